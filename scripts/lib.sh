@@ -1,0 +1,34 @@
+# Shared by scripts/run and scripts/test: install what the build needs, then configure and build.
+set -euo pipefail
+
+VINTOR_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+VINTOR_BUILD_DIR="${VINTOR_BUILD_DIR:-$VINTOR_ROOT/build}"
+
+VINTOR_PACKAGES=(
+    cmake ninja-build ccache pkg-config g++
+    juce-modules-source libcereal-dev rapidjson-dev
+    libpng-dev libjpeg-dev zlib1g-dev
+    libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev
+    libxcursor-dev libxext-dev
+    libgtest-dev libgmock-dev libbenchmark-dev
+    xvfb xauth
+)
+
+vintor_install_packages() {
+    local missing=()
+    for package in "${VINTOR_PACKAGES[@]}"; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+    done
+    if [ ${#missing[@]} -gt 0 ]; then
+        echo "Installing: ${missing[*]}"
+        local sudo=""
+        [ "$(id -u)" -ne 0 ] && sudo="sudo"
+        $sudo apt-get update -qq
+        DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+    fi
+}
+
+vintor_build() {
+    cmake -S "$VINTOR_ROOT" -B "$VINTOR_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@"
+    cmake --build "$VINTOR_BUILD_DIR" --parallel "$(nproc)"
+}
