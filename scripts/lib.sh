@@ -3,6 +3,8 @@ set -euo pipefail
 
 VINTOR_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 VINTOR_BUILD_DIR="${VINTOR_BUILD_DIR:-$VINTOR_ROOT/build}"
+# ccache hits across checkouts: paths below the checkout are hashed relative to it.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$VINTOR_ROOT}"
 
 VINTOR_PACKAGES=(
     cmake ninja-build ccache pkg-config g++
