@@ -11,7 +11,7 @@ namespace orbo
     equal when they differ by at most the smallest normal number, or by at most epsilon times the
     larger magnitude. Infinities and NaN compare exactly (so NaN never equals anything). */
 template <typename Type>
-constexpr bool approximatelyEqual (Type a, Type b) noexcept
+inline bool approximatelyEqual (Type a, Type b) noexcept
 {
     if (! (std::isfinite (a) && std::isfinite (b)))
         return a == b;
