@@ -3,6 +3,7 @@
 #include "core/ApproximatelyEqual.h"
 #include "core/ModulationRecords.h"
 #include "core/Signal.h"
+#include "core/ValueTexts.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -74,13 +75,18 @@ public:
         connection.disconnect();
     }
 
-    /** A typed text that reads as NaN ("nan") would leave the parameter without a value; such a
-        text keeps the current value instead. */
+    /** A typed text without a value ("abc") would otherwise read as 0 and jump the parameter
+        (a volume to full scale), and one that reads as NaN ("nan") would leave it without a value;
+        both keep the current value. */
     float getValueForText (const juce::String& text) const override
     {
+        const auto currentValue = static_cast<const juce::AudioProcessorParameter&> (*this).getValue();
+
+        if (! valueFromString::isReadable (text))
+            return currentValue;
+
         const auto typedValue = valueFromText (text);
-        return std::isnan (typedValue) ? static_cast<const juce::AudioProcessorParameter&> (*this).getValue()
-                                       : convertTo0to1 (typedValue);
+        return std::isnan (typedValue) ? currentValue : convertTo0to1 (typedValue);
     }
 
     /** The offset that a modulation amount gives this parameter at its current value. */

@@ -219,11 +219,15 @@ private:
             // A callable destroyed here may disconnect other slots of this signal; that only
             // sets their flags (the emission is still running), so the walk stays valid.
             if (completed)
+            {
                 for (auto it = signal.slots.begin(); it != signal.slots.end();)
+                {
                     if (it->second.disconnected)
                         signal.slots.extract (it++);
                     else
                         ++it;
+                }
+            }
 
             if (! signal.pendingSlots.empty())
                 signal.slots.merge (signal.pendingSlots);

@@ -136,4 +136,11 @@ inline const auto pan = [] (const juce::String& text)
     return (T) (text.getDoubleValue() / 100.0);
 };
 
+/** Whether a typed text holds a value at all: a number (digits, or "inf"), or the centre "C" of
+    the pan texts. A parameter keeps its value when the user types anything else. */
+inline bool isReadable (const juce::String& text)
+{
+    return text.containsAnyOf ("0123456789") || text.containsIgnoreCase ("inf") || text.trim() == "C";
+}
+
 } // namespace orbo::valueFromString

@@ -64,7 +64,7 @@ TEST (AudioParameterFloat, ModulationOffsetFollowsTheScaling)
         EXPECT_NEAR (modulationOffset (c.scaling, c.start, c.end, c.value, c.amount), c.expected, c.tolerance) << c.what;
 }
 
-TEST (AudioParameterFloat, TypedTextThatReadsAsNaNKeepsTheValue)
+TEST (AudioParameterFloat, TypedTextWithoutAValueKeepsTheValue)
 {
     const auto owner = makeFrequencyParameter (100.0f);
     const juce::AudioProcessorParameter& parameter = *owner;   // the host's view
@@ -73,7 +73,8 @@ TEST (AudioParameterFloat, TypedTextThatReadsAsNaNKeepsTheValue)
     EXPECT_GT (before, 0.0f);
     EXPECT_EQ (parameter.getValueForText ("nan"), before);
     EXPECT_EQ (parameter.getValueForText ("-5 Hz"), 0.0f);     // below the range: its start
-    EXPECT_EQ (parameter.getValueForText ("abc"), 0.0f);       // no number reads as 0, clamped
+    EXPECT_EQ (parameter.getValueForText ("abc"), before);     // no number: unchanged
+    EXPECT_EQ (parameter.getValueForText (""), before);
     EXPECT_EQ (parameter.getValueForText ("inf"), 1.0f);
     EXPECT_FLOAT_EQ (parameter.getValueForText ("380 Hz"), 1.0f);
 }

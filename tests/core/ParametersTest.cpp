@@ -236,7 +236,8 @@ TEST (Parameters, TypedAndShownValuesAtTheEdges)
     EXPECT_FLOAT_EQ (typed (p.snareFrequency, "1.60 Khz"), 1600.0f);
     EXPECT_EQ (typed (p.masterVolume, "-inf dB"), -100.0f);
     EXPECT_FLOAT_EQ (typed (p.kickPan, "L50"), -0.5f);
-    EXPECT_EQ (typed (p.kickPan, "Left"), 0.0f);
+    EXPECT_FLOAT_EQ (typed (p.kickPan, "C"), 0.0f);
+    EXPECT_FLOAT_EQ (typed (p.masterVolume, "abc"), 0.0f);     // no value typed: stays at 0 dB
     EXPECT_FLOAT_EQ (typed (p.trackControls[0].modIntensities[0], "75%"), 0.75f);
 
     const juce::AudioProcessorParameter& master = *p.masterVolume;
