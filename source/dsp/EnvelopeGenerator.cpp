@@ -1,0 +1,232 @@
+#include "dsp/EnvelopeGenerator.h"
+
+namespace orbo
+{
+
+EnvelopeGenerator::Parameters::Parameters()
+{
+    attackSegment.ratio = attackRatio;
+    fallSegment.ratio = exponentialFallRatio;
+    decaySegment.ratio = exponentialFallRatio;
+    releaseSegment.ratio = exponentialFallRatio;
+    holdRamp.setCurrentAndTargetValue (1.0);
+}
+
+void EnvelopeGenerator::Parameters::resetSmoothing (double newSampleRate, double seconds) noexcept
+{
+    const auto length = rampLengthFor (newSampleRate, seconds);
+    sustain.resetRamp (length);
+    amount.resetRamp (length);
+}
+
+EnvelopeGenerator::EnvelopeGenerator()
+{
+    auto& p = parameters;
+    attackConnection = p.attack.changed.connect ([this] (float const& t) { parameters.attackSegment.setTime (t, parameters.callbackSampleRate); });
+    holdConnection = p.hold.changed.connect ([this] (float const& t) { setHoldSeconds (t); });
+    decayConnection = p.decay.changed.connect ([this] (float const& t) { parameters.decaySegment.setTime (t, parameters.callbackSampleRate); });
+    releaseConnection = p.release.changed.connect ([this] (float const& t) { parameters.releaseSegment.setTime (t, parameters.callbackSampleRate); });
+    curveConnection = p.curve.changed.connect ([this] (int const& c) { setCurve (c); });
+}
+
+void EnvelopeGenerator::setCurve (int curve) noexcept
+{
+    auto& p = parameters;
+    if (curve == 2)
+        return;
+
+    const auto fallRatio = curve == 0 ? exponentialFallRatio : linearFallRatio;
+    p.attackSegment.setRatio (attackRatio);
+    p.fallSegment.setRatio (fallRatio);
+    p.decaySegment.setRatio (fallRatio);
+    p.releaseSegment.setRatio (fallRatio);
+}
+
+void EnvelopeGenerator::setHoldSeconds (double seconds) noexcept
+{
+    auto& p = parameters;
+    p.holdMilliseconds = seconds * 1000.0;
+    p.holdRamp.reset ((int) std::floor (p.holdMilliseconds / 1000.0 * p.holdRampSampleRate));
+}
+
+void EnvelopeGenerator::prepare (const juce::dsp::ProcessSpec& spec) noexcept
+{
+    auto& p = parameters;
+    value = 0.0;
+    stage = idle;
+
+    p.prepareSmoothing (spec.sampleRate);
+    updateParameters();
+    p.callbackSampleRate = spec.sampleRate;
+
+    if (! approximatelyEqual (spec.sampleRate, p.holdRampSampleRate))
+    {
+        p.holdRampSampleRate = spec.sampleRate;
+        setHoldSeconds (p.holdMilliseconds / 1000.0);
+    }
+
+    p.attackSegment.setTime (p.attack.target, spec.sampleRate);
+    p.fallSegment.setTime (fallTime, spec.sampleRate);
+    p.decaySegment.setTime (p.decay.target, spec.sampleRate);
+    p.releaseSegment.setTime (p.release.target, spec.sampleRate);
+}
+
+void EnvelopeGenerator::updateParameters() noexcept
+{
+    auto& p = parameters;
+    p.attack.updateNonNegative();
+    p.hold.updateNonNegative();
+    p.decay.updateNonNegative();
+    p.sustain.updateNonNegative();
+    p.release.updateNonNegative();
+    p.amount.updateBipolar();
+    p.mode.update (3);
+    p.retriggerMode.update (2);
+    p.noteOffMode.update (2);
+    p.curve.update (2);
+}
+
+int EnvelopeGenerator::stageAfterPeak() const noexcept
+{
+    if (parameters.mode.current == 0)
+        return releaseStage;
+
+    return parameters.decay.target > 0.0f ? decayStage : sustainStage;
+}
+
+void EnvelopeGenerator::startHold() noexcept
+{
+    parameters.holdRamp.setCurrentAndTargetValue (0.0);
+    parameters.holdRamp.setTargetValue (1.0);
+    stage = holdStage;
+}
+
+void EnvelopeGenerator::tick (double peak, double sustainLevel) noexcept
+{
+    auto& p = parameters;
+
+    // One sample of a segment heading for `goal`, overshooting by its ratio.
+    const auto rise = [this] (const Segment& s, double goal) { value = s.coefficient * value + (1.0 - s.coefficient) * (goal + s.ratio); };
+    const auto fall = [this] (const Segment& s, double goal) { value = s.coefficient * value + (1.0 - s.coefficient) * (goal - s.ratio); };
+
+    switch (stage)
+    {
+        case attackStage:
+            if (value > peak)
+            {
+                fall (p.fallSegment, peak);
+                break;
+            }
+
+            rise (p.attackSegment, peak);
+            if (value >= peak)
+            {
+                value = peak;
+                if (! gate)
+                    stage = releaseStage;
+                else if (p.holdMilliseconds > 0.0)
+                    startHold();
+                else
+                    stage = stageAfterPeak();
+            }
+            break;
+
+        case holdStage:
+            if (approximatelyEqual (p.holdRamp.getNextValue(), 1.0))
+                stage = gate ? stageAfterPeak() : (int) releaseStage;
+            break;
+
+        case decayStage:
+        {
+            const auto goal = peak * sustainLevel;
+            fall (p.decaySegment, goal);
+            if (goal + 1.0e-15 >= value)
+            {
+                value = goal;
+                stage = (gate && p.mode.current != 0) ? sustainStage : releaseStage;
+            }
+            else if (! gate)
+            {
+                stage = releaseStage;
+            }
+            break;
+        }
+
+        case sustainStage:
+            value = peak * sustainLevel;
+            if (! gate)
+                stage = releaseStage;
+            break;
+
+        case releaseStage:
+            fall (p.releaseSegment, 0.0);
+            if (value <= 0.0)
+            {
+                value = 0.0;
+                stage = idle;
+            }
+            break;
+
+        default:
+            break;
+    }
+}
+
+void EnvelopeGenerator::process (bool bypassed, const juce::dsp::AudioBlock<float>& block) noexcept
+{
+    if (bypassed)
+        return;
+
+    updateParameters();
+    auto& p = parameters;
+
+    for (size_t i = 0; i < block.getNumSamples(); ++i)
+    {
+        auto a = (double) p.amount.nextValue();
+        if (amountModulation.connected)
+            a = juce::jlimit (-1.0, 1.0, a + (double) amountModulation.width() * amountModulation[i]);
+
+        const auto s = (double) p.sustain.nextValue();
+
+        if (releaseModulation.connected)
+        {
+            const auto t = juce::jlimit (releaseModulation.minimum, releaseModulation.maximum,
+                                         p.release.target + releaseModulation.width() * releaseModulation[i]);
+            p.releaseSegment.setTime (t, p.sampleRate);
+        }
+
+        tick (a * a * level, s);
+
+        const auto o = (float) (a < 0.0 ? -value : value);
+        if (signedOutput.connected)
+            signedOutput.write (i, o);
+        if (output.connected)
+            output.write (i, std::max (o, 0.0f));
+    }
+}
+
+void EnvelopeGenerator::noteOn (double newLevel) noexcept
+{
+    level = newLevel;
+
+    if (gate)
+    {
+        parameters.retriggerMode.update (2);
+        if (parameters.retriggerMode.current == 1)
+            return;
+    }
+
+    gate = true;
+    stage = attackStage;
+}
+
+void EnvelopeGenerator::noteOff() noexcept
+{
+    gate = false;
+    parameters.noteOffMode.update (2);
+
+    if (parameters.noteOffMode.current == 0 || stage == sustainStage)
+        stage = releaseStage;
+}
+
+} // namespace orbo

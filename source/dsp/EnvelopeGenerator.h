@@ -1,0 +1,129 @@
+#pragma once
+
+#include "dsp/BooleanParameter.h"
+#include "dsp/IntegerParameter.h"
+#include "dsp/ModulationInput.h"
+#include "dsp/ModulationOutput.h"
+#include "dsp/ParameterSmoothing.h"
+#include "dsp/SmoothedParameter.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+namespace orbo
+{
+
+/** A five-stage exponential envelope (attack, hold, decay, sustain, release) with a bipolar
+    depth, written per sample into two modulation outputs.
+
+    Each curved segment is the one-pole recursion v <- c v + (1 - c)(goal +- ratio) that aims
+    past its goal by `ratio`, so it reaches the goal in finite time:
+    c = exp (-ln ((1 + ratio) / ratio) / (time x fs)) makes it arrive after exactly time x fs
+    samples. A small ratio gives a strongly exponential segment, a large one an almost linear one.
+
+    The peak is amount^2 x level; `signedOutput` carries the sign of `amount`, `output` is
+    clamped to >= 0. A new attack starts from the current value, so retriggers do not click.
+    Audio thread only; settings are read once per block in `updateParameters`. */
+class EnvelopeGenerator
+{
+public:
+    enum Stage { idle = 0, attackStage, holdStage, decayStage, sustainStage, releaseStage };
+
+    /** A curved segment: its ratio, the coefficient derived from it and the time and rate
+        the coefficient was computed for. */
+    struct Segment
+    {
+        double ratio = 0.0;
+        double coefficient = 0.0;
+        double time = 0.0;
+        double sampleRate = 0.0;
+
+        void recompute() noexcept
+        {
+            coefficient = std::exp (-std::log ((1.0 + ratio) / ratio) / (time * sampleRate));
+        }
+
+        /** Recomputes only when the time or the rate changed. */
+        void setTime (double newTime, double newSampleRate) noexcept
+        {
+            if (approximatelyEqual (newTime, time) && approximatelyEqual (newSampleRate, sampleRate))
+                return;
+
+            time = newTime;
+            sampleRate = newSampleRate;
+            recompute();
+        }
+
+        void setRatio (double newRatio) noexcept
+        {
+            if (approximatelyEqual (newRatio, ratio))
+                return;
+
+            ratio = newRatio;
+            recompute();
+        }
+    };
+
+    struct Parameters : ParameterSmoothing
+    {
+        Parameters();
+        void resetSmoothing (double newSampleRate, double seconds) noexcept override;
+
+        SmoothedParameter attack { 0.0f };
+        SmoothedParameter hold { 0.0f };
+        SmoothedParameter decay { 0.0f };
+        SmoothedParameter sustain { 1.0f };
+        SmoothedParameter release { 0.0f };
+        SmoothedParameter amount { 1.0f };
+        IntegerParameter mode { 2 };
+        IntegerParameter retriggerMode { 0 };
+        IntegerParameter noteOffMode { 0 };
+        IntegerParameter curve { 0 };
+
+        Segment attackSegment, fallSegment, decaySegment, releaseSegment;
+        juce::SmoothedValue<double> holdRamp;
+        double holdMilliseconds = 0.0;
+        double holdRampSampleRate = 44100.0;
+        double callbackSampleRate = 0.0;
+    };
+
+    /** Curve 0: strongly exponential; 1: closer to linear for decay and release; 2: unchanged. */
+    static constexpr double attackRatio = 0.22313016014842982;          // e^-1.5
+    static constexpr double exponentialFallRatio = 0.0070834089290521185; // e^-4.95
+    static constexpr double linearFallRatio = 0.05233970594843238;      // e^-2.95
+    static constexpr double fallTime = 0.005;
+
+    EnvelopeGenerator();
+
+    void prepare (const juce::dsp::ProcessSpec& spec) noexcept;
+    void updateParameters() noexcept;
+    /** Writes one value per sample of the block's length into the connected outputs; a
+        bypassed envelope neither updates nor advances. */
+    void process (bool bypassed, const juce::dsp::AudioBlock<float>& block) noexcept;
+    void noteOn (double newLevel) noexcept;
+    void noteOff() noexcept;
+
+    bool isIdle() const noexcept { return stage == idle; }
+
+    Parameters parameters;
+    ModulationInput releaseModulation;
+    ModulationInput amountModulation;
+    ModulationOutput output;
+    ModulationOutput signedOutput;
+    bool gate = false;
+    int stage = idle;
+    double level = 1.0;
+    double value = 0.0;
+
+private:
+    void setCurve (int curve) noexcept;
+    void setHoldSeconds (double seconds) noexcept;
+    int stageAfterPeak() const noexcept;
+    void startHold() noexcept;
+    void tick (double peak, double sustainLevel) noexcept;
+
+    Connection attackConnection, holdConnection, decayConnection, releaseConnection, curveConnection;
+
+    JUCE_DECLARE_NON_COPYABLE (EnvelopeGenerator)
+};
+
+} // namespace orbo

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/ApproximatelyEqual.h"
+
+#include <cmath>
+
+namespace orbo
+{
+
+/** The base of every module's settings: the rate and duration its ramps were computed for.
+    `resetSmoothing` gives each ramped record of the subclass the ramp length
+    floor (sampleRate x seconds) and jumps the ramp to its target. Modules are never deleted
+    through this base, so it has no virtual destructor. */
+class ParameterSmoothing
+{
+public:
+    virtual void resetSmoothing (double newSampleRate, double seconds) noexcept = 0;
+
+    /** Stores a new rate and resets the ramps, only when the rate really changed. */
+    bool prepareSmoothing (double newSampleRate) noexcept
+    {
+        if (approximatelyEqual (newSampleRate, sampleRate))
+            return false;
+
+        sampleRate = newSampleRate;
+        resetSmoothing (sampleRate, smoothingSeconds);
+        return true;
+    }
+
+    static int rampLengthFor (double rate, double seconds) noexcept
+    {
+        return (int) std::floor (rate * seconds);
+    }
+
+    double sampleRate = 44100.0;
+    double smoothingSeconds = 0.003;
+
+protected:
+    ParameterSmoothing() = default;
+    ~ParameterSmoothing() = default;
+    ParameterSmoothing (const ParameterSmoothing&) = default;
+    ParameterSmoothing& operator= (const ParameterSmoothing&) = default;
+};
+
+} // namespace orbo

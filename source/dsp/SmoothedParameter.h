@@ -1,0 +1,137 @@
+#pragma once
+
+#include "core/ApproximatelyEqual.h"
+#include "core/Signal.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <algorithm>
+#include <atomic>
+#include <functional>
+
+namespace orbo
+{
+
+/** One float setting of a module. Once per block the owner calls one of the update functions:
+    it reads the bound raw parameter value (through the optional mapping) or, with no source,
+    the value the owner stored; clamps it; and, when the clamped value really changed, moves
+    `target`, starts a ramp of the current length towards it and emits `changed`.
+    The audio thread reads `source` without a lock: it is an atomic raw parameter value. */
+template <typename SmoothingType>
+class SmoothedSetting
+{
+public:
+    explicit SmoothedSetting (float initial = 0.0f) noexcept
+        : value (initial), target (initial)
+    {
+        smoother.setCurrentAndTargetValue (initial);
+        smoother.reset (defaultRampLength);
+    }
+
+    /** Sets value, target and ramp at once, without announcing: for an owner's initial setting. */
+    void setInitialValue (float initial) noexcept
+    {
+        value = target = initial;
+        smoother.setCurrentAndTargetValue (initial);
+    }
+
+    /** Clamped below at 0; `jump` skips the ramp. */
+    void updateNonNegative (bool jump = false) noexcept { update (0.0f, std::numeric_limits<float>::max(), jump); }
+    /** Clamped to -1..1. */
+    void updateBipolar (bool jump = false) noexcept     { update (-1.0f, 1.0f, jump); }
+    /** Clamped to 0..1. */
+    void updateUnit() noexcept                          { update (0.0f, 1.0f, false); }
+    void updateUnclamped() noexcept                     { update (std::numeric_limits<float>::lowest(), std::numeric_limits<float>::max(), false); }
+    /** The target is always 0. */
+    void updateZero() noexcept                          { update (0.0f, 0.0f, false); }
+
+    /** One ramp step: the target when no steps remain, else the next ramp value. */
+    float nextValue() noexcept              { return smoother.getNextValue(); }
+    /** Advances the ramp by n samples at once. */
+    void skip (int numSamples) noexcept     { smoother.skip (numSamples); }
+    bool isRamping() const noexcept         { return smoother.isSmoothing(); }
+    float getCurrentValue() const noexcept  { return smoother.getCurrentValue(); }
+
+    /** A new ramp length; a running ramp jumps to its target. */
+    void resetRamp (int rampLength) noexcept { smoother.reset (rampLength); }
+
+    /** Multiplies every channel of a block by the ramp: sample by sample while it runs, else
+        by the constant. */
+    void applyGain (juce::dsp::AudioBlock<float> block) noexcept
+    {
+        const auto numSamples = block.getNumSamples();
+        const auto numChannels = block.getNumChannels();
+
+        if (! isRamping())
+        {
+            block.multiplyBy (smoother.getTargetValue());
+            return;
+        }
+
+        for (size_t i = 0; i < numSamples; ++i)
+        {
+            const auto gain = nextValue();
+            for (size_t channel = 0; channel < numChannels; ++channel)
+                block.getChannelPointer (channel)[i] *= gain;
+        }
+    }
+
+    float value = 0.0f;
+    const std::atomic<float>* source = nullptr;
+    std::function<float (float const&)> mapping;
+    float target = 0.0f;
+    Signal<float const&> changed;
+    juce::SmoothedValue<float, SmoothingType> smoother;
+
+    /** floor (44100 x 0.003): the ramp length of a module that was never prepared. */
+    static constexpr int defaultRampLength = 132;
+
+private:
+    float read() noexcept
+    {
+        if (source == nullptr)
+            return value;
+
+        const auto raw = source->load (std::memory_order_relaxed);
+        return mapping ? mapping (raw) : raw;
+    }
+
+    void update (float minimum, float maximum, bool jump) noexcept
+    {
+        value = read();
+        const auto clamped = juce::jlimit (minimum, maximum, value);
+
+        if (approximatelyEqual (clamped, target))
+            return;
+
+        target = clamped;
+
+        if (jump)
+            smoother.setCurrentAndTargetValue (clamped);
+        else if (! approximatelyEqual (clamped, smoother.getTargetValue()))
+            startRamp (clamped);
+
+        changed.emit (target);
+    }
+
+    void startRamp (float newTarget) noexcept
+    {
+        // A geometric ramp has no finite factor from or to 0: such a change jumps.
+        if constexpr (std::is_same_v<SmoothingType, juce::ValueSmoothingTypes::Multiplicative>)
+            if (newTarget <= 0.0f || smoother.getCurrentValue() <= 0.0f)
+            {
+                smoother.setCurrentAndTargetValue (newTarget);
+                return;
+            }
+
+        smoother.setTargetValue (newTarget); // jumps when the ramp length is below 1
+    }
+};
+
+/** A float setting with a linear ramp. */
+using SmoothedParameter = SmoothedSetting<juce::ValueSmoothingTypes::Linear>;
+
+/** A float setting whose ramp multiplies by a constant factor per sample (a filter cutoff). */
+using GeometricSmoothedParameter = SmoothedSetting<juce::ValueSmoothingTypes::Multiplicative>;
+
+} // namespace orbo

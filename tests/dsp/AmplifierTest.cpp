@@ -1,0 +1,214 @@
+#include "dsp/Amplifier.h"
+#include "dsp/CrossFader.h"
+#include "dsp/DecibelsToGain.h"
+#include "dsp/LookupTables.h"
+
+#include <gtest/gtest.h>
+
+namespace orbo
+{
+namespace
+{
+
+TEST (DecibelsToGain, MapsDecibelsToLinearGainWithSilenceAtMinusOneHundred)
+{
+    const std::pair<float, float> cases[] = {
+        { 0.0f, 1.0f }, { -6.0f, 0.50118723f }, { 20.0f, 10.0f }, { -99.0f, 1.1220185e-5f },
+        { -100.0f, 0.0f }, { -200.0f, 0.0f }, { std::numeric_limits<float>::quiet_NaN(), 0.0f },
+    };
+    for (auto [decibels, gain] : cases)
+        EXPECT_NEAR (dsp::decibelsToGain (decibels), gain, gain * 2.0e-6f) << decibels << " dB";
+}
+
+TEST (LookupTables, StayWithinTheirInterpolationErrorAndClampOutsideTheRange)
+{
+    double sinError = 0.0, waveError = 0.0;
+    for (int i = 0; i <= 100000; ++i)
+    {
+        const auto x = i / 100000.0;
+        waveError = std::max (waveError, std::abs (dsp::waves::detail::sineLookup.processSample (x) - std::sin (2.0 * juce::MathConstants<double>::pi * x)));
+        const auto radians = x * 2.0 * juce::MathConstants<double>::pi;
+        sinError = std::max (sinError, std::abs (dsp::detail::sinLookup.processSample (radians) - std::sin (radians)));
+        sinError = std::max (sinError, std::abs (dsp::detail::cosLookup.processSample (radians) - std::cos (radians)));
+    }
+    // linear interpolation of a sine: at most h^2 / 8 with h the spacing
+    EXPECT_LT (sinError, 4.8e-6);
+    EXPECT_LT (waveError, 3.0e-7);
+
+    EXPECT_EQ (dsp::detail::sinLookup.processSample (-1.0), 0.0);
+    EXPECT_NEAR (dsp::waves::detail::sineLookup.processSample (1.5), std::sin (6.283185307179586), 1.0e-20);
+}
+
+/** An amplifier prepared at 48 kHz for blocks of 64 samples, ramps off. */
+struct AmplifierFixture
+{
+    explicit AmplifierFixture (int channels, float maximumGain = 1.0f)
+        : buffer (channels, 64)
+    {
+        amplifier.maximumGain = maximumGain;
+        amplifier.parameters.smoothingSeconds = 0.0;
+        amplifier.prepare ({ 48000.0, 64, (juce::uint32) channels });
+    }
+
+    /** Runs one block of ones and returns the resulting gains of sample 0 of every channel. */
+    std::vector<float> run (float gain, float pan, bool bypassed = false)
+    {
+        amplifier.parameters.gain.value = gain;
+        amplifier.parameters.pan.value = pan;
+        for (int c = 0; c < buffer.getNumChannels(); ++c)
+            juce::FloatVectorOperations::fill (buffer.getWritePointer (c), 1.0f, 64);
+
+        juce::dsp::AudioBlock<float> block (buffer);
+        juce::dsp::ProcessContextReplacing<float> context (block);
+        context.isBypassed = bypassed;
+        amplifier.process (context);
+
+        std::vector<float> result;
+        for (int c = 0; c < buffer.getNumChannels(); ++c)
+            result.push_back (buffer.getSample (c, 63));
+        return result;
+    }
+
+    juce::AudioBuffer<float> buffer;
+    Amplifier amplifier;
+};
+
+TEST (Amplifier, LimitsTheGainToZeroAndItsMaximum)
+{
+    EXPECT_FLOAT_EQ (AmplifierFixture (1).run (2.0f, 0.0f)[0], 1.0f);
+    EXPECT_FLOAT_EQ (AmplifierFixture (1, std::pow (10.0f, 1.8f)).run (2.0f, 0.0f)[0], 2.0f);
+    EXPECT_FLOAT_EQ (AmplifierFixture (1).run (-1.0f, 0.0f)[0], 0.0f);
+}
+
+TEST (Amplifier, PansAStereoBlockByTheEqualPowerLawAndIgnoresPanOtherwise)
+{
+    const struct { float pan; float left; float right; } cases[] = {
+        { -1.0f, 1.0f, 0.0f }, { 0.0f, 0.70710532f, 0.70710532f }, { 1.0f, 0.0f, 0.9999965f }, { -3.0f, 1.0f, 0.0f },
+    };
+    for (auto c : cases)
+    {
+        AmplifierFixture stereo (2);
+        const auto gains = stereo.run (1.0f, c.pan);
+        EXPECT_NEAR (gains[0], c.left, 1.0e-6) << c.pan;
+        EXPECT_NEAR (gains[1], c.right, 1.0e-6) << c.pan;
+        EXPECT_NEAR (gains[0] * gains[0] + gains[1] * gains[1], 1.0f, 1.0e-5) << c.pan;
+    }
+
+    EXPECT_FLOAT_EQ (AmplifierFixture (1).run (1.0f, 1.0f)[0], 1.0f);
+    for (auto g : AmplifierFixture (3).run (1.0f, -1.0f))
+        EXPECT_FLOAT_EQ (g, 1.0f);
+}
+
+TEST (Amplifier, AddsGainModulationUnscaledAndNeverInvertsThePhase)
+{
+    AmplifierFixture f (1);
+    juce::AudioBuffer<float> modulation (1, 64);
+    juce::FloatVectorOperations::fill (modulation.getWritePointer (0), -2.0f, 64);
+    f.amplifier.gainModulation = { true, juce::dsp::AudioBlock<float> (modulation), 0.0f, 1.0f };
+    EXPECT_FLOAT_EQ (f.run (1.0f, 0.0f)[0], 0.0f);
+
+    juce::FloatVectorOperations::fill (modulation.getWritePointer (0), 0.25f, 64);
+    EXPECT_FLOAT_EQ (f.run (0.5f, 0.0f)[0], 0.75f);
+}
+
+TEST (Amplifier, RampsGainChangesOverTheSmoothingTime)
+{
+    Amplifier amplifier;
+    amplifier.prepare ({ 48000.0, 512, 1 }); // 0.003 s at 48 kHz: 144 samples
+    juce::AudioBuffer<float> buffer (1, 512);
+    juce::FloatVectorOperations::fill (buffer.getWritePointer (0), 1.0f, 512);
+    amplifier.parameters.gain.value = 1.0f;
+    juce::dsp::AudioBlock<float> block (buffer);
+    amplifier.process (juce::dsp::ProcessContextReplacing<float> (block));
+
+    EXPECT_FLOAT_EQ (buffer.getSample (0, 0), 1.0f / 144.0f);
+    EXPECT_FLOAT_EQ (buffer.getSample (0, 71), 0.5f);
+    EXPECT_FLOAT_EQ (buffer.getSample (0, 143), 1.0f);
+    EXPECT_FLOAT_EQ (buffer.getSample (0, 511), 1.0f);
+}
+
+TEST (Amplifier, BypassedLeavesTheAudioAloneButAdvancesItsRamps)
+{
+    Amplifier amplifier;
+    amplifier.prepare ({ 48000.0, 64, 1 });
+    juce::AudioBuffer<float> buffer (1, 64);
+    juce::FloatVectorOperations::fill (buffer.getWritePointer (0), 1.0f, 64);
+    amplifier.parameters.gain.value = 1.0f;
+
+    juce::dsp::AudioBlock<float> block (buffer);
+    juce::dsp::ProcessContextReplacing<float> context (block);
+    context.isBypassed = true;
+    for (int i = 0; i < 3; ++i)
+        amplifier.process (context); // 192 samples, longer than the 144-sample ramp
+
+    EXPECT_FLOAT_EQ (buffer.getSample (0, 0), 1.0f);
+    EXPECT_FALSE (amplifier.parameters.gain.isRamping());
+    EXPECT_FLOAT_EQ (amplifier.parameters.gain.getCurrentValue(), 1.0f);
+}
+
+TEST (CrossFader, BlendsByTheEqualPowerLaw)
+{
+    const float first[] = { 1.0f, 1.0f };
+    const float second[] = { 2.0f, 2.0f };
+    for (auto [position, expected] : { std::pair { -1.0f, 1.0f }, { 1.0f, 2.0f * 0.9999965f }, { 0.0f, 3.0f * 0.70710532f } })
+    {
+        CrossFader fader;
+        fader.parameters.position.resetRamp (0);
+        fader.parameters.position.value = position;
+        float destination[2] = {};
+        fader.process ({ first, second, destination }, 0, 2);
+        EXPECT_NEAR (destination[1], expected, 1.0e-5) << position;
+    }
+}
+
+TEST (CrossFader, ModulationMovesThePositionAcrossItsRangePerSample)
+{
+    CrossFader fader;
+    fader.parameters.position.resetRamp (0);
+    fader.parameters.position.value = -1.0f;
+    juce::AudioBuffer<float> modulation (1, 2);
+    modulation.setSample (0, 0, 0.0f);
+    modulation.setSample (0, 1, 1.0f);
+    fader.positionModulation = { true, juce::dsp::AudioBlock<float> (modulation), -1.0f, 1.0f };
+
+    const float first[] = { 1.0f, 1.0f };
+    const float second[] = { 0.0f, 0.0f };
+    float destination[2] = {};
+    fader.process ({ first, second, destination }, 0, 2);
+    EXPECT_FLOAT_EQ (destination[0], 1.0f);
+    EXPECT_NEAR (destination[1], 0.0f, 1.0e-6); // -1 + 2 x 1 = +1: second input only
+}
+
+} // namespace
+} // namespace orbo
+
+namespace orbo
+{
+namespace
+{
+
+TEST (Amplifier, WorksThroughBlocksLongerThanPrepared)
+{
+    const auto rampAndPan = [] (juce::uint32 preparedSize)
+    {
+        Amplifier amplifier;
+        amplifier.prepare ({ 48000.0, preparedSize, 2 });
+        amplifier.parameters.gain.value = 1.0f;
+        amplifier.parameters.pan.value = 0.5f;
+        juce::AudioBuffer<float> buffer (2, 512);
+        for (int c = 0; c < 2; ++c)
+            juce::FloatVectorOperations::fill (buffer.getWritePointer (c), 1.0f, 512);
+        juce::dsp::AudioBlock<float> block (buffer);
+        amplifier.process (juce::dsp::ProcessContextReplacing<float> (block));
+        return buffer;
+    };
+
+    const auto whole = rampAndPan (512);
+    const auto pieces = rampAndPan (100);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 512; ++i)
+            ASSERT_EQ (pieces.getSample (c, i), whole.getSample (c, i)) << c << ", " << i;
+}
+
+} // namespace
+} // namespace orbo

@@ -1,0 +1,274 @@
+#include "dsp/EnvelopeGenerator.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace orbo
+{
+namespace
+{
+
+/** An envelope with both outputs connected, prepared at 48 kHz. */
+struct EnvelopeFixture
+{
+    static constexpr double sampleRate = 48000.0;
+    static constexpr int blockSize = 64;
+
+    EnvelopeFixture()
+    {
+        buffer.clear();
+        envelope.output.connected = true;
+        envelope.output.block = juce::dsp::AudioBlock<float> (buffer).getSingleChannelBlock (0);
+        envelope.signedOutput.connected = true;
+        envelope.signedOutput.block = juce::dsp::AudioBlock<float> (buffer).getSingleChannelBlock (1);
+    }
+
+    void prepare() { envelope.prepare ({ sampleRate, (juce::uint32) blockSize, 1 }); }
+
+    /** Runs n samples one block at a time and returns the chosen output. */
+    std::vector<float> run (int n, bool signedValues = false)
+    {
+        std::vector<float> result;
+        while (n > 0)
+        {
+            const auto count = std::min (n, blockSize);
+            auto block = juce::dsp::AudioBlock<float> (buffer).getSubBlock (0, (size_t) count);
+            envelope.process (false, block);
+            const auto* data = buffer.getReadPointer (signedValues ? 1 : 0);
+            result.insert (result.end(), data, data + count);
+            n -= count;
+        }
+        return result;
+    }
+
+    juce::AudioBuffer<float> buffer { 2, blockSize };
+    EnvelopeGenerator envelope;
+};
+
+int firstIndexWhere (const std::vector<float>& v, std::function<bool (float)> predicate)
+{
+    for (size_t i = 0; i < v.size(); ++i)
+        if (predicate (v[i]))
+            return (int) i;
+    return -1;
+}
+
+TEST (EnvelopeGenerator, SegmentsTakeExactlyTheirTimeInSamples)
+{
+    // attack 10 ms and release 20 ms at 48 kHz: 480 and 960 samples
+    EnvelopeFixture f;
+    auto& p = f.envelope.parameters;
+    p.attack.value = 0.01f;
+    p.release.value = 0.02f;
+    p.mode.value = 0;
+    f.prepare();
+
+    f.envelope.noteOn (1.0);
+    const auto attack = f.run (600);
+    EXPECT_LT (attack[478], 1.0f);
+    EXPECT_FLOAT_EQ (attack[479], 1.0f); // the 480th sample reaches the peak
+
+    // mode 0 releases straight from the peak; sample 480 is the first release sample
+    auto release = f.run (1000);
+    release.insert (release.begin(), attack.begin() + 480, attack.end());
+    const auto silent = firstIndexWhere (release, [] (float x) { return x == 0.0f; });
+    EXPECT_NEAR (silent, 959, 1);
+    EXPECT_TRUE (f.envelope.isIdle());
+}
+
+TEST (EnvelopeGenerator, HoldKeepsThePeakForHoldTimesSampleRateSamples)
+{
+    EnvelopeFixture f;
+    auto& p = f.envelope.parameters;
+    p.hold.value = 0.01f; // 480 samples
+    p.release.value = 0.01f;
+    p.mode.value = 0;
+    f.prepare();
+
+    f.envelope.noteOn (1.0);
+    const auto out = f.run (1000);
+    // attack 0 reaches the peak on the first sample; the peak sample and the hold together
+    // last 480 samples (0.01f x 48000 is just below 480, so the hold ramp has 479 steps)
+    for (int i = 0; i < 480; ++i)
+        ASSERT_FLOAT_EQ (out[(size_t) i], 1.0f) << i;
+    EXPECT_LT (out[480], 1.0f);
+}
+
+TEST (EnvelopeGenerator, SustainHoldsAtSustainTimesAmountSquaredTimesLevel)
+{
+    EnvelopeFixture f;
+    auto& p = f.envelope.parameters;
+    p.attack.value = 0.001f;
+    p.decay.value = 0.01f;
+    p.sustain.value = 0.5f;
+    p.amount.value = 0.8f;
+    p.mode.value = 1;
+    f.prepare();
+
+    f.envelope.noteOn (0.5);
+    const auto out = f.run (2000);
+    EXPECT_FLOAT_EQ (out.back(), 0.5f * 0.64f * 0.5f);
+    EXPECT_EQ (f.envelope.stage, EnvelopeGenerator::sustainStage);
+
+    f.envelope.noteOff();
+    EXPECT_EQ (f.envelope.stage, EnvelopeGenerator::releaseStage);
+}
+
+TEST (EnvelopeGenerator, NegativeAmountGivesANegativeSignedOutputAndNoPositiveOutput)
+{
+    EnvelopeFixture f;
+    auto& p = f.envelope.parameters;
+    p.amount.value = -1.0f;
+    p.release.value = 0.01f;
+    p.mode.value = 0;
+    f.prepare();
+    f.run (200); // the amount ramps from its initial 1 to -1 first
+
+    f.envelope.noteOn (1.0);
+    const auto clamped = f.run (64);
+    const auto* signedValues = f.buffer.getReadPointer (1);
+    EXPECT_FLOAT_EQ (signedValues[0], -1.0f);
+    for (auto x : clamped)
+        EXPECT_EQ (x, 0.0f);
+}
+
+TEST (EnvelopeGenerator, ModeZeroReleasesFromThePeakEvenWithTheGateOpen)
+{
+    EnvelopeFixture f;
+    auto& p = f.envelope.parameters;
+    p.decay.value = 0.01f;
+    p.sustain.value = 0.5f;
+    p.release.value = 0.01f;
+    p.mode.value = 0;
+    f.prepare();
+
+    f.envelope.noteOn (1.0);
+    f.run (2000);
+    EXPECT_TRUE (f.envelope.isIdle());
+    EXPECT_TRUE (f.envelope.gate);
+}
+
+TEST (EnvelopeGenerator, NoteOffModeOneLetsTheAttackFinishButReleasesDuringDecay)
+{
+    EnvelopeFixture f;
+    auto& p = f.envelope.parameters;
+    p.attack.value = 0.01f;
+    p.decay.value = 0.1f;
+    p.sustain.value = 0.2f;
+    p.release.value = 0.01f;
+    p.noteOffMode.value = 1;
+    p.mode.value = 1;
+    f.prepare();
+
+    f.envelope.noteOn (1.0);
+    f.run (100);
+    f.envelope.noteOff();
+    EXPECT_EQ (f.envelope.stage, EnvelopeGenerator::attackStage);
+    const auto out = f.run (380);
+    EXPECT_FLOAT_EQ (out.back(), 1.0f); // reached the peak, then released
+    EXPECT_EQ (f.envelope.stage, EnvelopeGenerator::releaseStage);
+
+    f.envelope.noteOn (1.0);
+    f.run (600);
+    EXPECT_EQ (f.envelope.stage, EnvelopeGenerator::decayStage);
+    f.envelope.noteOff();
+    f.run (1);
+    EXPECT_EQ (f.envelope.stage, EnvelopeGenerator::releaseStage);
+}
+
+TEST (EnvelopeGenerator, RetriggerModeOneKeepsARunningEnvelopeButTakesTheNewLevel)
+{
+    EnvelopeFixture f;
+    auto& p = f.envelope.parameters;
+    p.attack.value = 0.01f;
+    p.retriggerMode.value = 1;
+    p.mode.value = 1;
+    f.prepare();
+
+    f.envelope.noteOn (1.0);
+    f.run (1000);
+    EXPECT_EQ (f.envelope.stage, EnvelopeGenerator::sustainStage);
+    f.envelope.noteOn (0.5);
+    EXPECT_EQ (f.envelope.stage, EnvelopeGenerator::sustainStage);
+    EXPECT_FLOAT_EQ (f.run (1).back(), 0.5f);
+}
+
+TEST (EnvelopeGenerator, LinearCurveMakesTheReleaseFallCloserToAStraightLine)
+{
+    // Halfway through the release a linear fall would be at 0.5 of the peak.
+    const auto valueHalfwayThroughRelease = [] (int curve)
+    {
+        EnvelopeFixture f;
+        auto& p = f.envelope.parameters;
+        p.release.value = 0.02f;
+        p.mode.value = 0;
+        p.curve.value = curve;
+        f.prepare();
+        f.envelope.noteOn (1.0);
+        return f.run (1 + 480).back();
+    };
+
+    const auto exponential = valueHalfwayThroughRelease (0);
+    const auto moreLinear = valueHalfwayThroughRelease (1);
+    EXPECT_LT (exponential, 0.1f);
+    EXPECT_GT (moreLinear, exponential);
+    EXPECT_NEAR (moreLinear, 0.2f, 0.1f);
+}
+
+TEST (EnvelopeGenerator, ReleaseModulationSpansTheRangeAndRetriggersStartFromTheCurrentValue)
+{
+    EnvelopeFixture f;
+    auto& p = f.envelope.parameters;
+    p.release.value = 0.0f;
+    p.mode.value = 0;
+
+    juce::AudioBuffer<float> modulation (1, EnvelopeFixture::blockSize);
+    juce::FloatVectorOperations::fill (modulation.getWritePointer (0), 0.5f, EnvelopeFixture::blockSize);
+    f.envelope.releaseModulation = { true, juce::dsp::AudioBlock<float> (modulation), 0.0f, 0.02f };
+    f.prepare();
+
+    // release = 0 + 0.02 x 0.5 = 10 ms = 480 samples
+    f.envelope.noteOn (1.0);
+    const auto out = f.run (600);
+    EXPECT_GT (out[470], 0.0f);
+    EXPECT_NEAR (firstIndexWhere (out, [] (float x) { return x == 0.0f; }), 480, 1);
+}
+
+TEST (EnvelopeGenerator, DecayToSilenceProducesNoSubnormals)
+{
+    for (const bool denormalsFlushed : { false, true })
+    {
+        std::unique_ptr<juce::ScopedNoDenormals> noDenormals;
+        if (denormalsFlushed)
+            noDenormals = std::make_unique<juce::ScopedNoDenormals>();
+
+        EnvelopeFixture f;
+        auto& p = f.envelope.parameters;
+        p.attack.value = 0.001f;
+        p.release.value = 2.0f;
+        p.mode.value = 0;
+        f.prepare();
+        f.envelope.noteOn (1.0);
+
+        for (auto x : f.run (48000 * 3))
+            ASSERT_NE (std::fpclassify (x), FP_SUBNORMAL);
+        EXPECT_EQ (f.envelope.value, 0.0);
+    }
+}
+
+TEST (EnvelopeGenerator, PreparingTwiceAtTheSameRateDoesNotResetTheRamps)
+{
+    EnvelopeFixture f;
+    f.prepare();
+    auto& p = f.envelope.parameters;
+    p.amount.value = 0.0f;
+    f.envelope.updateParameters();
+    ASSERT_TRUE (p.amount.isRamping());
+    f.prepare();
+    EXPECT_TRUE (p.amount.isRamping());
+}
+
+} // namespace
+} // namespace orbo

@@ -1,0 +1,154 @@
+#include "dsp/NoiseOscillator.h"
+#include "Spectrum.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+namespace orbo
+{
+namespace
+{
+
+template <typename Generator>
+std::vector<double> draw (Generator& generator, int n)
+{
+    std::vector<double> x ((size_t) n);
+    for (auto& v : x)
+        v = generator.nextSample();
+    return x;
+}
+
+TEST (WhiteNoise, StartsFromItsSeedAndRepeatsInEveryInstance)
+{
+    dsp::noise::White first, second;
+    // 0xefcdab89 as a signed 32-bit integer, times 2^-31
+    EXPECT_DOUBLE_EQ (first.nextSample(), (double) (float) (-271733879.0 / 2147483648.0));
+    EXPECT_NEAR (second.nextSample(), -0.126536, 1.0e-6);
+    EXPECT_EQ (draw (first, 1000), draw (second, 1000));
+}
+
+TEST (WhiteNoise, IsUniformOverMinusOneToOne)
+{
+    dsp::noise::White white;
+    const auto x = draw (white, 200000);
+    const auto mean = std::accumulate (x.begin(), x.end(), 0.0) / (double) x.size();
+    const auto power = std::inner_product (x.begin(), x.end(), x.begin(), 0.0) / (double) x.size();
+    EXPECT_NEAR (mean, 0.0, 0.01);
+    EXPECT_NEAR (power, 1.0 / 3.0, 0.01); // variance of U(-1, 1)
+    EXPECT_GE (*std::min_element (x.begin(), x.end()), -1.0);
+    EXPECT_LT (*std::max_element (x.begin(), x.end()), 1.0);
+}
+
+TEST (GaussianWhiteNoise, HasMeanZeroAndVarianceOne)
+{
+    dsp::noise::GaussianWhite gaussian;
+    const auto x = draw (gaussian, 200000);
+    const auto mean = std::accumulate (x.begin(), x.end(), 0.0) / (double) x.size();
+    double variance = 0.0;
+    for (auto v : x)
+        variance += (v - mean) * (v - mean);
+    variance /= (double) x.size();
+
+    EXPECT_NEAR (mean, 0.0, 0.01);
+    EXPECT_NEAR (variance, 1.0, 0.02);
+}
+
+TEST (GaussianWhiteNoise, ReturnsTheFirstPolarValueThenTheCachedSecond)
+{
+    // The first accepted pair of the engine seeded with 1, computed here step by step.
+    std::minstd_rand engine { 1u };
+    const auto uniform = [&engine]
+    {
+        constexpr double range = 2147483646.0;
+        const auto x1 = (double) (engine() - 1);
+        const auto x2 = (double) (engine() - 1);
+        return (x1 + x2 * range) / (range * range);
+    };
+
+    double u, v, s;
+    do
+    {
+        u = 2.0 * uniform() - 1.0;
+        v = 2.0 * uniform() - 1.0;
+        s = u * u + v * v;
+    } while (s > 1.0 || s == 0.0);
+    const auto f = std::sqrt (-2.0 * std::log (s) / s);
+
+    dsp::noise::GaussianWhite gaussian;
+    EXPECT_DOUBLE_EQ (gaussian.nextSample(), u * f);
+    EXPECT_DOUBLE_EQ (gaussian.nextSample(), v * f);
+}
+
+TEST (PinkNoise, FallsByAboutThreeDecibelsPerOctave)
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr int order = 14;
+    dsp::noise::Pink pink;
+    std::vector<float> x ((size_t) sampleRate * 20);
+    for (auto& v : x)
+        v = (float) pink.nextSample();
+
+    const auto power = test::powerSpectrum (x, order);
+    const auto binHz = sampleRate / (1 << order);
+
+    // Mean power density per octave band from 50 Hz to 12.8 kHz, then a least-squares slope.
+    std::vector<double> octaves, decibels;
+    for (double low = 50.0; low < 12800.0; low *= 2.0)
+    {
+        double sum = 0.0;
+        int bins = 0;
+        for (auto k = (size_t) std::ceil (low / binHz); (double) k * binHz < 2.0 * low; ++k, ++bins)
+            sum += power[k];
+        octaves.push_back (std::log2 (low));
+        decibels.push_back (10.0 * std::log10 (sum / bins));
+    }
+
+    const auto n = (double) octaves.size();
+    const auto mx = std::accumulate (octaves.begin(), octaves.end(), 0.0) / n;
+    const auto my = std::accumulate (decibels.begin(), decibels.end(), 0.0) / n;
+    double sxy = 0.0, sxx = 0.0;
+    for (size_t i = 0; i < octaves.size(); ++i)
+    {
+        sxy += (octaves[i] - mx) * (decibels[i] - my);
+        sxx += (octaves[i] - mx) * (octaves[i] - mx);
+    }
+    const auto slope = sxy / sxx;
+    EXPECT_NEAR (slope, -3.01, 0.5) << "measured slope " << slope << " dB per octave";
+}
+
+struct NoiseOscillatorTypeCase
+{
+    int type;
+    int expectedType;
+};
+
+class NoiseOscillatorTypes : public testing::TestWithParam<NoiseOscillatorTypeCase> {};
+
+TEST_P (NoiseOscillatorTypes, ClampsTheTypeAndPlaysTheSameNoiseOnEveryChannel)
+{
+    NoiseOscillator noise;
+    noise.parameters.type.value = GetParam().type;
+    noise.parameters.level.resetRamp (0);
+    noise.parameters.level.value = 0.5f;
+
+    juce::AudioBuffer<float> buffer (2, 64);
+    juce::dsp::AudioBlock<float> block (buffer);
+    noise.process (juce::dsp::ProcessContextReplacing<float> (block));
+
+    EXPECT_EQ (noise.parameters.type.current, GetParam().expectedType);
+    dsp::noise::White white;
+    for (int i = 0; i < 64; ++i)
+    {
+        const auto expected = GetParam().expectedType == NoiseOscillator::whiteNoise ? (float) white.nextSample() * 0.5f : 0.0f;
+        ASSERT_FLOAT_EQ (buffer.getSample (0, i), expected);
+        ASSERT_FLOAT_EQ (buffer.getSample (1, i), expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (NoiseOscillator, NoiseOscillatorTypes,
+                          testing::Values (NoiseOscillatorTypeCase { 0, 0 }, NoiseOscillatorTypeCase { -1, 0 },
+                                           NoiseOscillatorTypeCase { 3, 3 }, NoiseOscillatorTypeCase { 5, 3 }));
+
+} // namespace
+} // namespace orbo

@@ -1,0 +1,88 @@
+#include "dsp/IntegerParameter.h"
+#include "dsp/SmoothedParameter.h"
+
+#include <gtest/gtest.h>
+
+namespace orbo
+{
+namespace
+{
+
+TEST (SmoothedParameter, ReadsTheBoundSourceThroughItsMappingClampsAndAnnounces)
+{
+    std::atomic<float> raw { -3.0f };
+    SmoothedParameter setting { 0.5f };
+    setting.source = &raw;
+    setting.mapping = [] (float const& x) { return x * 2.0f; };
+
+    std::vector<float> announced;
+    auto connection = setting.changed.connect ([&] (float const& x) { announced.push_back (x); });
+
+    setting.updateNonNegative();
+    EXPECT_FLOAT_EQ (setting.value, -6.0f);
+    EXPECT_FLOAT_EQ (setting.target, 0.0f);
+
+    setting.updateNonNegative(); // unchanged: no second announcement
+    raw = 0.25f;
+    setting.updateUnit();
+
+    EXPECT_EQ (announced, (std::vector<float> { 0.0f, 0.5f }));
+}
+
+TEST (SmoothedParameter, RampsLinearlyOverTheRampLengthAndLandsOnTheTarget)
+{
+    SmoothedParameter setting { 0.0f };
+    setting.resetRamp (4);
+    setting.value = 1.0f;
+    setting.updateUnit();
+
+    EXPECT_TRUE (setting.isRamping());
+    for (auto expected : { 0.25f, 0.5f, 0.75f, 1.0f, 1.0f })
+        EXPECT_FLOAT_EQ (setting.nextValue(), expected);
+    EXPECT_FALSE (setting.isRamping());
+}
+
+TEST (SmoothedParameter, JumpsWithoutRampWhenAskedOrWhenTheLengthIsZero)
+{
+    SmoothedParameter jumping { 0.0f };
+    jumping.value = -0.5f;
+    jumping.updateBipolar (true);
+    EXPECT_FALSE (jumping.isRamping());
+    EXPECT_FLOAT_EQ (jumping.nextValue(), -0.5f);
+
+    SmoothedParameter unramped { 0.0f };
+    unramped.resetRamp (0);
+    unramped.value = 0.7f;
+    unramped.updateUnit();
+    EXPECT_FLOAT_EQ (unramped.nextValue(), 0.7f);
+}
+
+TEST (SmoothedParameter, ZeroUpdateAlwaysTargetsZero)
+{
+    SmoothedParameter setting { 0.0f };
+    setting.value = 5.0f;
+    setting.updateZero();
+    EXPECT_FLOAT_EQ (setting.target, 0.0f);
+}
+
+TEST (IntegerParameter, TruncatesTowardZeroAndClampsToItsRange)
+{
+    std::atomic<float> raw { 2.9f };
+    IntegerParameter setting { 0 };
+    setting.source = &raw;
+    int announcements = 0;
+    auto connection = setting.changed.connect ([&] (int const&) { ++announcements; });
+
+    setting.update (3);
+    EXPECT_EQ (setting.current, 2);
+    raw = -0.9f;
+    setting.update (3);
+    EXPECT_EQ (setting.current, 0);
+    raw = 7.0f;
+    setting.update (3);
+    EXPECT_EQ (setting.current, 3);
+    EXPECT_EQ (announcements, 3);
+}
+
+} // namespace
+} // namespace orbo
