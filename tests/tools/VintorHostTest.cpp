@@ -28,9 +28,11 @@ namespace
         return result;
     }
 
+    /** In the test's own temporary home folder, so that tests running at the same time never
+        pick the same file. */
     juce::File makeTemporaryFile (const juce::String& suffix)
     {
-        return juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vintor-host-test", suffix);
+        return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getNonexistentChildFile ("vintor-host-test", suffix);
     }
 
     const char* const parameterIdsInHostOrder[] {
