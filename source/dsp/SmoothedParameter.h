@@ -28,6 +28,13 @@ public:
         smoother.reset (defaultRampLength);
     }
 
+    /** Sets value, target and ramp at once, without announcing: for an owner's initial setting. */
+    void setInitialValue (float initial) noexcept
+    {
+        value = target = initial;
+        smoother.setCurrentAndTargetValue (initial);
+    }
+
     /** Clamped below at 0; `jump` skips the ramp. */
     void updateNonNegative (bool jump = false) noexcept { update (0.0f, std::numeric_limits<float>::max(), jump); }
     /** Clamped to -1..1. */

@@ -1,0 +1,197 @@
+#pragma once
+
+#include "dsp/Amplifier.h"
+#include "dsp/BooleanParameter.h"
+#include "dsp/DecibelsToGain.h"
+#include "dsp/ModulationInput.h"
+#include "dsp/ModulationOutput.h"
+#include "dsp/NoiseOscillator.h"
+#include "dsp/ParameterSmoothing.h"
+#include "dsp/SmoothedParameter.h"
+#include "dsp/SquareWaveOscillatorCore.h"
+#include "dsp/Waveshapers.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <type_traits>
+
+namespace orbo
+{
+
+/** An audio oscillator module around a core: per-sample frequency modulation (Hz) and pitch
+    modulation (cents), limited to `minimumFrequency` .. `maximumFrequency`, a smoothed level, a
+    quiet noise layer and a shape stage (up to +36 dB into a waveshaper, then gain compensation).
+    Square-core instances have neither noise layer nor shape stage.
+    `prepare` sizes every buffer; `process` overwrites the block's one channel and allocates
+    nothing; blocks must be no longer than prepared. */
+template <typename Core>
+class Oscillator
+{
+public:
+    /** Square cores are plain tone sources. */
+    static constexpr bool hasShapeStage = ! std::is_same_v<Core, dsp::SquareWaveOscillatorCore>;
+
+    struct Parameters : ParameterSmoothing
+    {
+        void resetSmoothing (double newSampleRate, double seconds) noexcept override
+        {
+            level.resetRamp (rampLengthFor (newSampleRate, seconds));
+        }
+
+        BooleanParameter trackNote { false };
+        SmoothedParameter detune { 0.0f };
+        SmoothedParameter frequency { 20.0f };
+        SmoothedParameter level { 1.0f };
+    };
+
+    Oscillator()
+    {
+        noise.parameters.type.value = noise.parameters.type.current = NoiseOscillator::gaussianWhiteNoise;
+        noise.parameters.level.setInitialValue (std::pow (10.0f, -3.75f)); // -75 dB
+        inputAmplifier.maximumGain = std::pow (10.0f, 1.8f);                // +36 dB
+    }
+
+    void prepare (const juce::dsp::ProcessSpec& spec)
+    {
+        if ((size_t) workBuffer.getNumSamples() != spec.maximumBlockSize)
+            workBuffer.setSize (2, (int) spec.maximumBlockSize);
+
+        parameters.prepareSmoothing (spec.sampleRate);
+        noise.parameters.prepareSmoothing (spec.sampleRate);
+        core.setSampleRate (spec.sampleRate);
+        inputAmplifier.prepare (spec);
+        outputAmplifier.prepare (spec);
+    }
+
+    /** 440 x 2^((detune / 100 + note - 64) / 12) Hz when tracking the note, else the frequency
+        setting. */
+    double getBaseFrequency() const noexcept
+    {
+        if (parameters.trackNote.current)
+            return 440.0 * std::pow (2.0, ((double) parameters.detune.target / 100.0 + note - 64) / 12.0);
+
+        return parameters.frequency.target;
+    }
+
+    void process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
+    {
+        auto block = context.getOutputBlock();
+        jassert (block.getNumSamples() <= (size_t) workBuffer.getNumSamples());
+        const auto n = std::min (block.getNumSamples(), (size_t) workBuffer.getNumSamples());
+        block = block.getSubBlock (0, n);
+
+        auto& p = parameters;
+        p.trackNote.update();
+        p.detune.updateUnclamped();
+        p.frequency.updateNonNegative();
+        p.level.updateUnit();
+        core.updateParameters();
+
+        if constexpr (! hasShapeStage)
+        {
+            if (context.isBypassed)
+            {
+                p.level.skip ((int) n);
+                return;
+            }
+
+            block.clear();
+            renderCore (block.getChannelPointer (0), n);
+            p.level.applyGain (block.getSingleChannelBlock (0));
+            copyToPreShapeOutput (block.getChannelPointer (0), n);
+        }
+        else
+        {
+            juce::dsp::AudioBlock<float> work (workBuffer);
+            work = work.getSubBlock (0, n);
+            work.clear();
+
+            auto coreBlock = work.getSingleChannelBlock (0);
+            auto noiseBlock = work.getSingleChannelBlock (1);
+            renderCore (coreBlock.getChannelPointer (0), n);
+            p.level.applyGain (coreBlock);
+            copyToPreShapeOutput (coreBlock.getChannelPointer (0), n);
+            noise.process (juce::dsp::ProcessContextReplacing<float> (noiseBlock));
+
+            auto* output = block.getChannelPointer (0);
+            juce::FloatVectorOperations::add (output, coreBlock.getChannelPointer (0), noiseBlock.getChannelPointer (0), (int) n);
+
+            shapeStage (block, context.isBypassed);
+        }
+    }
+
+    Parameters parameters;
+    ModulationOutput preShapeOutput;
+    ModulationInput frequencyModulation;
+    ModulationInput pitchModulation;
+    float minimumFrequency = 20.0f;
+    float maximumFrequency = 20480.0f;
+    int note = 0;
+    Core core;
+    NoiseOscillator noise;
+    SmoothedParameter shape { 0.0f };
+    float shapeModulation = 0.0f;
+    Amplifier inputAmplifier;
+    float (*waveshaper) (float) noexcept = dsp::waveshapers::asymmetricSaturation;
+    Amplifier outputAmplifier;
+    bool bypassInput = false;
+    bool bypassShaper = false;
+    bool bypassOutput = false;
+
+private:
+    /** f = (base + frequency modulation) x 2^(pitch modulation / 1200), limited, per sample. */
+    void renderCore (float* destination, size_t n) noexcept
+    {
+        const auto base = getBaseFrequency();
+        for (size_t i = 0; i < n; ++i)
+        {
+            auto f = base;
+            if (frequencyModulation.connected)
+                f += (double) (frequencyModulation.width() * frequencyModulation[i]);
+            if (pitchModulation.connected)
+                if (const auto cents = pitchModulation.width() * pitchModulation[i]; cents != 0.0f)
+                    f *= std::pow (2.0, (double) cents / 1200.0);
+
+            core.setFrequency (juce::jlimit ((double) minimumFrequency, (double) maximumFrequency, f));
+            destination[i] = (float) core.nextSample();
+        }
+    }
+
+    void copyToPreShapeOutput (const float* source, size_t n) noexcept
+    {
+        if (preShapeOutput.connected && preShapeOutput.block.getNumChannels() > 0)
+            juce::FloatVectorOperations::copy (preShapeOutput.block.getChannelPointer (0), source,
+                                               (int) std::min (n, preShapeOutput.block.getNumSamples()));
+    }
+
+    /** Drive d = (shape + modulation) x 36 dB into the waveshaper, then
+        clamp (1 - 2 log2 d, -36, 0) dB of compensation. */
+    void shapeStage (juce::dsp::AudioBlock<float> block, bool bypassed) noexcept
+    {
+        shape.updateUnit();
+        const auto drive = std::max (shape.target + shapeModulation, 0.0f) * 36.0f;
+        const auto compensation = drive > 0.0f ? juce::jlimit (-36.0f, 0.0f, 1.0f - 2.0f * std::log2 (drive)) : 0.0f;
+        inputAmplifier.parameters.gain.value = dsp::decibelsToGain (drive);
+        outputAmplifier.parameters.gain.value = dsp::decibelsToGain (compensation);
+
+        juce::dsp::ProcessContextReplacing<float> input (block);
+        input.isBypassed = bypassInput || bypassed;
+        inputAmplifier.process (input);
+
+        if (! (bypassShaper || bypassed))
+            for (size_t channel = 0; channel < block.getNumChannels(); ++channel)
+            {
+                auto* x = block.getChannelPointer (channel);
+                for (size_t i = 0; i < block.getNumSamples(); ++i)
+                    x[i] = waveshaper (x[i]);
+            }
+
+        juce::dsp::ProcessContextReplacing<float> output (block);
+        output.isBypassed = bypassOutput || bypassed;
+        outputAmplifier.process (output);
+    }
+
+    juce::AudioBuffer<float> workBuffer;
+};
+
+} // namespace orbo

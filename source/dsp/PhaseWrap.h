@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cmath>
+
+namespace orbo::dsp
+{
+
+/** Brings a phase in cycles into [0, 1); calls fmod only for values outside (-1, 2). */
+inline double wrapPhase (double x) noexcept
+{
+    if (x >= 0.0 && x <= 1.0)
+        return x < 1.0 ? x : 0.0;
+    if (x > 1.0 && x < 2.0)
+        return x - 1.0;
+    if (x > -1.0 && x < 0.0)
+        return x + 1.0;
+    return std::fmod (std::fmod (x, 1.0) + 1.0, 1.0);
+}
+
+} // namespace orbo::dsp

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "dsp/OscillatorCore.h"
+
+namespace orbo::dsp
+{
+
+/** A band-limited sawtooth by band-limited step correction: around each jump of the naive
+    sawtooth 2d - 1 (d = phase + 1/2, wrapped) a precomputed residual, the difference between a
+    band-limited step and the ideal step, is subtracted over w samples on each side. w is 4 up to
+    fs/8, 2 up to fs/4 and 1 above: the narrow (w = 1) residual is the two-sample polynomial
+    step, the wide one integrates a Blackman-windowed sinc. The result is scaled by 0.97. */
+class SawWaveOscillatorCore : public OscillatorCore
+{
+public:
+    double nextSample() noexcept override
+    {
+        const auto p = advance();
+        return computeSample (p, sampleRate, (frequency + frequencyOffset) * frequencyMultiplier);
+    }
+
+    /** The band-limited sawtooth at a phase (the phase before the step). */
+    static double computeSample (double phase, double sampleRate, double frequency) noexcept;
+
+    /** 4096 entries each: 0 .. 2047 approach the jump (0 up to about +1), 2048 .. 4095 follow it
+        (about -1 back up to 0), entry 4095 - i = -entry i. */
+    static const double* narrowResidual() noexcept;
+    static const double* wideResidual() noexcept;
+};
+
+} // namespace orbo::dsp

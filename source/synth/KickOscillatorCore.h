@@ -1,0 +1,42 @@
+#pragma once
+
+#include "synth/VASineWaveOscillatorCore.h"
+
+namespace orbo::vintor
+{
+
+/** The VA sine starting at its negative peak (phase 0.75), whose first quarter cycle after each
+    `resetPhase` runs at half speed: the first swing of a kick lasts twice as long. */
+class KickOscillatorCore : public VASineWaveOscillatorCore
+{
+public:
+    KickOscillatorCore() noexcept
+    {
+        startPhase = 0.75;
+        phase = 0.75;
+    }
+
+    void resetPhase() noexcept override
+    {
+        phase = dsp::wrapPhase (startPhase + phaseOffset);
+        halfSpeedStart = true;
+        frequencyMultiplier = 0.5;
+        phaseIncrement = (frequency + frequencyOffset) * 0.5 / sampleRate;
+    }
+
+    double nextSample() noexcept override
+    {
+        const auto p = advance();
+        if (halfSpeedStart && dsp::wrapPhase (p - (startPhase + phaseOffset)) > 0.25)
+        {
+            frequencyMultiplier = 1.0;
+            phaseIncrement = (frequency + frequencyOffset) / sampleRate;
+            halfSpeedStart = false;
+        }
+        return valueAt (p);
+    }
+
+    bool halfSpeedStart = false;
+};
+
+} // namespace orbo::vintor

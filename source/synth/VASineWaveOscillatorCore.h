@@ -1,0 +1,44 @@
+#pragma once
+
+#include "dsp/LookupTables.h"
+#include "dsp/OscillatorCore.h"
+
+namespace orbo::vintor
+{
+
+/** The product's virtual-analog sine: a sine driven into a rational tanh,
+    tanh d ~ d (135135 + 17325 d^2 + 378 d^4 + d^6) / (135135 + 62370 d^2 + 3150 d^4 + 28 d^6),
+    blended with a slightly early triangle, shifted by a small DC offset and with its negative
+    half scaled down, so the waveform is mildly asymmetric like an analog oscillator's. */
+class VASineWaveOscillatorCore : public dsp::OscillatorCore
+{
+public:
+    double nextSample() noexcept override { return valueAt (advance()); }
+
+    /** The waveform at a phase in cycles. */
+    double valueAt (double p) const noexcept
+    {
+        const auto s = dsp::waves::detail::sineLookup.processSample (p);
+        const auto d = drive * s;
+        const auto d2 = d * d, d4 = d2 * d2, d6 = d4 * d2;
+        const auto saturated = d * (135135.0 + 17325.0 * d2 + 378.0 * d4 + d6) / (135135.0 + 62370.0 * d2 + 3150.0 * d4 + 28.0 * d6);
+
+        using dsp::wrapPhase;
+        const auto q = wrapPhase (wrapPhase (wrapPhase (p + trianglePhaseOffset) + 0.25) + 0.5);
+        const auto triangle = 2.0 * (std::abs (2.0 * q - 1.0) - 0.5);
+
+        auto r = triangle * triangleMix + saturated * (1.0 - triangleMix) + dcOffset;
+        if (r < 0.0)
+            r *= negativeGain;
+        return r * outputGain;
+    }
+
+    const double dcOffset = -0.01161;
+    const double negativeGain = 0.832789;
+    const double trianglePhaseOffset = -0.0175;
+    const double triangleMix = 0.225;
+    const double drive = 1.15;
+    const double outputGain = 1.2;
+};
+
+} // namespace orbo::vintor

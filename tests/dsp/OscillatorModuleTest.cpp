@@ -1,0 +1,189 @@
+#include "dsp/ImpulseOscillator.h"
+#include "dsp/LowFrequencyOscillator.h"
+#include "dsp/Oscillator.h"
+#include "synth/KickOscillatorCore.h"
+#include "synth/VASineWaveOscillatorCore.h"
+#include "Spectrum.h"
+
+#include <gtest/gtest.h>
+
+namespace orbo
+{
+namespace
+{
+
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 256;
+
+/** The VA sine's peak, found on the waveform itself (its triangle moves it off phase 0.25). */
+float vaSinePeak()
+{
+    vintor::VASineWaveOscillatorCore core;
+    double peak = 0.0;
+    for (int i = 0; i < 100000; ++i)
+        peak = std::max (peak, core.valueAt (i / 100000.0));
+    return (float) peak;
+}
+
+/** Frequency from the mean spacing of upward zero crossings. */
+double measuredFrequency (const std::vector<float>& x)
+{
+    std::vector<double> crossings;
+    for (size_t i = 1; i < x.size(); ++i)
+        if (x[i - 1] < 0.0f && x[i] >= 0.0f)
+            crossings.push_back ((double) i - x[i] / (x[i] - x[i - 1]));
+    return (double) (crossings.size() - 1) * sampleRate / (crossings.back() - crossings.front());
+}
+
+/** Runs an oscillator module for n samples in blocks. */
+template <typename Module>
+std::vector<float> run (Module& oscillator, int n)
+{
+    juce::AudioBuffer<float> buffer (1, blockSize);
+    std::vector<float> result;
+    for (; n > 0; n -= blockSize)
+    {
+        juce::dsp::AudioBlock<float> block (buffer);
+        oscillator.process (juce::dsp::ProcessContextReplacing<float> (block));
+        result.insert (result.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + blockSize);
+    }
+    return result;
+}
+
+TEST (Oscillator, TracksTheNoteWithDetuneOrUsesItsFrequency)
+{
+    Oscillator<vintor::VASineWaveOscillatorCore> oscillator;
+    oscillator.prepare ({ sampleRate, blockSize, 1 });
+    oscillator.parameters.trackNote.value = true;
+
+    const struct { int note; float detune; double expected; } cases[] = {
+        { 64, 0.0f, 440.0 }, { 36, 0.0f, 87.307058 }, { 76, 0.0f, 880.0 }, { 64, 100.0f, 466.163762 },
+    };
+    for (auto c : cases)
+    {
+        oscillator.note = c.note;
+        oscillator.parameters.detune.value = c.detune;
+        const auto x = run (oscillator, 48000);
+        EXPECT_NEAR (oscillator.getBaseFrequency(), c.expected, 1.0e-4);
+        EXPECT_NEAR (measuredFrequency (x), c.expected, c.expected * 1.0e-3) << c.note;
+    }
+
+    oscillator.parameters.trackNote.value = false;
+    oscillator.parameters.frequency.value = 300.0f;
+    EXPECT_NEAR (measuredFrequency (run (oscillator, 48000)), 300.0, 0.3);
+}
+
+TEST (Oscillator, PitchModulationInCentsIsLimitedToTheFrequencyRange)
+{
+    juce::AudioBuffer<float> modulation (1, blockSize);
+    juce::FloatVectorOperations::fill (modulation.getWritePointer (0), 1.0f, blockSize);
+
+    for (auto [maximum, expected] : { std::pair { 20480.0f, 600.0 }, { 500.0f, 500.0 } })
+    {
+        Oscillator<vintor::VASineWaveOscillatorCore> oscillator;
+        oscillator.prepare ({ sampleRate, blockSize, 1 });
+        oscillator.parameters.frequency.value = 300.0f;
+        oscillator.maximumFrequency = maximum;
+        oscillator.pitchModulation = { true, juce::dsp::AudioBlock<float> (modulation), 0.0f, 1200.0f };
+        EXPECT_NEAR (measuredFrequency (run (oscillator, 48000)), expected, expected * 1.0e-3);
+    }
+}
+
+TEST (Oscillator, ShapeDrivesTheWaveshaperAndCompensatesTheGain)
+{
+    const auto shaped = [] (float shape)
+    {
+        Oscillator<vintor::VASineWaveOscillatorCore> oscillator;
+        oscillator.prepare ({ sampleRate, blockSize, 1 });
+        oscillator.noise.parameters.type.value = NoiseOscillator::silence;
+        oscillator.shape.value = shape;
+        oscillator.parameters.frequency.value = 100.0f;
+        oscillator.waveshaper = [] (float x) noexcept { return x; }; // a straight line shows the gains
+        const auto x = run (oscillator, 4800);
+        return *std::max_element (x.end() - 960, x.end());
+    };
+
+    const auto peak = shaped (0.0f);
+    EXPECT_NEAR (peak, vaSinePeak(), 1.0e-3); // 0 dB: the unamplified waveform
+    // +36 dB in, 1 - 2 log2 36 = -9.34 dB out
+    EXPECT_NEAR (shaped (1.0f) / peak, std::pow (10.0f, (36.0f + 1.0f - 2.0f * std::log2 (36.0f)) / 20.0f), 1.0e-3);
+}
+
+TEST (Oscillator, SquareInstancesHaveNoNoiseAndNoShapeStage)
+{
+    Oscillator<dsp::SquareWaveOscillatorCore> oscillator;
+    oscillator.prepare ({ sampleRate, blockSize, 1 });
+    oscillator.parameters.frequency.value = 100.0f;
+    oscillator.shape.value = 1.0f;
+    auto x = run (oscillator, 4800);
+    for (auto& v : x)
+        v = std::abs (v);
+    std::nth_element (x.begin(), x.begin() + (long) x.size() / 2, x.end());
+    EXPECT_NEAR (x[x.size() / 2], 0.97f, 1.0e-5); // the plateau of the square, untouched
+}
+
+TEST (LowFrequencyOscillator, ScalesTheCoreByDepthSquaredAndSilencesBelowZeroDepth)
+{
+    juce::AudioBuffer<float> out (1, blockSize), depthInput (1, blockSize);
+    const auto peak = [&] (float depth, float depthModulation)
+    {
+        LowFrequencyOscillator<vintor::VASineWaveOscillatorCore> lfo;
+        lfo.prepare ({ sampleRate, blockSize, 1 });
+        lfo.parameters.depth.value = depth;
+        lfo.parameters.frequency.value = 10.0f;
+        lfo.output = { true, juce::dsp::AudioBlock<float> (out) };
+        juce::FloatVectorOperations::fill (depthInput.getWritePointer (0), depthModulation, blockSize);
+        lfo.depthModulation = { true, juce::dsp::AudioBlock<float> (depthInput), 0.0f, 1.0f };
+
+        float result = 0.0f;
+        for (int block = 0; block < 40; ++block)
+        {
+            lfo.process (false, blockSize);
+            for (int i = 0; i < blockSize && block > 0; ++i) // after the first block's depth ramp
+                result = std::max (result, std::abs (out.getSample (0, i)));
+        }
+        return result;
+    };
+
+    const auto full = peak (1.0f, 0.0f);
+    EXPECT_NEAR (full, vaSinePeak(), 1.0e-3);
+    EXPECT_NEAR (peak (0.5f, 0.0f), 0.25f * full, 1.0e-3);
+    EXPECT_EQ (peak (0.0f, -0.5f), 0.0f);
+}
+
+TEST (ImpulseOscillator, PlaysLengthOfOneCycleAfterEachTriggerOnly)
+{
+    ImpulseOscillator impulse;
+    impulse.prepare ({ sampleRate, blockSize, 1 });
+    impulse.frequency.value = 380.0f;
+    impulse.startPhase.value = 0.5f;
+    impulse.length.value = 0.5f;
+    impulse.width.value = 0.9f;
+
+    juce::AudioBuffer<float> buffer (1, blockSize);
+    const auto render = [&]
+    {
+        buffer.clear();
+        juce::dsp::AudioBlock<float> block (buffer);
+        impulse.process (juce::dsp::ProcessContextReplacing<float> (block));
+        int last = -1;
+        for (int i = 0; i < blockSize; ++i)
+            if (buffer.getSample (0, i) != 0.0f)
+                last = i;
+        return last;
+    };
+
+    EXPECT_EQ (render(), -1); // idle until triggered
+    impulse.trigger (1.0f);
+    // half a cycle of 380 Hz at 48 kHz: 63.2 samples
+    EXPECT_NEAR (render(), 63, 1);
+    EXPECT_FALSE (impulse.isActive());
+    EXPECT_EQ (render(), -1);
+
+    impulse.trigger (0.5f);
+    EXPECT_NEAR (render(), 63, 1);
+    EXPECT_LE (buffer.getMagnitude (0, blockSize), 0.25f * 1.0f); // velocity 0.5 -> amplitude 0.25
+}
+
+} // namespace
+} // namespace orbo
