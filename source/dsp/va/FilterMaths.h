@@ -1,0 +1,36 @@
+#pragma once
+
+namespace orbo::dsp::va
+{
+
+constexpr double twoPi = 6.283185307179586;
+
+/** The [7/6] Pade approximation of tan w,
+    w (w^6 - 378 w^4 + 17325 w^2 - 135135) / (28 w^6 - 3150 w^4 + 62370 w^2 - 135135),
+    accurate across the audio band for the prewarped integrator gain g = tan (pi fc / fs). */
+inline double tanApproximation (double w) noexcept
+{
+    const auto a = w * w;
+    const auto numerator = (((a - 378.0) * a + 17325.0) * a - 135135.0) * w;
+    const auto denominator = ((28.0 * a - 3150.0) * a + 62370.0) * a - 135135.0;
+    return numerator / denominator;
+}
+
+/** Sets a filter state that has decayed below -300 dB to exactly 0. Called once per block, it
+    keeps a decaying filter from ever reaching subnormal numbers, in double or after the
+    conversion of its output to float, whether or not the processor flushes them. */
+inline void snapToZero (double& state) noexcept
+{
+    if (! (state < -1.0e-15 || state > 1.0e-15))
+        state = 0.0;
+}
+
+/** The ladder's asymmetric soft limiter (slope 1 at 0, towards 2.62 above and -4.455 below),
+    read from a 2050-entry table over -32..32 with linear interpolation. */
+double moogShaper (double u) noexcept;
+
+/** A diode-clipper curve: inputs at or below 0 pass unchanged, positive ones bend over
+    (1 -> 0.9965, 2 -> 1.854, 4 -> 2.301, 32 -> 2.851). Table over -32..32, as the Moog's. */
+double korgShaper (double u) noexcept;
+
+} // namespace orbo::dsp::va

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "core/ApproximatelyEqual.h"
+#include "dsp/IFilterBase.h"
+#include "dsp/va/FilterMaths.h"
+
+namespace orbo::dsp::va
+{
+
+/** A one-pole zero-delay-feedback (trapezoidal) filter: the bilinear transform of
+    H (s) = 1 / (1 + s) with prewarped g = tan (pi fc / fs), G = g / (1 + g):
+    v = (x - s) G, lp = v + s, s = lp + v. Gives low-pass, high-pass, all-pass and a low-pass
+    with the analog high-frequency response matched. Also the building block of the Korg-35 and
+    Moog filters, which set its G and feedback coefficient beta directly. */
+class VAFirstOrderFilter final : public IFilterBase
+{
+public:
+    void prepare (double sampleRate) noexcept override
+    {
+        halfSamplePeriod = 1.0 / (2.0 * sampleRate);
+        s = 0.0;
+        updateCoefficients();
+    }
+
+    void setCutoff (double cutoffHz, double, double) noexcept override
+    {
+        if (approximatelyEqual (cutoffHz, cutoff))
+            return;
+
+        cutoff = cutoffHz;
+        updateCoefficients();
+    }
+
+    void updateCoefficients() noexcept override
+    {
+        const auto g = tanApproximation (twoPi * cutoff * halfSamplePeriod);
+        G = g / (1.0 + g);
+    }
+
+    FilterOutput process (double x) noexcept override
+    {
+        double hp;
+        const auto lp = tick (x, hp);
+
+        FilterOutput out;
+        out[FilterOutput::lowPass1] = lp;
+        out[FilterOutput::highPass1] = hp;
+        out[FilterOutput::allPass1] = lp - hp;
+        out[FilterOutput::matchedLowPass1] = lp + G * hp;
+        return out;
+    }
+
+    /** One step; returns the low-pass and stores the high-pass. */
+    double tick (double x, double& hp) noexcept
+    {
+        const auto v = (x - s) * G;
+        const auto lp = v + s;
+        s = lp + v;
+        hp = x - lp;
+        return lp;
+    }
+
+    /** One step; returns lp + G hp, the matched low-pass. */
+    double tickMatched (double x) noexcept
+    {
+        double hp;
+        const auto lp = tick (x, hp);
+        return lp + G * hp;
+    }
+
+    void snapToZero() noexcept { va::snapToZero (s); }
+
+    /** This stage's contribution to a feedback sum around it. */
+    double feedback() const noexcept { return beta * s; }
+
+    double G = 0.0;
+    double beta = 1.0;
+    double halfSamplePeriod = 1.0 / (2.0 * 44100.0);
+    double s = 0.0;
+};
+
+} // namespace orbo::dsp::va
