@@ -1,0 +1,170 @@
+#include "dsp/VAFilter.h"
+
+namespace orbo
+{
+
+void VAFilter::Parameters::resetSmoothing (double newSampleRate, double seconds) noexcept
+{
+    const auto length = rampLengthFor (newSampleRate, seconds);
+    gain.resetRamp (length);
+    cutoff.resetRamp (length);
+    resonance.resetRamp (length);
+    third.resetRamp (length);
+}
+
+namespace
+{
+    template <typename Filter>
+    void rebuild (std::vector<std::unique_ptr<Filter>>& filters, size_t numChannels, double sampleRate)
+    {
+        if (filters.size() != numChannels)
+        {
+            filters.clear();
+            for (size_t i = 0; i < numChannels; ++i)
+                filters.push_back (std::make_unique<Filter>());
+        }
+
+        for (auto& filter : filters)
+            filter->prepare (sampleRate);
+    }
+
+    template <typename Filter>
+    void copyCoefficients (const Filter& from, Filter& to) noexcept
+    {
+        if constexpr (std::is_same_v<Filter, dsp::va::VAFirstOrderFilter>)
+            to.G = from.G;
+        else
+            to.copyCoefficientsFrom (from);
+    }
+}
+
+void VAFilter::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    auto& p = parameters;
+    if (! approximatelyEqual (p.smoothingSeconds, filterSmoothingSeconds))
+    {
+        p.smoothingSeconds = filterSmoothingSeconds;
+        p.resetSmoothing (p.sampleRate, p.smoothingSeconds);
+    }
+    p.prepareSmoothing (spec.sampleRate);
+
+    rebuild (firstOrderFilters, spec.numChannels, spec.sampleRate);
+    rebuild (stateVariableFilters, spec.numChannels, spec.sampleRate);
+    rebuild (korg35Filters, spec.numChannels, spec.sampleRate);
+    rebuild (moogFilters, spec.numChannels, spec.sampleRate);
+}
+
+void VAFilter::updateParameters() noexcept
+{
+    auto& p = parameters;
+    p.gain.updateNonNegative();
+    p.cutoff.updateNonNegative();
+    p.resonance.updateUnit();
+    p.third.updateUnit();
+    p.kind.update (noFilter);
+    p.output.update (dsp::FilterOutput::numResponses - 1);
+    p.saturation.update();
+}
+
+float VAFilter::getCutoffModulationDepth() const noexcept
+{
+    const auto minimum = cutoffModulation.minimum, maximum = cutoffModulation.maximum;
+    if (std::abs (minimum) <= std::numeric_limits<float>::min() || approximatelyEqual (minimum, maximum))
+        return 0.0f;
+
+    return 1200.0f * std::log2 (maximum / minimum);
+}
+
+void VAFilter::process (juce::dsp::AudioBlock<float> block, bool bypassed) noexcept
+{
+    switch (parameters.kind.current)
+    {
+        case firstOrder:    processWith (firstOrderFilters, block, bypassed); break;
+        case stateVariable: processWith (stateVariableFilters, block, bypassed); break;
+        case korg35:        processWith (korg35Filters, block, bypassed); break;
+        case moog:          processWith (moogFilters, block, bypassed); break;
+        default:            break;
+    }
+}
+
+template <typename Filter>
+void VAFilter::updateCoefficients (std::vector<std::unique_ptr<Filter>>& filters, float m1, float m2, float depth) noexcept
+{
+    auto& p = parameters;
+
+    // cutoff x 2^(m1 depth / 1200), within the limits
+    auto cutoff = p.cutoff.nextValue();
+    if (const auto cents = m1 * depth; ! approximatelyEqual (cents, 0.0f))
+        cutoff *= std::exp2 (cents / 1200.0f);
+    cutoff = juce::jlimit (cutoffLimits.minimum, cutoffLimits.maximum, cutoff);
+
+    const auto resonance = juce::jlimit (resonanceModulation.minimum, resonanceModulation.maximum, p.resonance.nextValue() + m2);
+    const auto third = p.third.nextValue();
+
+    auto& first = *filters.front();
+    first.setCutoff (cutoff, resonance, third);
+
+    for (size_t i = 1; i < filters.size(); ++i)
+        copyCoefficients (first, *filters[i]);
+
+    if constexpr (std::is_same_v<Filter, dsp::va::VAKorg35Filter> || std::is_same_v<Filter, dsp::va::VAMoogFilter>)
+        for (auto& filter : filters)
+            filter->setNonLinear (p.saturation.current);
+}
+
+template <typename Filter>
+void VAFilter::processWith (std::vector<std::unique_ptr<Filter>>& filters, juce::dsp::AudioBlock<float> block, bool bypassed) noexcept
+{
+    if (filters.empty())
+        return;
+
+    auto& p = parameters;
+    const auto n = block.getNumSamples();
+
+    if (bypassed)
+    {
+        for (auto* ramp : { &p.gain, &p.resonance, &p.third })
+            ramp->skip ((int) n);
+        p.cutoff.skip ((int) n);
+        return;
+    }
+
+    p.gain.applyGain (block); // steps a running ramp n times even without channels
+
+    const auto depth = getCutoffModulationDepth();
+    const auto channels = std::min (block.getNumChannels(), filters.size());
+    const auto response = p.output.current;
+
+    const auto filterSample = [&] (size_t i)
+    {
+        for (size_t channel = 0; channel < channels; ++channel)
+        {
+            auto& x = block.getChannelPointer (channel)[i];
+            x = (float) filters[channel]->process ((double) x)[response];
+        }
+    };
+
+    const bool steady = ! p.cutoff.isRamping() && ! p.resonance.isRamping() && ! p.third.isRamping()
+                     && ! cutoffModulation.connected && ! resonanceModulation.connected;
+
+    if (steady)
+    {
+        updateCoefficients (filters, 0.0f, 0.0f, depth);
+        for (size_t i = 0; i < n; ++i)
+            filterSample (i);
+    }
+    else
+    {
+        for (size_t i = 0; i < n; ++i)
+        {
+            updateCoefficients (filters, cutoffModulation.connected ? cutoffModulation[i] : 0.0f,
+                                resonanceModulation.connected ? resonanceModulation[i] : 0.0f, depth);
+            filterSample (i);
+        }
+    }
+
+    for (auto& filter : filters)
+        filter->snapToZero();
+}
+
+} // namespace orbo

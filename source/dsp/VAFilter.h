@@ -1,0 +1,85 @@
+#pragma once
+
+#include "dsp/BooleanParameter.h"
+#include "dsp/IntegerParameter.h"
+#include "dsp/ModulationInput.h"
+#include "dsp/ParameterSmoothing.h"
+#include "dsp/SmoothedParameter.h"
+#include "dsp/va/VAFirstOrderFilter.h"
+#include "dsp/va/VAKorg35Filter.h"
+#include "dsp/va/VAMoogFilter.h"
+#include "dsp/va/VAStateVariableFilter.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <memory>
+#include <vector>
+
+namespace orbo
+{
+
+/** The voice's filter module: filters a block in place with one of four virtual-analog kinds
+    (one filter per channel), writing back the response its output setting selects. Gain and
+    resonance ramp linearly and the cutoff geometrically (0.1 s after the first prepare); the
+    cutoff takes a per-sample modulation in cents of the limits' ratio, the resonance one within
+    `resonanceModulation`'s range. Coefficients are computed once per block when nothing ramps or
+    modulates, else per sample. `prepare` builds the filters; `process` allocates nothing. */
+class VAFilter
+{
+public:
+    enum Kind { firstOrder = 0, stateVariable, korg35, moog, noFilter };
+
+    struct Parameters : ParameterSmoothing
+    {
+        void resetSmoothing (double newSampleRate, double seconds) noexcept override;
+
+        SmoothedParameter gain { 1.0f };
+        GeometricSmoothedParameter cutoff { 20.0f };
+        SmoothedParameter resonance { 0.0f };
+        SmoothedParameter third { 0.0f };
+        IntegerParameter kind { firstOrder };
+        IntegerParameter output { 0 };
+        BooleanParameter saturation { false };
+    };
+
+    struct CutoffLimits
+    {
+        float minimum = 20.0f;
+        float maximum = 20480.0f;
+    };
+
+    static constexpr double filterSmoothingSeconds = 0.1;
+
+    /** Rebuilds the filters of every kind when the channel count changed; clears their states. */
+    void prepare (const juce::dsp::ProcessSpec& spec);
+
+    /** Reads the seven settings; once per block, before `process`. */
+    void updateParameters() noexcept;
+
+    /** Filters the block in place with the selected kind; kind 4 leaves it (and the ramps) alone. */
+    void process (juce::dsp::AudioBlock<float> block, bool bypassed) noexcept;
+
+    /** 1200 log2 (maximum / minimum) of `cutoffModulation`, or 0 for a range from 0 or of no width. */
+    float getCutoffModulationDepth() const noexcept;
+
+    float getCurrentCutoff() const noexcept { return parameters.cutoff.getCurrentValue(); }
+
+    Parameters parameters;
+    ModulationInput cutoffModulation;
+    ModulationInput resonanceModulation;
+    CutoffLimits cutoffLimits;
+    std::vector<std::unique_ptr<dsp::va::VAFirstOrderFilter>> firstOrderFilters;
+    std::vector<std::unique_ptr<dsp::va::VAStateVariableFilter>> stateVariableFilters;
+    std::vector<std::unique_ptr<dsp::va::VAKorg35Filter>> korg35Filters;
+    std::vector<std::unique_ptr<dsp::va::VAMoogFilter>> moogFilters;
+
+private:
+    template <typename Filter>
+    void processWith (std::vector<std::unique_ptr<Filter>>& filters, juce::dsp::AudioBlock<float> block, bool bypassed) noexcept;
+
+    template <typename Filter>
+    void updateCoefficients (std::vector<std::unique_ptr<Filter>>& filters, float cutoffModulationValue,
+                             float resonanceModulationValue, float depth) noexcept;
+};
+
+} // namespace orbo
