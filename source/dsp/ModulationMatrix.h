@@ -1,0 +1,154 @@
+#pragma once
+
+#include "core/ApproximatelyEqual.h"
+#include "core/ModulationRecords.h"
+#include "dsp/ModulationCell.h"
+#include "dsp/ModulationInput.h"
+#include "dsp/ModulationOutput.h"
+
+#include <array>
+
+namespace orbo
+{
+
+/** Sums weighted modulation sources into destinations. Sources are audio-rate (a module's
+    output block) or control-rate (a `ModulationValue`); destinations are audio-rate (a module's
+    input block, filled per sample) or control-rate (a `ModulationTarget`, one value per call
+    that is announced when it changes). Cells are indexed [destination][source] in four groups.
+    Unwired (null) sources and destinations are skipped. Audio thread only; allocates nothing. */
+template <size_t numAudioSources, size_t numControlSources, size_t numAudioDestinations, size_t numControlDestinations>
+class ModulationMatrix
+{
+public:
+    /** Gives the wired control-rate sources and destinations the ramp length of a rate. */
+    void prepare (double sampleRate) noexcept
+    {
+        for (auto* source : controlSources)
+            if (source != nullptr)
+                source->prepare (sampleRate);
+
+        for (auto* destination : controlDestinations)
+            if (destination != nullptr)
+                destination->prepare (sampleRate);
+    }
+
+    /** Fills every wired audio-rate destination for n samples: the sum of its enabled audio
+        sources x weight, plus its enabled control sources x weight (ramped per sample for a
+        per-sample source while its ramp runs, else constant over the block). */
+    void processAudioDestinations (size_t n) noexcept
+    {
+        for (size_t d = 0; d < numAudioDestinations; ++d)
+        {
+            auto* destination = audioDestinations[d];
+            if (destination == nullptr)
+                continue;
+
+            auto block = destination->block.getSubBlock (0, n);
+            block.clear();
+            auto* first = block.getChannelPointer (0);
+
+            for (size_t s = 0; s < numAudioSources; ++s)
+            {
+                const auto& cell = audioToAudio[d][s];
+                const auto* source = audioSources[s];
+                if (! cell.enabled || source == nullptr)
+                    continue;
+
+                const auto weight = cell.weight();
+                if (cell.transform)
+                {
+                    const auto* x = source->block.getChannelPointer (0);
+                    for (size_t i = 0; i < n; ++i)
+                        first[i] += cell.transform (x[i]) * weight;
+                }
+                else
+                {
+                    for (size_t channel = 0; channel < block.getNumChannels(); ++channel)
+                        juce::FloatVectorOperations::addWithMultiply (block.getChannelPointer (channel),
+                                                                      source->block.getChannelPointer (channel), weight, (int) n);
+                }
+            }
+
+            for (size_t s = 0; s < numControlSources; ++s)
+            {
+                const auto& cell = controlToAudio[d][s];
+                auto* source = controlSources[s];
+                if (! cell.enabled || source == nullptr)
+                    continue;
+
+                const auto x = source->value;
+                if (! approximatelyEqual (x, source->target))
+                    source->startRamp (x);
+
+                const auto weight = cell.weight();
+                if (source->perSample && source->isRamping())
+                {
+                    for (size_t i = 0; i < n; ++i)
+                        first[i] += source->advance() * weight;
+                }
+                else
+                {
+                    for (size_t channel = 0; channel < block.getNumChannels(); ++channel)
+                        juce::FloatVectorOperations::add (block.getChannelPointer (channel), x * weight, (int) n);
+                }
+            }
+        }
+    }
+
+    /** Sets every wired control-rate destination to the sum of its enabled sources x weight
+        (an audio source contributes its sample n - 1) and announces it when it changed. */
+    void processControlDestinations (size_t n) noexcept
+    {
+        for (size_t d = 0; d < numControlDestinations; ++d)
+        {
+            auto* destination = controlDestinations[d];
+            if (destination == nullptr)
+                continue;
+
+            auto sum = 0.0f;
+            for (size_t s = 0; s < numAudioSources; ++s)
+                if (const auto& cell = audioToControl[d][s]; cell.enabled && audioSources[s] != nullptr && n > 0)
+                    sum += transformed (cell, audioSources[s]->block.getChannelPointer (0)[n - 1]) * cell.weight();
+
+            for (size_t s = 0; s < numControlSources; ++s)
+                if (const auto& cell = controlToControl[d][s]; cell.enabled && controlSources[s] != nullptr)
+                    sum += transformed (cell, controlSources[s]->value) * cell.weight();
+
+            destination->value = sum;
+            publish (*destination);
+        }
+    }
+
+    /** Announces a destination's new value when it differs from the last one announced, and
+        ramps towards it when it differs from the ramp's target. */
+    static void publish (ModulationTarget& destination) noexcept
+    {
+        const auto value = destination.value;
+        if (approximatelyEqual (value, destination.lastPublished))
+            return;
+
+        destination.changed.emit (value);
+        destination.lastPublished = value;
+
+        if (! approximatelyEqual (value, destination.target))
+            destination.startRamp (value);
+    }
+
+    std::array<ModulationOutput*, numAudioSources> audioSources {};
+    std::array<ModulationValue*, numControlSources> controlSources {};
+    std::array<ModulationInput*, numAudioDestinations> audioDestinations {};
+    std::array<ModulationTarget*, numControlDestinations> controlDestinations {};
+
+    std::array<std::array<ModulationCell, numAudioSources>, numAudioDestinations> audioToAudio;
+    std::array<std::array<ModulationCell, numControlSources>, numAudioDestinations> controlToAudio;
+    std::array<std::array<ModulationCell, numAudioSources>, numControlDestinations> audioToControl;
+    std::array<std::array<ModulationCell, numControlSources>, numControlDestinations> controlToControl;
+
+private:
+    static float transformed (const ModulationCell& cell, float x) noexcept
+    {
+        return cell.transform ? cell.transform (x) : x;
+    }
+};
+
+} // namespace orbo
