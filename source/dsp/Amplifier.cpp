@@ -57,7 +57,7 @@ void Amplifier::fillGainView (size_t n) noexcept
     }
 }
 
-void Amplifier::fillPanView (size_t n) noexcept
+void Amplifier::fillPanView (size_t n, size_t offset) noexcept
 {
     auto& pan = parameters.pan;
     auto* left = panView.getChannelPointer (0);
@@ -69,7 +69,7 @@ void Amplifier::fillPanView (size_t n) noexcept
         {
             auto p = pan.nextValue();
             if (panModulation.connected)
-                p += panModulation.width() * panModulation[i];
+                p += panModulation.width() * panModulation[offset + i];
 
             const auto gains = dsp::EqualPowerGains::at (p); // clamps to -1..1
             left[i] = gains.first;
@@ -87,9 +87,8 @@ void Amplifier::fillPanView (size_t n) noexcept
 void Amplifier::process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
 {
     auto block = context.getOutputBlock();
-    jassert (block.getNumChannels() <= numChannels && block.getNumSamples() <= maximumBlockSize);
-    const auto n = std::min (block.getNumSamples(), maximumBlockSize);
-    const auto channels = std::min (block.getNumChannels(), numChannels);
+    jassert (block.getNumChannels() <= numChannels);
+    const auto n = block.getNumSamples();
 
     parameters.gain.updateNonNegative();
     parameters.pan.updateBipolar();
@@ -101,19 +100,31 @@ void Amplifier::process (const juce::dsp::ProcessContextReplacing<float>& contex
         return;
     }
 
-    if (channels == 0 || n == 0)
+    if (maximumBlockSize == 0)
+        return;
+
+    // A block longer than prepared is worked through in pieces that fit the views.
+    for (size_t offset = 0; offset < n; offset += maximumBlockSize)
+        processPiece (block.getSubBlock (offset, std::min (maximumBlockSize, n - offset)), offset);
+}
+
+void Amplifier::processPiece (juce::dsp::AudioBlock<float> block, size_t offset) noexcept
+{
+    const auto n = block.getNumSamples();
+    const auto channels = std::min (block.getNumChannels(), numChannels);
+    if (channels == 0)
         return;
 
     fillGainView (n);
     const bool stereo = channels == 2;
     if (stereo)
-        fillPanView (n);
+        fillPanView (n, offset);
 
     for (size_t channel = 0; channel < channels; ++channel)
     {
         auto* gains = gainView.getChannelPointer (channel);
         if (gainModulation.connected)
-            juce::FloatVectorOperations::add (gains, gainModulation.block.getChannelPointer (0), (int) n);
+            juce::FloatVectorOperations::add (gains, gainModulation.block.getChannelPointer (0) + offset, (int) n);
 
         // g = clamp (g x level, 0, maximum)
         juce::FloatVectorOperations::multiply (gains, levelView.getChannelPointer (channel), (int) n);

@@ -12,8 +12,8 @@ namespace orbo
 /** The gain and pan stage: multiplies a block by a smoothed linear gain plus an optional
     audio-rate gain modulation (added unscaled), limited to 0 .. `maximumGain`, and a stereo
     block also by equal-power pan gains. Blocks of one channel or more than two get no pan.
-    `prepare` sizes every buffer; `process` allocates nothing and takes blocks no longer and no
-    wider than prepared. */
+    `prepare` sizes every buffer; `process` allocates nothing and takes blocks no wider than
+    prepared, of any length (the modulation inputs must be as long as the block). */
 class Amplifier
 {
 public:
@@ -34,8 +34,9 @@ public:
     float maximumGain = 1.0f;
 
 private:
+    void processPiece (juce::dsp::AudioBlock<float> block, size_t offset) noexcept;
     void fillGainView (size_t numSamples) noexcept;
-    void fillPanView (size_t numSamples) noexcept;
+    void fillPanView (size_t numSamples, size_t offset) noexcept;
 
     juce::AudioBuffer<float> workBuffer;
     juce::dsp::AudioBlock<float> gainView, panView, levelView, lowerLimitView, upperLimitView;

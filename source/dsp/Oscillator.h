@@ -23,7 +23,8 @@ namespace orbo
     quiet noise layer and a shape stage (up to +36 dB into a waveshaper, then gain compensation).
     Square-core instances have neither noise layer nor shape stage.
     `prepare` sizes every buffer; `process` overwrites the block's one channel and allocates
-    nothing; blocks must be no longer than prepared. */
+    nothing; a block longer than prepared is worked through in pieces (the modulation inputs must
+    be as long as the block). */
 template <typename Core>
 class Oscillator
 {
@@ -76,9 +77,7 @@ public:
     void process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
     {
         auto block = context.getOutputBlock();
-        jassert (block.getNumSamples() <= (size_t) workBuffer.getNumSamples());
-        const auto n = std::min (block.getNumSamples(), (size_t) workBuffer.getNumSamples());
-        block = block.getSubBlock (0, n);
+        const auto n = block.getNumSamples();
 
         auto& p = parameters;
         p.trackNote.update();
@@ -96,27 +95,15 @@ public:
             }
 
             block.clear();
-            renderCore (block.getChannelPointer (0), n);
+            renderCore (block.getChannelPointer (0), n, 0);
             p.level.applyGain (block.getSingleChannelBlock (0));
-            copyToPreShapeOutput (block.getChannelPointer (0), n);
+            copyToPreShapeOutput (block.getChannelPointer (0), n, 0);
         }
         else
         {
-            juce::dsp::AudioBlock<float> work (workBuffer);
-            work = work.getSubBlock (0, n);
-            work.clear();
-
-            auto coreBlock = work.getSingleChannelBlock (0);
-            auto noiseBlock = work.getSingleChannelBlock (1);
-            renderCore (coreBlock.getChannelPointer (0), n);
-            p.level.applyGain (coreBlock);
-            copyToPreShapeOutput (coreBlock.getChannelPointer (0), n);
-            noise.process (juce::dsp::ProcessContextReplacing<float> (noiseBlock));
-
-            auto* output = block.getChannelPointer (0);
-            juce::FloatVectorOperations::add (output, coreBlock.getChannelPointer (0), noiseBlock.getChannelPointer (0), (int) n);
-
-            shapeStage (block, context.isBypassed);
+            const auto pieceLength = (size_t) workBuffer.getNumSamples();
+            for (size_t offset = 0; offset < n && pieceLength > 0; offset += pieceLength)
+                processPiece (block.getSubBlock (offset, std::min (pieceLength, n - offset)), offset, context.isBypassed);
         }
     }
 
@@ -139,17 +126,38 @@ public:
     bool bypassOutput = false;
 
 private:
-    /** f = (base + frequency modulation) x 2^(pitch modulation / 1200), limited, per sample. */
-    void renderCore (float* destination, size_t n) noexcept
+    /** Core, level, noise layer and shape stage over a piece no longer than the work buffer. */
+    void processPiece (juce::dsp::AudioBlock<float> block, size_t offset, bool bypassed) noexcept
+    {
+        const auto n = block.getNumSamples();
+        juce::dsp::AudioBlock<float> work (workBuffer);
+        work = work.getSubBlock (0, n);
+        work.clear();
+
+        auto coreBlock = work.getSingleChannelBlock (0);
+        auto noiseBlock = work.getSingleChannelBlock (1);
+        renderCore (coreBlock.getChannelPointer (0), n, offset);
+        parameters.level.applyGain (coreBlock);
+        copyToPreShapeOutput (coreBlock.getChannelPointer (0), n, offset);
+        noise.process (juce::dsp::ProcessContextReplacing<float> (noiseBlock));
+
+        juce::FloatVectorOperations::add (block.getChannelPointer (0), coreBlock.getChannelPointer (0),
+                                          noiseBlock.getChannelPointer (0), (int) n);
+        shapeStage (block, bypassed);
+    }
+
+    /** f = (base + frequency modulation) x 2^(pitch modulation / 1200), limited, per sample;
+        sample i reads modulation sample offset + i. */
+    void renderCore (float* destination, size_t n, size_t offset) noexcept
     {
         const auto base = getBaseFrequency();
         for (size_t i = 0; i < n; ++i)
         {
             auto f = base;
             if (frequencyModulation.connected)
-                f += (double) (frequencyModulation.width() * frequencyModulation[i]);
+                f += (double) (frequencyModulation.width() * frequencyModulation[offset + i]);
             if (pitchModulation.connected)
-                if (const auto cents = pitchModulation.width() * pitchModulation[i]; cents != 0.0f)
+                if (const auto cents = pitchModulation.width() * pitchModulation[offset + i]; cents != 0.0f)
                     f *= std::pow (2.0, (double) cents / 1200.0);
 
             core.setFrequency (juce::jlimit ((double) minimumFrequency, (double) maximumFrequency, f));
@@ -157,11 +165,12 @@ private:
         }
     }
 
-    void copyToPreShapeOutput (const float* source, size_t n) noexcept
+    void copyToPreShapeOutput (const float* source, size_t n, size_t offset) noexcept
     {
-        if (preShapeOutput.connected && preShapeOutput.block.getNumChannels() > 0)
-            juce::FloatVectorOperations::copy (preShapeOutput.block.getChannelPointer (0), source,
-                                               (int) std::min (n, preShapeOutput.block.getNumSamples()));
+        const auto available = preShapeOutput.block.getNumSamples();
+        if (preShapeOutput.connected && preShapeOutput.block.getNumChannels() > 0 && offset < available)
+            juce::FloatVectorOperations::copy (preShapeOutput.block.getChannelPointer (0) + offset, source,
+                                               (int) std::min (n, available - offset));
     }
 
     /** Drive d = (shape + modulation) x 36 dB into the waveshaper, then

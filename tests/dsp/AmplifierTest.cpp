@@ -181,3 +181,34 @@ TEST (CrossFader, ModulationMovesThePositionAcrossItsRangePerSample)
 
 } // namespace
 } // namespace orbo
+
+namespace orbo
+{
+namespace
+{
+
+TEST (Amplifier, WorksThroughBlocksLongerThanPrepared)
+{
+    const auto rampAndPan = [] (juce::uint32 preparedSize)
+    {
+        Amplifier amplifier;
+        amplifier.prepare ({ 48000.0, preparedSize, 2 });
+        amplifier.parameters.gain.value = 1.0f;
+        amplifier.parameters.pan.value = 0.5f;
+        juce::AudioBuffer<float> buffer (2, 512);
+        for (int c = 0; c < 2; ++c)
+            juce::FloatVectorOperations::fill (buffer.getWritePointer (c), 1.0f, 512);
+        juce::dsp::AudioBlock<float> block (buffer);
+        amplifier.process (juce::dsp::ProcessContextReplacing<float> (block));
+        return buffer;
+    };
+
+    const auto whole = rampAndPan (512);
+    const auto pieces = rampAndPan (100);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 512; ++i)
+            ASSERT_EQ (pieces.getSample (c, i), whole.getSample (c, i)) << c << ", " << i;
+}
+
+} // namespace
+} // namespace orbo

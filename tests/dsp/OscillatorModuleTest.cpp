@@ -187,3 +187,31 @@ TEST (ImpulseOscillator, PlaysLengthOfOneCycleAfterEachTriggerOnly)
 
 } // namespace
 } // namespace orbo
+
+namespace orbo
+{
+namespace
+{
+
+TEST (Oscillator, WorksThroughBlocksLongerThanPrepared)
+{
+    const auto render = [] (juce::uint32 preparedSize)
+    {
+        Oscillator<vintor::KickOscillatorCore> oscillator;
+        oscillator.prepare ({ 48000.0, preparedSize, 1 });
+        oscillator.parameters.frequency.value = 60.0f;
+        oscillator.shape.value = 0.5f;
+        juce::AudioBuffer<float> buffer (1, 1000);
+        juce::dsp::AudioBlock<float> block (buffer);
+        oscillator.process (juce::dsp::ProcessContextReplacing<float> (block));
+        return buffer;
+    };
+
+    const auto whole = render (1000);
+    const auto pieces = render (64);
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_EQ (pieces.getSample (0, i), whole.getSample (0, i)) << i;
+}
+
+} // namespace
+} // namespace orbo

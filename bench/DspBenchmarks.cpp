@@ -1,0 +1,159 @@
+// Nanoseconds per sample of the synthesis building blocks at 48 kHz, in blocks of 256 samples.
+// items_per_second is samples per second: ns per sample = 1e9 / items_per_second.
+
+#include "dsp/EnvelopeGenerator.h"
+#include "dsp/NoiseOscillator.h"
+#include "dsp/Oscillator.h"
+#include "dsp/SquareWaveOscillatorCore.h"
+#include "dsp/VAFilter.h"
+#include "synth/KickOscillatorCore.h"
+#include "synth/VASineWaveOscillatorCore.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 256;
+
+template <typename Core>
+void oscillatorCore (benchmark::State& state)
+{
+    Core core;
+    core.setSampleRate (sampleRate);
+    double sum = 0.0;
+    for (auto _ : state)
+    {
+        core.updateParameters();
+        for (int i = 0; i < blockSize; ++i)
+        {
+            core.setFrequency (1234.5);
+            sum += core.nextSample();
+        }
+    }
+    benchmark::DoNotOptimize (sum);
+    state.SetItemsProcessed (state.iterations() * blockSize);
+}
+
+struct SawCore : orbo::dsp::SawWaveOscillatorCore {};
+BENCHMARK_TEMPLATE (oscillatorCore, SawCore);
+BENCHMARK_TEMPLATE (oscillatorCore, orbo::dsp::SquareWaveOscillatorCore);
+BENCHMARK_TEMPLATE (oscillatorCore, orbo::vintor::VASineWaveOscillatorCore);
+BENCHMARK_TEMPLATE (oscillatorCore, orbo::vintor::KickOscillatorCore);
+
+/** The whole audio oscillator module: core, level, noise layer and shape stage. */
+template <typename Core>
+void oscillatorModule (benchmark::State& state)
+{
+    orbo::Oscillator<Core> oscillator;
+    oscillator.prepare ({ sampleRate, blockSize, 1 });
+    oscillator.parameters.frequency.value = 110.0f;
+    oscillator.shape.value = 0.5f;
+    juce::AudioBuffer<float> buffer (1, blockSize);
+    juce::dsp::AudioBlock<float> block (buffer);
+    for (auto _ : state)
+    {
+        oscillator.process (juce::dsp::ProcessContextReplacing<float> (block));
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed (state.iterations() * blockSize);
+}
+BENCHMARK_TEMPLATE (oscillatorModule, orbo::vintor::KickOscillatorCore);
+BENCHMARK_TEMPLATE (oscillatorModule, orbo::dsp::SquareWaveOscillatorCore);
+
+/** The filter module with one kind, steady settings (coefficients once per block) or with a
+    per-sample cutoff modulation (coefficients every sample). */
+void filterModule (benchmark::State& state)
+{
+    const auto kind = (int) state.range (0);
+    const bool modulated = state.range (1) != 0;
+    const int responses[] = { orbo::dsp::FilterOutput::lowPass1, orbo::dsp::FilterOutput::bandPass2,
+                              orbo::dsp::FilterOutput::lowPass2, orbo::dsp::FilterOutput::lowPass4 };
+
+    orbo::VAFilter filter;
+    filter.parameters.kind.value = kind;
+    filter.parameters.output.value = responses[kind];
+    filter.parameters.cutoff.value = 1000.0f;
+    filter.parameters.resonance.value = 0.5f;
+    filter.parameters.saturation.value = true;
+    filter.prepare ({ sampleRate, blockSize, 1 });
+    filter.updateParameters();
+    filter.parameters.resetSmoothing (sampleRate, filter.parameters.smoothingSeconds);
+
+    juce::AudioBuffer<float> modulation (1, blockSize);
+    for (int i = 0; i < blockSize; ++i)
+        modulation.setSample (0, i, 0.5f + 0.5f * std::sin ((float) i * 0.05f));
+    filter.cutoffModulation = { modulated, juce::dsp::AudioBlock<float> (modulation), 100.0f, 4000.0f };
+
+    juce::AudioBuffer<float> buffer (1, blockSize);
+    orbo::dsp::noise::White white;
+    for (auto _ : state)
+    {
+        for (int i = 0; i < blockSize; ++i)
+            buffer.setSample (0, i, (float) white.nextSample());
+        filter.updateParameters();
+        filter.process (juce::dsp::AudioBlock<float> (buffer), false);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed (state.iterations() * blockSize);
+    state.SetLabel (std::string (std::array { "first-order", "state-variable", "korg-35", "moog" }[(size_t) kind])
+                    + (modulated ? ", cutoff modulated" : ", steady"));
+}
+BENCHMARK (filterModule)->ArgsProduct ({ { 0, 1, 2, 3 }, { 0, 1 } });
+
+void envelope (benchmark::State& state)
+{
+    orbo::EnvelopeGenerator generator;
+    generator.parameters.attack.value = 0.002f;
+    generator.parameters.release.value = 0.5f;
+    generator.parameters.mode.value = 0;
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    generator.output = { true, juce::dsp::AudioBlock<float> (buffer).getSingleChannelBlock (0) };
+    generator.signedOutput = { true, juce::dsp::AudioBlock<float> (buffer).getSingleChannelBlock (1) };
+    generator.prepare ({ sampleRate, blockSize, 1 });
+
+    int blocks = 0;
+    for (auto _ : state)
+    {
+        if (blocks++ % 100 == 0)
+            generator.noteOn (1.0); // attack and release, not only idle
+        generator.process (false, juce::dsp::AudioBlock<float> (buffer));
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed (state.iterations() * blockSize);
+}
+BENCHMARK (envelope);
+
+template <typename Generator>
+void noiseGenerator (benchmark::State& state)
+{
+    Generator generator;
+    double sum = 0.0;
+    for (auto _ : state)
+        for (int i = 0; i < blockSize; ++i)
+            sum += generator.nextSample();
+    benchmark::DoNotOptimize (sum);
+    state.SetItemsProcessed (state.iterations() * blockSize);
+}
+BENCHMARK_TEMPLATE (noiseGenerator, orbo::dsp::noise::White);
+BENCHMARK_TEMPLATE (noiseGenerator, orbo::dsp::noise::GaussianWhite);
+BENCHMARK_TEMPLATE (noiseGenerator, orbo::dsp::noise::Pink);
+
+void noiseOscillator (benchmark::State& state)
+{
+    orbo::NoiseOscillator noise;
+    noise.parameters.type.value = (int) state.range (0);
+    juce::AudioBuffer<float> buffer (1, blockSize);
+    juce::dsp::AudioBlock<float> block (buffer);
+    for (auto _ : state)
+    {
+        noise.process (juce::dsp::ProcessContextReplacing<float> (block));
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed (state.iterations() * blockSize);
+}
+BENCHMARK (noiseOscillator)->DenseRange (0, 2);
+
+} // namespace
+
+BENCHMARK_MAIN();
