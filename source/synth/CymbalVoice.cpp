@@ -237,12 +237,7 @@ void CymbalVoice::renderSound (int startSample, int numSamples) noexcept
     filterAmplifier.process (Replacing (leftBlock));
     saturate (leftBlock);
 
-    juce::FloatVectorOperations::copy (workBuffer.getWritePointer (right, startSample), leftBlock.getChannelPointer (0), numSamples);
-
-    auto stereo = juce::dsp::AudioBlock<float> (workBuffer)
-                      .getSubsetChannelBlock (left, 2)
-                      .getSubBlock ((size_t) startSample, (size_t) numSamples);
-    outputAmplifier.process (Replacing (stereo));
+    applyOutputStage (outputAmplifier, startSample, numSamples);
 }
 
 void CymbalVoice::reportVisualisation (int numSamples) noexcept

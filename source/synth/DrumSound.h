@@ -1,17 +1,11 @@
 #pragma once
 
-#include <juce_audio_basics/juce_audio_basics.h>
+#include "synth/PitchClassSound.h"
 
 namespace orbo::vintor
 {
 
-/** Tells the synthesiser which notes play the Drum: pitch class 2 (every D, the sequencer's note 38), on any
-    channel. */
-class DrumSound : public juce::SynthesiserSound
-{
-public:
-    bool appliesToNote (int midiNoteNumber) override { return midiNoteNumber % 12 == 2; }
-    bool appliesToChannel (int) override { return true; }
-};
+/** The Drum's notes: pitch class 2 (every D, the sequencer's note 38). */
+using DrumSound = PitchClassSound<2>;
 
 } // namespace orbo::vintor

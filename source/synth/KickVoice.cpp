@@ -217,12 +217,7 @@ void KickVoice::renderSound (int startSample, int numSamples) noexcept
 
     auto* leftChannel = workBuffer.getWritePointer (left, startSample);
     juce::FloatVectorOperations::add (leftChannel, bodyBlock.getChannelPointer (0), clickBlock.getChannelPointer (0), numSamples);
-    juce::FloatVectorOperations::copy (workBuffer.getWritePointer (right, startSample), leftChannel, numSamples);
-
-    auto stereo = juce::dsp::AudioBlock<float> (workBuffer)
-                      .getSubsetChannelBlock (left, 2)
-                      .getSubBlock ((size_t) startSample, (size_t) numSamples);
-    outputAmplifier.process (Replacing (stereo));
+    applyOutputStage (outputAmplifier, startSample, numSamples);
 }
 
 void KickVoice::reportVisualisation (int numSamples) noexcept

@@ -1,17 +1,11 @@
 #pragma once
 
-#include <juce_audio_basics/juce_audio_basics.h>
+#include "synth/PitchClassSound.h"
 
 namespace orbo::vintor
 {
 
-/** Tells the synthesiser which notes play the Snare: pitch class 4 (every E, the sequencer's note 40), on any
-    channel. */
-class SnareSound : public juce::SynthesiserSound
-{
-public:
-    bool appliesToNote (int midiNoteNumber) override { return midiNoteNumber % 12 == 4; }
-    bool appliesToChannel (int) override { return true; }
-};
+/** The Snare's notes: pitch class 4 (every E, the sequencer's note 40). */
+using SnareSound = PitchClassSound<4>;
 
 } // namespace orbo::vintor

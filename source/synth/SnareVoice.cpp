@@ -232,12 +232,7 @@ void SnareVoice::renderSound (int startSample, int numSamples) noexcept
     auto* leftChannel = workBuffer.getWritePointer (left, startSample);
     juce::FloatVectorOperations::add (leftChannel, noiseBlock.getChannelPointer (0), reverbBlock.getChannelPointer (0), numSamples);
     juce::FloatVectorOperations::add (leftChannel, bodyBlock.getChannelPointer (0), numSamples);
-    juce::FloatVectorOperations::copy (workBuffer.getWritePointer (right, startSample), leftChannel, numSamples);
-
-    auto stereo = juce::dsp::AudioBlock<float> (workBuffer)
-                      .getSubsetChannelBlock (left, 2)
-                      .getSubBlock ((size_t) startSample, (size_t) numSamples);
-    outputAmplifier.process (Replacing (stereo));
+    applyOutputStage (outputAmplifier, startSample, numSamples);
 }
 
 bool SnareVoice::hasFinishedSounding() const noexcept

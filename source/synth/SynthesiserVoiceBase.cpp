@@ -108,6 +108,17 @@ juce::dsp::AudioBlock<float> SynthesiserVoiceBase::workChannel (int channel, int
         .getSubBlock ((size_t) startSample, (size_t) numSamples);
 }
 
+void SynthesiserVoiceBase::applyOutputStage (Amplifier& outputAmplifier, int startSample, int numSamples) noexcept
+{
+    const auto left = layout.numWorkChannels - 2;
+    juce::FloatVectorOperations::copy (workBuffer.getWritePointer (left + 1, startSample), workBuffer.getReadPointer (left, startSample), numSamples);
+
+    auto stereo = juce::dsp::AudioBlock<float> (workBuffer)
+                      .getSubsetChannelBlock ((size_t) left, 2)
+                      .getSubBlock ((size_t) startSample, (size_t) numSamples);
+    outputAmplifier.process (juce::dsp::ProcessContextReplacing<float> (stereo));
+}
+
 void SynthesiserVoiceBase::saturate (juce::dsp::AudioBlock<float> block) noexcept
 {
     for (size_t channel = 0; channel < block.getNumChannels(); ++channel)

@@ -2,6 +2,7 @@
 
 #include "core/ModulationRecords.h"
 #include "core/Parameters.h"
+#include "dsp/Amplifier.h"
 #include "dsp/ModulationCell.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -111,6 +112,11 @@ protected:
 
     /** The work channel as a one-channel block over the render range. */
     juce::dsp::AudioBlock<float> workChannel (int channel, int startSample, int numSamples) noexcept;
+
+    /** The last step of every voice's sound: the mono result in the second-to-last work channel
+        is copied into the last one, and the pair runs through the output amplifier (volume and
+        pan). */
+    void applyOutputStage (Amplifier& outputAmplifier, int startSample, int numSamples) noexcept;
 
     /** Runs every sample of a block through the fast tanh saturator. */
     static void saturate (juce::dsp::AudioBlock<float> block) noexcept;
