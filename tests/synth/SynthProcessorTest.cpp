@@ -179,7 +179,7 @@ TEST (SynthProcessor, PadPressesLandAtSamplesOneTwoThreeAndLeaveAsMidiWithoutOve
 
 TEST (SynthProcessor, TheOutputDoesNotDependOnTheBlockSizes)
 {
-    for (int exponent = 0; exponent <= 1; ++exponent)
+    for (int exponent = 0; exponent <= 2; ++exponent)
     {
         SynthHarness fixed (5, exponent), random (5, exponent), longer (5, exponent);
         for (auto* harness : { &fixed, &random, &longer })
