@@ -1,6 +1,7 @@
 // The whole kit through the plug-in processor: all four drums hit on every sixteenth at 120 BPM,
 // 48 kHz, 512-sample blocks, all five stereo outputs enabled, at 1x, 2x and 4x oversampling.
-// "realTimeFactor" is seconds of audio rendered per second of CPU time on one thread.
+// "realTimeFactor" is seconds of audio rendered per second of CPU time on one thread. The same kit
+// without any hit shows the cost of the voices that render in every block, sounding or not.
 
 #include "core/VintorPluginProcessor.h"
 #include "state/Settings.h"
@@ -21,7 +22,7 @@ namespace
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
     }
 
-    void renderWholeKit (benchmark::State& state)
+    void renderKit (benchmark::State& state, bool withHits)
     {
         const juce::ScopedJuceInitialiser_GUI juceLibrary;
         VintorPluginProcessor processor;
@@ -51,7 +52,7 @@ namespace
             midi.clear();
 
             const auto nextHit = (position + samplesPerSixteenth - 1) / samplesPerSixteenth * samplesPerSixteenth;
-            if (nextHit < position + blockSize)
+            if (withHits && nextHit < position + blockSize)
                 for (const auto note : { 36, 38, 40, 41 })
                     midi.addEvent (juce::MidiMessage::noteOn (10, note, (juce::uint8) 127), (int) (nextHit - position));
 
@@ -63,6 +64,10 @@ namespace
 
         state.counters["realTimeFactor"] = benchmark::Counter (blockSize / sampleRate, benchmark::Counter::kIsIterationInvariantRate);
     }
+
+    void renderWholeKit (benchmark::State& state) { renderKit (state, true); }
+    void renderSilentKit (benchmark::State& state) { renderKit (state, false); }
 }
 
 BENCHMARK (renderWholeKit)->ArgName ("oversamplingExponent")->Arg (0)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
+BENCHMARK (renderSilentKit)->ArgName ("oversamplingExponent")->Arg (0)->Arg (2)->Unit (benchmark::kMicrosecond);
