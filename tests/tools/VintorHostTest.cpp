@@ -245,3 +245,24 @@ TEST (VintorHost, CarriesHostMidiThroughToTheEventAndMidiFilesAndSavesTheSetUpSt
     for (const auto& file : { midiIn, events, midiOut, state, wav })
         file.deleteFile();
 }
+
+TEST (VintorHost, SelectsAProgramByIndexOrNameBeforeSettingParameters)
+{
+    for (const auto& selection : { juce::StringArray { "--program", "0" }, juce::StringArray { "--preset", "Init" } })
+    {
+        auto arguments = juce::StringArray { "info", "--param", "kickPitch=100" };
+        arguments.addArray (selection);
+        const auto result = runHost (arguments);
+        ASSERT_EQ (result.exitCode, 0) << selection.joinIntoString (" ");
+
+        const auto info = juce::JSON::parse (result.output);
+        EXPECT_EQ ((int) info["currentProgram"], 0);
+    }
+
+    const auto state = makeTemporaryFile (".state");
+    ASSERT_EQ (runHost ({ "state", "--out", state.getFullPathName(), "--preset", "Init", "--param", "kickPitch=100" }).exitCode, 0);
+    const auto xml = juce::parseXML (runHost ({ "state", "--print", state.getFullPathName() }).output);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_NEAR (xml->getChildByName ("PARAMETERS")->getChildByAttribute ("id", "kickPitch")->getDoubleAttribute ("value"), 100.0, 1.0e-3);
+    state.deleteFile();
+}
