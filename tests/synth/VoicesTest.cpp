@@ -40,6 +40,25 @@ namespace
         return crossings > 1 ? (crossings - 1) * SynthHarness::sampleRate / (last - first) : 0.0;
     }
 
+    /** The magnitude of one frequency in a Hann-windowed stretch of a channel (Goertzel). */
+    double magnitudeAt (const juce::AudioBuffer<float>& output, int channel, double hz, double fromSeconds, double toSeconds)
+    {
+        const auto from = (int) (fromSeconds * SynthHarness::sampleRate);
+        const auto length = (int) ((toSeconds - fromSeconds) * SynthHarness::sampleRate);
+        const auto coefficient = 2.0 * std::cos (juce::MathConstants<double>::twoPi * hz / SynthHarness::sampleRate);
+
+        double previous = 0.0, beforePrevious = 0.0;
+        for (int i = 0; i < length; ++i)
+        {
+            const auto window = 0.5 - 0.5 * std::cos (juce::MathConstants<double>::twoPi * i / (length - 1));
+            const auto current = window * output.getSample (channel, from + i) + coefficient * previous - beforePrevious;
+            beforePrevious = previous;
+            previous = current;
+        }
+
+        return std::sqrt (previous * previous + beforePrevious * beforePrevious - coefficient * previous * beforePrevious);
+    }
+
     void setChoice (SynthHarness& harness, const juce::String& id, int index)
     {
         auto* parameter = harness.dependencies().parameterState.getParameter (id);
@@ -94,6 +113,44 @@ TEST (DrumVoice, TheSoundEndsWhenTheDecayHasRunItsCourse)
         // Attack 2 ms, then the release over drumDecay reaches exactly 0.
         const auto expectedEnd = noteAt + (0.002 + decay) * SynthHarness::sampleRate;
         EXPECT_NEAR (lastSoundingSample (output, 0), expectedEnd, 0.002 * SynthHarness::sampleRate) << "drumDecay " << decay;
+    }
+}
+
+TEST (SnareVoice, TheBodySoundsOneOctaveBelowTheFrequency)
+{
+    SynthHarness harness (1);
+    harness.setParameter ("snareFrequency", 1000.0f);
+    harness.setParameter ("snareNoise", 0.0f);
+    harness.setParameter ("snareReverb", 0.0f);
+    harness.setParameter ("snareBody", 1.0f);
+
+    const auto output = harness.render (9600, { noteOn (noteAt, 40) });
+    const auto stored = harness.dependencies().parameterState.getRawParameterValue ("snareFrequency")->load();
+
+    // Hold 44 ms, then a 20 ms release; the first quarter cycle runs at half speed.
+    EXPECT_NEAR (measureFrequency (output, 0, 0.015, 0.05), stored * 0.5, stored * 0.5 * 0.01);
+}
+
+TEST (CymbalVoice, TheToneIsTwoSquaresAtThePitchAndItsFixedRatio)
+{
+    SynthHarness harness (1);
+    harness.setParameter ("cymbalPitch", 800.0f);
+    harness.setParameter ("cymbalMix", 1.0f);
+    harness.setParameter ("cymbalStrike", 0.0f);
+    harness.setParameter ("cymbalDecay", 2.0f);
+    harness.setParameter ("cymbalFilterCutoff", 900.0f);
+    harness.setParameter ("cymbalResonance", 0.0f);
+
+    const auto output = harness.render (24000, { noteOn (noteAt, 41) });
+    const auto pitch = (double) harness.dependencies().parameterState.getRawParameterValue ("cymbalPitch")->load();
+
+    const auto first = magnitudeAt (output, 0, pitch, 0.1, 0.4);
+    const auto second = magnitudeAt (output, 0, pitch * 1.2468892, 0.1, 0.4);
+
+    for (const auto between : { pitch * 0.9, pitch * 1.12, pitch * 1.4 })
+    {
+        EXPECT_GT (first, 10.0 * magnitudeAt (output, 0, between, 0.1, 0.4)) << between << " Hz";
+        EXPECT_GT (second, 10.0 * magnitudeAt (output, 0, between, 0.1, 0.4)) << between << " Hz";
     }
 }
 
