@@ -133,8 +133,9 @@ TEST (VintorPluginProcessor, ProcessesBlocksAsSilenceAndLeavesDoublePrecisionAlo
         for (int channel = 0; channel < 2; ++channel)
             juce::FloatVectorOperations::fill (buffer.getWritePointer (channel), 0.5f, numSamples);
 
+        // Note 37 belongs to no drum: the output is the cleared buffer.
         juce::MidiBuffer midi;
-        midi.addEvent (juce::MidiMessage::noteOn (10, 36, (juce::uint8) 100), 0);
+        midi.addEvent (juce::MidiMessage::noteOn (10, 37, (juce::uint8) 100), 0);
         processor.processBlock (buffer, midi);
 
         EXPECT_EQ (buffer.getMagnitude (0, numSamples), 0.0f) << numSamples;
@@ -172,16 +173,21 @@ TEST (VintorPluginProcessor, AdoptsTheSynthesisLatencyAndTellsTheHostOnlyWhenItC
 
     juce::AudioBuffer<float> buffer (2, 32);
     juce::MidiBuffer midi;
+    // The first block adopts the oversampler's latency of the prepared setting (one notification
+    // unless it is 0).
     processor.processBlock (buffer, midi);
-    EXPECT_EQ (listener.latencyChanges, 0);
+    const auto preparedLatency = processor.getDependencies().synthProcessor.getLatencySamples();
+    EXPECT_EQ (processor.getLatencySamples(), preparedLatency);
+    const auto changesAfterPreparing = listener.latencyChanges;
+    EXPECT_EQ (changesAfterPreparing, preparedLatency != 0 ? 1 : 0);
 
     processor.getDependencies().synthProcessor.setLatencySamples (7);
     processor.processBlock (buffer, midi);
     EXPECT_EQ (processor.getLatencySamples(), 7);
-    EXPECT_EQ (listener.latencyChanges, 1);
+    EXPECT_EQ (listener.latencyChanges, changesAfterPreparing + 1);
 
     processor.processBlock (buffer, midi);
-    EXPECT_EQ (listener.latencyChanges, 1);
+    EXPECT_EQ (listener.latencyChanges, changesAfterPreparing + 1);
 
     processor.removeListener (&listener);
 }

@@ -95,7 +95,7 @@ TEST (VintorHost, InfoListsTheParametersInHostOrderWithTheirGroups)
     EXPECT_EQ ((double) parameters[40]["default"], 22.0);
 }
 
-TEST (VintorHost, RendersASilentWavOfTheRightLengthForEveryOutputCount)
+TEST (VintorHost, RendersAWavOfTheRightLengthForEveryOutputCountWithTheKickOnItsOwnOutputs)
 {
     const auto wav = makeTemporaryFile (".wav");
 
@@ -116,7 +116,13 @@ TEST (VintorHost, RendersASilentWavOfTheRightLengthForEveryOutputCount)
 
         juce::AudioBuffer<float> audio ((int) reader->numChannels, (int) reader->lengthInSamples);
         reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
-        EXPECT_EQ (audio.getMagnitude (0, audio.getNumSamples()), 0.0f);
+
+        // The Kick note sounds on the main pair and on the Kick's direct pair, and nowhere else.
+        for (int channel = 0; channel < audio.getNumChannels(); ++channel)
+        {
+            const auto sounds = audio.getMagnitude (channel, 0, audio.getNumSamples()) > 0.0f;
+            EXPECT_EQ (sounds, channel < 4) << outputs << " outputs, channel " << channel;
+        }
     }
 
     wav.deleteFile();
