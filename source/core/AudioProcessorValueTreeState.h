@@ -16,11 +16,11 @@ namespace orbo
 class AudioProcessorValueTreeState : public juce::AudioProcessorValueTreeState
 {
 public:
-    AudioProcessorValueTreeState (juce::AudioProcessor& processor,
-                                  juce::UndoManager* undoManager,
+    AudioProcessorValueTreeState (juce::AudioProcessor& processorToConnectTo,
+                                  juce::UndoManager* undoManagerToUse,
                                   const juce::Identifier& valueTreeType,
                                   ParameterLayout parameterLayout)
-        : juce::AudioProcessorValueTreeState (processor, undoManager, valueTreeType, std::move (parameterLayout))
+        : juce::AudioProcessorValueTreeState (processorToConnectTo, undoManagerToUse, valueTreeType, std::move (parameterLayout))
     {
     }
 

@@ -81,13 +81,25 @@ juce::AudioParameterChoice* createChoiceParameter (juce::AudioProcessorParameter
                                                    std::function<juce::String (int, int)> indexToText,
                                                    std::function<int (const juce::String&)> textToIndex)
 {
+    // Typed text that names no item keeps the current choice; the framework's own reading would
+    // pick item 0. The reader learns its parameter once that exists.
+    auto self = std::make_shared<juce::AudioParameterChoice*> (nullptr);
+
+    if (textToIndex == nullptr)
+        textToIndex = [items, self] (const juce::String& text)
+        {
+            const auto index = items.indexOf (text);
+            return index >= 0 || *self == nullptr ? index : (*self)->getIndex();
+        };
+
     const auto attributes = juce::AudioParameterChoiceAttributes()
                                 .withLabel (label)
                                 .withStringFromValueFunction (std::move (indexToText))
                                 .withValueFromStringFunction (std::move (textToIndex));
 
-    return appendToGroup (group, std::make_unique<juce::AudioParameterChoice> (record.parameterID, makeParameterName (record),
-                                                                               items, defaultIndex, attributes));
+    *self = appendToGroup (group, std::make_unique<juce::AudioParameterChoice> (record.parameterID, makeParameterName (record),
+                                                                                items, defaultIndex, attributes));
+    return *self;
 }
 
 juce::StringArray createModDestinationChoices (const ModulationDestinationTable& destinations)

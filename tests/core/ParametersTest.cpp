@@ -253,3 +253,28 @@ TEST (Parameters, TypedAndShownValuesAtTheEdges)
     const juce::AudioProcessorParameter& snareFrequency = *p.snareFrequency;
     EXPECT_EQ (snareFrequency.getText (1.0f, 0), "1.60 Khz");
 }
+
+TEST (Parameters, TypedTextWithoutAValueKeepsChoicesAndHostSync)
+{
+    ParameterFixture fixture;
+    const auto& p = fixture.parameters;
+
+    *p.activePattern = 2;
+    *p.syncTransportWithHost = true;
+    const juce::AudioProcessorParameter& pattern = *p.activePattern;
+    const juce::AudioProcessorParameter& hostSync = *p.syncTransportWithHost;
+
+    struct Case { const juce::AudioProcessorParameter& parameter; const char* text; float expected; };
+    const Case cases[] {
+        { pattern, "D", p.activePattern->convertTo0to1 (3.0f) },
+        { pattern, "xyz", pattern.getValue() },
+        { pattern, "", pattern.getValue() },
+        { hostSync, "off", 0.0f },
+        { hostSync, "0", 0.0f },
+        { hostSync, "abc", 1.0f },
+        { hostSync, "yes", 1.0f },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (c.parameter.getValueForText (c.text), c.expected) << c.parameter.getName (64) << " <- \"" << c.text << "\"";
+}

@@ -1,0 +1,73 @@
+// The whole kit through the plug-in processor: all four drums hit on every sixteenth at 120 BPM,
+// 48 kHz, 512-sample blocks, all five stereo outputs enabled, at 1x, 2x and 4x oversampling.
+// "realTimeFactor" is seconds of audio rendered per second of CPU time on one thread. The same kit
+// without any hit shows the cost of the voices that render in every block, sounding or not.
+
+#include "core/VintorPluginProcessor.h"
+#include "state/Settings.h"
+
+#include <benchmark/benchmark.h>
+
+#include <juce_events/juce_events.h>
+
+namespace
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 512;
+    constexpr int samplesPerSixteenth = (int) (sampleRate * 60.0 / 120.0 / 4.0);
+
+    void setParameter (VintorPluginProcessor& processor, const juce::String& id, float plainValue)
+    {
+        auto* parameter = processor.getDependencies().parameterState.getParameter (id);
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
+    }
+
+    void renderKit (benchmark::State& state, bool withHits)
+    {
+        const juce::ScopedJuceInitialiser_GUI juceLibrary;
+        VintorPluginProcessor processor;
+
+        auto layout = processor.getBusesLayout();
+        for (auto& bus : layout.outputBuses)
+            bus = juce::AudioChannelSet::stereo();
+        processor.setBusesLayout (layout);
+
+        processor.getDependencies().settings.oversamplingFactor = orbo::AtomicWrapper<int> ((int) state.range (0));
+        processor.prepareToPlay (sampleRate, blockSize);
+
+        // A kit in which every layer of every drum sounds.
+        for (const auto& [id, value] : std::initializer_list<std::pair<const char*, float>> {
+                 { "kickDecay", 0.5f }, { "kickBend", 0.5f }, { "kickClick", 0.5f }, { "kickShape", 0.3f },
+                 { "drumDecay", 0.5f }, { "drumBend", 0.5f }, { "drumFMInt", 0.5f }, { "drumClick", 0.5f },
+                 { "snareNoise", 0.8f }, { "snareReverb", 0.5f }, { "snareBody", 0.8f }, { "snareResonance", 0.3f },
+                 { "cymbalDecay", 0.5f }, { "cymbalStrike", 0.5f }, { "cymbalBend", 0.5f }, { "cymbalResonance", 0.3f } })
+            setParameter (processor, id, value);
+
+        juce::AudioBuffer<float> buffer (processor.getTotalNumOutputChannels(), blockSize);
+        juce::MidiBuffer midi;
+        juce::int64 position = 0;
+
+        for (auto _ : state)
+        {
+            midi.clear();
+
+            const auto nextHit = (position + samplesPerSixteenth - 1) / samplesPerSixteenth * samplesPerSixteenth;
+            if (withHits && nextHit < position + blockSize)
+                for (const auto note : { 36, 38, 40, 41 })
+                    midi.addEvent (juce::MidiMessage::noteOn (10, note, (juce::uint8) 127), (int) (nextHit - position));
+
+            buffer.clear();
+            processor.processBlock (buffer, midi);
+            benchmark::DoNotOptimize (buffer.getReadPointer (0));
+            position += blockSize;
+        }
+
+        state.counters["realTimeFactor"] = benchmark::Counter (blockSize / sampleRate, benchmark::Counter::kIsIterationInvariantRate);
+    }
+
+    void renderWholeKit (benchmark::State& state) { renderKit (state, true); }
+    void renderSilentKit (benchmark::State& state) { renderKit (state, false); }
+}
+
+BENCHMARK (renderWholeKit)->ArgName ("oversamplingExponent")->Arg (0)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
+BENCHMARK (renderSilentKit)->ArgName ("oversamplingExponent")->Arg (0)->Arg (2)->Unit (benchmark::kMicrosecond);

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "dsp/Amplifier.h"
+#include "dsp/EnvelopeGenerator.h"
+#include "dsp/ImpulseOscillator.h"
+#include "dsp/LowFrequencyOscillator.h"
+#include "dsp/ModulationMatrix.h"
+#include "dsp/Oscillator.h"
+#include "synth/VASineWaveOscillatorCore.h"
+#include "synth/SynthesiserVoiceBase.h"
+
+namespace orbo::vintor
+{
+
+/** The tom-like drum: a VA sine whose pitch the pitch envelope bends up or down (depth `drumBend`
+    squared, with its sign; a negative bend starts below the set pitch and rises back), frequency
+    modulated by a second VA sine (`drumFMFreq`, depth `drumFMInt` squared) by up to the width of
+    the `drumPitch` range in Hz, driven through the shape stage and gated by the amplitude
+    envelope; plus a one-shot band-limited impulse of level `drumClick` as the click. Both
+    envelopes release over `drumDecay`. Direct outputs 5-6. */
+class DrumVoice : public orbo::SynthesiserVoiceBase
+{
+public:
+    explicit DrumVoice (const Context& context);
+    ~DrumVoice() override;
+
+    bool canPlaySound (juce::SynthesiserSound* sound) override;
+    void startNote (int midiNoteNumber, float velocity, juce::SynthesiserSound*, int currentPitchWheelPosition) override;
+    void stopNote (float velocity, bool allowTailOff) override;
+    void prepare (int blockSize) override;
+
+private:
+    void attachProcessorParameters();
+    void renderModulation (int numSamples) noexcept override;
+    void renderSound (int startSample, int numSamples) noexcept override;
+    void reportVisualisation (int numSamples) noexcept override;
+    bool hasFinishedSounding() const noexcept override;
+
+    // Work channels: 0 unused, 1 body, 2 impulse, 3 and 4 the stereo result.
+    enum WorkChannel { body = 1, impulseChannel, left, right, numWorkChannels };
+
+    // Sources: modulation of drumDecay, drumBend, drumFMInt, drumFMFreq. Destinations: amplitude
+    // release, pitch release, pitch amount, FM depth, FM pitch.
+    orbo::ModulationMatrix<0, 4, 5, 0> parameterMatrix;
+
+    orbo::EnvelopeGenerator amplitudeEnvelope;
+    orbo::EnvelopeGenerator pitchEnvelope;
+    orbo::LowFrequencyOscillator<VASineWaveOscillatorCore> fmOscillator;
+
+    // Audio sources: amplitude envelope, signed pitch envelope, FM oscillator. Control sources:
+    // pitch wheel, modulation of drumPitch, drumShape, drumClick, drumPan. Audio destinations:
+    // body gain, body pitch, body frequency, pan. Control destinations: body shape, click level.
+    orbo::ModulationMatrix<3, 5, 4, 2> routingMatrix;
+    orbo::ModulationTarget shapeModulation;
+    orbo::ModulationTarget clickModulation;
+
+    orbo::Oscillator<VASineWaveOscillatorCore> oscillator;
+    orbo::Amplifier oscillatorAmplifier;
+    orbo::ImpulseOscillator impulse;
+    orbo::Amplifier outputAmplifier;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DrumVoice)
+};
+
+} // namespace orbo::vintor

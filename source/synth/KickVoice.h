@@ -1,0 +1,69 @@
+#pragma once
+
+#include "dsp/Amplifier.h"
+#include "dsp/CrossFader.h"
+#include "dsp/EnvelopeGenerator.h"
+#include "dsp/ImpulseOscillator.h"
+#include "synth/KickOscillatorCore.h"
+#include "dsp/ModulationMatrix.h"
+#include "dsp/NoiseOscillator.h"
+#include "dsp/Oscillator.h"
+#include "synth/SynthesiserVoiceBase.h"
+
+namespace orbo::vintor
+{
+
+/** The bass drum, from two layers summed into the output amplifier (volume, pan):
+    - the body: a VA sine whose pitch falls from a raised start to `kickPitch` under the pitch
+      envelope (depth `kickBend` squared, time `kickTime`), through the shape (drive) stage, gated
+      by the amplitude envelope (hold 44 ms, release `kickDecay`);
+    - the click: pink noise and a one-shot band-limited impulse, blended by `kickClickType`
+      (-1 noise only, +1 impulse only), gated by a 36 ms click envelope of depth `kickClick`.
+    The pitch wheel bends by up to half the `kickPitch` range either way. Direct outputs 3-4. */
+class KickVoice : public orbo::SynthesiserVoiceBase
+{
+public:
+    explicit KickVoice (const Context& context);
+    ~KickVoice() override;
+
+    bool canPlaySound (juce::SynthesiserSound* sound) override;
+    void startNote (int midiNoteNumber, float velocity, juce::SynthesiserSound*, int currentPitchWheelPosition) override;
+    void stopNote (float velocity, bool allowTailOff) override;
+    void prepare (int blockSize) override;
+
+private:
+    void attachProcessorParameters();
+    void renderModulation (int numSamples) noexcept override;
+    void renderSound (int startSample, int numSamples) noexcept override;
+    void reportVisualisation (int numSamples) noexcept override;
+    bool hasFinishedSounding() const noexcept override;
+
+    // Work channels: 0 unused, 1 body, 2 noise, 3 impulse, 4 click, 5 and 6 the stereo result.
+    enum WorkChannel { body = 1, noiseChannel, impulseChannel, click, left, right, numWorkChannels };
+
+    // Sources: modulation of kickDecay, kickBend, kickTime, kickClick. Destinations: amplitude
+    // release, pitch release, pitch amount, click amount.
+    orbo::ModulationMatrix<0, 4, 4, 0> parameterMatrix;
+
+    orbo::EnvelopeGenerator amplitudeEnvelope;
+    orbo::EnvelopeGenerator pitchEnvelope;
+    orbo::EnvelopeGenerator clickEnvelope;
+
+    // Audio sources: the three envelopes. Control sources: pitch wheel, modulation of kickPitch,
+    // kickShape, kickClickType, kickPan. Audio destinations: body gain, body pitch, click gain,
+    // click blend, pan. Control destination: body shape.
+    orbo::ModulationMatrix<3, 5, 5, 1> routingMatrix;
+    orbo::ModulationTarget shapeModulation;
+
+    orbo::Oscillator<KickOscillatorCore> oscillator;
+    orbo::Amplifier oscillatorAmplifier;
+    orbo::NoiseOscillator noise;
+    orbo::ImpulseOscillator impulse;
+    orbo::CrossFader crossFader;
+    orbo::Amplifier clickAmplifier;
+    orbo::Amplifier outputAmplifier;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KickVoice)
+};
+
+} // namespace orbo::vintor

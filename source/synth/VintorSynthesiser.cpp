@@ -1,0 +1,85 @@
+#include "synth/VintorSynthesiser.h"
+
+#include "core/AudioParameterFloat.h"
+#include "core/AudioProcessorValueTreeState.h"
+#include "core/Parameters.h"
+#include "synth/CymbalSound.h"
+#include "synth/CymbalVoice.h"
+#include "synth/DrumSound.h"
+#include "synth/DrumVoice.h"
+#include "synth/KickSound.h"
+#include "synth/KickVoice.h"
+#include "synth/SnareSound.h"
+#include "synth/SnareVoice.h"
+#include "synth/SynthVisualisations.h"
+
+namespace orbo::vintor
+{
+
+VintorSynthesiser::VintorSynthesiser (orbo::AudioProcessorValueTreeState& parameterStateToUse,
+                                      Parameters& parametersToUse,
+                                      SynthVisualisations& visualisations)
+    : parameterState (parameterStateToUse),
+      parameters (parametersToUse)
+{
+    for (int voice = 0; voice < numVoices; ++voice)
+        voiceParameters[(size_t) voice] = parameters.getVoiceParameters (voice);
+
+    addSound (new KickSound());
+    addSound (new DrumSound());
+    addSound (new SnareSound());
+    addSound (new CymbalSound());
+
+    const auto contextFor = [&] (int voice, RealtimeSafeValueBroadcaster<float>& trigger, RealtimeSafeValueBroadcaster<float>* deviation)
+    {
+        return SynthesiserVoiceBase::Context { parameterState,
+                                               voiceParameters[(size_t) voice],
+                                               laneSources.data() + voice * lanesPerVoice,
+                                               trigger,
+                                               deviation };
+    };
+
+    addVoice (new KickVoice (contextFor (0, visualisations.kickTrigger, &visualisations.kickPitchDeviation)));
+    addVoice (new DrumVoice (contextFor (1, visualisations.drumTrigger, &visualisations.drumPitchDeviation)));
+    addVoice (new SnareVoice (contextFor (2, visualisations.snareTrigger, nullptr)));
+    addVoice (new CymbalVoice (contextFor (3, visualisations.cymbalTrigger, &visualisations.cymbalCutoffDeviation)));
+
+    for (size_t lane = 0; lane < laneSources.size(); ++lane)
+        modulationMatrix.controlSources[lane] = &laneSources[lane];
+
+    wireLaneDestinations (modulationMatrix, parameters);
+}
+
+VintorSynthesiser::~VintorSynthesiser() = default;
+
+void VintorSynthesiser::prepare (int blockSize)
+{
+    modulationMatrix.prepare (getSampleRate());
+
+    for (auto* voice : voices)
+        if (auto* base = dynamic_cast<SynthesiserVoiceBase*> (voice))
+            base->prepare (blockSize);
+}
+
+void VintorSynthesiser::publishModulation() noexcept
+{
+    for (auto& group : voiceParameters)
+        for (auto* parameter : group)
+            parameter->modulationValue.value = parameter->modulationTarget.value;
+}
+
+void VintorSynthesiser::renderVoices (juce::AudioBuffer<float>& outputAudio, int startSample, int numSamples)
+{
+    enableLaneCells (modulationMatrix, parameters);
+
+    // Even when every voice is silent the output counts as written.
+    outputAudio.setNotClear();
+
+    modulationMatrix.processControlDestinations ((size_t) numSamples);
+    publishModulation();
+
+    for (auto* voice : voices)
+        voice->renderNextBlock (outputAudio, startSample, numSamples);
+}
+
+} // namespace orbo::vintor

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "core/ModulationRecords.h"
+#include "synth/LaneModulation.h"
+#include "core/Parameters.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <array>
+
+namespace orbo
+{
+class AudioProcessorValueTreeState;
+}
+
+namespace orbo::vintor
+{
+class Parameters;
+struct SynthVisualisations;
+
+/** The plug-in's synthesiser: one voice and one sound per drum, so each drum is monophonic and a
+    new note restarts its voice. Notes reach a drum by pitch class on any channel (0 Kick, 2 Drum,
+    4 Snare, 5 Cymbal) through JUCE's note handling.
+
+    Before the voices render each sub-block, the synthesiser-level modulation matrix sums the
+    sixteen controller lanes (four per voice), each weighted by its intensity, into the
+    modulation of the parameter its destination choice selects; the voices then read those sums.
+    Rendering in double precision produces silence. */
+class VintorSynthesiser : public juce::Synthesiser
+{
+public:
+    static constexpr int numVoices = 4;
+    static constexpr int lanesPerVoice = 4;
+    static constexpr int destinationsPerVoice = 8;
+    static constexpr int numLanes = numVoices * lanesPerVoice;
+    static constexpr int numDestinations = numVoices * destinationsPerVoice;
+
+    VintorSynthesiser (orbo::AudioProcessorValueTreeState& parameterState,
+                       Parameters& parameters,
+                       SynthVisualisations& visualisations);
+    ~VintorSynthesiser() override;
+
+    /** Prepares the modulation ramps for the current sample rate and every voice for blocks of up
+        to blockSize samples; call after setCurrentPlaybackSampleRate(), never while rendering. */
+    void prepare (int blockSize);
+
+    /** The value of every controller lane, index 4 x voice + lane (voices Kick, Drum, Snare,
+        Cymbal). */
+    const std::array<ModulationValue, numLanes>& getLaneSources() const noexcept { return laneSources; }
+
+protected:
+    void renderVoices (juce::AudioBuffer<float>& outputAudio, int startSample, int numSamples) override;
+    void renderVoices (juce::AudioBuffer<double>&, int, int) override {}
+
+private:
+    void publishModulation() noexcept;
+
+    orbo::AudioProcessorValueTreeState& parameterState;
+    Parameters& parameters;
+
+    std::array<Parameters::VoiceParameters, numVoices> voiceParameters {};
+    std::array<ModulationValue, numLanes> laneSources;
+    LaneModulationMatrix modulationMatrix;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VintorSynthesiser)
+};
+
+} // namespace orbo::vintor

@@ -1,0 +1,236 @@
+#include "SynthHarness.h"
+
+#include "core/AdHocMidiMessageQueue.h"
+#include "core/AudioParameterFloat.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+
+namespace orbo::vintor::test
+{
+namespace
+{
+    constexpr int kick = 36, drum = 38, snare = 40, cymbal = 41;
+
+    /** Levels at which every drum is clearly audible (the Snare's layers default to silence). */
+    void makeKitAudible (SynthHarness& harness)
+    {
+        harness.setParameter ("kickDecay", 0.5f);
+        harness.setParameter ("drumDecay", 0.5f);
+        harness.setParameter ("snareNoise", 0.8f);
+        harness.setParameter ("snareReverb", 0.5f);
+        harness.setParameter ("snareBody", 0.8f);
+        harness.setParameter ("cymbalDecay", 0.5f);
+        harness.setParameter ("cymbalStrike", 0.5f);
+    }
+
+    std::vector<TimedMessage> wholeKit (int spacing)
+    {
+        return { noteOn (100, kick), noteOn (100 + spacing, drum), noteOn (100 + 2 * spacing, snare), noteOn (100 + 3 * spacing, cymbal) };
+    }
+
+    void expectExactlySilent (const juce::AudioBuffer<float>& output)
+    {
+        for (int channel = 0; channel < output.getNumChannels(); ++channel)
+            EXPECT_EQ (lastSoundingSample (output, channel), -1) << "channel " << channel;
+    }
+
+    float maximumDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int offsetOfB = 0)
+    {
+        float difference = 0.0f;
+        for (int channel = 0; channel < a.getNumChannels(); ++channel)
+            for (int i = 0; i + offsetOfB < b.getNumSamples() && i < a.getNumSamples(); ++i)
+                difference = std::max (difference, std::abs (a.getSample (channel, i) - b.getSample (channel, i + offsetOfB)));
+
+        return difference;
+    }
+}
+
+TEST (SynthProcessor, AFreshInstanceWithoutNotesIsExactlySilentAtEveryFactor)
+{
+    for (int exponent = 0; exponent <= 2; ++exponent)
+    {
+        SynthHarness harness (5, exponent);
+        expectExactlySilent (harness.render (48000));
+    }
+}
+
+TEST (SynthProcessor, EachDrumSoundsOnTheMainPairAndOnlyOnItsOwnDirectPair)
+{
+    struct Case { int note; int directPair; };
+    for (const auto [note, directPair] : { Case { kick, 2 }, Case { drum, 4 }, Case { snare, 6 }, Case { cymbal, 8 } })
+    {
+        SynthHarness harness;
+        makeKitAudible (harness);
+        const auto output = harness.render (24000, { noteOn (1000, note) });
+
+        EXPECT_GT (peak (output, directPair), 0.01f) << "note " << note;
+
+        for (int channel = 2; channel < 10; channel += 2)
+            if (channel != directPair)
+                EXPECT_EQ (lastSoundingSample (output, channel), -1) << "note " << note << " leaks into channel " << channel;
+
+        // At 0 dB master volume the main pair is the direct pair through a centred equal-power pan.
+        for (int side = 0; side < 2; ++side)
+            for (int i = 1000; i < output.getNumSamples(); ++i)
+                ASSERT_NEAR (output.getSample (side, i), output.getSample (directPair + side, i) * 0.70710532f, 1.0e-6f)
+                    << "note " << note << ", sample " << i;
+    }
+}
+
+TEST (SynthProcessor, MasterVolumeActsOnTheMainPairOnly)
+{
+    SynthHarness harness;
+    makeKitAudible (harness);
+    harness.setParameter ("masterVolume", -100.0f);
+
+    const auto output = harness.render (96000, wholeKit (12000));
+
+    // The master gain ramps down over its first 3 ms after preparation; the notes come later.
+    for (int side = 0; side < 2; ++side)
+        EXPECT_EQ (peak (output, side, 200), 0.0f);
+
+    for (int pair = 2; pair < 10; pair += 2)
+        EXPECT_GT (peak (output, pair), 0.01f) << "direct pair " << pair;
+}
+
+TEST (SynthProcessor, ReportsTheOversamplersWholeSampleLatencyAndGivesUpOneBlockOnAChange)
+{
+    SynthHarness harness (1, 0);
+    makeKitAudible (harness);
+    auto& synthProcessor = harness.dependencies().synthProcessor;
+    EXPECT_EQ (synthProcessor.getLatencySamples(), 0);
+
+    struct Step { int exponent; int latency; };
+    for (const auto [exponent, latency] : { Step { 1, 4 }, Step { 2, 6 }, Step { 0, 0 }, Step { 2, 6 } })
+    {
+        harness.setOversampling (exponent);
+
+        // The note falls into the switching block, which comes out silent and does not play it.
+        const auto switchBlock = harness.render (SynthHarness::blockSize, { noteOn (0, kick) });
+        expectExactlySilent (switchBlock);
+        EXPECT_EQ (synthProcessor.getLatencySamples(), latency) << "exponent " << exponent;
+
+        const auto next = harness.render (SynthHarness::blockSize * 4, { noteOn (0, drum) });
+        EXPECT_EQ (harness.processor.getLatencySamples(), latency) << "the plug-in adopts the latency";
+        EXPECT_GT (peak (next, 0), 0.01f) << "renders again after the switch";
+    }
+}
+
+TEST (SynthProcessor, OutOfRangeOversamplingSettingsAreReadClamped)
+{
+    struct Case { int stored; int latency; };
+    for (const auto [stored, latency] : { Case { -5, 0 }, Case { 3, 6 }, Case { 1 << 30, 6 } })
+    {
+        SynthHarness harness (1, stored);
+        EXPECT_EQ (harness.dependencies().synthProcessor.getLatencySamples(), latency) << "stored " << stored;
+        expectExactlySilent (harness.render (2048));
+    }
+}
+
+TEST (SynthProcessor, ANoteInsideAnOversampledBlockStartsAtItsScaledPosition)
+{
+    // A note 10 samples into a block starts 20 samples into the 2x block: the output is that of
+    // a note at the block's start, delayed by exactly 10 host samples. Both notes come after the
+    // settings' first glides (from their initial values) are over, and a -75 dB noise layer that
+    // runs regardless of notes makes the match close but not exact.
+    constexpr int blockStart = 4 * SynthHarness::blockSize;
+    SynthHarness early (1, 1), late (1, 1);
+    for (auto* harness : { &early, &late })
+    {
+        harness->setParameter ("drumDecay", 0.3f);
+        harness->setParameter ("drumPitch", 300.0f);
+        harness->setParameter ("drumClick", 1.0f);
+    }
+
+    const auto reference = early.render (8192, { noteOn (blockStart, drum) });
+    const auto delayed = late.render (8192, { noteOn (blockStart + 10, drum) });
+
+    EXPECT_GT (peak (reference, 0), 0.1f);
+    EXPECT_LT (maximumDifference (reference, delayed, 10), 2.0e-3f);
+    EXPECT_GT (maximumDifference (reference, delayed, 9), 1.0e-2f);
+    EXPECT_GT (maximumDifference (reference, delayed, 11), 1.0e-2f);
+}
+
+TEST (SynthProcessor, PadPressesLandAtSamplesOneTwoThreeAndLeaveAsMidiWithoutOversampling)
+{
+    SynthHarness harness (1, 0);
+    auto& queue = harness.dependencies().padMidiQueue;
+    queue.push (juce::MidiMessage::noteOn (10, kick, (juce::uint8) 127));
+    queue.push (juce::MidiMessage::noteOn (10, drum, (juce::uint8) 127));
+    queue.push (juce::MidiMessage::noteOff (10, kick));
+
+    juce::AudioBuffer<float> block (2, SynthHarness::blockSize);
+    block.clear();
+    juce::MidiBuffer midi;
+    harness.processor.processBlock (block, midi);
+
+    std::vector<std::pair<int, int>> events;
+    for (const auto metadata : midi)
+        events.emplace_back (metadata.samplePosition, metadata.getMessage().getNoteNumber());
+
+    const std::vector<std::pair<int, int>> expected { { 1, kick }, { 2, drum }, { 3, kick } };
+    EXPECT_EQ (events, expected);
+    EXPECT_GT (peak (block, 0), 0.0f);
+}
+
+TEST (SynthProcessor, TheOutputDoesNotDependOnTheBlockSizes)
+{
+    for (int exponent = 0; exponent <= 2; ++exponent)
+    {
+        SynthHarness fixed (5, exponent), random (5, exponent), longer (5, exponent);
+        for (auto* harness : { &fixed, &random, &longer })
+            makeKitAudible (*harness);
+
+        const auto notes = wholeKit (7001);
+        const auto reference = fixed.render (48000, notes);
+
+        std::mt19937 generator (1234);
+        std::uniform_int_distribution<int> sizes (1, SynthHarness::blockSize);
+        const auto randomBlocks = random.render (48000, notes, [&] { return sizes (generator); });
+
+        // Longer than prepared: rendered in pieces of the prepared size.
+        const auto longBlocks = longer.render (48000, notes, [] { return 3 * SynthHarness::blockSize + 7; });
+
+        EXPECT_GT (peak (reference, 0), 0.01f);
+        EXPECT_LT (maximumDifference (reference, randomBlocks), 1.0e-5f) << "exponent " << exponent;
+        EXPECT_LT (maximumDifference (reference, longBlocks), 1.0e-5f) << "exponent " << exponent;
+    }
+}
+
+TEST (SynthProcessor, NoNonFiniteOrSubnormalSampleAtAnyParameterExtreme)
+{
+    for (const auto normalised : { 0.0f, 1.0f })
+    {
+        for (int exponent = 0; exponent <= 2; exponent += 2)
+        {
+            SynthHarness harness (5, exponent);
+            for (auto* parameter : harness.processor.getParameters())
+                if (dynamic_cast<parameters::AudioParameterFloat*> (parameter) != nullptr)
+                    parameter->setValueNotifyingHost (normalised);
+
+            std::vector<TimedMessage> messages;
+            for (const auto lane : { 102, 103, 112, 113, 104, 105, 114, 115, 106, 107, 116, 117, 108, 109, 118, 119 })
+                messages.push_back (controller (0, lane, normalised > 0.5f ? 127 : 0));
+            messages.push_back ({ 0, juce::MidiMessage::pitchWheel (10, normalised > 0.5f ? 16383 : 0) });
+            for (const auto& note : wholeKit (6000))
+                messages.push_back (note);
+
+            const auto output = harness.render (5 * 48000, messages);
+
+            for (int channel = 0; channel < output.getNumChannels(); ++channel)
+                for (int i = 0; i < output.getNumSamples(); ++i)
+                {
+                    const auto x = output.getSample (channel, i);
+                    ASSERT_TRUE (std::isfinite (x) && (x == 0.0f || std::abs (x) >= std::numeric_limits<float>::min()))
+                        << "channel " << channel << ", sample " << i << ": " << x << " at normalised " << normalised
+                        << ", exponent " << exponent;
+                }
+        }
+    }
+}
+
+} // namespace orbo::vintor::test

@@ -1,0 +1,195 @@
+#include "SynthHarness.h"
+
+#include "synth/SynthesiserVoiceBase.h"
+#include "synth/VintorSynthesiser.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace orbo::vintor::test
+{
+namespace
+{
+    enum Voice { kickVoice, drumVoice, snareVoice, cymbalVoice };
+
+    /** A second synthesiser over the parameters of a plug-in instance, rendered directly. */
+    struct SynthesiserFixture
+    {
+        SynthesiserFixture()
+        {
+            harness.setParameter ("kickDecay", 0.2f);
+            harness.setParameter ("drumDecay", 0.2f);
+            synthesiser.setCurrentPlaybackSampleRate (SynthHarness::sampleRate);
+            synthesiser.prepare (SynthHarness::blockSize);
+        }
+
+        juce::AudioBuffer<float> render (int numChannels, std::vector<juce::MidiMessage> messages = {})
+        {
+            juce::AudioBuffer<float> buffer (numChannels, SynthHarness::blockSize);
+            buffer.clear();
+
+            juce::MidiBuffer midi;
+            for (const auto& message : messages)
+                midi.addEvent (message, 0);
+
+            synthesiser.renderNextBlock (buffer, midi, 0, buffer.getNumSamples());
+            return buffer;
+        }
+
+        /** Renders until the note's sound has surely ended (the decays are 0.2 s). */
+        void renderSeconds (double seconds, std::vector<juce::MidiMessage> messages = {})
+        {
+            render (2, std::move (messages));
+            for (int i = 0; i < (int) (seconds * SynthHarness::sampleRate) / SynthHarness::blockSize; ++i)
+                render (2);
+        }
+
+        bool isPlaying (Voice voice) { return synthesiser.getVoice (voice)->isVoiceActive(); }
+
+        const SynthesiserVoiceBase& voice (Voice index)
+        {
+            return *dynamic_cast<SynthesiserVoiceBase*> (synthesiser.getVoice (index));
+        }
+
+        SynthHarness harness { 1 };
+        VintorSynthesiser synthesiser { harness.dependencies().parameterState,
+                                        harness.dependencies().parameters,
+                                        harness.dependencies().visualisations };
+    };
+}
+
+TEST (VintorSynthesiser, NotesReachTheirDrumByPitchClassOnAnyChannel)
+{
+    struct Case { int channel; int note; int voice; };
+    for (const auto [channel, note, voice] : { Case { 10, 36, kickVoice }, Case { 1, 48, kickVoice }, Case { 16, 60, kickVoice },
+                                               Case { 3, 38, drumVoice }, Case { 10, 40, snareVoice }, Case { 7, 41, cymbalVoice },
+                                               Case { 10, 37, -1 }, Case { 10, 39, -1 } })
+    {
+        SynthesiserFixture fixture;
+        fixture.render (2, { juce::MidiMessage::noteOn (channel, note, (juce::uint8) 100) });
+
+        for (int index = 0; index < 4; ++index)
+            EXPECT_EQ (fixture.isPlaying ((Voice) index), index == voice) << "note " << note << ", voice " << index;
+    }
+}
+
+TEST (VintorSynthesiser, ANoteEndsWhenItsSoundHasEndedAndNoPedalHoldsIt)
+{
+    SynthesiserFixture fixture;
+
+    // With the key up but the sustain pedal down, the finished note stays.
+    fixture.renderSeconds (0.5, { juce::MidiMessage::controllerEvent (10, 64, 127),
+                                  juce::MidiMessage::noteOn (10, 36, (juce::uint8) 100),
+                                  juce::MidiMessage::noteOff (10, 36) });
+    EXPECT_TRUE (fixture.isPlaying (kickVoice));
+
+    fixture.render (2, { juce::MidiMessage::controllerEvent (10, 64, 0) });
+    EXPECT_FALSE (fixture.isPlaying (kickVoice));
+
+    // A note-off with tail-off leaves the note sounding until its envelopes are at rest.
+    fixture.render (2, { juce::MidiMessage::noteOn (10, 38, (juce::uint8) 100), juce::MidiMessage::noteOff (10, 38) });
+    EXPECT_TRUE (fixture.isPlaying (drumVoice));
+    fixture.renderSeconds (0.5);
+    EXPECT_FALSE (fixture.isPlaying (drumVoice));
+}
+
+TEST (VintorSynthesiser, PitchWheelAndLaneControllersReachEveryVoiceWithoutANote)
+{
+    SynthesiserFixture fixture;
+
+    struct WheelCase { int value; float expected; };
+    for (const auto [value, expected] : { WheelCase { 8192, 0.0f }, WheelCase { 0, -1.0f }, WheelCase { 16383, 0.99987793f } })
+    {
+        fixture.render (2, { juce::MidiMessage::pitchWheel (5, value) });
+        for (int index = 0; index < 4; ++index)
+            EXPECT_FLOAT_EQ (fixture.voice ((Voice) index).getPitchWheel().value, expected) << "wheel " << value;
+    }
+
+    // Controller 104 is the Drum's first lane; the Kick's lanes stay where they were.
+    const auto& lanes = fixture.synthesiser.getLaneSources();
+    struct LaneCase { int controller; int value; int lane; float expected; };
+    for (const auto [controller, value, lane, expected] : { LaneCase { 104, 63, 4, 0.0f }, LaneCase { 104, 62, 4, -0.023622f },
+                                                            LaneCase { 104, 127, 4, 1.0f }, LaneCase { 119, 0, 15, -1.0f },
+                                                            LaneCase { 113, 64, 3, 0.007874f } })
+    {
+        fixture.render (2, { juce::MidiMessage::controllerEvent (2, controller, value) });
+        EXPECT_NEAR (lanes[(size_t) lane].value, expected, 1.0e-6f) << "controller " << controller << " = " << value;
+    }
+
+    EXPECT_EQ (lanes[0].value, 0.0f);
+}
+
+TEST (VintorSynthesiser, DirectPairsAreWrittenOnlyWhenTheOutputHasThem)
+{
+    struct Case { int numChannels; int note; bool mainSounds; bool directSounds; };
+    for (const auto [numChannels, note, mainSounds, directSounds] : { Case { 1, 36, false, false }, Case { 3, 36, true, false },
+                                                                      Case { 4, 36, true, true }, Case { 5, 38, true, false },
+                                                                      Case { 6, 38, true, true } })
+    {
+        SynthesiserFixture fixture;
+        const auto output = fixture.render (numChannels, { juce::MidiMessage::noteOn (10, note, (juce::uint8) 127) });
+        const auto directPair = note == 36 ? 2 : 4;
+
+        EXPECT_FALSE (output.hasBeenCleared());
+        EXPECT_EQ (peak (output, 0) > 0.0f, mainSounds) << numChannels << " channels, note " << note;
+        for (int channel = 1; channel < numChannels; ++channel)
+        {
+            const auto expected = channel < 2 ? mainSounds : (directSounds && (channel == directPair || channel == directPair + 1));
+            EXPECT_EQ (peak (output, channel) > 0.0f, expected) << numChannels << " channels, note " << note << ", channel " << channel;
+        }
+    }
+}
+
+TEST (VintorSynthesiser, VoicesReportTriggerLevelsAndDeviationsToTheEditor)
+{
+    SynthesiserFixture fixture;
+    fixture.harness.setParameter ("kickBend", 1.0f);
+    fixture.harness.setParameter ("kickPitch", 50.0f);
+    auto& visualisations = fixture.harness.dependencies().visualisations;
+
+    // The broadcasters publish on their timer; calling it directly publishes what was stored.
+    const auto publish = [] (RealtimeSafeValueBroadcaster<float>& broadcaster)
+    {
+        std::optional<float> published;
+        const auto connection = broadcaster.signal.connect ([&] (float value) { published = value; });
+        broadcaster.timerCallback();
+        return published;
+    };
+
+    fixture.render (2, { juce::MidiMessage::noteOn (10, 36, (juce::uint8) 64), juce::MidiMessage::noteOn (10, 41, (juce::uint8) 127) });
+    EXPECT_EQ (publish (visualisations.kickTrigger), std::optional<float> (64.0f / 127.0f));
+    EXPECT_EQ (publish (visualisations.cymbalTrigger), std::optional<float> (1.0f));
+    EXPECT_EQ (publish (visualisations.drumTrigger), std::nullopt);
+
+    // At the end of the block the pitch envelope still raises the Kick above its 50 Hz.
+    const auto deviation = publish (visualisations.kickPitchDeviation);
+    ASSERT_TRUE (deviation.has_value());
+    EXPECT_GT (*deviation, 10.0f);
+
+    // A note-off publishes 0 at once, while the envelope still sounds.
+    fixture.render (2, { juce::MidiMessage::noteOff (10, 36) });
+    EXPECT_EQ (publish (visualisations.kickTrigger), std::optional<float> (0.0f));
+
+    // Once the pitch envelope is over the deviation is exactly 0 again.
+    fixture.renderSeconds (1.5);
+    EXPECT_EQ (publish (visualisations.kickPitchDeviation), std::optional<float> (0.0f));
+}
+
+TEST (VintorSynthesiser, RenderingInDoublePrecisionIsSilent)
+{
+    SynthesiserFixture fixture;
+    juce::AudioBuffer<double> buffer (10, 256);
+    buffer.clear();
+
+    juce::MidiBuffer midi;
+    for (const auto note : { 36, 38, 40, 41 })
+        midi.addEvent (juce::MidiMessage::noteOn (10, note, (juce::uint8) 127), 0);
+
+    fixture.synthesiser.renderNextBlock (buffer, midi, 0, buffer.getNumSamples());
+
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        EXPECT_EQ (buffer.getMagnitude (channel, 0, buffer.getNumSamples()), 0.0);
+}
+
+} // namespace orbo::vintor::test
