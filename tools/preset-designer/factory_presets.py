@@ -11,34 +11,34 @@ from presetdesign import P, Preset, Roll, T
 # Sounds that several kits start from.
 
 # Kicks
-K909 = {"Decay": 0.42, "Pitch": 50.0, "Bend": 0.7, "Time": 0.14, "Shape": 0.2, "Click": 0.35, "ClickType": 0.5, "Volume": -4.0}
-K808 = {"Decay": 1.3, "Pitch": 45.0, "Bend": 0.45, "Time": 0.3, "Shape": 0.05, "Click": 0.1, "ClickType": -0.2, "Volume": -4.0}
-KDEEP = {"Decay": 0.65, "Pitch": 42.0, "Bend": 0.5, "Time": 0.22, "Shape": 0.1, "Click": 0.12, "ClickType": 0.0, "Volume": -4.0}
-KHARD = {"Decay": 0.5, "Pitch": 52.0, "Bend": 0.8, "Time": 0.12, "Shape": 0.6, "Click": 0.6, "ClickType": 0.8, "Volume": -5.0}
-KTIGHT = {"Decay": 0.22, "Pitch": 62.0, "Bend": 0.65, "Time": 0.1, "Shape": 0.3, "Click": 0.4, "ClickType": 0.4, "Volume": -5.0}
+K909 = {"Decay": 0.42, "Pitch": 50.0, "Bend": 0.7, "Time": 0.14, "Shape": 0.2, "Click": 0.35, "ClickType": 0.5, "Volume": -2.0}
+K808 = {"Decay": 1.3, "Pitch": 45.0, "Bend": 0.45, "Time": 0.3, "Shape": 0.05, "Click": 0.1, "ClickType": -0.2, "Volume": -2.0}
+KDEEP = {"Decay": 0.65, "Pitch": 42.0, "Bend": 0.5, "Time": 0.22, "Shape": 0.1, "Click": 0.12, "ClickType": 0.0, "Volume": -2.0}
+KHARD = {"Decay": 0.5, "Pitch": 52.0, "Bend": 0.8, "Time": 0.12, "Shape": 0.6, "Click": 0.6, "ClickType": 0.8, "Volume": -3.0}
+KTIGHT = {"Decay": 0.22, "Pitch": 62.0, "Bend": 0.65, "Time": 0.1, "Shape": 0.3, "Click": 0.4, "ClickType": 0.4, "Volume": -3.0}
 
 # Drum voice: toms, hand drums and bleeps
-TOM_LOW = {"Decay": 0.5, "Pitch": 85.0, "Bend": 0.3, "FMInt": 0.0, "Shape": 0.15, "Click": 0.2, "Volume": -8.0}
-TOM_MID = {"Decay": 0.35, "Pitch": 130.0, "Bend": 0.3, "FMInt": 0.0, "Shape": 0.15, "Click": 0.25, "Volume": -9.0}
-CONGA = {"Decay": 0.2, "Pitch": 210.0, "Bend": 0.15, "FMInt": 0.0, "Shape": 0.25, "Click": 0.5, "Volume": -10.0}
-BLIP = {"Decay": 0.08, "Pitch": 330.0, "Bend": 0.2, "FMInt": 0.4, "FMFreq": 330.0, "Shape": 0.1, "Click": 0.1, "Volume": -13.0}
-COWBELL = {"Decay": 0.14, "Pitch": 300.0, "Bend": 0.0, "FMInt": 0.5, "FMFreq": 470.0, "Shape": 0.3, "Click": 0.3, "Volume": -14.0}
-CLAVE = {"Decay": 0.05, "Pitch": 360.0, "Bend": 0.1, "FMInt": 0.0, "Shape": 0.4, "Click": 0.8, "Volume": -12.0}
-ACID = {"Decay": 0.22, "Pitch": 55.0, "Bend": 0.2, "FMInt": 0.35, "FMFreq": 110.0, "Shape": 0.55, "Click": 0.1, "Volume": -9.0}
+TOM_LOW = {"Decay": 0.5, "Pitch": 85.0, "Bend": 0.3, "FMInt": 0.0, "Shape": 0.15, "Click": 0.2, "Volume": -3.0}
+TOM_MID = {"Decay": 0.35, "Pitch": 130.0, "Bend": 0.3, "FMInt": 0.0, "Shape": 0.15, "Click": 0.25, "Volume": -4.0}
+CONGA = {"Decay": 0.2, "Pitch": 210.0, "Bend": 0.15, "FMInt": 0.0, "Shape": 0.25, "Click": 0.5, "Volume": -5.0}
+BLIP = {"Decay": 0.08, "Pitch": 330.0, "Bend": 0.2, "FMInt": 0.4, "FMFreq": 330.0, "Shape": 0.1, "Click": 0.1, "Volume": -8.0}
+COWBELL = {"Decay": 0.14, "Pitch": 300.0, "Bend": 0.0, "FMInt": 0.5, "FMFreq": 470.0, "Shape": 0.3, "Click": 0.3, "Volume": -9.0}
+CLAVE = {"Decay": 0.05, "Pitch": 360.0, "Bend": 0.1, "FMInt": 0.0, "Shape": 0.4, "Click": 0.8, "Volume": -7.0}
+ACID = {"Decay": 0.22, "Pitch": 55.0, "Bend": 0.2, "FMInt": 0.35, "FMFreq": 110.0, "Shape": 0.55, "Click": 0.1, "Volume": -4.0}
 
 # Snare voice: snares, claps and rims
-S909 = {"Noise": 0.75, "NoiseDecay": 0.18, "Reverb": 0.3, "ReverbDecay": 0.3, "Frequency": 380.0, "Resonance": 0.2, "Body": 0.7, "Volume": -8.0}
-S808 = {"Noise": 0.5, "NoiseDecay": 0.12, "Reverb": 0.2, "ReverbDecay": 0.25, "Frequency": 440.0, "Resonance": 0.1, "Body": 0.85, "Volume": -8.0}
-CLAP = {"Noise": 0.3, "NoiseDecay": 0.08, "Reverb": 0.8, "ReverbDecay": 0.35, "Frequency": 1100.0, "Resonance": 0.25, "Body": 0.0, "Volume": -8.0}
-RIM = {"Noise": 0.15, "NoiseDecay": 0.05, "Reverb": 0.4, "ReverbDecay": 0.25, "Frequency": 1500.0, "Resonance": 0.45, "Body": 0.6, "Volume": -11.0}
-SBIG = {"Noise": 0.7, "NoiseDecay": 0.25, "Reverb": 0.7, "ReverbDecay": 1.1, "Frequency": 300.0, "Resonance": 0.1, "Body": 0.6, "Volume": -9.0}
+S909 = {"Noise": 0.75, "NoiseDecay": 0.18, "Reverb": 0.3, "ReverbDecay": 0.3, "Frequency": 380.0, "Resonance": 0.2, "Body": 0.7, "Volume": -1.0}
+S808 = {"Noise": 0.5, "NoiseDecay": 0.12, "Reverb": 0.2, "ReverbDecay": 0.25, "Frequency": 440.0, "Resonance": 0.1, "Body": 0.85, "Volume": -1.0}
+CLAP = {"Noise": 0.3, "NoiseDecay": 0.08, "Reverb": 0.8, "ReverbDecay": 0.35, "Frequency": 1100.0, "Resonance": 0.25, "Body": 0.0, "Volume": -1.0}
+RIM = {"Noise": 0.2, "NoiseDecay": 0.05, "Reverb": 0.6, "ReverbDecay": 0.25, "Frequency": 1500.0, "Resonance": 0.45, "Body": 0.8, "Volume": 0.0}
+SBIG = {"Noise": 0.7, "NoiseDecay": 0.25, "Reverb": 0.7, "ReverbDecay": 1.1, "Frequency": 300.0, "Resonance": 0.1, "Body": 0.6, "Volume": -2.0}
 
 # Cymbal voice: hats, rides, shakers
-CHAT = {"Decay": 0.05, "Pitch": 1400.0, "Mix": -0.5, "Strike": 0.2, "FilterCutoff": 8000.0, "Resonance": 0.2, "Bend": 0.0, "Volume": -12.0}
-OHAT = {"Decay": 0.35, "Pitch": 1400.0, "Mix": -0.4, "Strike": 0.2, "FilterCutoff": 7500.0, "Resonance": 0.2, "Bend": 0.0, "Volume": -14.0}
-RIDE = {"Decay": 1.8, "Pitch": 1500.0, "Mix": 0.3, "Strike": 0.4, "FilterCutoff": 5000.0, "Resonance": 0.3, "Bend": 0.0, "Volume": -16.0}
-SHAKER = {"Decay": 0.07, "Pitch": 1800.0, "Mix": -1.0, "Strike": 0.0, "FilterCutoff": 6500.0, "Resonance": 0.1, "Bend": 0.2, "Volume": -14.0}
-METAL = {"Decay": 0.12, "Pitch": 900.0, "Mix": 0.6, "Strike": 0.3, "FilterCutoff": 4200.0, "Resonance": 0.5, "Bend": 0.2, "Volume": -15.0}
+CHAT = {"Decay": 0.05, "Pitch": 1400.0, "Mix": -0.5, "Strike": 0.2, "FilterCutoff": 8000.0, "Resonance": 0.2, "Bend": 0.0, "Volume": -7.0}
+OHAT = {"Decay": 0.35, "Pitch": 1400.0, "Mix": -0.4, "Strike": 0.2, "FilterCutoff": 7500.0, "Resonance": 0.2, "Bend": 0.0, "Volume": -9.0}
+RIDE = {"Decay": 1.8, "Pitch": 1500.0, "Mix": 0.3, "Strike": 0.4, "FilterCutoff": 5000.0, "Resonance": 0.3, "Bend": 0.0, "Volume": -11.0}
+SHAKER = {"Decay": 0.07, "Pitch": 1800.0, "Mix": -1.0, "Strike": 0.0, "FilterCutoff": 6500.0, "Resonance": 0.1, "Bend": 0.2, "Volume": -4.0}
+METAL = {"Decay": 0.12, "Pitch": 900.0, "Mix": 0.6, "Strike": 0.3, "FilterCutoff": 4200.0, "Resonance": 0.5, "Bend": 0.2, "Volume": -10.0}
 
 
 def tweak(sound, **changes):
@@ -105,9 +105,9 @@ preset("Absolutely", 124, kit(
 
 preset("Alien Contact", 108, kit(
     tweak(KDEEP, Pitch=40.0, Bend=0.9, Time=0.5, Decay=0.9),
-    tweak(BLIP, Pitch=260.0, FMInt=0.7, FMFreq=37.0, Decay=0.35, Bend=-0.5, Volume=-14.0),
-    tweak(RIM, Frequency=900.0, Resonance=0.5, Reverb=0.9, ReverbDecay=1.2, Noise=0.1, Volume=-13.0),
-    tweak(METAL, Pitch=1900.0, Bend=-0.8, Decay=0.3, Resonance=0.7, Volume=-17.0)),
+    tweak(BLIP, Pitch=260.0, FMInt=0.7, FMFreq=37.0, Decay=0.35, Bend=-0.5, Volume=-9.0),
+    tweak(RIM, Frequency=900.0, Resonance=0.5, Reverb=0.9, ReverbDecay=1.2, Noise=0.1, Volume=-2.0),
+    tweak(METAL, Pitch=1900.0, Bend=-0.8, Decay=0.3, Resonance=0.7, Volume=-12.0)),
     mods={"drum": [("Pitch", 1.0), ("FMFreq", 0.6)], "cymbal": [("FilterCutoff", 0.8)]},
     patterns=[
         P("X......x ..X.....",
@@ -138,7 +138,7 @@ preset("Alien Contact", 108, kit(
 preset("Caffeine", 140, kit(
     KTIGHT,
     tweak(TOM_MID, Pitch=150.0, Decay=0.18),
-    tweak(S909, NoiseDecay=0.12, Frequency=450.0, Volume=-9.0),
+    tweak(S909, NoiseDecay=0.12, Frequency=450.0, Volume=-2.0),
     tweak(CHAT, Decay=0.035, FilterCutoff=8500.0)),
     four_on_the_floor=True,
     patterns=[
@@ -164,10 +164,10 @@ preset("Caffeine", 140, kit(
 
 CANTINA_CONGA = pitch_lane({6: 0, 7: -5, 14: 0, 15: -5})
 preset("Cantina", 116, kit(
-    tweak(KDEEP, Decay=0.35, Pitch=55.0, Volume=-6.0),
+    tweak(KDEEP, Decay=0.35, Pitch=55.0, Volume=-1.0),
     tweak(CONGA, Pitch=230.0, Decay=0.22),
-    tweak(RIM, Frequency=1300.0, Volume=-12.0),
-    tweak(SHAKER, Decay=0.06, Volume=-15.0)),
+    tweak(RIM, Frequency=1300.0, Volume=-1.0),
+    tweak(SHAKER, Decay=0.06, Volume=-6.0)),
     mods={"drum": [("Pitch", 1.0), ("Decay", 0.3)]},
     patterns=[
         P(T("x..x ..x. x..x ..x.", swing=0.35),
@@ -193,10 +193,10 @@ preset("Cantina", 116, kit(
     ])
 
 preset("Club Bathroom", 126, kit(
-    tweak(KDEEP, Decay=0.8, Pitch=44.0, Shape=0.05, Click=0.0, ClickType=-1.0, Volume=-3.0),
-    tweak(TOM_LOW, Pitch=55.0, Decay=0.25, Click=0.0, Shape=0.3, Volume=-10.0),
-    tweak(CLAP, Frequency=420.0, Resonance=0.05, Reverb=0.6, ReverbDecay=1.0, Noise=0.1, Volume=-13.0),
-    tweak(CHAT, FilterCutoff=1200.0, Resonance=0.05, Mix=-0.8, Strike=0.0, Volume=-17.0)),
+    tweak(KDEEP, Decay=0.8, Pitch=44.0, Shape=0.05, Click=0.0, ClickType=-1.0, Volume=-1.0),
+    tweak(TOM_LOW, Pitch=55.0, Decay=0.25, Click=0.0, Shape=0.3, Volume=-5.0),
+    tweak(CLAP, Frequency=420.0, Resonance=0.05, Reverb=0.6, ReverbDecay=1.0, Noise=0.1, Volume=0.0),
+    tweak(CHAT, FilterCutoff=1200.0, Resonance=0.05, Mix=-0.8, Strike=0.0, Volume=-6.0)),
     four_on_the_floor=True,
     patterns=[
         P(FOUR, "..x. ..x. ..x. ..x.", "....X.......X...", "..x. ..x. ..x. ..x."),
@@ -208,9 +208,9 @@ preset("Club Bathroom", 126, kit(
 JOY_TOMS = pitch_lane({0: -5, 3: -5, 6: 0, 8: -5, 11: -5, 14: 0})
 preset("Divisions Of Joy", 150, kit(
     tweak(KTIGHT, Pitch=55.0, Decay=0.3, Shape=0.2, Click=0.3),
-    tweak(TOM_MID, Pitch=120.0, Decay=0.45, Bend=0.4, Shape=0.2, Volume=-8.0),
+    tweak(TOM_MID, Pitch=120.0, Decay=0.45, Bend=0.4, Shape=0.2, Volume=-3.0),
     tweak(SBIG, Frequency=260.0, ReverbDecay=1.3, Reverb=0.75),
-    tweak(CHAT, Decay=0.045, Mix=-0.2, Volume=-14.0)),
+    tweak(CHAT, Decay=0.045, Mix=-0.2, Volume=-9.0)),
     mods={"drum": [("Pitch", 1.0)]},
     patterns=[
         P("X....... X.x.....", "..........x...x.", "....X.......X...", "x.x.x.x.x.x.x.x."),
@@ -241,9 +241,9 @@ preset("Electro Pop", 118, kit(
 
 preset("H 1 Easy 4-4", 122, kit(
     tweak(K909, Decay=0.45, Pitch=50.0, Bend=0.65, Shape=0.15, Click=0.25),
-    tweak(CONGA, Pitch=180.0, Volume=-12.0),
-    tweak(CLAP, Volume=-9.0),
-    tweak(CHAT, Decay=0.045, Volume=-13.0)),
+    tweak(CONGA, Pitch=180.0, Volume=-7.0),
+    tweak(CLAP, Volume=-2.0),
+    tweak(CHAT, Decay=0.045, Volume=-8.0)),
     mods={"cymbal": [("Decay", 1.0)]},
     four_on_the_floor=True,
     patterns=[
@@ -316,9 +316,9 @@ preset("H Android House", 124, kit(
 
 preset("H Banger 1", 130, kit(
     KHARD,
-    tweak(TOM_LOW, Pitch=50.0, Decay=0.28, Shape=0.5, Click=0.1, Volume=-10.0),
-    tweak(CLAP, Reverb=0.9, ReverbDecay=0.6, Volume=-7.0),
-    tweak(CHAT, Decay=0.05, Volume=-13.0)),
+    tweak(TOM_LOW, Pitch=50.0, Decay=0.28, Shape=0.5, Click=0.1, Volume=-5.0),
+    tweak(CLAP, Reverb=0.9, ReverbDecay=0.6, Volume=0.0),
+    tweak(CHAT, Decay=0.05, Volume=-8.0)),
     mods={"cymbal": [("Decay", 1.0)]},
     four_on_the_floor=True,
     patterns=[
@@ -333,9 +333,9 @@ preset("H Banger 1", 130, kit(
 
 preset("H Banger 2", 132, kit(
     tweak(KHARD, Shape=0.8, Click=0.8, Pitch=50.0, Decay=0.55),
-    tweak(ACID, Pitch=45.0, FMInt=0.45, FMFreq=92.0, Decay=0.2, Shape=0.7, Volume=-11.0),
-    tweak(S909, Frequency=420.0, Resonance=0.25, Reverb=0.45, Volume=-7.0),
-    tweak(METAL, Decay=0.05, Pitch=1800.0, Mix=-0.2, FilterCutoff=8000.0, Volume=-14.0)),
+    tweak(ACID, Pitch=45.0, FMInt=0.45, FMFreq=92.0, Decay=0.2, Shape=0.7, Volume=-6.0),
+    tweak(S909, Frequency=420.0, Resonance=0.25, Reverb=0.45, Volume=0.0),
+    tweak(METAL, Decay=0.05, Pitch=1800.0, Mix=-0.2, FilterCutoff=8000.0, Volume=-9.0)),
     mods={"cymbal": [("Decay", 1.0), ("FilterCutoff", 0.5)]},
     schema="1.2.0-beta.2",
     four_on_the_floor=True,
@@ -351,9 +351,9 @@ preset("H Banger 2", 132, kit(
 
 preset("H Booty Melt", 130, kit(
     tweak(K808, Decay=0.9, Pitch=48.0, Shape=0.15, Click=0.2),
-    tweak(COWBELL, Pitch=320.0, Volume=-15.0),
-    tweak(CLAP, Body=0.3, Volume=-8.0),
-    tweak(CHAT, Decay=0.03, Volume=-14.0)),
+    tweak(COWBELL, Pitch=320.0, Volume=-10.0),
+    tweak(CLAP, Body=0.3, Volume=-1.0),
+    tweak(CHAT, Decay=0.03, Volume=-9.0)),
     four_on_the_floor=True,
     patterns=[
         P("X..x X... X..x X...", "x.x. ..x. x.x. ..x.", "....X..X ....X...", "xxxx xxxx xxxx xxxx"),
@@ -381,8 +381,8 @@ preset("H Booty Move", 128, kit(
 preset("H D&B Runner", 174, kit(
     tweak(KTIGHT, Pitch=56.0, Decay=0.35, Shape=0.25),
     tweak(TOM_MID, Pitch=160.0, Decay=0.2),
-    tweak(S909, Frequency=420.0, NoiseDecay=0.2, Volume=-7.0),
-    tweak(CHAT, Decay=0.04, Volume=-13.0)),
+    tweak(S909, Frequency=420.0, NoiseDecay=0.2, Volume=0.0),
+    tweak(CHAT, Decay=0.04, Volume=-8.0)),
     mods={"drum": [("Pitch", 1.0)], "cymbal": [("Decay", 1.0)]},
     patterns=[
         P("X.........X.....", "..........x.....", "....X..g.g..X..g", "x.x. x.x. x.x. x.x."),
@@ -395,10 +395,10 @@ preset("H D&B Runner", 174, kit(
     ])
 
 preset("H D&B Tech", 172, kit(
-    tweak(KHARD, Pitch=48.0, Decay=0.4, Shape=0.45, Volume=-5.0),
-    tweak(ACID, Pitch=45.0, FMInt=0.5, FMFreq=90.0, Decay=0.35, Shape=0.6, Volume=-11.0),
-    tweak(SBIG, Frequency=330.0, ReverbDecay=0.6, Reverb=0.5, Volume=-7.0),
-    tweak(METAL, Decay=0.04, Pitch=1600.0, Mix=-0.1, FilterCutoff=8000.0, Volume=-15.0)),
+    tweak(KHARD, Pitch=48.0, Decay=0.4, Shape=0.45, Volume=-3.0),
+    tweak(ACID, Pitch=45.0, FMInt=0.5, FMFreq=90.0, Decay=0.35, Shape=0.6, Volume=-6.0),
+    tweak(SBIG, Frequency=330.0, ReverbDecay=0.6, Reverb=0.5, Volume=0.0),
+    tweak(METAL, Decay=0.04, Pitch=1600.0, Mix=-0.1, FilterCutoff=8000.0, Volume=-10.0)),
     mods={"drum": [("FMInt", 0.5), ("Pitch", 1.0)]},
     patterns=[
         P("X.........X.....", T("..x.....x.....x.", lanes={1: {2: 0.3, 8: 0.0, 14: 0.5}}), "....X.......X...", "x.xx x.xx x.xx x.xx"),
@@ -451,9 +451,9 @@ preset("H Electro Break 2", 128, kit(
 
 preset("H Electro Mothership", 112, kit(
     tweak(K808, Decay=1.4, Pitch=42.0, Bend=0.55, Time=0.4),
-    tweak(TOM_MID, Pitch=170.0, Bend=0.7, Decay=0.6, Shape=0.1, Volume=-11.0),
-    tweak(S808, Reverb=0.6, ReverbDecay=0.9, Volume=-9.0),
-    tweak(METAL, Decay=0.5, Pitch=1250.0, Mix=0.5, Resonance=0.6, Bend=-0.5, Volume=-18.0)),
+    tweak(TOM_MID, Pitch=170.0, Bend=0.7, Decay=0.6, Shape=0.1, Volume=-6.0),
+    tweak(S808, Reverb=0.6, ReverbDecay=0.9, Volume=-2.0),
+    tweak(METAL, Decay=0.5, Pitch=1250.0, Mix=0.5, Resonance=0.6, Bend=-0.5, Volume=-13.0)),
     mods={"drum": [("Pitch", 1.0), ("Bend", 0.5)], "cymbal": [("FilterCutoff", 0.6)]},
     patterns=[
         P("X.....X. ..X.....", T("...x ...x ...x ..x.", lanes={1: pitch_lane({3: 0, 7: 5, 11: -2, 14: 7})}), "....X.......X...",
@@ -486,8 +486,8 @@ preset("H Ethno Dance", 124, kit(
 preset("H Ethno Entrancer", 138, kit(
     tweak(K909, Pitch=50.0, Decay=0.38, Shape=0.25),
     tweak(CONGA, Pitch=250.0, Decay=0.15),
-    tweak(CLAP, Volume=-11.0),
-    tweak(OHAT, Decay=0.05, Volume=-13.0)),
+    tweak(CLAP, Volume=-4.0),
+    tweak(OHAT, Decay=0.05, Volume=-8.0)),
     mods={"drum": [("Pitch", 1.0)], "cymbal": [("Decay", 1.0)]},
     four_on_the_floor=True,
     patterns=[
@@ -505,8 +505,8 @@ preset("H Ethno Entrancer", 138, kit(
 BELL = "x.x.xx.x.x.x"
 preset("H Ethno Fire", 120, kit(
     tweak(KDEEP, Pitch=50.0, Decay=0.4),
-    tweak(COWBELL, Pitch=360.0, FMFreq=505.0, Volume=-15.0),
-    tweak(SBIG, Frequency=200.0, Noise=0.2, Body=0.9, Reverb=0.4, ReverbDecay=0.5, Volume=-10.0),
+    tweak(COWBELL, Pitch=360.0, FMFreq=505.0, Volume=-10.0),
+    tweak(SBIG, Frequency=200.0, Noise=0.2, Body=0.9, Reverb=0.4, ReverbDecay=0.5, Volume=0.0),
     tweak(SHAKER, Decay=0.05)),
     mods={"drum": [("Pitch", 1.0)], "snare": [("Frequency", 0.4)]},
     patterns=[
@@ -545,9 +545,9 @@ preset("H Ethno Poly", 122, kit(
 GOA_LINE = pitch_lane({1: 0, 2: 0, 3: 0, 5: 0, 6: 0, 7: 3, 9: 0, 10: 0, 11: 0, 13: 0, 14: 5, 15: 7})
 preset("H Goa Acid Trip", 145, kit(
     tweak(KTIGHT, Pitch=52.0, Decay=0.3, Bend=0.75, Shape=0.35),
-    tweak(ACID, Pitch=48.0, Decay=0.12, FMInt=0.3, FMFreq=96.0, Volume=-10.0),
-    tweak(CLAP, Volume=-11.0),
-    tweak(OHAT, Decay=0.06, Volume=-14.0)),
+    tweak(ACID, Pitch=48.0, Decay=0.12, FMInt=0.3, FMFreq=96.0, Volume=-5.0),
+    tweak(CLAP, Volume=-4.0),
+    tweak(OHAT, Decay=0.06, Volume=-9.0)),
     mods={"drum": [("Pitch", 1.0), ("FMInt", 0.7), ("FMFreq", 0.2)], "cymbal": [("Decay", 1.0)]},
     four_on_the_floor=True,
     patterns=[
@@ -565,8 +565,8 @@ preset("H Goa Acid Trip", 145, kit(
 
 preset("H Goa Bounce", 142, kit(
     tweak(K909, Pitch=54.0, Decay=0.32, Shape=0.3),
-    tweak(ACID, Pitch=52.0, Decay=0.15, FMInt=0.2, Shape=0.4, Volume=-10.0),
-    tweak(CLAP, Frequency=1250.0, Volume=-10.0),
+    tweak(ACID, Pitch=52.0, Decay=0.15, FMInt=0.2, Shape=0.4, Volume=-5.0),
+    tweak(CLAP, Frequency=1250.0, Volume=-3.0),
     tweak(CHAT, Decay=0.04)),
     mods={"drum": [("Pitch", 1.0)], "cymbal": [("Decay", 1.0)]},
     four_on_the_floor=True,
@@ -600,7 +600,7 @@ preset("H House Beat 1", 124, kit(
 preset("H House Beat 2", 122, kit(
     tweak(K909, Decay=0.5, Bend=0.6),
     tweak(CONGA, Pitch=220.0),
-    tweak(RIM, Volume=-12.0),
+    tweak(RIM, Volume=-1.0),
     tweak(SHAKER, Decay=0.06)),
     mods={"drum": [("Pitch", 1.0)]},
     four_on_the_floor=True,
@@ -617,9 +617,9 @@ preset("H House Beat 2", 122, kit(
 
 preset("H House Beat 3", 120, kit(
     tweak(KDEEP, Decay=0.55, Pitch=46.0),
-    tweak(CONGA, Pitch=180.0, Decay=0.25, Volume=-11.0),
+    tweak(CONGA, Pitch=180.0, Decay=0.25, Volume=-6.0),
     tweak(RIM, Frequency=1400.0, Reverb=0.5),
-    tweak(SHAKER, Decay=0.09, Volume=-16.0)),
+    tweak(SHAKER, Decay=0.09, Volume=-7.0)),
     mods={"drum": [("Pitch", 1.0)]},
     four_on_the_floor=True,
     patterns=[
@@ -635,9 +635,9 @@ preset("H House Beat 3", 120, kit(
 
 preset("H House Beat 4", 126, kit(
     tweak(K909, Pitch=54.0, Decay=0.38, Shape=0.3, Click=0.45),
-    tweak(COWBELL, Volume=-16.0),
-    tweak(CLAP, Reverb=0.85, Volume=-8.0),
-    tweak(CHAT, Decay=0.04, Volume=-12.0)),
+    tweak(COWBELL, Volume=-11.0),
+    tweak(CLAP, Reverb=0.85, Volume=-1.0),
+    tweak(CHAT, Decay=0.04, Volume=-7.0)),
     four_on_the_floor=True,
     patterns=[
         P(FOUR, "..x. .... ..x. .x..", "....X.......X...", "xXxX xXxX xXxX xXxX"),
@@ -649,7 +649,7 @@ preset("H House Beat 4", 126, kit(
 preset("H House Beat 5", 123, kit(
     tweak(K909, Decay=0.4, Pitch=51.0),
     tweak(TOM_MID, Pitch=150.0, Decay=0.25),
-    tweak(S909, Frequency=460.0, Volume=-9.0),
+    tweak(S909, Frequency=460.0, Volume=-2.0),
     tweak(CHAT, Decay=0.05)),
     mods={"cymbal": [("Decay", 1.0)]},
     four_on_the_floor=True,
@@ -668,7 +668,7 @@ preset("H House Is Clean", 124, kit(
     tweak(KTIGHT, Pitch=56.0, Decay=0.3, Shape=0.0, Click=0.3, ClickType=1.0),
     CLAVE,
     RIM,
-    tweak(CHAT, Decay=0.03, Strike=0.4, Resonance=0.1, Volume=-13.0)),
+    tweak(CHAT, Decay=0.03, Strike=0.4, Resonance=0.1, Volume=-8.0)),
     four_on_the_floor=True,
     patterns=[
         P(FOUR, "......x. ......x.", "....X.......X...", "..x...x...x...x."),
@@ -678,10 +678,10 @@ preset("H House Is Clean", 124, kit(
     ])
 
 preset("H Low Grind", 100, kit(
-    tweak(KHARD, Shape=0.9, Decay=0.7, Pitch=40.0, Bend=0.6, Time=0.2, Click=0.4, ClickType=-0.5, Volume=-6.0),
-    tweak(TOM_LOW, Pitch=60.0, FMInt=0.6, FMFreq=31.0, Shape=0.8, Decay=0.5, Volume=-12.0),
-    tweak(SBIG, Frequency=220.0, Resonance=0.3, Noise=0.9, NoiseDecay=0.3, Volume=-9.0),
-    tweak(METAL, FilterCutoff=3000.0, Mix=0.3, Resonance=0.6, Decay=0.1, Volume=-16.0)),
+    tweak(KHARD, Shape=0.9, Decay=0.7, Pitch=40.0, Bend=0.6, Time=0.2, Click=0.4, ClickType=-0.5, Volume=-4.0),
+    tweak(TOM_LOW, Pitch=60.0, FMInt=0.6, FMFreq=31.0, Shape=0.8, Decay=0.5, Volume=-7.0),
+    tweak(SBIG, Frequency=220.0, Resonance=0.3, Noise=0.9, NoiseDecay=0.3, Volume=-2.0),
+    tweak(METAL, FilterCutoff=3000.0, Mix=0.3, Resonance=0.6, Decay=0.1, Volume=-11.0)),
     mods={"drum": [("FMFreq", 0.4)]},
     patterns=[
         P("X..X ..X. .... ..x.", T("..x. .... ..x. x...", lanes={1: {2: 0.0, 10: 0.2, 12: -0.2}}), "....X.......X...", "x.x. x.x. x.x. x.x."),
@@ -693,9 +693,9 @@ preset("H Low Grind", 100, kit(
 
 preset("H Low Rider", 92, kit(
     tweak(K808, Decay=1.6, Pitch=44.0, Bend=0.4, Time=0.35),
-    tweak(CLAVE, Pitch=300.0, Decay=0.07, Volume=-14.0),
-    tweak(S909, NoiseDecay=0.22, Frequency=360.0, Reverb=0.4, Volume=-7.0),
-    tweak(CHAT, Decay=0.05, Mix=-0.3, Volume=-13.0)),
+    tweak(CLAVE, Pitch=300.0, Decay=0.07, Volume=-9.0),
+    tweak(S909, NoiseDecay=0.22, Frequency=360.0, Reverb=0.4, Volume=0.0),
+    tweak(CHAT, Decay=0.05, Mix=-0.3, Volume=-8.0)),
     patterns=[
         P(T("X..x ..x. ..X. ....", swing=0.45), T("...x .... ..x. ....", swing=0.45),
           T("....X.......X...", swing=0.45), T("x.x. x.x. x.x. x.x.", swing=0.45)),
@@ -709,10 +709,10 @@ preset("H Low Rider", 92, kit(
 
 TAIKO = pitch_lane({0: 0, 3: 0, 6: 5, 8: 0, 10: -3, 12: 7, 14: 5})
 preset("H Movie Ethno Action", 100, kit(
-    tweak(K808, Decay=1.8, Pitch=38.0, Bend=0.5, Shape=0.25, Volume=-4.0),
-    tweak(TOM_LOW, Pitch=60.0, Decay=1.0, Bend=0.45, Shape=0.3, Click=0.4, Volume=-7.0),
-    tweak(SBIG, ReverbDecay=1.4, Reverb=0.9, Frequency=240.0, Volume=-9.0),
-    tweak(RIDE, Decay=3.0, Mix=-0.6, Strike=0.5, FilterCutoff=6000.0, Resonance=0.1, Volume=-17.0)),
+    tweak(K808, Decay=1.8, Pitch=38.0, Bend=0.5, Shape=0.25, Volume=-2.0),
+    tweak(TOM_LOW, Pitch=60.0, Decay=1.0, Bend=0.45, Shape=0.3, Click=0.4, Volume=-5.0),
+    tweak(SBIG, ReverbDecay=1.4, Reverb=0.9, Frequency=240.0, Volume=-2.0),
+    tweak(RIDE, Decay=3.0, Mix=-0.6, Strike=0.5, FilterCutoff=6000.0, Resonance=0.1, Volume=-12.0)),
     mods={"drum": [("Pitch", 1.0), ("Decay", 0.2)]},
     patterns=[
         P("X.......X.......", T("x..x ..x. x.x. x.x.", lanes={1: TAIKO}), "....X.......X...", T("X...............", conditions={0: "1:2"})),
@@ -727,8 +727,8 @@ preset("H Movie Ethno Action", 100, kit(
 ROBO_MELODY = pitch_lane({0: 0, 2: 12, 4: 7, 6: 12, 8: 3, 10: 15, 12: 7, 14: 10})
 preset("H Robotik", 120, kit(
     tweak(KTIGHT, Pitch=60.0, Decay=0.25, Shape=0.1, Click=0.2),
-    tweak(BLIP, Pitch=180.0, FMInt=0.25, FMFreq=360.0, Decay=0.1, Bend=0.1, Volume=-13.0),
-    tweak(S808, Noise=0.9, NoiseDecay=0.1, Body=0.3, Reverb=0.1, Volume=-9.0),
+    tweak(BLIP, Pitch=180.0, FMInt=0.25, FMFreq=360.0, Decay=0.1, Bend=0.1, Volume=-8.0),
+    tweak(S808, Noise=0.9, NoiseDecay=0.1, Body=0.3, Reverb=0.1, Volume=-2.0),
     tweak(METAL, Decay=0.04, Pitch=1500.0, Mix=0.5)),
     mods={"drum": [("Pitch", 1.0)]},
     four_on_the_floor=True,
@@ -742,8 +742,8 @@ preset("H Robotik", 120, kit(
 preset("H Synthetic Machine 1", 126, kit(
     tweak(KHARD, Shape=0.4, Click=0.5, Decay=0.42),
     tweak(BLIP, Pitch=220.0, FMInt=0.5, FMFreq=165.0, Decay=0.09),
-    tweak(CLAP, Frequency=1400.0, Resonance=0.35, Volume=-9.0),
-    tweak(METAL, Decay=0.05, Pitch=1600.0, Mix=0.1, FilterCutoff=7500.0, Volume=-14.0)),
+    tweak(CLAP, Frequency=1400.0, Resonance=0.35, Volume=-2.0),
+    tweak(METAL, Decay=0.05, Pitch=1600.0, Mix=0.1, FilterCutoff=7500.0, Volume=-9.0)),
     mods={"drum": [("Pitch", 1.0)]},
     styles={"cymbal": "Deterministic", "drum": "Deterministic"},
     four_on_the_floor=True,
@@ -780,7 +780,7 @@ preset("H Synthetic Machine 2", 130, kit(
 preset("H Techno Blip", 130, kit(
     tweak(K909, Pitch=49.0, Decay=0.4, Shape=0.35),
     tweak(BLIP, Pitch=300.0, Decay=0.06, FMInt=0.35, FMFreq=600.0 / 2.0),
-    tweak(RIM, Frequency=1550.0, Volume=-13.0),
+    tweak(RIM, Frequency=1550.0, Volume=-2.0),
     tweak(CHAT, Decay=0.035, FilterCutoff=8800.0)),
     mods={"drum": [("Pitch", 1.0), ("FMFreq", 0.4), ("Decay", 0.15)], "cymbal": [("Decay", 1.0)]},
     four_on_the_floor=True,
@@ -799,10 +799,10 @@ preset("H Techno Blip", 130, kit(
     ])
 
 preset("H Techno Dark", 132, kit(
-    tweak(KDEEP, Decay=0.9, Pitch=43.0, Shape=0.5, Bend=0.55, Click=0.2, Volume=-5.0),
-    tweak(TOM_LOW, Pitch=48.0, Decay=0.18, FMInt=0.3, FMFreq=24.0, Shape=0.6, Click=0.0, Volume=-11.0),
-    tweak(SBIG, Frequency=240.0, Reverb=0.6, ReverbDecay=0.9, Noise=0.5, Body=0.3, Volume=-10.0),
-    tweak(CHAT, FilterCutoff=5000.0, Resonance=0.35, Decay=0.05, Volume=-14.0)),
+    tweak(KDEEP, Decay=0.9, Pitch=43.0, Shape=0.5, Bend=0.55, Click=0.2, Volume=-3.0),
+    tweak(TOM_LOW, Pitch=48.0, Decay=0.18, FMInt=0.3, FMFreq=24.0, Shape=0.6, Click=0.0, Volume=-6.0),
+    tweak(SBIG, Frequency=240.0, Reverb=0.6, ReverbDecay=0.9, Noise=0.5, Body=0.3, Volume=0.0),
+    tweak(CHAT, FilterCutoff=5000.0, Resonance=0.35, Decay=0.05, Volume=-9.0)),
     mods={"cymbal": [("Decay", 1.0), ("FilterCutoff", 0.5)]},
     four_on_the_floor=True,
     patterns=[
@@ -816,7 +816,7 @@ preset("H Techno Dark", 132, kit(
 
 preset("H Techno FM", 128, kit(
     tweak(K909, Pitch=50.0, Shape=0.3),
-    tweak(BLIP, Pitch=160.0, FMInt=0.6, FMFreq=240.0, Decay=0.12, Shape=0.2, Volume=-13.0),
+    tweak(BLIP, Pitch=160.0, FMInt=0.6, FMFreq=240.0, Decay=0.12, Shape=0.2, Volume=-8.0),
     tweak(CLAP, Frequency=1150.0),
     tweak(METAL, Decay=0.06, Pitch=1050.0, Mix=0.7, Resonance=0.3, FilterCutoff=6000.0)),
     mods={"drum": [("FMInt", 0.8), ("FMFreq", 0.5), ("Pitch", 1.0)], "cymbal": [("Pitch", 0.5), ("Decay", 1.0)]},
@@ -836,7 +836,7 @@ preset("H Techno FM", 128, kit(
 preset("H Techno Jerky", 130, kit(
     tweak(KTIGHT, Pitch=54.0, Decay=0.28, Shape=0.4),
     tweak(CONGA, Pitch=240.0, Decay=0.12, FMInt=0.2, FMFreq=48.0),
-    tweak(S909, Frequency=480.0, NoiseDecay=0.1, Volume=-9.0),
+    tweak(S909, Frequency=480.0, NoiseDecay=0.1, Volume=-2.0),
     tweak(CHAT, Decay=0.03)),
     mods={"drum": [("Pitch", 1.0)]},
     patterns=[
@@ -852,7 +852,7 @@ preset("H Techno Perx", 128, kit(
     tweak(K909, Pitch=51.0, Decay=0.38, Shape=0.25),
     tweak(TOM_MID, Pitch=180.0, Decay=0.16, Shape=0.3, Click=0.45),
     tweak(RIM, Frequency=1350.0, Resonance=0.4),
-    tweak(SHAKER, Decay=0.05, Volume=-14.0)),
+    tweak(SHAKER, Decay=0.05, Volume=-5.0)),
     mods={"drum": [("Pitch", 1.0)], "snare": [("Frequency", 0.3)]},
     four_on_the_floor=True,
     patterns=[
@@ -869,7 +869,7 @@ preset("H Techno Perx", 128, kit(
 TRIBE = pitch_lane({0: -5, 2: 0, 3: 3, 6: -5, 8: 0, 10: 5, 11: 0, 13: 3, 14: -5})
 preset("H Techno Tribe 1", 126, kit(
     tweak(K909, Pitch=47.0, Decay=0.45),
-    tweak(TOM_LOW, Pitch=100.0, Decay=0.35, Bend=0.35, Click=0.3, Volume=-9.0),
+    tweak(TOM_LOW, Pitch=100.0, Decay=0.35, Bend=0.35, Click=0.3, Volume=-4.0),
     tweak(RIM, Frequency=950.0, Reverb=0.5),
     tweak(CHAT, Decay=0.045)),
     mods={"drum": [("Pitch", 1.0)], "cymbal": [("Decay", 1.0)]},
@@ -886,7 +886,7 @@ preset("H Techno Tribe 1", 126, kit(
 preset("H Techno Tribe 2", 128, kit(
     tweak(KDEEP, Pitch=46.0, Decay=0.55, Shape=0.3),
     tweak(CONGA, Pitch=150.0, Decay=0.3, Bend=0.25),
-    tweak(SBIG, Frequency=280.0, Noise=0.3, Body=0.8, ReverbDecay=0.7, Volume=-11.0),
+    tweak(SBIG, Frequency=280.0, Noise=0.3, Body=0.8, ReverbDecay=0.7, Volume=-4.0),
     tweak(SHAKER, Decay=0.06)),
     mods={"drum": [("Pitch", 1.0), ("Bend", 0.3)]},
     four_on_the_floor=True,
@@ -903,8 +903,8 @@ preset("H Techno Tribe 2", 128, kit(
 
 preset("H Techno Tribe 3", 130, kit(
     tweak(KHARD, Pitch=49.0, Decay=0.45, Shape=0.5, Click=0.4),
-    tweak(TOM_MID, Pitch=115.0, Decay=0.4, Bend=0.5, Shape=0.35, Volume=-9.0),
-    tweak(CLAP, Frequency=900.0, Reverb=0.7, Volume=-10.0),
+    tweak(TOM_MID, Pitch=115.0, Decay=0.4, Bend=0.5, Shape=0.35, Volume=-4.0),
+    tweak(CLAP, Frequency=900.0, Reverb=0.7, Volume=-3.0),
     tweak(METAL, Decay=0.05, Pitch=1300.0, Mix=0.0, FilterCutoff=7000.0)),
     mods={"drum": [("Pitch", 1.0)]},
     four_on_the_floor=True,
@@ -921,9 +921,9 @@ preset("H Techno Tribe 3", 130, kit(
 
 preset("H Tiny House 1", 122, kit(
     tweak(KTIGHT, Pitch=68.0, Decay=0.18, Bend=0.55, Click=0.3),
-    tweak(CLAVE, Pitch=380.0, Decay=0.04, Volume=-14.0),
-    tweak(CLAP, Reverb=0.6, ReverbDecay=0.25, Frequency=1500.0, Volume=-11.0),
-    tweak(CHAT, Decay=0.02, Pitch=2000.0, FilterCutoff=9000.0, Volume=-15.0)),
+    tweak(CLAVE, Pitch=380.0, Decay=0.04, Volume=-9.0),
+    tweak(CLAP, Reverb=0.6, ReverbDecay=0.25, Frequency=1500.0, Volume=0.0),
+    tweak(CHAT, Decay=0.02, Pitch=2000.0, FilterCutoff=9000.0, Volume=-10.0)),
     four_on_the_floor=True,
     patterns=[
         P(FOUR, "...x ...x ...x ....", "....X.......X...", "..x...x...x...x."),
@@ -934,9 +934,9 @@ preset("H Tiny House 1", 122, kit(
 
 preset("H Tiny House 2", 124, kit(
     tweak(KTIGHT, Pitch=64.0, Decay=0.2, Shape=0.2),
-    tweak(CONGA, Pitch=300.0, Decay=0.1, Volume=-13.0),
-    tweak(RIM, Frequency=1600.0, Volume=-13.0),
-    tweak(SHAKER, Decay=0.04, Volume=-16.0)),
+    tweak(CONGA, Pitch=300.0, Decay=0.1, Volume=-8.0),
+    tweak(RIM, Frequency=1600.0, Volume=-2.0),
+    tweak(SHAKER, Decay=0.04, Volume=-7.0)),
     mods={"drum": [("Pitch", 1.0)]},
     four_on_the_floor=True,
     patterns=[
@@ -951,9 +951,9 @@ preset("H Tiny House 2", 124, kit(
 
 preset("H Tiny House 3", 125, kit(
     tweak(KTIGHT, Pitch=72.0, Decay=0.15, Bend=0.7, Time=0.1, Click=0.5, ClickType=1.0),
-    tweak(BLIP, Pitch=380.0, Decay=0.04, FMInt=0.3, FMFreq=550.0, Volume=-15.0),
-    tweak(S808, Frequency=700.0, NoiseDecay=0.06, Body=0.5, Volume=-11.0),
-    tweak(CHAT, Decay=0.025, Pitch=1900.0, Volume=-14.0)),
+    tweak(BLIP, Pitch=380.0, Decay=0.04, FMInt=0.3, FMFreq=550.0, Volume=-10.0),
+    tweak(S808, Frequency=700.0, NoiseDecay=0.06, Body=0.5, Volume=0.0),
+    tweak(CHAT, Decay=0.025, Pitch=1900.0, Volume=-9.0)),
     four_on_the_floor=True,
     patterns=[
         P(FOUR, ".x.. .x.. .x.. .x..", "....X.......X...", "..x...x...x...x."),
@@ -963,7 +963,7 @@ preset("H Tiny House 3", 125, kit(
     ])
 
 preset("H Vintage Beat 1", 110, kit(
-    tweak(KDEEP, Pitch=58.0, Decay=0.3, Bend=0.3, Shape=0.0, Click=0.05, Volume=-5.0),
+    tweak(KDEEP, Pitch=58.0, Decay=0.3, Bend=0.3, Shape=0.0, Click=0.05, Volume=-3.0),
     tweak(TOM_MID, Pitch=125.0, Decay=0.25, Bend=0.1, Shape=0.0, Click=0.1),
     tweak(S808, Noise=0.6, NoiseDecay=0.14, Frequency=500.0, Body=0.6, Reverb=0.15),
     tweak(CHAT, Decay=0.06, Mix=-1.0, FilterCutoff=6000.0, Strike=0.0, Resonance=0.05)),
@@ -976,10 +976,10 @@ preset("H Vintage Beat 1", 110, kit(
     ])
 
 preset("H Vintage Beat 2", 120, kit(
-    tweak(KDEEP, Pitch=60.0, Decay=0.25, Bend=0.25, Shape=0.0, Click=0.05, Volume=-6.0),
-    tweak(CONGA, Pitch=190.0, Decay=0.18, Shape=0.0, Click=0.3, Volume=-12.0),
+    tweak(KDEEP, Pitch=60.0, Decay=0.25, Bend=0.25, Shape=0.0, Click=0.05, Volume=-4.0),
+    tweak(CONGA, Pitch=190.0, Decay=0.18, Shape=0.0, Click=0.3, Volume=-7.0),
     tweak(RIM, Frequency=1250.0, Reverb=0.3, Noise=0.1),
-    tweak(SHAKER, Decay=0.05, Mix=-0.9, Volume=-16.0)),
+    tweak(SHAKER, Decay=0.05, Mix=-0.9, Volume=-7.0)),
     mods={"drum": [("Pitch", 1.0)]},
     patterns=[
         P("X..x X..x X..x X..x", T("...x ..x. .x.. x...", lanes={1: pitch_lane({3: 0, 6: -5, 9: 0, 12: -5})}),
@@ -996,21 +996,21 @@ preset("H Vintage Beat 2", 120, kit(
 # off-beat eighth on the last triplet of its beat.
 JAZZ = 2.0 / 3.0
 preset("It Swings", 150, kit(
-    tweak(KDEEP, Pitch=60.0, Decay=0.35, Bend=0.3, Click=0.0, Shape=0.0, Volume=-8.0),
-    tweak(CLAVE, Pitch=380.0, Decay=0.045, FMInt=0.6, FMFreq=550.0, Click=0.3, Volume=-16.0),
-    tweak(SBIG, Noise=0.8, NoiseDecay=0.3, Reverb=0.25, ReverbDecay=0.5, Body=0.3, Frequency=320.0, Volume=-12.0),
-    tweak(RIDE, Decay=2.2, Mix=0.4, FilterCutoff=5500.0, Volume=-14.0)),
+    tweak(KDEEP, Pitch=60.0, Decay=0.35, Bend=0.3, Click=0.0, Shape=0.0, Volume=-1.0),
+    tweak(CLAVE, Pitch=380.0, Decay=0.045, FMInt=0.6, FMFreq=550.0, Click=0.3, Volume=-11.0),
+    tweak(SBIG, Noise=0.8, NoiseDecay=0.3, Reverb=0.25, ReverbDecay=0.5, Body=0.3, Frequency=320.0, Volume=0.0),
+    tweak(RIDE, Decay=2.2, Mix=0.4, FilterCutoff=5500.0, Volume=-9.0)),
     patterns=[
-        P(T("g.g.g.g.g.g.g.g.", speed="1/8", conditions={14: 0.4}), T("..x...x...x...x.", speed="1/8"),
+        P(T("o.o.o.o.o.o.o.o.", speed="1/8", conditions={14: 0.4}), T("..x...x...x...x.", speed="1/8"),
           T("...g..o....g.o..", speed="1/8", swing=JAZZ, conditions={3: 0.7, 11: 0.7}),
           T("x.Xxx.Xx x.Xxx.Xx", speed="1/8", swing=JAZZ)),
-        P(T("g.g.g.g.g.g.gX..", speed="1/8"), T("..x...x...x...x.", speed="1/8"),
+        P(T("o.o.o.o.o.o.oX..", speed="1/8"), T("..x...x...x...x.", speed="1/8"),
           T(".g.o..g..g.o.x.g", speed="1/8", swing=JAZZ, conditions={1: 0.6, 6: 0.6, 9: 0.5, 15: 0.5}),
           T("x.Xxx.Xx x.Xxx.Xx", speed="1/8", swing=JAZZ)),
-        P(T("g.g.g.g.X.g.X...", speed="1/8"), T("..x...x...x...x.", speed="1/8"),
+        P(T("o.o.o.o.X.o.X...", speed="1/8"), T("..x...x...x...x.", speed="1/8"),
           T("...g..o...x.xxXX", speed="1/8", swing=JAZZ, rolls={12: Roll("1/8 T", 1, 0.2), 14: Roll("1/16 T", 3, 0.3)}),
           T("x.Xxx.Xx x.Xxx.Xx", speed="1/8", swing=JAZZ)),
-        P(T("X.......g.......", speed="1/8"), T("..x...x...x...x.", speed="1/8"),
+        P(T("X.......o.......", speed="1/8"), T("..x...x...x...x.", speed="1/8"),
           T(".......o.......o", speed="1/8", swing=JAZZ, conditions={15: "1:2"}),
           T("x.Xxx.Xx x.Xxx.Xx", speed="1/8", swing=JAZZ)),
     ])
@@ -1018,7 +1018,7 @@ preset("It Swings", 150, kit(
 preset("Jittery", 136, kit(
     tweak(KTIGHT, Pitch=58.0, Decay=0.2),
     tweak(BLIP, Pitch=240.0, Decay=0.05, FMInt=0.45, FMFreq=180.0),
-    tweak(S909, NoiseDecay=0.08, Frequency=520.0, Reverb=0.15, Volume=-9.0),
+    tweak(S909, NoiseDecay=0.08, Frequency=520.0, Reverb=0.15, Volume=-2.0),
     tweak(CHAT, Decay=0.025, FilterCutoff=8800.0)),
     mods={"drum": [("Pitch", 1.0)]},
     styles={"cymbal": "Deterministic"},
@@ -1039,9 +1039,9 @@ preset("Jittery", 136, kit(
 
 preset("Modularish", 118, kit(
     tweak(KDEEP, Pitch=50.0, Decay=0.4, Shape=0.3),
-    tweak(BLIP, Pitch=150.0, Decay=0.2, FMInt=0.3, FMFreq=75.0, Shape=0.2, Volume=-11.0),
-    tweak(S909, Frequency=600.0, Resonance=0.3, Reverb=0.5, Volume=-10.0),
-    tweak(METAL, Decay=0.1, Pitch=1000.0, Mix=0.0, FilterCutoff=4000.0, Resonance=0.5, Volume=-15.0)),
+    tweak(BLIP, Pitch=150.0, Decay=0.2, FMInt=0.3, FMFreq=75.0, Shape=0.2, Volume=-6.0),
+    tweak(S909, Frequency=600.0, Resonance=0.3, Reverb=0.5, Volume=-3.0),
+    tweak(METAL, Decay=0.1, Pitch=1000.0, Mix=0.0, FilterCutoff=4000.0, Resonance=0.5, Volume=-10.0)),
     mods={"kick": [("Pitch", 0.4), ("Decay", 0.5), ("Shape", 0.8), ("Bend", 0.6)],
           "drum": [("Pitch", 1.0), ("FMInt", 0.7), ("FMFreq", 0.6), ("Decay", 0.3)],
           "snare": [("Frequency", 0.6), ("Resonance", 0.9), ("Reverb", 0.8), ("Pan", 0.7)],
@@ -1071,7 +1071,7 @@ preset("Modularish", 118, kit(
 preset("Poly Break", 128, kit(
     tweak(K909, Pitch=52.0, Decay=0.35, Shape=0.3),
     tweak(TOM_MID, Pitch=145.0, Decay=0.22),
-    tweak(S909, Frequency=470.0, Volume=-8.0),
+    tweak(S909, Frequency=470.0, Volume=-1.0),
     tweak(CHAT, Decay=0.04)),
     mods={"drum": [("Pitch", 1.0)], "cymbal": [("Decay", 1.0)]},
     styles={"snare": "Deterministic"},
@@ -1092,9 +1092,9 @@ preset("Poly Break", 128, kit(
 DRIPS = pitch_lane({3: 0, 7: 7, 10: -3, 13: 12})
 preset("Sewer Rave", 138, kit(
     tweak(KHARD, Shape=0.7, Pitch=47.0, Decay=0.6, Click=0.5),
-    tweak(BLIP, Pitch=250.0, Bend=-0.8, Decay=0.15, FMInt=0.0, Click=0.0, Volume=-14.0),
-    tweak(SBIG, ReverbDecay=1.4, Reverb=1.0, Frequency=500.0, Resonance=0.45, Noise=0.4, Body=0.4, Volume=-11.0),
-    tweak(METAL, FilterCutoff=2500.0, Resonance=0.7, Bend=0.5, Decay=0.08, Volume=-15.0)),
+    tweak(BLIP, Pitch=250.0, Bend=-0.8, Decay=0.15, FMInt=0.0, Click=0.0, Volume=-9.0),
+    tweak(SBIG, ReverbDecay=1.4, Reverb=1.0, Frequency=500.0, Resonance=0.45, Noise=0.4, Body=0.4, Volume=-4.0),
+    tweak(METAL, FilterCutoff=2500.0, Resonance=0.7, Bend=0.5, Decay=0.08, Volume=-10.0)),
     mods={"drum": [("Pitch", 1.0), ("Bend", 0.4)], "cymbal": [("Decay", 1.0)]},
     four_on_the_floor=True,
     patterns=[
@@ -1109,10 +1109,10 @@ preset("Sewer Rave", 138, kit(
     ])
 
 preset("Trap", 140, kit(
-    tweak(K808, Decay=2.2, Pitch=42.0, Bend=0.35, Time=0.4, Shape=0.2, Click=0.15, Volume=-4.0),
-    tweak(CLAVE, Pitch=350.0, Decay=0.05, Volume=-15.0),
-    tweak(S808, Noise=0.6, Reverb=0.7, ReverbDecay=0.4, Frequency=900.0, Body=0.5, Volume=-8.0),
-    tweak(CHAT, Decay=0.035, Pitch=1600.0, FilterCutoff=8500.0, Volume=-14.0)),
+    tweak(K808, Decay=2.2, Pitch=42.0, Bend=0.35, Time=0.4, Shape=0.2, Click=0.15, Volume=-2.0),
+    tweak(CLAVE, Pitch=350.0, Decay=0.05, Volume=-10.0),
+    tweak(S808, Noise=0.6, Reverb=0.7, ReverbDecay=0.4, Frequency=900.0, Body=0.5, Volume=-1.0),
+    tweak(CHAT, Decay=0.035, Pitch=1600.0, FilterCutoff=8500.0, Volume=-9.0)),
     mods={"kick": [("Pitch", 0.5)], "cymbal": [("Decay", 1.0)]},
     patterns=[
         P(T("X......x ..X.....", lanes={1: {7: 0.0, 10: -0.05}}), "...x .... ..x. ....", "........X.......",
@@ -1128,9 +1128,9 @@ preset("Trap", 140, kit(
 
 preset("Up Periscope", 105, kit(
     tweak(KDEEP, Pitch=36.0, Decay=1.2, Bend=0.4, Time=0.35, Click=0.0),
-    tweak(BLIP, Pitch=360.0, Decay=1.8, FMInt=0.15, FMFreq=2.5, Bend=0.0, Click=0.2, Shape=0.0, Volume=-15.0),
-    tweak(SBIG, Reverb=0.9, ReverbDecay=1.4, Noise=0.3, Body=0.2, Frequency=450.0, Volume=-14.0),
-    tweak(METAL, Pitch=2000.0, Bend=-1.0, Decay=0.08, Resonance=0.8, Mix=0.5, Volume=-18.0)),
+    tweak(BLIP, Pitch=360.0, Decay=1.8, FMInt=0.15, FMFreq=2.5, Bend=0.0, Click=0.2, Shape=0.0, Volume=-10.0),
+    tweak(SBIG, Reverb=0.9, ReverbDecay=1.4, Noise=0.3, Body=0.2, Frequency=450.0, Volume=-4.0),
+    tweak(METAL, Pitch=2000.0, Bend=-1.0, Decay=0.08, Resonance=0.8, Mix=0.5, Volume=-13.0)),
     mods={"drum": [("Pitch", 1.0)], "cymbal": [("FilterCutoff", 0.6)]},
     patterns=[
         P("X.......x.......", T("X...............", conditions={0: "1:2"}), "............x...",

@@ -247,13 +247,13 @@ class Preset:
 # A neutral kit: a round kick, a mid tom, a snare and a closed hat; presets change what they need.
 BASE_KIT = {
     "kick": {"Decay": 0.45, "Pitch": 48.0, "Bend": 0.6, "Time": 0.16, "Shape": 0.15, "Click": 0.25,
-             "ClickType": 0.3, "Pan": 0.0, "Volume": -4.0},
+             "ClickType": 0.3, "Pan": 0.0, "Volume": -2.0},
     "drum": {"Decay": 0.3, "Pitch": 140.0, "Bend": 0.25, "FMInt": 0.0, "FMFreq": 60.0, "Shape": 0.1,
-             "Click": 0.2, "Pan": 0.0, "Volume": -9.0},
+             "Click": 0.2, "Pan": 0.0, "Volume": -4.0},
     "snare": {"Noise": 0.7, "NoiseDecay": 0.16, "Reverb": 0.35, "ReverbDecay": 0.4,
-              "Frequency": 420.0, "Resonance": 0.15, "Body": 0.6, "Pan": 0.0, "Volume": -8.0},
+              "Frequency": 420.0, "Resonance": 0.15, "Body": 0.6, "Pan": 0.0, "Volume": -1.0},
     "cymbal": {"Decay": 0.06, "Pitch": 1200.0, "Mix": -0.4, "Strike": 0.2, "FilterCutoff": 7500.0,
-               "Resonance": 0.15, "Bend": 0.0, "Pan": 0.0, "Volume": -12.0},
+               "Resonance": 0.15, "Bend": 0.0, "Pan": 0.0, "Volume": -7.0},
 }
 
 
