@@ -1,0 +1,239 @@
+#include "presets/PresetManager.h"
+#include "core/Identifiers.h"
+
+namespace orbo::presets
+{
+
+namespace IDs = vintor::IDs;
+
+PresetManager::PresetManager (InitPreset initialPreset,
+                              const std::vector<InMemoryPresetPack>& inMemoryPacks,
+                              std::vector<PackFolder> onDiskFolders,
+                              const juce::String& defaultPresetName)
+    : onDiskPacks (*this, std::move (onDiskFolders))
+{
+    addNameIfMissing ({ PresetKind::InMemory, {}, initialPreset.name });
+
+    initPreset = std::move (initialPreset);
+    factoryPacks = inMemoryPacks;
+
+    for (const auto& pack : factoryPacks)
+        for (const auto& [presetName, preset] : pack.presets)
+            addNameIfMissing ({ pack.kind, pack.name, presetName });
+
+    onDiskPacks.rescan();
+
+    defaultPreset = defaultPresetName.isNotEmpty()
+                        ? FullyQualifiedPresetName { PresetKind::InMemory, "Factory", defaultPresetName }
+                        : FullyQualifiedPresetName { PresetKind::InMemory, {}, initPreset.name };
+
+    presetManagerTree = juce::ValueTree (IDs::PRESET_MANAGER);
+    presetManagerTree.setProperty (IDs::currentlySelectedPreset, FullyQualifiedPresetName::toString (defaultPreset), nullptr);
+
+    randomEngine.seed (randomDevice());
+
+    refreshCachedValues();
+}
+
+std::optional<int> PresetManager::indexOf (const FullyQualifiedPresetName& name) const
+{
+    const juce::ScopedLock scopedLock (onDiskPacks.getLock());
+    return indexOfUnlocked (name);
+}
+
+std::optional<int> PresetManager::indexOfUnlocked (const FullyQualifiedPresetName& name) const
+{
+    const auto& names = name.kind == PresetKind::InMemory ? inMemoryPresetNames : onDiskPresetNames;
+    const auto offset = name.kind == PresetKind::InMemory ? 0 : static_cast<int> (inMemoryPresetNames.size());
+
+    for (size_t i = 0; i < names.size(); ++i)
+        if (names[i] == name)
+            return offset + static_cast<int> (i);
+
+    return std::nullopt;
+}
+
+int PresetManager::getNumPresets() const
+{
+    const juce::ScopedLock scopedLock (onDiskPacks.getLock());
+    return getNumPresetsUnlocked();
+}
+
+int PresetManager::getNumPresetsUnlocked() const
+{
+    return static_cast<int> (inMemoryPresetNames.size() + onDiskPresetNames.size());
+}
+
+std::optional<FullyQualifiedPresetName> PresetManager::getPresetName (int index) const
+{
+    const juce::ScopedLock scopedLock (onDiskPacks.getLock());
+
+    if (index < 0 || index >= getNumPresetsUnlocked())
+        return std::nullopt;
+
+    const auto numInMemory = static_cast<int> (inMemoryPresetNames.size());
+    return index < numInMemory ? inMemoryPresetNames[static_cast<size_t> (index)]
+                               : onDiskPresetNames[static_cast<size_t> (index - numInMemory)];
+}
+
+std::optional<int> PresetManager::getCurrentPresetIndex() const
+{
+    const juce::ScopedLock scopedLock (onDiskPacks.getLock());
+    return indexOfUnlocked (currentlySelectedPreset.get());
+}
+
+void PresetManager::loadPresetAtIndex (int index)
+{
+    std::optional<InMemoryPreset> inMemoryPreset;
+    std::optional<OnDiskPreset> onDiskPreset;
+    FullyQualifiedPresetName entry;
+
+    {
+        const juce::ScopedLock scopedLock (onDiskPacks.getLock());
+
+        auto name = getPresetName (index);
+        if (! name.has_value())
+            return;
+
+        entry = *name;
+
+        if (index == 0)
+        {
+            inMemoryPreset = initPreset;
+        }
+        else if (entry.kind == PresetKind::OnDisk)
+        {
+            for (const auto& pack : onDiskPacks.packs)
+            {
+                if (pack.name != entry.packName)
+                    continue;
+
+                if (auto found = pack.presets.find (entry.presetName); found != pack.presets.end())
+                {
+                    onDiskPreset = found->second;
+                    break;
+                }
+            }
+        }
+        else
+        {
+            for (const auto& pack : factoryPacks)
+            {
+                if (pack.name != entry.packName)
+                    continue;
+
+                if (auto found = pack.presets.find (entry.presetName); found != pack.presets.end())
+                {
+                    inMemoryPreset = found->second;
+                    break;
+                }
+            }
+        }
+    }
+
+    // Files are read outside the lock, so a slow disk never holds up a scan's take-over.
+    std::unique_ptr<juce::XmlElement> xml;
+    if (inMemoryPreset.has_value())
+        xml = inMemoryPreset->createXml();
+    else if (onDiskPreset.has_value())
+        xml = onDiskPreset->createXml();
+
+    if (xml == nullptr)
+        return;
+
+    {
+        const juce::ScopedLock scopedLock (onDiskPacks.getLock());
+        currentlySelectedPreset = entry;
+    }
+
+    presetLoaded.emit (*xml);
+}
+
+void PresetManager::loadNextPreset()
+{
+    const auto current = getCurrentPresetIndex();
+    loadPresetAtIndex (current.has_value() ? *current + 1 : 1);
+}
+
+void PresetManager::loadPreviousPreset()
+{
+    const auto current = getCurrentPresetIndex();
+
+    if (current.has_value() && *current > 0)
+        loadPresetAtIndex (*current - 1);
+}
+
+void PresetManager::loadRandomPreset()
+{
+    const auto count = getNumPresets();
+
+    // Entry 0 (Init) is never drawn, so a draw needs at least one other entry.
+    if (count < 2)
+        return;
+
+    std::uniform_int_distribution<int> distribution (1, count - 1);
+    loadPresetAtIndex (distribution (randomEngine));
+}
+
+void PresetManager::rescanOnDiskPresets (const FullyQualifiedPresetName& name)
+{
+    pendingRescanLoad.disconnect();
+
+    pendingRescanLoad = onDiskPacks.presetPacksChanged.connect ([this, name]
+    {
+        if (const auto index = indexOf (name))
+            loadPresetAtIndex (*index);
+
+        pendingRescanLoad.disconnect();
+    });
+
+    onDiskPacks.rescan();
+}
+
+void PresetManager::rescan()
+{
+    onDiskPacks.rescan();
+}
+
+void PresetManager::refreshCachedValues()
+{
+    const juce::ScopedLock scopedLock (onDiskPacks.getLock());
+    currentlySelectedPreset.referTo (presetManagerTree, IDs::currentlySelectedPreset, nullptr);
+}
+
+FullyQualifiedPresetName PresetManager::findPresetByName (const juce::String& presetName) const
+{
+    const juce::ScopedLock scopedLock (onDiskPacks.getLock());
+
+    for (const auto& pack : onDiskPacks.packs)
+        if (pack.presets.count (presetName) > 0)
+            return { pack.kind, pack.name, presetName };
+
+    for (const auto& pack : factoryPacks)
+        if (pack.presets.count (presetName) > 0)
+            return { pack.kind, pack.name, presetName };
+
+    if (presetName == initPreset.name)
+        return { PresetKind::InMemory, {}, presetName };
+
+    return { PresetKind::OnDisk, "User", presetName };
+}
+
+void PresetManager::takeOverScannedPacks (const std::vector<OnDiskPresetPack>& scannedPacks)
+{
+    onDiskPresetNames.clear();
+
+    for (const auto& pack : scannedPacks)
+        for (const auto& [presetName, preset] : pack.presets)
+            addNameIfMissing ({ pack.kind, pack.name, presetName });
+}
+
+void PresetManager::addNameIfMissing (const FullyQualifiedPresetName& name)
+{
+    if (indexOfUnlocked (name).has_value())
+        return;
+
+    (name.kind == PresetKind::InMemory ? inMemoryPresetNames : onDiskPresetNames).push_back (name);
+}
+
+} // namespace orbo::presets

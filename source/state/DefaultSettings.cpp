@@ -1,0 +1,92 @@
+#include "state/DefaultSettings.h"
+#include "core/Identifiers.h"
+#include "state/SettingsLimits.h"
+
+namespace orbo::vintor
+{
+
+DefaultSettings::DefaultSettings (juce::File settingsFileToUse)
+    : settingsFile (std::move (settingsFileToUse))
+{
+    loadFromFile();
+    defaultSettings.addListener (this);
+}
+
+DefaultSettings::~DefaultSettings()
+{
+    defaultSettings.removeListener (this);
+
+    // A change made just before the instance goes away is saved now rather than lost.
+    handleUpdateNowIfNeeded();
+}
+
+juce::ValueTree DefaultSettings::makeDefaultTree()
+{
+    juce::ValueTree tree (IDs::DEFAULT_SETTINGS);
+    tree.setProperty (IDs::uiScale, 1.0, nullptr);
+    tree.setProperty (IDs::tooltipsEnabled, true, nullptr);
+    tree.setProperty (IDs::oversamplingFactor, 1, nullptr);
+    return tree;
+}
+
+void DefaultSettings::loadFromFile()
+{
+    if (settingsFile.getFullPathName().isEmpty() || ! settingsFile.existsAsFile())
+    {
+        defaultSettings = makeDefaultTree();
+        refreshCachedValues();
+        return;
+    }
+
+    if (auto xml = juce::XmlDocument::parse (settingsFile))
+    {
+        auto loaded = juce::ValueTree::fromXml (*xml);
+
+        if (loaded.isValid() && loaded != defaultSettings && loaded.hasType (IDs::DEFAULT_SETTINGS))
+        {
+            // The file may have been edited by hand: an unusable zoom or oversampling factor never
+            // reaches an instance. Corrected before the tree is listened to, so nothing is saved.
+            settings_limits::sanitiseSettingsTree (loaded, IDs::uiScale, IDs::oversamplingFactor, 1.0f);
+            defaultSettings = loaded;
+        }
+    }
+
+    if (! defaultSettings.isValid())
+        defaultSettings = makeDefaultTree();
+
+    refreshCachedValues();
+}
+
+void DefaultSettings::refreshCachedValues()
+{
+    uiScale.referTo (defaultSettings, IDs::uiScale, nullptr);
+    tooltipsEnabled.referTo (defaultSettings, IDs::tooltipsEnabled, nullptr);
+    oversamplingFactor.referTo (defaultSettings, IDs::oversamplingFactor, nullptr);
+}
+
+void DefaultSettings::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
+{
+    triggerAsyncUpdate();
+
+    if (property == IDs::tooltipsEnabled)
+        tooltipsEnabledChanged.emit (tooltipsEnabled.get());
+}
+
+void DefaultSettings::handleAsyncUpdate()
+{
+    saveToFile();
+}
+
+void DefaultSettings::saveToFile()
+{
+    if (! defaultSettings.isValid())
+        return;
+
+    const auto xml = defaultSettings.createXml();
+    if (xml == nullptr || settingsFile.create().failed())
+        return;
+
+    xml->writeTo (settingsFile);
+}
+
+} // namespace orbo::vintor

@@ -1,0 +1,44 @@
+#include "state/Settings.h"
+#include "core/Identifiers.h"
+#include "state/SettingsLimits.h"
+
+namespace orbo::vintor
+{
+
+Settings::Settings (DefaultSettings& defaultSettingsToUse)
+    : defaultSettings (defaultSettingsToUse)
+{
+    settings = juce::ValueTree (IDs::SETTINGS);
+    settings.setProperty (IDs::uiScale, static_cast<double> (defaultSettings.uiScale.get()), nullptr);
+    settings.setProperty (IDs::oversamplingFactor, static_cast<int> (defaultSettings.oversamplingFactor.get()), nullptr);
+    refreshCachedValues();
+}
+
+Settings::~Settings()
+{
+    settings.removeListener (this);
+}
+
+void Settings::refreshCachedValues()
+{
+    // Not listening while correcting, so the correction emits nothing.
+    settings.removeListener (this);
+
+    const auto fallbackScale = settings_limits::saneUiScale (defaultSettings.uiScale.get(), 1.0f);
+    settings_limits::sanitiseSettingsTree (settings, IDs::uiScale, IDs::oversamplingFactor, fallbackScale);
+
+    uiScale.referTo (settings, IDs::uiScale, nullptr);
+    oversamplingFactor.referTo (settings, IDs::oversamplingFactor, nullptr);
+
+    settings.addListener (this);
+}
+
+void Settings::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
+{
+    if (property == IDs::uiScale)
+        uiScaleChanged.emit (uiScale.get());
+    else if (property == IDs::oversamplingFactor)
+        oversamplingFactorChanged.emit (static_cast<int> (oversamplingFactor.get()));
+}
+
+} // namespace orbo::vintor

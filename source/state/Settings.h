@@ -1,0 +1,43 @@
+#pragma once
+
+#include "core/AtomicWrapper.h"
+#include "core/Signal.h"
+#include "state/DefaultSettings.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+
+namespace orbo::vintor
+{
+
+/** One instance's settings, saved with its state: the editor's zoom and the synthesis'
+    oversampling. A new instance starts from the default settings; a restored state replaces the
+    tree. The audio thread reads `oversamplingFactor` with one atomic load; everything else runs on
+    the message thread. */
+class Settings : private juce::ValueTree::Listener
+{
+public:
+    explicit Settings (DefaultSettings& defaultSettingsToUse);
+    ~Settings() override;
+
+    /** Rebinds the cached values after `settings` was replaced, first correcting a zoom or
+        oversampling factor that the editor or the synthesis could not use. Emits nothing. */
+    void refreshCachedValues();
+
+    juce::CachedValue<float> uiScale;
+    juce::CachedValue<AtomicWrapper<int>> oversamplingFactor;
+    juce::ValueTree settings;
+
+private:
+    DefaultSettings& defaultSettings;
+
+public:
+    Signal<float> uiScaleChanged;
+    Signal<int> oversamplingFactorChanged;
+
+private:
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+
+    JUCE_DECLARE_NON_COPYABLE (Settings)
+};
+
+} // namespace orbo::vintor
