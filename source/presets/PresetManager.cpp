@@ -4,7 +4,7 @@
 namespace orbo::presets
 {
 
-namespace IDs = vintor::IDs;
+namespace ids = vintor::ids;
 
 PresetManager::PresetManager (InitPreset initialPreset,
                               const std::vector<InMemoryPresetPack>& inMemoryPacks,
@@ -27,8 +27,8 @@ PresetManager::PresetManager (InitPreset initialPreset,
                         ? FullyQualifiedPresetName { PresetKind::InMemory, "Factory", defaultPresetName }
                         : FullyQualifiedPresetName { PresetKind::InMemory, {}, initPreset.name };
 
-    presetManagerTree = juce::ValueTree (IDs::PRESET_MANAGER);
-    presetManagerTree.setProperty (IDs::currentlySelectedPreset, FullyQualifiedPresetName::toString (defaultPreset), nullptr);
+    presetManagerTree = juce::ValueTree (ids::PRESET_MANAGER);
+    presetManagerTree.setProperty (ids::currentlySelectedPreset, FullyQualifiedPresetName::toString (defaultPreset), nullptr);
 
     randomEngine.seed (randomDevice());
 
@@ -138,7 +138,8 @@ void PresetManager::loadPresetAtIndex (int index)
     else if (onDiskPreset.has_value())
         xml = onDiskPreset->createXml();
 
-    if (xml == nullptr)
+    // Only a state tree can become the current sound; anything else must not become the current name.
+    if (xml == nullptr || ! xml->hasTagName (ids::VINTOR.toString()))
         return;
 
     {
@@ -198,7 +199,7 @@ void PresetManager::rescan()
 void PresetManager::refreshCachedValues()
 {
     const juce::ScopedLock scopedLock (onDiskPacks.getLock());
-    currentlySelectedPreset.referTo (presetManagerTree, IDs::currentlySelectedPreset, nullptr);
+    currentlySelectedPreset.referTo (presetManagerTree, ids::currentlySelectedPreset, nullptr);
 }
 
 FullyQualifiedPresetName PresetManager::findPresetByName (const juce::String& presetName) const

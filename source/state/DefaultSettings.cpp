@@ -22,10 +22,10 @@ DefaultSettings::~DefaultSettings()
 
 juce::ValueTree DefaultSettings::makeDefaultTree()
 {
-    juce::ValueTree tree (IDs::DEFAULT_SETTINGS);
-    tree.setProperty (IDs::uiScale, 1.0, nullptr);
-    tree.setProperty (IDs::tooltipsEnabled, true, nullptr);
-    tree.setProperty (IDs::oversamplingFactor, 1, nullptr);
+    juce::ValueTree tree (ids::DEFAULT_SETTINGS);
+    tree.setProperty (ids::uiScale, 1.0, nullptr);
+    tree.setProperty (ids::tooltipsEnabled, true, nullptr);
+    tree.setProperty (ids::oversamplingFactor, 1, nullptr);
     return tree;
 }
 
@@ -42,11 +42,11 @@ void DefaultSettings::loadFromFile()
     {
         auto loaded = juce::ValueTree::fromXml (*xml);
 
-        if (loaded.isValid() && loaded != defaultSettings && loaded.hasType (IDs::DEFAULT_SETTINGS))
+        if (loaded.isValid() && loaded != defaultSettings && loaded.hasType (ids::DEFAULT_SETTINGS))
         {
             // The file may have been edited by hand: an unusable zoom or oversampling factor never
             // reaches an instance. Corrected before the tree is listened to, so nothing is saved.
-            settings_limits::sanitiseSettingsTree (loaded, IDs::uiScale, IDs::oversamplingFactor, 1.0f);
+            settings_limits::sanitiseSettingsTree (loaded, ids::uiScale, ids::oversamplingFactor, 1.0f);
             defaultSettings = loaded;
         }
     }
@@ -59,16 +59,16 @@ void DefaultSettings::loadFromFile()
 
 void DefaultSettings::refreshCachedValues()
 {
-    uiScale.referTo (defaultSettings, IDs::uiScale, nullptr);
-    tooltipsEnabled.referTo (defaultSettings, IDs::tooltipsEnabled, nullptr);
-    oversamplingFactor.referTo (defaultSettings, IDs::oversamplingFactor, nullptr);
+    uiScale.referTo (defaultSettings, ids::uiScale, nullptr);
+    tooltipsEnabled.referTo (defaultSettings, ids::tooltipsEnabled, nullptr);
+    oversamplingFactor.referTo (defaultSettings, ids::oversamplingFactor, nullptr);
 }
 
 void DefaultSettings::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
 {
     triggerAsyncUpdate();
 
-    if (property == IDs::tooltipsEnabled)
+    if (property == ids::tooltipsEnabled)
         tooltipsEnabledChanged.emit (tooltipsEnabled.get());
 }
 

@@ -8,9 +8,9 @@ namespace orbo::vintor
 Settings::Settings (DefaultSettings& defaultSettingsToUse)
     : defaultSettings (defaultSettingsToUse)
 {
-    settings = juce::ValueTree (IDs::SETTINGS);
-    settings.setProperty (IDs::uiScale, static_cast<double> (defaultSettings.uiScale.get()), nullptr);
-    settings.setProperty (IDs::oversamplingFactor, static_cast<int> (defaultSettings.oversamplingFactor.get()), nullptr);
+    settings = juce::ValueTree (ids::SETTINGS);
+    settings.setProperty (ids::uiScale, static_cast<double> (defaultSettings.uiScale.get()), nullptr);
+    settings.setProperty (ids::oversamplingFactor, static_cast<int> (defaultSettings.oversamplingFactor.get()), nullptr);
     refreshCachedValues();
 }
 
@@ -25,19 +25,19 @@ void Settings::refreshCachedValues()
     settings.removeListener (this);
 
     const auto fallbackScale = settings_limits::saneUiScale (defaultSettings.uiScale.get(), 1.0f);
-    settings_limits::sanitiseSettingsTree (settings, IDs::uiScale, IDs::oversamplingFactor, fallbackScale);
+    settings_limits::sanitiseSettingsTree (settings, ids::uiScale, ids::oversamplingFactor, fallbackScale);
 
-    uiScale.referTo (settings, IDs::uiScale, nullptr);
-    oversamplingFactor.referTo (settings, IDs::oversamplingFactor, nullptr);
+    uiScale.referTo (settings, ids::uiScale, nullptr);
+    oversamplingFactor.referTo (settings, ids::oversamplingFactor, nullptr);
 
     settings.addListener (this);
 }
 
 void Settings::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
 {
-    if (property == IDs::uiScale)
+    if (property == ids::uiScale)
         uiScaleChanged.emit (uiScale.get());
-    else if (property == IDs::oversamplingFactor)
+    else if (property == ids::oversamplingFactor)
         oversamplingFactorChanged.emit (static_cast<int> (oversamplingFactor.get()));
 }
 

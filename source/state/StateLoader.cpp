@@ -42,17 +42,17 @@ void StateLoader::readChildren()
     {
         const auto tag = child->getTagName();
 
-        if (tag == IDs::PRESET_MANAGER.toString())            presetManagerTree = juce::ValueTree::fromXml (*child);
-        else if (tag == IDs::SETTINGS.toString())             settingsTree = juce::ValueTree::fromXml (*child);
-        else if (tag == IDs::PARAMETERS.toString())           parametersTree = juce::ValueTree::fromXml (*child);
-        else if (tag == IDs::SEQUENCE.toString())             sequenceTree = juce::ValueTree::fromXml (*child);
-        else if (tag == IDs::SEQUENCER_GUI_STATE.toString())  sequencerGUIStateTree = juce::ValueTree::fromXml (*child);
+        if (tag == ids::PRESET_MANAGER.toString())            presetManagerTree = juce::ValueTree::fromXml (*child);
+        else if (tag == ids::SETTINGS.toString())             settingsTree = juce::ValueTree::fromXml (*child);
+        else if (tag == ids::PARAMETERS.toString())           parametersTree = juce::ValueTree::fromXml (*child);
+        else if (tag == ids::SEQUENCE.toString())             sequenceTree = juce::ValueTree::fromXml (*child);
+        else if (tag == ids::SEQUENCER_GUI_STATE.toString())  sequencerGUIStateTree = juce::ValueTree::fromXml (*child);
     }
 }
 
 void StateLoader::runMigrations()
 {
-    const auto loadedVersion = parseVersion (state.getStringAttribute (IDs::schemaVersion));
+    const auto loadedVersion = parseVersion (state.getStringAttribute (ids::schemaVersion));
 
     for (const auto& migration : migrations)
         if (loadedVersion < migration.version && migration.migrate)
@@ -108,8 +108,8 @@ StateLoader::Result StateLoader::setCurrentlyLoadedPresetFromPresetMetadata()
 
     const auto preset = presetManager.findPresetByName (name);
 
-    presetManagerTree = juce::ValueTree (IDs::PRESET_MANAGER);
-    presetManagerTree.setProperty (IDs::currentlySelectedPreset, presets::FullyQualifiedPresetName::toString (preset), nullptr);
+    presetManagerTree = juce::ValueTree (ids::PRESET_MANAGER);
+    presetManagerTree.setProperty (ids::currentlySelectedPreset, presets::FullyQualifiedPresetName::toString (preset), nullptr);
     return Result::Applied;
 }
 

@@ -150,9 +150,10 @@ TEST_F (PresetManagerFixture, IndicesOutsideTheListChangeNothing)
     EXPECT_EQ (manager->getCurrentPresetIndex(), 2);
 }
 
-TEST_F (PresetManagerFixture, APresetFileThatIsGoneOrBrokenChangesNothing)
+TEST_F (PresetManagerFixture, APresetFileThatIsGoneBrokenOrNotAStateChangesNothing)
 {
     writePreset ("Broken.xml", "<VINTOR><PARAMETERS></VINTOR>");
+    writePreset ("Other.xml", "<SETTINGS uiScale=\"2.0\"/>");
     writePreset ("Gone.xml");
     auto manager = makeManager();
     finishScan (*manager);
@@ -160,6 +161,7 @@ TEST_F (PresetManagerFixture, APresetFileThatIsGoneOrBrokenChangesNothing)
     userFolder.getChildFile ("Gone.xml").deleteFile();
     manager->loadPresetAtIndex (*manager->indexOf ({ PresetKind::OnDisk, "User", "Broken" }));
     manager->loadPresetAtIndex (*manager->indexOf ({ PresetKind::OnDisk, "User", "Gone" }));
+    manager->loadPresetAtIndex (*manager->indexOf ({ PresetKind::OnDisk, "User", "Other" }));
 
     EXPECT_TRUE (loadedMarkers.isEmpty());
     EXPECT_EQ (manager->presetManagerTree["currentlySelectedPreset"].toString(), "InMemory/Factory/H 1 Easy 4-4");
