@@ -6,36 +6,44 @@
 
 namespace juce
 {
-    // JUCE's own step of its message loop (juce_events); true when it delivered a message.
+    // JUCE's own step of its message loop (juce_events); this JUCE is built without the public
+    // loop functions that run for a while.
     bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 }
 
-namespace orbo::testing
+namespace orbo::test
 {
-
-/** Runs the message loop until `done` holds or the time-out passes; true when `done` held. */
-inline bool runMessageLoopUntil (const std::function<bool()>& done, int timeoutMilliseconds = 5000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMilliseconds);
-
-    while (! done())
+    /** Runs the message loop for about the given time, delivering posted work and timer calls. */
+    inline void runMessageLoop (int milliseconds)
     {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+        while (juce::Time::getMillisecondCounter() < end)
+            if (! juce::dispatchNextMessageOnSystemQueue (true))
+                juce::Thread::sleep (1);
     }
 
-    return true;
-}
+    /** Runs the message loop until `done` holds or the time-out passes; true when `done` held. */
+    inline bool runMessageLoopUntil (const std::function<bool()>& done, int timeoutMilliseconds = 5000)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
 
-/** Delivers every message already posted (and those they post), then returns. */
-inline void runPendingMessages()
-{
-    for (int i = 0; i < 10000; ++i)
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            break;
-}
+        while (! done())
+        {
+            if (juce::Time::getMillisecondCounter() > end)
+                return false;
 
-} // namespace orbo::testing
+            if (! juce::dispatchNextMessageOnSystemQueue (true))
+                juce::Thread::sleep (1);
+        }
+
+        return true;
+    }
+
+    /** Delivers every message already posted (and those they post), then returns. */
+    inline void runPendingMessages()
+    {
+        for (int i = 0; i < 100000; ++i)
+            if (! juce::dispatchNextMessageOnSystemQueue (true))
+                break;
+    }
+}

@@ -27,6 +27,7 @@ struct FullyQualifiedPresetName
     juce::String presetName;
 
     static juce::String toString (const FullyQualifiedPresetName& name);
+    juce::String toString() const { return toString (*this); }
 
     /** Reads a text form; fewer than three parts, or an empty preset name, give the default name,
         and an unknown kind text reads as InMemory. */

@@ -139,7 +139,7 @@ void PresetManager::loadPresetAtIndex (int index)
         xml = onDiskPreset->createXml();
 
     // Only a state tree can become the current sound; anything else must not become the current name.
-    if (xml == nullptr || ! xml->hasTagName (ids::VINTOR.toString()))
+    if (xml == nullptr || xml->getTagName() != ids::VINTOR.toString())
         return;
 
     {

@@ -98,7 +98,17 @@ StateLoader::Result StateLoader::setCurrentlyLoadedPresetFromPresetMetadata()
     if (presetManagerTree.isValid())
         return Result::Skipped;
 
-    const auto* metadata = state.getChildByName (presetMetadataTag);
+    const juce::XmlElement* metadata = nullptr;
+
+    for (auto* child : state.getChildIterator())
+    {
+        if (child->getTagName() == presetMetadataTag)
+        {
+            metadata = child;
+            break;
+        }
+    }
+
     if (metadata == nullptr)
         return Result::Skipped;
 

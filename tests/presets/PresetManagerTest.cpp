@@ -60,7 +60,7 @@ namespace
 
         static void finishScan (PresetManager& manager)
         {
-            ASSERT_TRUE (orbo::testing::runMessageLoopUntil ([&] { return ! manager.getOnDiskPacks().isScanPending(); }));
+            ASSERT_TRUE (orbo::test::runMessageLoopUntil ([&] { return ! manager.getOnDiskPacks().isScanPending(); }));
         }
 
         static juce::StringArray listedNames (const PresetManager& manager)
@@ -329,5 +329,5 @@ TEST_F (PresetManagerFixture, DestroyingDuringAScanStopsTheScanner)
         EXPECT_TRUE (manager->getOnDiskPacks().isScanPending());
     }
 
-    orbo::testing::runPendingMessages();
+    orbo::test::runPendingMessages();
 }

@@ -66,7 +66,7 @@ TEST_F (DefaultSettingsFixture, LoadingCreatesAndChangesNoFile)
 {
     {
         DefaultSettings settings (settingsFile);
-        orbo::testing::runPendingMessages();
+        orbo::test::runPendingMessages();
     }
     EXPECT_FALSE (settingsFile.getParentDirectory().exists());
 
@@ -74,7 +74,7 @@ TEST_F (DefaultSettingsFixture, LoadingCreatesAndChangesNoFile)
     writeSettingsFile (damaged);
     {
         DefaultSettings settings (settingsFile);
-        orbo::testing::runPendingMessages();
+        orbo::test::runPendingMessages();
     }
     EXPECT_EQ (settingsFile.loadFileAsString(), damaged);
 }
@@ -88,11 +88,11 @@ TEST_F (DefaultSettingsFixture, ChangesInOneTurnCreateTheFolderAndWriteTheFileOn
     settings.tooltipsEnabled = true;
     EXPECT_FALSE (settingsFile.exists());
 
-    ASSERT_TRUE (orbo::testing::runMessageLoopUntil ([&] { return settingsFile.existsAsFile(); }));
+    ASSERT_TRUE (orbo::test::runMessageLoopUntil ([&] { return settingsFile.existsAsFile(); }));
     EXPECT_EQ (settingsFile.loadFileAsString(), defaultFileText);
 
     settingsFile.deleteFile();
-    orbo::testing::runPendingMessages();
+    orbo::test::runPendingMessages();
     EXPECT_FALSE (settingsFile.exists()) << "the three changes gave one save";
 }
 
@@ -102,7 +102,7 @@ TEST_F (DefaultSettingsFixture, TheFileHoldsTheThreePropertiesInOrder)
     settings.oversamplingFactor = 2;
     settings.uiScale = 1.5f;
     settings.tooltipsEnabled = false;
-    ASSERT_TRUE (orbo::testing::runMessageLoopUntil ([&] { return settingsFile.existsAsFile(); }));
+    ASSERT_TRUE (orbo::test::runMessageLoopUntil ([&] { return settingsFile.existsAsFile(); }));
 
     EXPECT_EQ (settingsFile.loadFileAsString(),
                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n"
@@ -135,7 +135,7 @@ TEST_F (DefaultSettingsFixture, ReloadingKeepsTheTreeWhenTheFileIsDamaged)
     EXPECT_TRUE (settings.tooltipsEnabled.get());
 
     // Reloading is no change of the user's: nothing is written back.
-    orbo::testing::runPendingMessages();
+    orbo::test::runPendingMessages();
     EXPECT_EQ (settingsFile.loadFileAsString(), "not xml");
 }
 

@@ -39,7 +39,7 @@ namespace
 
         void SetUp() override
         {
-            orbo::testing::runMessageLoopUntil ([this] { return ! presetManager.getOnDiskPacks().isScanPending(); });
+            orbo::test::runMessageLoopUntil ([this] { return ! presetManager.getOnDiskPacks().isScanPending(); });
         }
 
         std::unique_ptr<juce::XmlElement> loaded;
