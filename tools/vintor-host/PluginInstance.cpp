@@ -29,7 +29,7 @@ namespace orbo::vintor::host
         if (processor == nullptr)
             throw std::runtime_error ("the plug-in could not be created");
 
-        deliverPendingMessages();
+        deliverMessagesUntilQuiet();
 
         if (options.stateFile.has_value())
             restoreState (*options.stateFile);
@@ -76,6 +76,25 @@ namespace orbo::vintor::host
         for (int i = 0; i < maximumMessages; ++i)
             if (! juce::dispatchNextMessageOnSystemQueue (true))
                 break;
+    }
+
+    void PluginInstance::deliverMessagesUntilQuiet()
+    {
+        // A host's message thread keeps running after it created the plug-in, so work that a
+        // background thread posts a little later (the preset scan's result) lands before the
+        // options are applied and the program list is read.
+        constexpr juce::uint32 quietMilliseconds = 100;
+        const auto giveUpTime = juce::Time::getMillisecondCounter() + presetScanWaitMilliseconds;
+        auto lastMessageTime = juce::Time::getMillisecondCounter();
+
+        while (juce::Time::getMillisecondCounter() - lastMessageTime < quietMilliseconds
+               && juce::Time::getMillisecondCounter() < giveUpTime)
+        {
+            if (juce::dispatchNextMessageOnSystemQueue (true))
+                lastMessageTime = juce::Time::getMillisecondCounter();
+            else
+                juce::Thread::sleep (1);
+        }
     }
 
     void PluginInstance::restoreState (const juce::File& file)
