@@ -51,13 +51,14 @@ public:
 
     ~Connection() { disconnect(); }
 
-    /** Disconnects now; a connection whose signal is gone only lets go of its reference. */
+    /** Disconnects now; a connection whose signal is gone only lets go of its reference.
+        The reference is let go of first: destroying the slot may destroy this connection's owner. */
     void disconnect()
     {
-        if (auto* s = signal.get())
-            s->disconnect (id);
+        const auto signalToDisconnect = std::exchange (signal, nullptr);
 
-        signal = nullptr;
+        if (auto* s = signalToDisconnect.get())
+            s->disconnect (id);
     }
 
     bool isConnected() const { return signal.get() != nullptr; }
@@ -92,27 +93,38 @@ public:
     ~Signal() override
     {
         jassert (! emitting); // a signal must not be destroyed by one of its own slots
-        slots.clear();
-        pendingSlots.clear();
+
+        // The slots are taken out of the tables before they are destroyed: a slot's callable may
+        // own a connection to this signal, whose destruction then finds empty tables.
+        {
+            auto doomedSlots = std::exchange (slots, {});
+            auto doomedPendingSlots = std::exchange (pendingSlots, {});
+        }
+
         masterReference.clear();
     }
 
     Connection connect (Slot callable)
     {
+        SlotRecord record { std::move (callable), false };
         SlotTableAccess access (*this);
         const auto id = nextId++;
         auto& table = emitting ? pendingSlots : slots;
-        table.emplace (id, SlotRecord { std::move (callable), false });
+        table.emplace (id, std::move (record));
         return Connection { juce::WeakReference<detail::SignalBase> (this), id };
     }
 
     void disconnect (std::uint64_t connectionId) override
     {
+        // Declared first so that it is destroyed after the slot tables are released: the
+        // callable's destructor may reach this signal again (through a connection that it owns).
+        typename SlotTable::node_type doomedSlot;
+
         SlotTableAccess access (*this);
 
         if (auto pending = pendingSlots.find (connectionId); pending != pendingSlots.end())
         {
-            pendingSlots.erase (pending);
+            doomedSlot = pendingSlots.extract (pending);
             return;
         }
 
@@ -123,7 +135,7 @@ public:
         if (emitting)
             slot->second.disconnected = true;
         else
-            slots.erase (slot);
+            doomedSlot = slots.extract (slot);
     }
 
     /** Calls every connected slot. Returns false only when the emission was skipped because
@@ -142,6 +154,8 @@ public:
         return true;
     }
 
+    /** The stored slots, counting those connected during a running emission and those
+        disconnected during it, which stay stored until it ends. On the owning thread. */
     std::size_t getNumSlots() const noexcept { return slots.size() + pendingSlots.size(); }
 
 private:
@@ -202,9 +216,14 @@ private:
             if (! entered || wasEmitting)
                 return;
 
+            // A callable destroyed here may disconnect other slots of this signal; that only
+            // sets their flags (the emission is still running), so the walk stays valid.
             if (completed)
                 for (auto it = signal.slots.begin(); it != signal.slots.end();)
-                    it = it->second.disconnected ? signal.slots.erase (it) : std::next (it);
+                    if (it->second.disconnected)
+                        signal.slots.extract (it++);
+                    else
+                        ++it;
 
             if (! signal.pendingSlots.empty())
                 signal.slots.merge (signal.pendingSlots);
