@@ -32,5 +32,5 @@ vintor_install_packages() {
 
 vintor_build() {
     cmake -S "$VINTOR_ROOT" -B "$VINTOR_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@"
-    cmake --build "$VINTOR_BUILD_DIR" --parallel "$(nproc)"
+    cmake --build "$VINTOR_BUILD_DIR" --parallel "${VINTOR_JOBS:-$(nproc)}"
 }

@@ -56,12 +56,12 @@ class AudioParameterFloat : public juce::AudioParameterFloat
 {
 public:
     AudioParameterFloat (const juce::ParameterID& parameterID,
-                         const juce::String& name,
-                         juce::NormalisableRange<float> range,
+                         const juce::String& parameterName,
+                         juce::NormalisableRange<float> normalisableRange,
                          float defaultValue,
                          const juce::AudioParameterFloatAttributes& attributes,
                          int modulationScalingToUse)
-        : juce::AudioParameterFloat (parameterID, name, std::move (range), defaultValue, attributes),
+        : juce::AudioParameterFloat (parameterID, parameterName, std::move (normalisableRange), defaultValue, attributes),
           modulationScaling (modulationScalingToUse),
           valueFromText (attributes.getValueFromStringFunction())
     {
@@ -78,9 +78,9 @@ public:
         text keeps the current value instead. */
     float getValueForText (const juce::String& text) const override
     {
-        const auto value = valueFromText (text);
-        return std::isnan (value) ? static_cast<const juce::AudioProcessorParameter&> (*this).getValue()
-                                  : convertTo0to1 (value);
+        const auto typedValue = valueFromText (text);
+        return std::isnan (typedValue) ? static_cast<const juce::AudioProcessorParameter&> (*this).getValue()
+                                       : convertTo0to1 (typedValue);
     }
 
     /** The offset that a modulation amount gives this parameter at its current value. */

@@ -1,12 +1,202 @@
 #include "core/VintorPluginProcessor.h"
+#include "core/EmbeddedResources.h"
+#include "core/Identifiers.h"
+#include "core/ProductInfo.h"
+#include "editor/VintorPluginEditor.h"
 
 VintorPluginProcessor::VintorPluginProcessor()
-    : juce::AudioProcessor (BusesProperties().withOutput ("Master", juce::AudioChannelSet::stereo(), true))
+    : juce::AudioProcessor (BusesProperties()
+                                .withOutput ("Master", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Kick", juce::AudioChannelSet::stereo(), false)
+                                .withOutput ("Drum", juce::AudioChannelSet::stereo(), false)
+                                .withOutput ("Snare", juce::AudioChannelSet::stereo(), false)
+                                .withOutput ("Cymbal", juce::AudioChannelSet::stereo(), false)),
+      dependencies (*this,
+                    orbo::vintor::embedded_resources::makeInitPreset(),
+                    { orbo::vintor::embedded_resources::makeFactoryPresetPack() }),
+      sequencerProcessor (dependencies.sequencerProcessor),
+      synthProcessor (dependencies.synthProcessor),
+      presetManager (dependencies.presetManager),
+      stateManager (dependencies.stateManager)
 {
 }
 
 VintorPluginProcessor::~VintorPluginProcessor() = default;
 
+const juce::String VintorPluginProcessor::getName() const
+{
+    return "Vintor";
+}
+
+void VintorPluginProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
+{
+    sequencerProcessor.prepareToPlay (sampleRate, maximumBlockSize);
+    synthProcessor.prepareToPlay (sampleRate, maximumBlockSize);
+
+    // Offline, the sequencer compiles a newly selected pattern on the audio thread itself.
+    sequencerProcessor.setNonRealtime (isNonRealtime());
+    synthProcessor.setNonRealtime (isNonRealtime());
+}
+
+void VintorPluginProcessor::releaseResources()
+{
+}
+
+// Audio thread: no lock (setLatencySamples takes the listener lock only in a block whose latency
+// changed) and no allocation of its own.
+void VintorPluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    const juce::ScopedNoDenormals noDenormals;
+
+    buffer.clear(); // does nothing when the buffer is already flagged clear
+
+    if (const auto latency = synthProcessor.getLatencySamples(); latency != getLatencySamples())
+        setLatencySamples (latency);
+
+    sequencerProcessor.setPlayHead (getPlayHead());
+    sequencerProcessor.processBlock (buffer, midi);
+    synthProcessor.processBlock (buffer, midi);
+}
+
+void VintorPluginProcessor::processBlock (juce::AudioBuffer<double>&, juce::MidiBuffer&)
+{
+    // Double precision is not offered, so hosts never call this.
+}
+
+double VintorPluginProcessor::getTailLengthSeconds() const
+{
+    return 0.0;
+}
+
+bool VintorPluginProcessor::acceptsMidi() const
+{
+    return true;
+}
+
+bool VintorPluginProcessor::producesMidi() const
+{
+    return true;
+}
+
+bool VintorPluginProcessor::isMidiEffect() const
+{
+    return false;
+}
+
+juce::AudioProcessorEditor* VintorPluginProcessor::createEditor()
+{
+    return new VintorPluginEditor (*this, dependencies);
+}
+
+bool VintorPluginProcessor::hasEditor() const
+{
+    return true;
+}
+
+//==============================================================================
+int VintorPluginProcessor::getNumPrograms()
+{
+    return (int) (presetManager.inMemoryPresetNames.size() + presetManager.onDiskPresetNames.size());
+}
+
+int VintorPluginProcessor::getCurrentProgram()
+{
+    // A current preset that is not listed (a user preset whose file was removed) reports the
+    // initial preset's index: hosts expect an index inside the list.
+    return (int) presetManager.indexOf (presetManager.currentlySelectedPreset.get()).value_or (0);
+}
+
+void VintorPluginProcessor::setCurrentProgram (int index)
+{
+    if (index >= 0)
+        presetManager.loadPresetAtIndex ((size_t) index);
+}
+
+const juce::String VintorPluginProcessor::getProgramName (int index)
+{
+    const auto entry = getPresetEntry (index);
+    return entry.has_value() ? entry->presetName : juce::String();
+}
+
+void VintorPluginProcessor::changeProgramName (int, const juce::String&)
+{
+    // Program names are the presets' names and cannot be changed from the host.
+}
+
+std::optional<orbo::presets::FullyQualifiedPresetName> VintorPluginProcessor::getPresetEntry (int index) const
+{
+    const auto& inMemory = presetManager.inMemoryPresetNames;
+    const auto& onDisk = presetManager.onDiskPresetNames;
+
+    if (index < 0)
+        return std::nullopt;
+
+    if ((size_t) index < inMemory.size())
+        return inMemory[(size_t) index];
+
+    if ((size_t) index - inMemory.size() < onDisk.size())
+        return onDisk[(size_t) index - inMemory.size()];
+
+    return std::nullopt;
+}
+
+//==============================================================================
+void VintorPluginProcessor::getStateInformation (juce::MemoryBlock& destination)
+{
+    namespace ids = orbo::vintor::ids;
+
+    juce::XmlElement root (ids::VINTOR);
+    root.setAttribute (ids::schemaVersion, juce::String (orbo::vintor::getVersionString()));
+
+    const auto append = [&root] (const juce::ValueTree& tree)
+    {
+        if (tree.isValid())
+            root.addChildElement (tree.createXml().release());
+    };
+
+    append (stateManager.parameterState.copyState());
+    append (stateManager.sequencerState.sequenceTree);
+    append (stateManager.settings.settings);
+    append (stateManager.presetManager.presetManagerTree);
+    append (stateManager.sequencerGUIState.state);
+
+    copyXmlToBinary (root, destination);
+}
+
+void VintorPluginProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    // A block that is too short, has another magic, a bad length or text that does not parse
+    // gives no element and changes nothing; a root other than VINTOR is ignored by the state manager.
+    if (const auto state = getXmlFromBinary (data, sizeInBytes))
+        stateManager.replaceState (*state);
+}
+
+//==============================================================================
+bool VintorPluginProcessor::isBusesLayoutSupported (const BusesLayout& layout) const
+{
+    if (! layout.inputBuses.isEmpty() && ! layout.getMainInputChannelSet().isDisabled())
+        return false;
+
+    if (layout.outputBuses.isEmpty() || layout.getMainOutputChannelSet().size() != 2)
+        return false;
+
+    // The enabled outputs form a leading run of stereo buses; everything after it is disabled.
+    bool runEnded = false;
+    for (const auto& bus : layout.outputBuses)
+    {
+        if (bus == juce::AudioChannelSet::stereo() && ! runEnded)
+            continue;
+
+        if (! bus.isDisabled())
+            return false;
+
+        runEnded = true;
+    }
+
+    return true;
+}
+
+//==============================================================================
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
     return new VintorPluginProcessor();

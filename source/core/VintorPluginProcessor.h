@@ -1,29 +1,51 @@
 #pragma once
 
+#include "core/DependencyManager.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
+/** The one juce::AudioProcessor that the host sees. It declares the buses (no input; the stereo
+    outputs "Master", then "Kick", "Drum", "Snare" and "Cymbal", only "Master" enabled at first),
+    owns the dependency manager that builds every long-lived object, and forwards each block to the
+    sequencer processor and then to the synthesis processor. It writes and reads the host's state
+    block and answers the host's program list from the preset manager. It holds no audio logic. */
 class VintorPluginProcessor : public juce::AudioProcessor
 {
 public:
     VintorPluginProcessor();
     ~VintorPluginProcessor() override;
 
-    const juce::String getName() const override { return "Vintor"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override { buffer.clear(); }
-    void processBlock (juce::AudioBuffer<double>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return true; }
-    bool isMidiEffect() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int maximumBlockSize) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi) override;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+    void getStateInformation (juce::MemoryBlock& destination) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layout) const override;
+
+    /** Every long-lived object of this instance; the editor takes its models from here. */
+    orbo::vintor::DependencyManager& getDependencies() noexcept { return dependencies; }
+
+private:
+    std::optional<orbo::presets::FullyQualifiedPresetName> getPresetEntry (int index) const;
+
+    orbo::vintor::DependencyManager dependencies;
+    orbo::vintor::SequencerProcessor& sequencerProcessor;
+    orbo::vintor::SynthProcessor& synthProcessor;
+    orbo::presets::PresetManager& presetManager;
+    orbo::vintor::StateManager& stateManager;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VintorPluginProcessor)
 };

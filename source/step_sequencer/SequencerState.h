@@ -23,6 +23,9 @@ namespace orbo::vintor
 class SequencerState
 {
 public:
+    explicit SequencerState (juce::UndoManager& undoManager) : SequencerState (&undoManager) {}
+
+    /** A state whose model edits are not undoable (null undo manager). */
     explicit SequencerState (juce::UndoManager* undoManager);
     ~SequencerState();
 
@@ -56,6 +59,16 @@ public:
     /** Audio thread: the record hand-over (see `CompiledPatternExchange`). */
     CompiledPatternExchange& getRecords() noexcept { return records; }
 
+private:
+    std::array<step_sequencer::TrackPlayHeadState, 4> trackPlayHeads;
+    CompiledPatternExchange records;
+    juce::UndoManager* undoManager;
+
+public:
+    /** The `SEQUENCE` tree, which the state manager copies when it saves. Only `replaceState`
+        assigns it. */
+    juce::ValueTree sequenceTree;
+
     orbo::Signal<> stateReplaced;
     orbo::Signal<std::shared_ptr<step_sequencer::Pattern>> patternCompiled;
 
@@ -63,10 +76,6 @@ private:
     std::unique_ptr<step_sequencer::Sequence> makeSequence();
     void rebuildSequence();
 
-    std::array<step_sequencer::TrackPlayHeadState, 4> trackPlayHeads;
-    CompiledPatternExchange records;
-    juce::UndoManager* undoManager;
-    juce::ValueTree sequenceTree;
     std::unique_ptr<step_sequencer::Sequence> sequence;
     orbo::Connection sequenceConnection;
     std::atomic<step_sequencer::Sequence*> sequenceSlot { nullptr };

@@ -1,8 +1,350 @@
 #include <gtest/gtest.h>
 #include "core/VintorPluginProcessor.h"
 
-TEST (VintorPluginProcessor, IsNamedVintor)
+#include <FactoryPresetData.h>
+
+namespace
+{
+    using Layout = juce::AudioProcessor::BusesLayout;
+
+    const auto stereo = juce::AudioChannelSet::stereo();
+    const auto disabled = juce::AudioChannelSet::disabled();
+
+    Layout makeLayout (juce::Array<juce::AudioChannelSet> inputs, juce::Array<juce::AudioChannelSet> outputs)
+    {
+        Layout layout;
+        layout.inputBuses = std::move (inputs);
+        layout.outputBuses = std::move (outputs);
+        return layout;
+    }
+
+    juce::MemoryBlock getState (juce::AudioProcessor& processor)
+    {
+        juce::MemoryBlock block;
+        processor.getStateInformation (block);
+        return block;
+    }
+
+    juce::RangedAudioParameter& getParameter (VintorPluginProcessor& processor, const char* id)
+    {
+        auto* parameter = processor.getDependencies().parameterState.getParameter (id);
+        EXPECT_NE (parameter, nullptr) << id;
+        return *parameter;
+    }
+
+    float getPlainValue (VintorPluginProcessor& processor, const char* id)
+    {
+        return processor.getDependencies().parameterState.getRawParameterValue (id)->load();
+    }
+
+    void setPlainValue (VintorPluginProcessor& processor, const char* id, float plainValue)
+    {
+        auto& parameter = getParameter (processor, id);
+        parameter.setValueNotifyingHost (parameter.convertTo0to1 (plainValue));
+    }
+
+    juce::uint32 readLittleEndian (const juce::MemoryBlock& block, size_t offset)
+    {
+        return juce::ByteOrder::littleEndianInt (static_cast<const char*> (block.getData()) + offset);
+    }
+
+    void writeLittleEndian (juce::MemoryBlock& block, size_t offset, juce::uint32 value)
+    {
+        const auto littleEndian = juce::ByteOrder::swapIfBigEndian (value);
+        block.copyFrom (&littleEndian, (int) offset, sizeof (littleEndian));
+    }
+
+    juce::String getXmlText (const juce::MemoryBlock& block)
+    {
+        return juce::String::fromUTF8 (static_cast<const char*> (block.getData()) + 8, (int) readLittleEndian (block, 4));
+    }
+}
+
+//==============================================================================
+TEST (VintorPluginProcessor, ANewInstanceHasOnlyMasterEnabled)
 {
     VintorPluginProcessor processor;
     EXPECT_EQ (processor.getName(), "Vintor");
+    EXPECT_EQ (processor.getBusCount (true), 0);
+    ASSERT_EQ (processor.getBusCount (false), 5);
+
+    const juce::StringArray names { "Master", "Kick", "Drum", "Snare", "Cymbal" };
+    for (int i = 0; i < 5; ++i)
+    {
+        EXPECT_EQ (processor.getBus (false, i)->getName(), names[i]);
+        EXPECT_EQ (processor.getBus (false, i)->getLastEnabledLayout(), stereo);
+        EXPECT_EQ (processor.getBus (false, i)->isEnabled(), i == 0);
+    }
+
+    EXPECT_TRUE (processor.acceptsMidi());
+    EXPECT_TRUE (processor.producesMidi());
+    EXPECT_FALSE (processor.isMidiEffect());
+    EXPECT_TRUE (processor.hasEditor());
+    EXPECT_EQ (processor.getTailLengthSeconds(), 0.0);
+    EXPECT_FALSE (processor.supportsDoublePrecisionProcessing());
+}
+
+TEST (VintorPluginProcessor, AcceptsOnlyALeadingRunOfStereoOutputs)
+{
+    const auto mono = juce::AudioChannelSet::mono();
+    const auto threeChannels = juce::AudioChannelSet::createLCR();
+
+    struct Case
+    {
+        const char* name;
+        Layout layout;
+        bool supported;
+    };
+
+    const Case cases[] {
+        { "master alone", makeLayout ({}, { stereo, disabled, disabled, disabled, disabled }), true },
+        { "master and kick", makeLayout ({}, { stereo, stereo, disabled, disabled, disabled }), true },
+        { "all five", makeLayout ({}, { stereo, stereo, stereo, stereo, stereo }), true },
+        { "fewer buses", makeLayout ({}, { stereo, stereo }), true },
+        { "a disabled main input", makeLayout ({ disabled }, { stereo, disabled, disabled, disabled, disabled }), true },
+        { "drum without kick", makeLayout ({}, { stereo, disabled, stereo, disabled, disabled }), false },
+        { "cymbal after a gap", makeLayout ({}, { stereo, stereo, stereo, disabled, stereo }), false },
+        { "an input", makeLayout ({ stereo }, { stereo, disabled, disabled, disabled, disabled }), false },
+        { "a mono master", makeLayout ({}, { mono, disabled, disabled, disabled, disabled }), false },
+        { "a three-channel master", makeLayout ({}, { threeChannels, disabled, disabled, disabled, disabled }), false },
+        { "a disabled master", makeLayout ({}, { disabled, disabled, disabled, disabled, disabled }), false },
+        { "a mono voice output", makeLayout ({}, { stereo, mono, disabled, disabled, disabled }), false },
+        { "no output", makeLayout ({}, {}), false },
+    };
+
+    VintorPluginProcessor processor;
+    for (const auto& c : cases)
+        EXPECT_EQ (processor.isBusesLayoutSupported (c.layout), c.supported) << c.name;
+
+    EXPECT_TRUE (processor.setBusesLayout (cases[1].layout));
+    EXPECT_TRUE (processor.getBus (false, 1)->isEnabled());
+    EXPECT_FALSE (processor.setBusesLayout (cases[5].layout));
+}
+
+//==============================================================================
+TEST (VintorPluginProcessor, ProcessesBlocksAsSilenceAndLeavesDoublePrecisionAlone)
+{
+    VintorPluginProcessor processor;
+    processor.prepareToPlay (48000.0, 64);
+
+    for (const auto numSamples : { 1, 17, 64, 200 })
+    {
+        juce::AudioBuffer<float> buffer (2, numSamples);
+        for (int channel = 0; channel < 2; ++channel)
+            juce::FloatVectorOperations::fill (buffer.getWritePointer (channel), 0.5f, numSamples);
+
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (10, 36, (juce::uint8) 100), 0);
+        processor.processBlock (buffer, midi);
+
+        EXPECT_EQ (buffer.getMagnitude (0, numSamples), 0.0f) << numSamples;
+        EXPECT_EQ (midi.getNumEvents(), 1);
+    }
+
+    juce::AudioBuffer<double> doubles (2, 8);
+    doubles.clear();
+    doubles.setSample (1, 3, 0.25);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 1), 2);
+    processor.processBlock (doubles, midi);
+
+    EXPECT_EQ (doubles.getSample (1, 3), 0.25);
+    EXPECT_EQ (midi.getNumEvents(), 1);
+}
+
+TEST (VintorPluginProcessor, AdoptsTheSynthesisLatencyAndTellsTheHostOnlyWhenItChanges)
+{
+    struct LatencyListener : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+        {
+            latencyChanges += details.latencyChanged ? 1 : 0;
+        }
+
+        int latencyChanges = 0;
+    };
+
+    VintorPluginProcessor processor;
+    LatencyListener listener;
+    processor.addListener (&listener);
+    processor.prepareToPlay (48000.0, 32);
+
+    juce::AudioBuffer<float> buffer (2, 32);
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);
+    EXPECT_EQ (listener.latencyChanges, 0);
+
+    processor.getDependencies().synthProcessor.setLatencySamples (7);
+    processor.processBlock (buffer, midi);
+    EXPECT_EQ (processor.getLatencySamples(), 7);
+    EXPECT_EQ (listener.latencyChanges, 1);
+
+    processor.processBlock (buffer, midi);
+    EXPECT_EQ (listener.latencyChanges, 1);
+
+    processor.removeListener (&listener);
+}
+
+//==============================================================================
+TEST (VintorPluginProcessor, WritesTheStateBlockAroundSingleLineXml)
+{
+    VintorPluginProcessor processor;
+    const auto block = getState (processor);
+
+    ASSERT_GT (block.getSize(), 9u);
+    EXPECT_EQ (std::memcmp (block.getData(), "VC2!", 4), 0);
+    EXPECT_EQ (readLittleEndian (block, 4), block.getSize() - 9);
+    EXPECT_EQ (static_cast<const char*> (block.getData())[block.getSize() - 1], 0);
+
+    const auto text = getXmlText (block);
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <VINTOR schemaVersion=\"1.2.0\">")) << text;
+    EXPECT_FALSE (text.containsChar ('\n'));
+
+    const auto xml = juce::parseXML (text);
+    ASSERT_NE (xml, nullptr);
+    juce::StringArray children;
+    for (const auto* child : xml->getChildIterator())
+        children.add (child->getTagName());
+
+    EXPECT_EQ (children, juce::StringArray ({ "PARAMETERS", "SEQUENCE", "SETTINGS", "PRESET_MANAGER", "SEQUENCER_GUI_STATE" }));
+}
+
+TEST (VintorPluginProcessor, RestoresItsStateBlockInAnotherInstance)
+{
+    VintorPluginProcessor original;
+    setPlainValue (original, "masterVolume", -12.0f);
+    setPlainValue (original, "activePattern", 2.0f);
+    original.getDependencies().settings.uiScale = 1.4f;
+    original.getDependencies().sequencerGUIState.selectTrackLane (orbo::vintor::TrackLane::rolls);
+    const auto block = getState (original);
+
+    VintorPluginProcessor restored;
+    restored.setStateInformation (block.getData(), (int) block.getSize());
+
+    EXPECT_NEAR (getPlainValue (restored, "masterVolume"), -12.0f, 1.0e-3f);
+    EXPECT_EQ (getPlainValue (restored, "activePattern"), 2.0f);
+    EXPECT_EQ (restored.getDependencies().settings.uiScale.get(), 1.4f);
+    EXPECT_EQ (restored.getDependencies().sequencerGUIState.selectedTrackLane.get(), orbo::vintor::TrackLane::rolls);
+    EXPECT_EQ (getState (restored), block);
+}
+
+TEST (VintorPluginProcessor, IgnoresBadStateBlocks)
+{
+    VintorPluginProcessor source;
+    setPlainValue (source, "masterVolume", -30.0f);
+    const auto good = getState (source);
+
+    struct Case
+    {
+        const char* name;
+        std::function<juce::MemoryBlock()> make;
+    };
+
+    const Case cases[] {
+        { "empty", [] { return juce::MemoryBlock(); } },
+        { "eight bytes", [&] { return juce::MemoryBlock (good.getData(), 8); } },
+        { "another magic", [&] { auto b = good; static_cast<char*> (b.getData())[3] = '?'; return b; } },
+        { "length zero", [&] { auto b = good; writeLittleEndian (b, 4, 0); return b; } },
+        { "negative length", [&] { auto b = good; writeLittleEndian (b, 4, 0xfffffff0u); return b; } },
+        { "empty text", [&] { auto b = good; static_cast<char*> (b.getData())[8] = 0; return b; } },
+        { "a zero byte inside the text", [&] { auto b = good; static_cast<char*> (b.getData())[60] = 0; return b; } },
+        { "cut short", [&] { return juce::MemoryBlock (good.getData(), good.getSize() / 2); } },
+        { "another root", [] {
+              juce::MemoryBlock b;
+              juce::AudioProcessor::copyXmlToBinary (juce::XmlElement ("PARAMETERS"), b);
+              return b;
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        VintorPluginProcessor processor;
+        const auto before = getState (processor);
+        const auto bad = c.make();
+        processor.setStateInformation (bad.getData(), (int) bad.getSize());
+
+        EXPECT_EQ (getPlainValue (processor, "masterVolume"), 0.0f) << c.name;
+        EXPECT_EQ (getState (processor), before) << c.name;
+    }
+}
+
+TEST (VintorPluginProcessor, ReadsALengthFieldBeyondTheDataUpToTheEnd)
+{
+    VintorPluginProcessor source;
+    setPlainValue (source, "masterVolume", -30.0f);
+    auto block = getState (source);
+    writeLittleEndian (block, 4, (juce::uint32) block.getSize() * 4);
+
+    VintorPluginProcessor processor;
+    processor.setStateInformation (block.getData(), (int) block.getSize());
+    EXPECT_NEAR (getPlainValue (processor, "masterVolume"), -30.0f, 1.0e-3f);
+}
+
+//==============================================================================
+TEST (VintorPluginProcessor, ListsTheInitialPresetFirstThenTheFactoryPresetsByName)
+{
+    VintorPluginProcessor processor;
+    const auto numFactoryPresets = FactoryPresetData::namedResourceListSize;
+
+    ASSERT_EQ (processor.getNumPrograms(), 1 + numFactoryPresets);
+    EXPECT_EQ (processor.getProgramName (0), "Init");
+
+    for (int i = 2; i < processor.getNumPrograms(); ++i)
+        EXPECT_LT (processor.getProgramName (i - 1), processor.getProgramName (i));
+
+    const auto defaultIndex = [&]
+    {
+        for (int i = 0; i < processor.getNumPrograms(); ++i)
+            if (processor.getProgramName (i) == "H 1 Easy 4-4")
+                return i;
+
+        return 0;
+    }();
+
+    EXPECT_EQ (processor.getCurrentProgram(), defaultIndex);
+}
+
+TEST (VintorPluginProcessor, LoadsProgramsAndIgnoresIndicesOutsideTheList)
+{
+    VintorPluginProcessor processor;
+    const auto last = processor.getNumPrograms() - 1;
+    processor.setCurrentProgram (last);
+    ASSERT_EQ (processor.getCurrentProgram(), last);
+
+    setPlainValue (processor, "masterVolume", -20.0f);
+    const auto before = getState (processor);
+
+    for (const auto index : { -1, -1000, last + 1, std::numeric_limits<int>::max() })
+    {
+        processor.setCurrentProgram (index);
+        EXPECT_EQ (processor.getCurrentProgram(), last) << index;
+        EXPECT_EQ (processor.getProgramName (index), juce::String()) << index;
+    }
+
+    EXPECT_EQ (getState (processor), before);
+
+    processor.changeProgramName (0, "Renamed");
+    EXPECT_EQ (processor.getProgramName (0), "Init");
+
+    processor.setCurrentProgram (0);
+    EXPECT_EQ (processor.getCurrentProgram(), 0);
+    EXPECT_EQ (getPlainValue (processor, "masterVolume"), 0.0f);
+}
+
+TEST (VintorPluginProcessor, LoadingAProgramKeepsHostSync)
+{
+    VintorPluginProcessor processor;
+    setPlainValue (processor, "syncTransportWithHost", 1.0f);
+    processor.setCurrentProgram (0);
+    EXPECT_EQ (getPlainValue (processor, "syncTransportWithHost"), 1.0f);
+}
+
+TEST (VintorPluginProcessor, CreatesAnEditorOfTheContentSize)
+{
+    VintorPluginProcessor processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (editor->getWidth(), 1049);
+    EXPECT_EQ (editor->getHeight(), 720);
 }

@@ -1,4 +1,4 @@
-#include "MessageLoop.h"
+#include "PendingMessages.h"
 
 #include "step_sequencer/SequencerState.h"
 

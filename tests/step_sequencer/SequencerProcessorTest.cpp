@@ -1,4 +1,4 @@
-#include "MessageLoop.h"
+#include "PendingMessages.h"
 #include "TrackFixtures.h"
 
 #include "core/ParameterInfo.h"

@@ -1,9 +1,42 @@
-#include "core/VintorPluginProcessor.h"
+// vintor-host: a headless stand-in for a plug-in host. It creates the plug-in as a host does and
+// drives it block by block, for people and for the tests. See --help.
 
-int main()
+#include "Commands.h"
+#include "HostOptions.h"
+#include "UsageError.h"
+
+#include <juce_events/juce_events.h>
+
+#include <iostream>
+
+int main (int argc, char* argv[])
 {
-    juce::ScopedJuceInitialiser_GUI juce;
-    VintorPluginProcessor processor;
-    std::printf ("%s\n", processor.getName().toRawUTF8());
-    return 0;
+    using namespace orbo::vintor::host;
+
+    juce::StringArray arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.add (juce::String::fromUTF8 (argv[i]));
+
+    try
+    {
+        const auto options = parseCommandLine (arguments);
+        if (options.helpRequested)
+        {
+            std::cout << getUsageText();
+            return 0;
+        }
+
+        const juce::ScopedJuceInitialiser_GUI juceLibrary;
+        return runCommand (options);
+    }
+    catch (const UsageError& error)
+    {
+        std::cerr << "vintor-host: " << error.what() << std::endl;
+        return usageErrorExitCode;
+    }
+    catch (const std::exception& error)
+    {
+        std::cerr << "vintor-host: " << error.what() << std::endl;
+        return 1;
+    }
 }

@@ -1,12 +1,6 @@
 #pragma once
 
-#include <juce_events/juce_events.h>
-
-namespace juce
-{
-// JUCE's own step of its dispatch loop (the public loop functions need modal loops enabled).
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
+#include "MessageLoop.h"
 
 namespace orbo::step_sequencer::test
 {

@@ -1,0 +1,45 @@
+#include "core/DependencyManager.h"
+#include "core/DataPaths.h"
+#include "core/Identifiers.h"
+
+namespace orbo::vintor
+{
+    namespace
+    {
+        constexpr int maximumUndoUnits = 30000;
+        constexpr int minimumUndoTransactions = 30;
+        const juce::String defaultPresetName ("H 1 Easy 4-4");
+
+        /** Hands the six parameter groups over, in their order; the parameter state (and through it
+            the processor) owns them from then on, and `Parameters` keeps plain pointers. */
+        juce::AudioProcessorValueTreeState::ParameterLayout takeParameterGroups (Parameters& parameters)
+        {
+            juce::AudioProcessorValueTreeState::ParameterLayout layout;
+            layout.add (std::move (parameters.masterGroup),
+                        std::move (parameters.sequencerGroup),
+                        std::move (parameters.kickGroup),
+                        std::move (parameters.drumGroup),
+                        std::move (parameters.snareGroup),
+                        std::move (parameters.cymbalGroup));
+            return layout;
+        }
+    }
+
+    DependencyManager::DependencyManager (juce::AudioProcessor& processor,
+                                          presets::InitPreset initPreset,
+                                          const std::vector<presets::InMemoryPresetPack>& packs)
+        : undoManager (maximumUndoUnits, minimumUndoTransactions),
+          parameterState (processor, &undoManager, ids::PARAMETERS, takeParameterGroups (parameters)),
+          presetManager (std::move (initPreset), packs, { { "User", userPresetFolder } }, defaultPresetName),
+          defaultSettings (defaultSettingsFile),
+          settings (defaultSettings),
+          sequencerState (undoManager),
+          sequencerGUIState (sequencerState),
+          sequencerProcessor (parameterState, sequencerState, manualPlayHead),
+          synthProcessor (processor, parameterState, parameters, visualisations, padMidiQueue, settings),
+          stateManager (presetManager, parameterState, settings, sequencerState, sequencerGUIState)
+    {
+    }
+
+    DependencyManager::~DependencyManager() = default;
+}

@@ -1,0 +1,16 @@
+#include "synth/SynthVisualisations.h"
+
+namespace orbo::vintor
+{
+    RealtimeSafeValueBroadcaster<float>& SynthVisualisations::operator[] (size_t index) noexcept
+    {
+        jassert (index < size);
+
+        RealtimeSafeValueBroadcaster<float>* const broadcasters[size] {
+            &kickTrigger, &kickPitchDeviation, &drumTrigger, &drumPitchDeviation,
+            &snareTrigger, &cymbalTrigger, &cymbalCutoffDeviation
+        };
+
+        return *broadcasters[juce::jmin (index, size - 1)];
+    }
+}

@@ -1,0 +1,184 @@
+// Runs the built vintor-host program as people and scripts do, and checks what it writes.
+
+#include <gtest/gtest.h>
+#include <juce_audio_formats/juce_audio_formats.h>
+
+namespace
+{
+    struct RunResult
+    {
+        int exitCode = -1;
+        juce::String output;
+    };
+
+    RunResult runHost (const juce::StringArray& arguments, bool includeErrors = false)
+    {
+        juce::StringArray command { VINTOR_HOST_PROGRAM };
+        command.addArray (arguments);
+
+        juce::ChildProcess process;
+        const auto streams = juce::ChildProcess::wantStdOut | (includeErrors ? juce::ChildProcess::wantStdErr : 0);
+        if (! process.start (command, streams))
+            return {};
+
+        RunResult result;
+        result.output = process.readAllProcessOutput();
+        process.waitForProcessToFinish (60000);
+        result.exitCode = (int) process.getExitCode();
+        return result;
+    }
+
+    juce::File makeTemporaryFile (const juce::String& suffix)
+    {
+        return juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vintor-host-test", suffix);
+    }
+
+    const char* const parameterIdsInHostOrder[] {
+        "masterVolume", "syncTransportWithHost", "activePattern",
+        "kickProbabilityStyle", "kickMod1Destination", "kickMod2Destination", "kickMod3Destination", "kickMod4Destination",
+        "kickMod1Intensity", "kickMod2Intensity", "kickMod3Intensity", "kickMod4Intensity",
+        "drumProbabilityStyle", "drumMod1Destination", "drumMod2Destination", "drumMod3Destination", "drumMod4Destination",
+        "drumMod1Intensity", "drumMod2Intensity", "drumMod3Intensity", "drumMod4Intensity",
+        "snareProbabilityStyle", "snareMod1Destination", "snareMod2Destination", "snareMod3Destination", "snareMod4Destination",
+        "snareMod1Intensity", "snareMod2Intensity", "snareMod3Intensity", "snareMod4Intensity",
+        "cymbalProbabilityStyle", "cymbalMod1Destination", "cymbalMod2Destination", "cymbalMod3Destination", "cymbalMod4Destination",
+        "cymbalMod1Intensity", "cymbalMod2Intensity", "cymbalMod3Intensity", "cymbalMod4Intensity",
+        "kickDecay", "kickPitch", "kickBend", "kickTime", "kickShape", "kickClick", "kickClickType", "kickPan", "kickVolume",
+        "drumDecay", "drumPitch", "drumBend", "drumFMInt", "drumFMFreq", "drumShape", "drumClick", "drumPan", "drumVolume",
+        "snareNoise", "snareNoiseDecay", "snareReverb", "snareReverbDecay", "snareFrequency", "snareResonance", "snareBody",
+        "snarePan", "snareVolume",
+        "cymbalDecay", "cymbalPitch", "cymbalMix", "cymbalStrike", "cymbalFilterCutoff", "cymbalResonance", "cymbalBend",
+        "cymbalPan", "cymbalVolume",
+    };
+
+    juce::String groupOfHostIndex (int index)
+    {
+        if (index < 2)
+            return "Master";
+
+        if (index < 39)
+            return "Sequencer";
+
+        const char* const voices[] { "Kick", "Drum", "Snare", "Cymbal" };
+        return voices[(index - 39) / 9];
+    }
+}
+
+TEST (VintorHost, InfoListsTheParametersInHostOrderWithTheirGroups)
+{
+    const auto result = runHost ({ "info" });
+    ASSERT_EQ (result.exitCode, 0);
+
+    const auto info = juce::JSON::parse (result.output);
+    EXPECT_EQ (info["name"].toString(), "Vintor");
+    EXPECT_EQ ((int) info["latency"], 0);
+    EXPECT_EQ (info["programs"][0]["name"].toString(), "Init");
+    EXPECT_EQ (info["buses"].size(), 5);
+    EXPECT_TRUE ((bool) info["buses"][0]["enabled"]);
+    EXPECT_FALSE ((bool) info["buses"][1]["enabled"]);
+
+    const auto& parameters = info["parameters"];
+    ASSERT_EQ (parameters.size(), (int) std::size (parameterIdsInHostOrder));
+
+    for (int i = 0; i < parameters.size(); ++i)
+    {
+        EXPECT_EQ ((int) parameters[i]["index"], i);
+        EXPECT_EQ (parameters[i]["id"].toString(), parameterIdsInHostOrder[i]);
+        EXPECT_EQ (parameters[i]["group"].toString(), groupOfHostIndex (i)) << parameterIdsInHostOrder[i];
+    }
+
+    EXPECT_EQ (parameters[0]["name"].toString(), "Master Volume");
+    EXPECT_EQ (parameters[0]["label"].toString(), "dB");
+    EXPECT_EQ ((double) parameters[0]["minimum"], -100.0);
+    EXPECT_EQ ((double) parameters[40]["default"], 22.0);
+}
+
+TEST (VintorHost, RendersASilentWavOfTheRightLengthForEveryOutputCount)
+{
+    const auto wav = makeTemporaryFile (".wav");
+
+    for (int outputs = 1; outputs <= 5; ++outputs)
+    {
+        const auto result = runHost ({ "render", "--out", wav.getFullPathName(), "--outputs", juce::String (outputs),
+                                       "--seconds", "0.5", "--rate", "44100", "--random-blocks", "7", "--note", "0.1:36:127:0.05" });
+        ASSERT_EQ (result.exitCode, 0) << outputs;
+
+        juce::WavAudioFormat format;
+        std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (wav.createInputStream().release(), true));
+        ASSERT_NE (reader, nullptr);
+        EXPECT_EQ ((int) reader->numChannels, 2 * outputs);
+        EXPECT_EQ (reader->lengthInSamples, 22050);
+        EXPECT_EQ (reader->sampleRate, 44100.0);
+        EXPECT_EQ (reader->bitsPerSample, 32u);
+        EXPECT_TRUE (reader->usesFloatingPointData);
+
+        juce::AudioBuffer<float> audio ((int) reader->numChannels, (int) reader->lengthInSamples);
+        reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
+        EXPECT_EQ (audio.getMagnitude (0, audio.getNumSamples()), 0.0f);
+    }
+
+    wav.deleteFile();
+}
+
+TEST (VintorHost, WritesAndPrintsStateBlocks)
+{
+    const auto block = makeTemporaryFile (".state");
+
+    ASSERT_EQ (runHost ({ "state", "--out", block.getFullPathName(), "--param", "masterVolume=-12" }).exitCode, 0);
+    const auto printed = runHost ({ "state", "--print", block.getFullPathName() });
+    ASSERT_EQ (printed.exitCode, 0);
+
+    const auto xml = juce::parseXML (printed.output);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), "VINTOR");
+    EXPECT_EQ (xml->getChildByName ("PARAMETERS")->getChildByAttribute ("id", "masterVolume")->getDoubleAttribute ("value"), -12.0);
+
+    block.deleteFile();
+}
+
+TEST (VintorHost, RejectsBadCommandLinesWithExitCodeTwoAndAMessage)
+{
+    const auto wav = makeTemporaryFile (".wav").getFullPathName();
+
+    struct Case
+    {
+        juce::StringArray arguments;
+        const char* message;
+    };
+
+    const Case cases[] {
+        { {}, "no command" },
+        { { "play" }, "unknown command 'play'" },
+        { { "render", "--out", wav, "--bogus" }, "unknown option --bogus" },
+        { { "render" }, "render needs --out" },
+        { { "render", "--out", wav, "--rate", "fast" }, "--rate" },
+        { { "render", "--out", wav, "--seconds", "-1" }, "--seconds" },
+        { { "render", "--out", wav, "--outputs", "6" }, "--outputs" },
+        { { "render", "--out", wav, "--transport", "pause" }, "--transport" },
+        { { "render", "--out", wav, "--loop", "4:2" }, "--loop" },
+        { { "render", "--out", wav, "--note", "0.5:200:100:0.1" }, "--note" },
+        { { "render", "--out", wav, "--block" }, "needs a value" },
+        { { "render", "--out", wav, "--state", "/nonexistent/state.bin" }, "/nonexistent/state.bin" },
+        { { "render", "--out", wav, "--midi-in", "/nonexistent/in.mid" }, "/nonexistent/in.mid" },
+        { { "info", "--param", "noSuchParameter=1" }, "noSuchParameter" },
+        { { "info", "--param", "masterVolume=5" }, "masterVolume" },
+        { { "info", "--program", "9999" }, "--program" },
+        { { "info", "--preset", "No Such Preset" }, "No Such Preset" },
+        { { "info", "--seconds", "3" }, "does not apply" },
+        { { "state" }, "exactly one of" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto result = runHost (c.arguments, true);
+        EXPECT_EQ (result.exitCode, 2) << c.arguments.joinIntoString (" ");
+        EXPECT_TRUE (result.output.contains (c.message)) << c.arguments.joinIntoString (" ") << ": " << result.output;
+    }
+}
+
+TEST (VintorHost, PrintsHelp)
+{
+    const auto result = runHost ({ "--help" });
+    EXPECT_EQ (result.exitCode, 0);
+    EXPECT_TRUE (result.output.contains ("vintor-host render --out FILE.wav"));
+}

@@ -1,0 +1,363 @@
+#include "Commands.h"
+#include "HostPlayHead.h"
+#include "PluginInstance.h"
+#include "UsageError.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <iostream>
+
+namespace orbo::vintor::host
+{
+    namespace
+    {
+        constexpr int maximumTextLength = 1024;
+        constexpr int midiFileTicksPerQuarterNote = 960;
+
+        [[noreturn]] void throwCannotWrite (const juce::File& file)
+        {
+            throw UsageError ("cannot write " + file.getFullPathName().toStdString());
+        }
+
+        /** Replaces the file's contents; FileOutputStream on its own appends. */
+        std::unique_ptr<juce::FileOutputStream> createOutputStream (const juce::File& file)
+        {
+            auto stream = std::make_unique<juce::FileOutputStream> (file);
+            if (! stream->openedOk() || ! stream->setPosition (0) || stream->truncate().failed())
+                throwCannotWrite (file);
+
+            return stream;
+        }
+
+        void writeFile (const juce::File& file, const void* data, size_t size)
+        {
+            auto stream = createOutputStream (file);
+            if (! stream->write (data, size))
+                throwCannotWrite (file);
+
+            stream->flush();
+            if (stream->getStatus().failed())
+                throwCannotWrite (file);
+        }
+
+        //==============================================================================================
+        juce::var describeBuses (juce::AudioProcessor& processor)
+        {
+            juce::Array<juce::var> buses;
+
+            for (const bool isInput : { true, false })
+            {
+                for (int i = 0; i < processor.getBusCount (isInput); ++i)
+                {
+                    auto* bus = processor.getBus (isInput, i);
+                    auto* entry = new juce::DynamicObject();
+                    entry->setProperty ("direction", isInput ? "input" : "output");
+                    entry->setProperty ("name", bus->getName());
+                    entry->setProperty ("channels", bus->getLastEnabledLayout().size());
+                    entry->setProperty ("enabled", bus->isEnabled());
+                    buses.add (juce::var (entry));
+                }
+            }
+
+            return buses;
+        }
+
+        juce::var describePrograms (juce::AudioProcessor& processor)
+        {
+            juce::Array<juce::var> programs;
+
+            for (int i = 0; i < processor.getNumPrograms(); ++i)
+            {
+                auto* entry = new juce::DynamicObject();
+                entry->setProperty ("index", i);
+                entry->setProperty ("name", processor.getProgramName (i));
+                programs.add (juce::var (entry));
+            }
+
+            return programs;
+        }
+
+        juce::String getGroupName (juce::AudioProcessor& processor, juce::AudioProcessorParameter* parameter)
+        {
+            const auto groups = processor.getParameterTree().getGroupsForParameter (parameter);
+            return groups.isEmpty() ? juce::String() : groups.getLast()->getName();
+        }
+
+        juce::var describeParameters (juce::AudioProcessor& processor)
+        {
+            juce::Array<juce::var> parameters;
+
+            for (auto* parameter : processor.getParameters())
+            {
+                auto* entry = new juce::DynamicObject();
+                const auto defaultValue = parameter->getDefaultValue();
+
+                entry->setProperty ("index", parameter->getParameterIndex());
+
+                if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter))
+                    entry->setProperty ("id", withId->getParameterID());
+
+                entry->setProperty ("name", parameter->getName (maximumTextLength));
+                entry->setProperty ("group", getGroupName (processor, parameter));
+                entry->setProperty ("label", parameter->getLabel());
+
+                if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+                {
+                    entry->setProperty ("minimum", ranged->getNormalisableRange().start);
+                    entry->setProperty ("maximum", ranged->getNormalisableRange().end);
+                    entry->setProperty ("default", ranged->convertFrom0to1 (defaultValue));
+                }
+                else
+                {
+                    entry->setProperty ("minimum", 0.0);
+                    entry->setProperty ("maximum", 1.0);
+                    entry->setProperty ("default", defaultValue);
+                }
+
+                entry->setProperty ("defaultText", parameter->getText (defaultValue, maximumTextLength));
+                parameters.add (juce::var (entry));
+            }
+
+            return parameters;
+        }
+
+        int runInfo (const HostOptions& options)
+        {
+            PluginInstance instance (options);
+            auto& processor = instance.getProcessor();
+
+            auto* info = new juce::DynamicObject();
+            info->setProperty ("name", processor.getName());
+            info->setProperty ("latency", processor.getLatencySamples());
+            info->setProperty ("buses", describeBuses (processor));
+            info->setProperty ("programs", describePrograms (processor));
+            info->setProperty ("currentProgram", processor.getCurrentProgram());
+            info->setProperty ("parameters", describeParameters (processor));
+
+            std::cout << juce::JSON::toString (juce::var (info)) << std::endl;
+            return 0;
+        }
+
+        //==============================================================================================
+        /** Host MIDI for the render, as events stamped with their absolute sample position. */
+        juce::MidiMessageSequence collectInputMidi (const HostOptions& options)
+        {
+            juce::MidiMessageSequence input;
+            const auto toSamples = [&options] (double seconds) { return (double) std::llround (seconds * options.sampleRate); };
+
+            constexpr int noteChannel = 10;
+            for (const auto& note : options.notes)
+            {
+                input.addEvent (juce::MidiMessage::noteOn (noteChannel, note.noteNumber, (juce::uint8) note.velocity),
+                                toSamples (note.startSeconds));
+                input.addEvent (juce::MidiMessage::noteOff (noteChannel, note.noteNumber),
+                                toSamples (note.startSeconds + note.lengthSeconds));
+            }
+
+            if (options.midiIn.has_value())
+            {
+                juce::FileInputStream stream (*options.midiIn);
+                juce::MidiFile file;
+                if (! stream.openedOk() || ! file.readFrom (stream))
+                    throw UsageError ("cannot read " + options.midiIn->getFullPathName().toStdString() + " as a MIDI file");
+
+                file.convertTimestampTicksToSeconds();
+
+                for (int track = 0; track < file.getNumTracks(); ++track)
+                    for (const auto* event : *file.getTrack (track))
+                        if (! event->message.isMetaEvent())
+                            input.addEvent (event->message, toSamples (event->message.getTimeStamp()));
+            }
+
+            input.sort();
+            return input;
+        }
+
+        /** The MIDI that the plug-in hands back, stamped with absolute sample positions. */
+        class OutputMidiRecorder
+        {
+        public:
+            void record (juce::int64 blockStart, const juce::MidiBuffer& buffer)
+            {
+                for (const auto metadata : buffer)
+                {
+                    auto message = metadata.getMessage();
+                    message.setTimeStamp ((double) (blockStart + metadata.samplePosition));
+                    events.addEvent (message);
+                }
+            }
+
+            void writeEvents (const juce::File& file) const
+            {
+                juce::String text;
+
+                for (const auto* event : events)
+                {
+                    text << juce::String ((juce::int64) event->message.getTimeStamp());
+
+                    const auto* bytes = event->message.getRawData();
+                    for (int i = 0; i < event->message.getRawDataSize(); ++i)
+                        text << "\t" << juce::String::toHexString ((int) bytes[i]).paddedLeft ('0', 2).toUpperCase();
+
+                    text << "\n";
+                }
+
+                const auto utf8 = text.toStdString();
+                writeFile (file, utf8.data(), utf8.size());
+            }
+
+            void writeMidiFile (const juce::File& file, double sampleRate, double tempo) const
+            {
+                juce::MidiMessageSequence track;
+                track.addEvent (juce::MidiMessage::tempoMetaEvent ((int) std::lround (60.0e6 / tempo)), 0.0);
+
+                const auto ticksPerSample = tempo / 60.0 * midiFileTicksPerQuarterNote / sampleRate;
+                for (const auto* event : events)
+                    track.addEvent (event->message, std::round (event->message.getTimeStamp() * ticksPerSample));
+
+                track.addEvent (juce::MidiMessage::endOfTrack(), track.getEndTime());
+
+                juce::MidiFile midiFile;
+                midiFile.setTicksPerQuarterNote (midiFileTicksPerQuarterNote);
+                midiFile.addTrack (track);
+
+                auto stream = createOutputStream (file);
+                if (! midiFile.writeTo (*stream))
+                    throwCannotWrite (file);
+            }
+
+        private:
+            juce::MidiMessageSequence events;
+        };
+
+        std::unique_ptr<juce::AudioFormatWriter> createWavWriter (const juce::File& file, double sampleRate, int numChannels)
+        {
+            constexpr int floatBits = 32;
+            auto stream = createOutputStream (file);
+
+            std::unique_ptr<juce::AudioFormatWriter> writer (
+                juce::WavAudioFormat().createWriterFor (stream.get(), sampleRate, (unsigned int) numChannels, floatBits, {}, 0));
+
+            if (writer == nullptr)
+                throwCannotWrite (file);
+
+            stream.release(); // the writer owns it now
+            return writer;
+        }
+
+        int runRender (const HostOptions& options)
+        {
+            PluginInstance instance (options);
+            auto& processor = instance.getProcessor();
+
+            const auto numChannels = juce::jmax (processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels());
+            const auto totalSamples = (juce::int64) std::llround (options.seconds * options.sampleRate);
+            const auto inputMidi = collectInputMidi (options);
+            auto writer = createWavWriter (*options.outputWav, options.sampleRate, numChannels);
+
+            HostPlayHead playHead (options.sampleRate, options.tempo, options.startPPQ, options.transportPlaying, options.loop);
+            processor.setPlayHead (&playHead);
+            processor.setNonRealtime (options.offline);
+            processor.setRateAndBufferSizeDetails (options.sampleRate, options.blockSize);
+            processor.prepareToPlay (options.sampleRate, options.blockSize);
+            PluginInstance::deliverPendingMessages();
+
+            juce::AudioBuffer<float> buffer (numChannels, options.blockSize);
+            juce::MidiBuffer midi;
+            OutputMidiRecorder outputMidi;
+            juce::Random blockSizes ((juce::int64) options.randomBlocksSeed.value_or (0));
+            int nextInputEvent = 0;
+
+            for (juce::int64 blockStart = 0; blockStart < totalSamples;)
+            {
+                auto blockLength = options.randomBlocksSeed.has_value() ? 1 + blockSizes.nextInt (options.blockSize)
+                                                                        : options.blockSize;
+                blockLength = (int) juce::jmin ((juce::int64) blockLength, totalSamples - blockStart);
+
+                midi.clear();
+                for (; nextInputEvent < inputMidi.getNumEvents(); ++nextInputEvent)
+                {
+                    const auto& message = inputMidi.getEventPointer (nextInputEvent)->message;
+                    const auto time = (juce::int64) message.getTimeStamp();
+                    if (time >= blockStart + blockLength)
+                        break;
+
+                    midi.addEvent (message, (int) (time - blockStart));
+                }
+
+                juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), numChannels, blockLength);
+                {
+                    const juce::ScopedLock lock (processor.getCallbackLock());
+                    if (processor.isSuspended())
+                        block.clear();
+                    else
+                        processor.processBlock (block, midi);
+                }
+
+                if (! writer->writeFromAudioSampleBuffer (block, 0, blockLength))
+                    throwCannotWrite (*options.outputWav);
+
+                outputMidi.record (blockStart, midi);
+                blockStart += blockLength;
+                playHead.advance (blockLength);
+                PluginInstance::deliverPendingMessages();
+            }
+
+            processor.releaseResources();
+            processor.setPlayHead (nullptr);
+
+            if (! writer->flush())
+                throwCannotWrite (*options.outputWav);
+            writer.reset();
+
+            if (options.eventsOut.has_value())
+                outputMidi.writeEvents (*options.eventsOut);
+
+            if (options.midiOut.has_value())
+                outputMidi.writeMidiFile (*options.midiOut, options.sampleRate, options.tempo);
+
+            if (options.saveState.has_value())
+            {
+                const auto state = instance.getStateBlock();
+                writeFile (*options.saveState, state.getData(), state.getSize());
+            }
+
+            return 0;
+        }
+
+        //==============================================================================================
+        int runState (const HostOptions& options)
+        {
+            if (options.statePrint.has_value())
+            {
+                juce::MemoryBlock block;
+                if (! options.statePrint->loadFileAsData (block))
+                    throw UsageError ("cannot read " + options.statePrint->getFullPathName().toStdString());
+
+                const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+                if (xml == nullptr)
+                    throw UsageError (options.statePrint->getFullPathName().toStdString() + " is not a readable state block");
+
+                std::cout << xml->toString() << std::flush;
+                return 0;
+            }
+
+            PluginInstance instance (options);
+            const auto state = instance.getStateBlock();
+            writeFile (*options.stateOut, state.getData(), state.getSize());
+            return 0;
+        }
+    }
+
+    int runCommand (const HostOptions& options)
+    {
+        switch (options.command)
+        {
+            case Command::info:   return runInfo (options);
+            case Command::render: return runRender (options);
+            case Command::state:  return runState (options);
+        }
+
+        return 1;
+    }
+}

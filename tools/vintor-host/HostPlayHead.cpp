@@ -1,0 +1,57 @@
+#include "HostPlayHead.h"
+
+#include <cmath>
+
+namespace orbo::vintor::host
+{
+    HostPlayHead::HostPlayHead (double rate, double beatsPerMinute, double startPPQ, bool isPlaying, std::optional<LoopRange> loopRange)
+        : sampleRate (rate),
+          tempo (beatsPerMinute),
+          playing (isPlaying),
+          loop (loopRange),
+          positionPPQ (startPPQ)
+    {
+    }
+
+    juce::Optional<juce::AudioPlayHead::PositionInfo> HostPlayHead::getPosition() const
+    {
+        constexpr int beatsPerBar = 4;
+        const auto seconds = positionPPQ * 60.0 / tempo;
+
+        PositionInfo info;
+        info.setBpm (tempo);
+        info.setTimeSignature (TimeSignature { beatsPerBar, 4 });
+        info.setPpqPosition (positionPPQ);
+        info.setPpqPositionOfLastBarStart (std::floor (positionPPQ / beatsPerBar) * beatsPerBar);
+        info.setBarCount ((juce::int64) std::floor (positionPPQ / beatsPerBar));
+        info.setTimeInSeconds (seconds);
+        info.setTimeInSamples ((juce::int64) std::llround (seconds * sampleRate));
+        info.setIsPlaying (playing);
+        info.setIsRecording (false);
+        info.setIsLooping (loop.has_value());
+
+        if (loop.has_value())
+            info.setLoopPoints (LoopPoints { loop->startPPQ, loop->endPPQ });
+
+        return info;
+    }
+
+    void HostPlayHead::advance (int numSamples)
+    {
+        if (! playing)
+            return;
+
+        positionPPQ += samplesToQuarterNotes (numSamples);
+
+        if (loop.has_value() && positionPPQ >= loop->endPPQ)
+        {
+            const auto loopLength = loop->endPPQ - loop->startPPQ;
+            positionPPQ = loop->startPPQ + std::fmod (positionPPQ - loop->startPPQ, loopLength);
+        }
+    }
+
+    double HostPlayHead::samplesToQuarterNotes (double numSamples) const
+    {
+        return numSamples / sampleRate * tempo / 60.0;
+    }
+}

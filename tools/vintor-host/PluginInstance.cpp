@@ -1,0 +1,187 @@
+#include "PluginInstance.h"
+#include "UsageError.h"
+
+// The plug-in's creation function, the one entry point that JUCE's plug-in wrappers call.
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
+
+namespace juce
+{
+    // JUCE's own step of its message loop (juce_events); true when it delivered a message. Used
+    // because the public loop functions run for a time span rather than until the queue is empty.
+    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+namespace orbo::vintor::host
+{
+    namespace
+    {
+        const juce::Identifier settingsType ("SETTINGS");
+        const juce::Identifier oversamplingFactorProperty ("oversamplingFactor");
+        const juce::String hostSyncParameterId ("syncTransportWithHost");
+
+        /** The time an on-disk preset may take to appear in the program list after start-up. */
+        constexpr int presetScanWaitMilliseconds = 3000;
+    }
+
+    PluginInstance::PluginInstance (const HostOptions& options)
+        : processor (createPluginFilter())
+    {
+        if (processor == nullptr)
+            throw std::runtime_error ("the plug-in could not be created");
+
+        deliverPendingMessages();
+
+        if (options.stateFile.has_value())
+            restoreState (*options.stateFile);
+
+        if (options.programIndex.has_value())
+            selectProgram (*options.programIndex);
+
+        if (options.presetName.has_value())
+            selectPreset (*options.presetName);
+
+        if (options.oversamplingFactor.has_value())
+            setOversamplingFactor (*options.oversamplingFactor);
+
+        for (const auto& setting : options.parameters)
+            setParameter (setting.id, setting.plainValue);
+
+        if (options.hostSync.has_value())
+            setParameter (hostSyncParameterId, *options.hostSync ? 1.0 : 0.0);
+
+        if (options.enabledOutputs.has_value())
+            enableOutputs (*options.enabledOutputs);
+
+        deliverPendingMessages();
+    }
+
+    PluginInstance::~PluginInstance()
+    {
+        processor.reset();
+        deliverPendingMessages();
+    }
+
+    juce::MemoryBlock PluginInstance::getStateBlock()
+    {
+        juce::MemoryBlock block;
+        processor->getStateInformation (block);
+        return block;
+    }
+
+    void PluginInstance::deliverPendingMessages()
+    {
+        // Bounded, so that work which keeps re-posting itself cannot hang the host.
+        constexpr int maximumMessages = 100000;
+
+        for (int i = 0; i < maximumMessages; ++i)
+            if (! juce::dispatchNextMessageOnSystemQueue (true))
+                break;
+    }
+
+    void PluginInstance::restoreState (const juce::File& file)
+    {
+        juce::MemoryBlock block;
+        if (! file.loadFileAsData (block))
+            throw UsageError ("cannot read " + file.getFullPathName().toStdString());
+
+        processor->setStateInformation (block.getData(), (int) block.getSize());
+        deliverPendingMessages();
+    }
+
+    void PluginInstance::selectProgram (int index)
+    {
+        const auto numPrograms = processor->getNumPrograms();
+        if (index >= numPrograms)
+            throw UsageError ("bad value for --program: " + std::to_string (index) + " (the plug-in has "
+                              + std::to_string (numPrograms) + " programs, 0 to " + std::to_string (numPrograms - 1) + ")");
+
+        processor->setCurrentProgram (index);
+        deliverPendingMessages();
+    }
+
+    void PluginInstance::selectPreset (const juce::String& name)
+    {
+        const auto findProgram = [this, &name]
+        {
+            for (int i = 0; i < processor->getNumPrograms(); ++i)
+                if (processor->getProgramName (i) == name)
+                    return i;
+
+            return -1;
+        };
+
+        auto index = findProgram();
+
+        // User presets join the program list when the background scan has delivered them.
+        const auto giveUpTime = juce::Time::getMillisecondCounter() + presetScanWaitMilliseconds;
+        while (index < 0 && juce::Time::getMillisecondCounter() < giveUpTime)
+        {
+            juce::Thread::sleep (10);
+            deliverPendingMessages();
+            index = findProgram();
+        }
+
+        if (index < 0)
+            throw UsageError ("bad value for --preset: no program is named '" + name.toStdString() + "'");
+
+        processor->setCurrentProgram (index);
+        deliverPendingMessages();
+    }
+
+    void PluginInstance::setOversamplingFactor (int factor)
+    {
+        // The setting lives in the state's SETTINGS tree, so it travels the way a host would
+        // carry it: through the state block.
+        const auto block = getStateBlock();
+        auto state = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+        if (state == nullptr)
+            throw std::runtime_error ("the plug-in wrote an unreadable state block");
+
+        auto* settings = state->getChildByName (settingsType);
+        if (settings == nullptr)
+            settings = state->createNewChildElement (settingsType);
+
+        settings->setAttribute (oversamplingFactorProperty, factor);
+
+        juce::MemoryBlock changed;
+        juce::AudioProcessor::copyXmlToBinary (*state, changed);
+        processor->setStateInformation (changed.getData(), (int) changed.getSize());
+        deliverPendingMessages();
+    }
+
+    void PluginInstance::setParameter (const juce::String& id, double plainValue)
+    {
+        for (auto* parameter : processor->getParameters())
+        {
+            auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+            if (ranged == nullptr || ranged->getParameterID() != id)
+                continue;
+
+            const auto& range = ranged->getNormalisableRange();
+            if (plainValue < range.start || plainValue > range.end)
+                throw UsageError ("bad value for --param " + id.toStdString() + ": " + juce::String (plainValue).toStdString()
+                                  + " (expected " + juce::String (range.start).toStdString() + " to "
+                                  + juce::String (range.end).toStdString() + ")");
+
+            const auto normalised = ranged->convertTo0to1 ((float) plainValue);
+            ranged->setValue (normalised);
+            ranged->sendValueChangedMessageToListeners (normalised);
+            return;
+        }
+
+        throw UsageError ("unknown parameter id '" + id.toStdString() + "' (see vintor-host info)");
+    }
+
+    void PluginInstance::enableOutputs (int numOutputs)
+    {
+        auto layout = processor->getBusesLayout();
+
+        for (int bus = 0; bus < layout.outputBuses.size(); ++bus)
+            layout.outputBuses.getReference (bus) = bus < numOutputs ? juce::AudioChannelSet::stereo()
+                                                                     : juce::AudioChannelSet::disabled();
+
+        if (numOutputs > layout.outputBuses.size() || ! processor->setBusesLayout (layout))
+            throw UsageError ("bad value for --outputs: the plug-in does not accept " + std::to_string (numOutputs)
+                              + " enabled outputs");
+    }
+}

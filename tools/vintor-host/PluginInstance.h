@@ -1,0 +1,36 @@
+#pragma once
+
+#include "HostOptions.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace orbo::vintor::host
+{
+    /** One instance of the plug-in, created through the plug-in's creation function as a host's
+        wrapper creates it and set up from the command line's SETUP options. Only the public
+        juce::AudioProcessor interface is used, so this keeps working as the processor grows. */
+    class PluginInstance
+    {
+    public:
+        explicit PluginInstance (const HostOptions& options);
+        ~PluginInstance();
+
+        juce::AudioProcessor& getProcessor() { return *processor; }
+
+        juce::MemoryBlock getStateBlock();
+
+        /** Delivers the messages posted to the message thread until none is left, as a host's
+            message loop would between its other work: asynchronous updates, timers. */
+        static void deliverPendingMessages();
+
+    private:
+        void restoreState (const juce::File& file);
+        void selectProgram (int index);
+        void selectPreset (const juce::String& name);
+        void setOversamplingFactor (int factor);
+        void setParameter (const juce::String& id, double plainValue);
+        void enableOutputs (int numOutputs);
+
+        std::unique_ptr<juce::AudioProcessor> processor;
+    };
+}
