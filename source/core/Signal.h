@@ -154,6 +154,8 @@ public:
         return true;
     }
 
+    /** The stored slots, counting those connected during a running emission and those
+        disconnected during it, which stay stored until it ends. On the owning thread. */
     std::size_t getNumSlots() const noexcept { return slots.size() + pendingSlots.size(); }
 
 private:
