@@ -1,5 +1,6 @@
 #include "PluginInstance.h"
 #include "UsageError.h"
+#include "core/VintorPluginProcessor.h"
 
 // The plug-in's creation function, the one entry point that JUCE's plug-in wrappers call.
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
@@ -29,7 +30,8 @@ namespace orbo::vintor::host
         if (processor == nullptr)
             throw std::runtime_error ("the plug-in could not be created");
 
-        deliverMessagesUntilQuiet();
+        deliverPendingMessages();
+        awaitPresetScan();
 
         if (options.stateFile.has_value())
             restoreState (*options.stateFile);
@@ -78,23 +80,23 @@ namespace orbo::vintor::host
                 break;
     }
 
-    void PluginInstance::deliverMessagesUntilQuiet()
+    void PluginInstance::awaitPresetScan()
     {
-        // A host's message thread keeps running after it created the plug-in, so work that a
-        // background thread posts a little later (the preset scan's result) lands before the
-        // options are applied and the program list is read.
-        constexpr juce::uint32 quietMilliseconds = 100;
-        const auto giveUpTime = juce::Time::getMillisecondCounter() + presetScanWaitMilliseconds;
-        auto lastMessageTime = juce::Time::getMillisecondCounter();
+        // A host's message thread keeps running after it created the plug-in, so the result of
+        // the background preset scan lands a moment later. The user presets must be in the
+        // program list before the options are applied and the list is read.
+        auto* vintor = dynamic_cast<VintorPluginProcessor*> (processor.get());
+        if (vintor == nullptr)
+            return;
 
-        while (juce::Time::getMillisecondCounter() - lastMessageTime < quietMilliseconds
-               && juce::Time::getMillisecondCounter() < giveUpTime)
-        {
-            if (juce::dispatchNextMessageOnSystemQueue (true))
-                lastMessageTime = juce::Time::getMillisecondCounter();
-            else
+        const auto& scan = vintor->getDependencies().presetManager.getOnDiskPacks();
+        const auto giveUpTime = juce::Time::getMillisecondCounter() + presetScanWaitMilliseconds;
+
+        while (scan.isScanPending() && juce::Time::getMillisecondCounter() < giveUpTime)
+            if (! juce::dispatchNextMessageOnSystemQueue (true))
                 juce::Thread::sleep (1);
-        }
+
+        deliverPendingMessages();
     }
 
     void PluginInstance::restoreState (const juce::File& file)
