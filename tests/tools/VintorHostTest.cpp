@@ -1,6 +1,8 @@
 // Runs the built vintor-host program as people and scripts do, and checks what it writes.
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 #include <juce_audio_formats/juce_audio_formats.h>
 
 namespace
@@ -30,7 +32,9 @@ namespace
 
     juce::File makeTemporaryFile (const juce::String& suffix)
     {
-        return juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vintor-host-test", suffix);
+        // The process's own temporary home: ctest runs tests as parallel processes, which would
+        // otherwise pick the same "nonexistent" name in the shared temporary folder.
+        return juce::File (std::getenv ("VINTOR_TEST_HOME")).getNonexistentChildFile ("vintor-host-test", suffix);
     }
 
     const char* const parameterIdsInHostOrder[] {
