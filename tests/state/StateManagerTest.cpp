@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "MessageLoop.h"
+#include "core/TestProcessor.h"
 #include "core/AudioProcessorValueTreeState.h"
 #include "core/Identifiers.h"
 #include "editor/sequencer/SequencerGUIState.h"
@@ -15,27 +16,6 @@ using namespace orbo::vintor;
 
 namespace
 {
-    /** The least a parameter state needs: a processor to belong to. */
-    struct BareProcessor : juce::AudioProcessor
-    {
-        const juce::String getName() const override { return "Bare"; }
-        void prepareToPlay (double, int) override {}
-        void releaseResources() override {}
-        void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-        double getTailLengthSeconds() const override { return 0.0; }
-        bool acceptsMidi() const override { return false; }
-        bool producesMidi() const override { return false; }
-        juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-        bool hasEditor() const override { return false; }
-        int getNumPrograms() override { return 1; }
-        int getCurrentProgram() override { return 0; }
-        void setCurrentProgram (int) override {}
-        const juce::String getProgramName (int) override { return {}; }
-        void changeProgramName (int, const juce::String&) override {}
-        void getStateInformation (juce::MemoryBlock&) override {}
-        void setStateInformation (const void*, int) override {}
-    };
-
     juce::AudioProcessorValueTreeState::ParameterLayout makeLayout()
     {
         juce::AudioProcessorValueTreeState::ParameterLayout layout;
@@ -62,7 +42,7 @@ namespace
     {
         juce::TemporaryFile temporaryFolder;
         juce::File userFolder = temporaryFolder.getFile().getChildFile ("Presets");
-        BareProcessor processor;
+        orbo::test::TestProcessor processor;
         juce::UndoManager undoManager;
         orbo::AudioProcessorValueTreeState parameterState { processor, &undoManager, ids::PARAMETERS, makeLayout() };
         PresetManager presetManager { InitPreset { "Init", initXml.data(), initXml.size() },
