@@ -22,7 +22,7 @@ public:
     {
         for (const auto& packFolder : *folders)
         {
-            std::vector<juce::File> files;
+            std::vector<std::pair<juce::String, juce::File>> files;
 
             for (const auto& entry : juce::RangedDirectoryIterator (packFolder.folder, false, "*.xml",
                                                                     juce::File::findFiles,
@@ -31,25 +31,22 @@ public:
                 if (threadShouldExit())
                     return;
 
-                files.push_back (entry.getFile());
+                files.emplace_back (entry.getFile().getFileNameWithoutExtension(), entry.getFile());
             }
 
-            std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
-            {
-                return a.getFileNameWithoutExtension() < b.getFileNameWithoutExtension();
-            });
+            // By name; a later file whose name is already taken is ignored.
+            std::stable_sort (files.begin(), files.end(), [] (const auto& a, const auto& b) { return a.first < b.first; });
 
             OnDiskPresetPack pack { PresetKind::OnDisk, packFolder.name, {}, packFolder.folder };
 
-            for (const auto& file : files)
+            for (const auto& [name, file] : files)
             {
                 if (threadShouldExit())
                     return;
 
                 // A file named only ".xml" has no name that a preset name could be stored as.
-                auto name = file.getFileNameWithoutExtension();
                 if (name.isNotEmpty())
-                    pack.presets.emplace (name, OnDiskPreset { name, file });
+                    pack.presets.emplace_hint (pack.presets.end(), name, OnDiskPreset { name, file });
             }
 
             results.push_back (std::move (pack));
@@ -95,6 +92,12 @@ bool OnDiskPresetPackCollection::isScanPending() const
 {
     const juce::ScopedLock scopedLock (lock);
     return scannerThread != nullptr;
+}
+
+bool OnDiskPresetPackCollection::isScanRunning() const
+{
+    const juce::ScopedLock scopedLock (lock);
+    return scannerThread != nullptr && scannerThread->isThreadRunning();
 }
 
 void OnDiskPresetPackCollection::changeListenerCallback (juce::ChangeBroadcaster* source)

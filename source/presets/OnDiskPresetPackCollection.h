@@ -34,6 +34,9 @@ public:
     /** True from `rescan` until the scan's result has been taken over. */
     bool isScanPending() const;
 
+    /** True while the scanner thread is still listing files. */
+    bool isScanRunning() const;
+
     const std::vector<PackFolder>& getPackFolders() const noexcept { return packFolders; }
     const juce::CriticalSection& getLock() const noexcept { return lock; }
 

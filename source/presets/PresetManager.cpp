@@ -1,6 +1,8 @@
 #include "presets/PresetManager.h"
 #include "core/Identifiers.h"
 
+#include <set>
+
 namespace orbo::presets
 {
 
@@ -180,15 +182,28 @@ void PresetManager::rescanOnDiskPresets (const FullyQualifiedPresetName& name)
 {
     pendingRescanLoad.disconnect();
 
-    pendingRescanLoad = onDiskPacks.presetPacksChanged.connect ([this, name]
-    {
-        if (const auto index = indexOf (name))
-            loadPresetAtIndex (*index);
-
-        pendingRescanLoad.disconnect();
-    });
-
+    // A scan that is already running may have listed the folder before the file was written; then
+    // one more scan follows before the name is given up.
+    awaitScannedPreset (name, onDiskPacks.isScanRunning());
     onDiskPacks.rescan();
+}
+
+void PresetManager::awaitScannedPreset (const FullyQualifiedPresetName& name, bool scanAgainIfMissing)
+{
+    pendingRescanLoad = onDiskPacks.presetPacksChanged.connect ([this, name, scanAgainIfMissing]
+    {
+        pendingRescanLoad.disconnect();
+
+        if (const auto index = indexOf (name))
+        {
+            loadPresetAtIndex (*index);
+        }
+        else if (scanAgainIfMissing)
+        {
+            awaitScannedPreset (name, false);
+            onDiskPacks.rescan();
+        }
+    });
 }
 
 void PresetManager::rescan()
@@ -224,9 +239,20 @@ void PresetManager::takeOverScannedPacks (const std::vector<OnDiskPresetPack>& s
 {
     onDiskPresetNames.clear();
 
+    // The on-disk list starts empty, so its duplicates are found in a set rather than by a
+    // search of the growing list: a folder of thousands of files is taken over at once.
+    std::set<std::pair<juce::String, juce::String>> listedOnDisk;
+
     for (const auto& pack : scannedPacks)
+    {
         for (const auto& [presetName, preset] : pack.presets)
-            addNameIfMissing ({ pack.kind, pack.name, presetName });
+        {
+            if (pack.kind != PresetKind::OnDisk)
+                addNameIfMissing ({ pack.kind, pack.name, presetName });
+            else if (listedOnDisk.emplace (pack.name, presetName).second)
+                onDiskPresetNames.push_back ({ pack.kind, pack.name, presetName });
+        }
+    }
 }
 
 void PresetManager::addNameIfMissing (const FullyQualifiedPresetName& name)

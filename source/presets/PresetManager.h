@@ -55,8 +55,8 @@ public:
     void loadPreviousPreset();
     void loadRandomPreset();
 
-    /** Rescans the disk and loads `name` once the next finished scan lists it (once, found or not).
-        A later call replaces the pending name. */
+    /** Rescans the disk and loads `name` once a finished scan lists it. The wait ends with the
+        first scan that started after this call; a later call replaces the pending name. */
     void rescanOnDiskPresets (const FullyQualifiedPresetName& name);
 
     /** Starts a scan of the preset folders (the menu's "Rescan folders"). */
@@ -78,6 +78,9 @@ private:
 
     /** Rebuilds the on-disk names from freshly scanned packs; called under the collection's lock. */
     void takeOverScannedPacks (const std::vector<OnDiskPresetPack>& scannedPacks);
+
+    /** Loads `name` when the next scan has been taken over, if that scan lists it. */
+    void awaitScannedPreset (const FullyQualifiedPresetName& name, bool scanAgainIfMissing);
 
     /** Appends a name to its part of the list unless it is listed already. */
     void addNameIfMissing (const FullyQualifiedPresetName& name);

@@ -16,8 +16,13 @@ DefaultSettings::~DefaultSettings()
 {
     defaultSettings.removeListener (this);
 
-    // A change made just before the instance goes away is saved now rather than lost.
-    handleUpdateNowIfNeeded();
+    // A change made just before the instance goes away is saved now rather than lost. Nothing
+    // else touches this instance's tree any more, so this is safe on the destroying thread too.
+    if (isUpdatePending())
+    {
+        cancelPendingUpdate();
+        saveToFile();
+    }
 }
 
 juce::ValueTree DefaultSettings::makeDefaultTree()

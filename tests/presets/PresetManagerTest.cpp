@@ -331,3 +331,27 @@ TEST_F (PresetManagerFixture, DestroyingDuringAScanStopsTheScanner)
 
     orbo::test::runPendingMessages();
 }
+
+TEST_F (PresetManagerFixture, AFileSavedWhileAScanRunsIsStillLoaded)
+{
+    // Enough files that a scan is still running right after it started.
+    for (int i = 0; i < 5000; ++i)
+        userFolder.getChildFile ("P" + juce::String (i) + ".xml").create();
+
+    auto manager = makeManager();
+    finishScan (*manager);
+
+    manager->rescan();
+    manager->rescanOnDiskPresets ({ PresetKind::OnDisk, "User", "Saved" });
+    ASSERT_TRUE (manager->getOnDiskPacks().isScanRunning());
+
+    // The running scan has listed the folder before the file is written.
+    while (manager->getOnDiskPacks().isScanRunning())
+        juce::Thread::sleep (1);
+
+    writePreset ("Saved.xml");
+
+    ASSERT_TRUE (orbo::test::runMessageLoopUntil ([&] { return ! loadedMarkers.isEmpty(); }));
+    EXPECT_EQ (loadedMarkers, juce::StringArray ("Saved.xml"));
+    EXPECT_EQ (manager->currentlySelectedPreset.get().presetName, "Saved");
+}
