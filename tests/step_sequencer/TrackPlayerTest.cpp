@@ -301,6 +301,9 @@ TEST (TrackPlayer, NothingPlaysWithoutPositionTempoOrRecord)
     info.setBpm (120.0);
     info.setPpqPosition (NAN);
     player.process (info, 48000.0, 480, compiled, state, false, midi);
+    info.setBpm (1.0e-6);                 // a pass of 4 quarter notes lasts centuries here
+    info.setPpqPosition (9.0e11 + 1.0);
+    player.process (info, 48000.0, 480, compiled, state, false, midi);
     EXPECT_TRUE (midi.isEmpty());
 
     // Without tempo the track plays at 120 beats per minute; without PPQ position from 0.
