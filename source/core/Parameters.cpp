@@ -16,7 +16,7 @@ namespace
         return createParameterGroup (record.id.toString(), record.name);
     }
 
-    // The float parameters come in four kinds of unit, each with its own texts.
+    // Most voice parameters are times, frequencies or amounts, each kind with its own range and texts.
     parameters::AudioParameterFloat* createTimeParameter (juce::AudioProcessorParameterGroup& group, const ParameterInfo& record,
                                                           juce::NormalisableRange<float> range, float defaultValue)
     {
@@ -38,16 +38,6 @@ namespace
         return createFloatParameter (group, record, { start, end, 0.001f }, label, stringFromValue::percentage<float, false>,
                                      valueFromString::percentage<float>, 0.0f, linearModulation);
     }
-
-    std::array<const ParameterInfo*, 9> trackRecords (const ParameterInfo& style,
-                                                      const ParameterInfo& mod1Destination, const ParameterInfo& mod1Intensity,
-                                                      const ParameterInfo& mod2Destination, const ParameterInfo& mod2Intensity,
-                                                      const ParameterInfo& mod3Destination, const ParameterInfo& mod3Intensity,
-                                                      const ParameterInfo& mod4Destination, const ParameterInfo& mod4Intensity)
-    {
-        return { &style, &mod1Destination, &mod1Intensity, &mod2Destination, &mod2Intensity,
-                 &mod3Destination, &mod3Intensity, &mod4Destination, &mod4Intensity };
-    }
 }
 
 Parameters::Parameters()
@@ -55,37 +45,32 @@ Parameters::Parameters()
     masterGroup = createGroup (info::masterGroup);
     masterVolume = createFloatParameter (*masterGroup, info::masterVolume, normalised_range::decibels (-100.0f, 0.0f), "dB",
                                          stringFromValue::dB<float>, valueFromString::dB<float>, 0.0f, linearModulation);
-    syncTransportWithHost = new juce::AudioParameterBool (info::syncTransportWithHost.parameterID,
-                                                          makeParameterName (info::syncTransportWithHost), false);
-    masterGroup->addChild (std::unique_ptr<juce::AudioParameterBool> (syncTransportWithHost));
+    auto hostSync = std::make_unique<juce::AudioParameterBool> (info::syncTransportWithHost.parameterID,
+                                                                makeParameterName (info::syncTransportWithHost), false);
+    syncTransportWithHost = hostSync.get();
+    masterGroup->addChild (std::move (hostSync));
 
     sequencerGroup = createGroup (info::sequencerGroup);
     activePattern = createChoiceParameter (*sequencerGroup, info::activePattern, { "A", "B", "C", "D" }, 0, {}, {}, {});
 
-    kickTrackControls = createTrackModulationParameters (*sequencerGroup, createModDestinationChoices (modulationDestinations[0]),
-                                                         trackRecords (info::kickProbabilityStyle,
-                                                                       info::kickMod1Destination, info::kickMod1Intensity,
-                                                                       info::kickMod2Destination, info::kickMod2Intensity,
-                                                                       info::kickMod3Destination, info::kickMod3Intensity,
-                                                                       info::kickMod4Destination, info::kickMod4Intensity));
-    drumTrackControls = createTrackModulationParameters (*sequencerGroup, createModDestinationChoices (modulationDestinations[1]),
-                                                         trackRecords (info::drumProbabilityStyle,
-                                                                       info::drumMod1Destination, info::drumMod1Intensity,
-                                                                       info::drumMod2Destination, info::drumMod2Intensity,
-                                                                       info::drumMod3Destination, info::drumMod3Intensity,
-                                                                       info::drumMod4Destination, info::drumMod4Intensity));
-    snareTrackControls = createTrackModulationParameters (*sequencerGroup, createModDestinationChoices (modulationDestinations[2]),
-                                                          trackRecords (info::snareProbabilityStyle,
-                                                                        info::snareMod1Destination, info::snareMod1Intensity,
-                                                                        info::snareMod2Destination, info::snareMod2Intensity,
-                                                                        info::snareMod3Destination, info::snareMod3Intensity,
-                                                                        info::snareMod4Destination, info::snareMod4Intensity));
-    cymbalTrackControls = createTrackModulationParameters (*sequencerGroup, createModDestinationChoices (modulationDestinations[3]),
-                                                           trackRecords (info::cymbalProbabilityStyle,
-                                                                         info::cymbalMod1Destination, info::cymbalMod1Intensity,
-                                                                         info::cymbalMod2Destination, info::cymbalMod2Intensity,
-                                                                         info::cymbalMod3Destination, info::cymbalMod3Intensity,
-                                                                         info::cymbalMod4Destination, info::cymbalMod4Intensity));
+    // Each track's probability style and Mod 1 to Mod 4 destination and intensity records.
+    const std::array<std::array<const ParameterInfo*, 9>, 4> trackRecords {{
+        { &info::kickProbabilityStyle, &info::kickMod1Destination, &info::kickMod1Intensity, &info::kickMod2Destination, &info::kickMod2Intensity,
+          &info::kickMod3Destination, &info::kickMod3Intensity, &info::kickMod4Destination, &info::kickMod4Intensity },
+        { &info::drumProbabilityStyle, &info::drumMod1Destination, &info::drumMod1Intensity, &info::drumMod2Destination, &info::drumMod2Intensity,
+          &info::drumMod3Destination, &info::drumMod3Intensity, &info::drumMod4Destination, &info::drumMod4Intensity },
+        { &info::snareProbabilityStyle, &info::snareMod1Destination, &info::snareMod1Intensity, &info::snareMod2Destination, &info::snareMod2Intensity,
+          &info::snareMod3Destination, &info::snareMod3Intensity, &info::snareMod4Destination, &info::snareMod4Intensity },
+        { &info::cymbalProbabilityStyle, &info::cymbalMod1Destination, &info::cymbalMod1Intensity, &info::cymbalMod2Destination, &info::cymbalMod2Intensity,
+          &info::cymbalMod3Destination, &info::cymbalMod3Intensity, &info::cymbalMod4Destination, &info::cymbalMod4Intensity },
+    }};
+
+    for (auto* controls : { &kickTrackControls, &drumTrackControls, &snareTrackControls, &cymbalTrackControls })
+    {
+        const auto track = (size_t) (controls - &kickTrackControls);
+        *controls = createTrackModulationParameters (*sequencerGroup, createModDestinationChoices (modulationDestinations[track]),
+                                                     trackRecords[track]);
+    }
 
     kickGroup = createGroup (info::kickGroup);
     kickDecay = createTimeParameter (*kickGroup, info::kickDecay, { 0.04f, 2.7f, 0.0001f }, 0.04f);

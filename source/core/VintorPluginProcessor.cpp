@@ -197,6 +197,10 @@ bool VintorPluginProcessor::isBusesLayoutSupported (const BusesLayout& layout) c
 }
 
 //==============================================================================
+// The dependency manager holds the pad MIDI queue, whose indices sit on cache lines of their own;
+// `new` honours the processor's alignment.
+static_assert (alignof (VintorPluginProcessor) >= 64);
+
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
     return new VintorPluginProcessor();

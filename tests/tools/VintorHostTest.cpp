@@ -28,9 +28,11 @@ namespace
         return result;
     }
 
+    /** In the test's own temporary home folder, so that tests running at the same time never
+        pick the same file. */
     juce::File makeTemporaryFile (const juce::String& suffix)
     {
-        return juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vintor-host-test", suffix);
+        return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getNonexistentChildFile ("vintor-host-test", suffix);
     }
 
     const char* const parameterIdsInHostOrder[] {
@@ -181,4 +183,80 @@ TEST (VintorHost, PrintsHelp)
     const auto result = runHost ({ "--help" });
     EXPECT_EQ (result.exitCode, 0);
     EXPECT_TRUE (result.output.contains ("vintor-host render --out FILE.wav"));
+}
+
+TEST (VintorHost, CarriesHostMidiThroughToTheEventAndMidiFilesAndSavesTheSetUpState)
+{
+    const auto midiIn = makeTemporaryFile (".mid");
+    const auto events = makeTemporaryFile (".tsv");
+    const auto midiOut = makeTemporaryFile (".mid");
+    const auto state = makeTemporaryFile (".state");
+    const auto wav = makeTemporaryFile (".wav");
+
+    {
+        // One note-on half a second in: 960 ticks per quarter note at 120 BPM.
+        juce::MidiMessageSequence track;
+        track.addEvent (juce::MidiMessage::tempoMetaEvent (500000), 0.0);
+        track.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 960.0);
+        juce::MidiFile file;
+        file.setTicksPerQuarterNote (960);
+        file.addTrack (track);
+        juce::FileOutputStream stream (midiIn);
+        ASSERT_TRUE (file.writeTo (stream));
+    }
+
+    const auto result = runHost ({ "render", "--out", wav.getFullPathName(), "--seconds", "1", "--transport", "stop",
+                                   "--midi-in", midiIn.getFullPathName(), "--note", "0.25:38:127:0.125",
+                                   "--events-out", events.getFullPathName(), "--midi-out", midiOut.getFullPathName(),
+                                   "--save-state", state.getFullPathName(), "--oversampling", "2", "--host-sync", "on" },
+                                 true);
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+
+    const auto lines = juce::StringArray::fromLines (events.loadFileAsString().trim());
+    EXPECT_TRUE (lines.contains ("12000\t99\t26\t7F")) << lines.joinIntoString ("|");
+    EXPECT_TRUE (lines.contains ("18000\t89\t26\t00")) << lines.joinIntoString ("|");
+    EXPECT_TRUE (lines.contains ("24000\t90\t3C\t64")) << lines.joinIntoString ("|");
+
+    juce::MidiFile written;
+    juce::FileInputStream stream (midiOut);
+    ASSERT_TRUE (written.readFrom (stream));
+    written.convertTimestampTicksToSeconds();
+    juce::Array<double> noteOnTimes;
+    for (int t = 0; t < written.getNumTracks(); ++t)
+        for (const auto* event : *written.getTrack (t))
+            if (event->message.isNoteOn())
+                noteOnTimes.add (event->message.getTimeStamp());
+
+    EXPECT_TRUE (noteOnTimes.contains (0.25)) << noteOnTimes.size();
+    EXPECT_TRUE (noteOnTimes.contains (0.5)) << noteOnTimes.size();
+
+    const auto printed = runHost ({ "state", "--print", state.getFullPathName() });
+    const auto xml = juce::parseXML (printed.output);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getChildByName ("SETTINGS")->getIntAttribute ("oversamplingFactor"), 2);
+    EXPECT_EQ (xml->getChildByName ("PARAMETERS")->getChildByAttribute ("id", "syncTransportWithHost")->getDoubleAttribute ("value"), 1.0);
+
+    for (const auto& file : { midiIn, events, midiOut, state, wav })
+        file.deleteFile();
+}
+
+TEST (VintorHost, SelectsAProgramByIndexOrNameBeforeSettingParameters)
+{
+    for (const auto& selection : { juce::StringArray { "--program", "0" }, juce::StringArray { "--preset", "Init" } })
+    {
+        auto arguments = juce::StringArray { "info", "--param", "kickPitch=100" };
+        arguments.addArray (selection);
+        const auto result = runHost (arguments);
+        ASSERT_EQ (result.exitCode, 0) << selection.joinIntoString (" ");
+
+        const auto info = juce::JSON::parse (result.output);
+        EXPECT_EQ ((int) info["currentProgram"], 0);
+    }
+
+    const auto state = makeTemporaryFile (".state");
+    ASSERT_EQ (runHost ({ "state", "--out", state.getFullPathName(), "--preset", "Init", "--param", "kickPitch=100" }).exitCode, 0);
+    const auto xml = juce::parseXML (runHost ({ "state", "--print", state.getFullPathName() }).output);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_NEAR (xml->getChildByName ("PARAMETERS")->getChildByAttribute ("id", "kickPitch")->getDoubleAttribute ("value"), 100.0, 1.0e-3);
+    state.deleteFile();
 }

@@ -77,6 +77,12 @@ namespace orbo::vintor::host
             return programs;
         }
 
+        /** A float as the shortest decimal that reads back as it, so that 0.04f shows as 0.04. */
+        double toJsonNumber (float value)
+        {
+            return juce::String (value).getDoubleValue();
+        }
+
         juce::String getGroupName (juce::AudioProcessor& processor, juce::AudioProcessorParameter* parameter)
         {
             const auto groups = processor.getParameterTree().getGroupsForParameter (parameter);
@@ -103,15 +109,15 @@ namespace orbo::vintor::host
 
                 if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
                 {
-                    entry->setProperty ("minimum", ranged->getNormalisableRange().start);
-                    entry->setProperty ("maximum", ranged->getNormalisableRange().end);
-                    entry->setProperty ("default", ranged->convertFrom0to1 (defaultValue));
+                    entry->setProperty ("minimum", toJsonNumber (ranged->getNormalisableRange().start));
+                    entry->setProperty ("maximum", toJsonNumber (ranged->getNormalisableRange().end));
+                    entry->setProperty ("default", toJsonNumber (ranged->convertFrom0to1 (defaultValue)));
                 }
                 else
                 {
                     entry->setProperty ("minimum", 0.0);
                     entry->setProperty ("maximum", 1.0);
-                    entry->setProperty ("default", defaultValue);
+                    entry->setProperty ("default", toJsonNumber (defaultValue));
                 }
 
                 entry->setProperty ("defaultText", parameter->getText (defaultValue, maximumTextLength));
@@ -139,6 +145,13 @@ namespace orbo::vintor::host
         }
 
         //==============================================================================================
+        /** A copy of the message stamped with the given time (addEvent adds to the message's own). */
+        juce::MidiMessage stamped (juce::MidiMessage message, double time)
+        {
+            message.setTimeStamp (time);
+            return message;
+        }
+
         /** Host MIDI for the render, as events stamped with their absolute sample position. */
         juce::MidiMessageSequence collectInputMidi (const HostOptions& options)
         {
@@ -148,10 +161,10 @@ namespace orbo::vintor::host
             constexpr int noteChannel = 10;
             for (const auto& note : options.notes)
             {
-                input.addEvent (juce::MidiMessage::noteOn (noteChannel, note.noteNumber, (juce::uint8) note.velocity),
-                                toSamples (note.startSeconds));
-                input.addEvent (juce::MidiMessage::noteOff (noteChannel, note.noteNumber),
-                                toSamples (note.startSeconds + note.lengthSeconds));
+                input.addEvent (stamped (juce::MidiMessage::noteOn (noteChannel, note.noteNumber, (juce::uint8) note.velocity),
+                                         toSamples (note.startSeconds)));
+                input.addEvent (stamped (juce::MidiMessage::noteOff (noteChannel, note.noteNumber),
+                                         toSamples (note.startSeconds + note.lengthSeconds)));
             }
 
             if (options.midiIn.has_value())
@@ -166,7 +179,7 @@ namespace orbo::vintor::host
                 for (int track = 0; track < file.getNumTracks(); ++track)
                     for (const auto* event : *file.getTrack (track))
                         if (! event->message.isMetaEvent())
-                            input.addEvent (event->message, toSamples (event->message.getTimeStamp()));
+                            input.addEvent (stamped (event->message, toSamples (event->message.getTimeStamp())));
             }
 
             input.sort();
@@ -181,9 +194,7 @@ namespace orbo::vintor::host
             {
                 for (const auto metadata : buffer)
                 {
-                    auto message = metadata.getMessage();
-                    message.setTimeStamp ((double) (blockStart + metadata.samplePosition));
-                    events.addEvent (message);
+                    events.addEvent (stamped (metadata.getMessage(), (double) (blockStart + metadata.samplePosition)));
                 }
             }
 
@@ -209,13 +220,13 @@ namespace orbo::vintor::host
             void writeMidiFile (const juce::File& file, double sampleRate, double tempo) const
             {
                 juce::MidiMessageSequence track;
-                track.addEvent (juce::MidiMessage::tempoMetaEvent ((int) std::lround (60.0e6 / tempo)), 0.0);
+                track.addEvent (juce::MidiMessage::tempoMetaEvent ((int) std::lround (60.0e6 / tempo)));
 
                 const auto ticksPerSample = tempo / 60.0 * midiFileTicksPerQuarterNote / sampleRate;
                 for (const auto* event : events)
-                    track.addEvent (event->message, std::round (event->message.getTimeStamp() * ticksPerSample));
+                    track.addEvent (stamped (event->message, std::round (event->message.getTimeStamp() * ticksPerSample)));
 
-                track.addEvent (juce::MidiMessage::endOfTrack(), track.getEndTime());
+                track.addEvent (stamped (juce::MidiMessage::endOfTrack(), track.getEndTime()));
 
                 juce::MidiFile midiFile;
                 midiFile.setTicksPerQuarterNote (midiFileTicksPerQuarterNote);

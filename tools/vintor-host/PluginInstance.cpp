@@ -90,6 +90,8 @@ namespace orbo::vintor::host
 
     void PluginInstance::selectProgram (int index)
     {
+        waitForProgram ([this, index] { return index < processor->getNumPrograms() ? index : -1; });
+
         const auto numPrograms = processor->getNumPrograms();
         if (index >= numPrograms)
             throw UsageError ("bad value for --program: " + std::to_string (index) + " (the plug-in has "
@@ -101,19 +103,28 @@ namespace orbo::vintor::host
 
     void PluginInstance::selectPreset (const juce::String& name)
     {
-        const auto findProgram = [this, &name]
+        const auto index = waitForProgram ([this, &name]
         {
             for (int i = 0; i < processor->getNumPrograms(); ++i)
                 if (processor->getProgramName (i) == name)
                     return i;
 
             return -1;
-        };
+        });
 
-        auto index = findProgram();
+        if (index < 0)
+            throw UsageError ("bad value for --preset: no program is named '" + name.toStdString() + "'");
 
+        processor->setCurrentProgram (index);
+        deliverPendingMessages();
+    }
+
+    int PluginInstance::waitForProgram (const std::function<int()>& findProgram)
+    {
         // User presets join the program list when the background scan has delivered them.
         const auto giveUpTime = juce::Time::getMillisecondCounter() + presetScanWaitMilliseconds;
+        auto index = findProgram();
+
         while (index < 0 && juce::Time::getMillisecondCounter() < giveUpTime)
         {
             juce::Thread::sleep (10);
@@ -121,11 +132,7 @@ namespace orbo::vintor::host
             index = findProgram();
         }
 
-        if (index < 0)
-            throw UsageError ("bad value for --preset: no program is named '" + name.toStdString() + "'");
-
-        processor->setCurrentProgram (index);
-        deliverPendingMessages();
+        return index;
     }
 
     void PluginInstance::setOversamplingFactor (int factor)

@@ -27,6 +27,10 @@ namespace orbo::vintor::host
         void restoreState (const juce::File& file);
         void selectProgram (int index);
         void selectPreset (const juce::String& name);
+
+        /** The program that `findProgram` finds (an index, or -1), waiting a while for the
+            background preset scan when it finds none yet. */
+        int waitForProgram (const std::function<int()>& findProgram);
         void setOversamplingFactor (int factor);
         void setParameter (const juce::String& id, double plainValue);
         void enableOutputs (int numOutputs);

@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+#include "vintor-host/HostPlayHead.h"
+
+using orbo::vintor::host::HostPlayHead;
+using orbo::vintor::host::LoopRange;
+
+TEST (HostPlayHead, MovesOnByEachBlockAtTheTempoWhilePlaying)
+{
+    HostPlayHead playHead (48000.0, 120.0, 1.0, true, std::nullopt);
+    playHead.advance (24000); // half a second at 120 BPM: one quarter note
+
+    const auto position = *playHead.getPosition();
+    EXPECT_DOUBLE_EQ (*position.getPpqPosition(), 2.0);
+    EXPECT_DOUBLE_EQ (*position.getTimeInSeconds(), 1.0);
+    EXPECT_EQ (*position.getTimeInSamples(), 48000);
+    EXPECT_DOUBLE_EQ (*position.getBpm(), 120.0);
+    EXPECT_DOUBLE_EQ (*position.getPpqPositionOfLastBarStart(), 0.0);
+    EXPECT_TRUE (position.getIsPlaying());
+    EXPECT_FALSE (position.getIsLooping());
+}
+
+TEST (HostPlayHead, StaysWhereItIsWhenStopped)
+{
+    HostPlayHead playHead (44100.0, 90.0, 3.5, false, std::nullopt);
+    playHead.advance (44100);
+
+    const auto position = *playHead.getPosition();
+    EXPECT_DOUBLE_EQ (*position.getPpqPosition(), 3.5);
+    EXPECT_FALSE (position.getIsPlaying());
+}
+
+TEST (HostPlayHead, WrapsAtTheLoopEnd)
+{
+    HostPlayHead playHead (48000.0, 120.0, 0.0, true, LoopRange { 1.0, 3.0 });
+
+    const std::pair<int, double> steps[] {
+        { 24000, 1.0 },  // to 1
+        { 36000, 2.5 },  // to 2.5
+        { 24000, 1.5 },  // to 3.5, wraps to 1.5
+        { 72000, 2.5 },  // three quarter notes on: 4.5 wraps to 2.5
+    };
+
+    for (const auto& [numSamples, expected] : steps)
+    {
+        playHead.advance (numSamples);
+        EXPECT_NEAR (playHead.getPositionPPQ(), expected, 1.0e-9) << numSamples;
+    }
+
+    const auto position = *playHead.getPosition();
+    EXPECT_TRUE (position.getIsLooping());
+    EXPECT_DOUBLE_EQ (position.getLoopPoints()->ppqStart, 1.0);
+    EXPECT_DOUBLE_EQ (position.getLoopPoints()->ppqEnd, 3.0);
+}
