@@ -1,29 +1,17 @@
 #pragma once
 
-#include "core/SharedValueTreeObjectList.h"
 #include "step_sequencer/CC.h"
+#include "step_sequencer/ModelObjectList.h"
 
 namespace orbo::step_sequencer
 {
 
 /** The controller lanes (`CC` children) of a track. */
-class CCList : public orbo::SharedValueTreeObjectList<CC>
+class CCList : public ModelObjectList<CC, juce::UndoManager*>
 {
 public:
     CCList (const juce::ValueTree& trackTree, juce::UndoManager* undo)
-        : SharedValueTreeObjectList (trackTree), undoManager (undo)
-    {
-        rebuildObjects();
-    }
-
-    ~CCList() override = default;
-
-    bool isSuitableType (const juce::ValueTree& child) const override { return child.hasType (vintor::ids::CC); }
-
-    ObjectPtr createNewObject (const juce::ValueTree& child) override
-    {
-        return std::make_shared<CC> (child, undoManager);
-    }
+        : ModelObjectList (trackTree, vintor::ids::CC, undo) {}
 
     /** Appends a lane for the controller number unless the track already has one (outside the
         undo history). */
@@ -44,9 +32,6 @@ public:
         lane.setProperty (vintor::ids::controllerNumber, controllerNumber, nullptr);
         parent.appendChild (lane, nullptr);
     }
-
-private:
-    juce::UndoManager* undoManager;
 };
 
 } // namespace orbo::step_sequencer

@@ -1,32 +1,17 @@
 #pragma once
 
-#include "core/SharedValueTreeObjectList.h"
 #include "step_sequencer/CCValue.h"
+#include "step_sequencer/ModelObjectList.h"
 
 namespace orbo::step_sequencer
 {
 
 /** The `CCVALUE` children of a step. */
-class CCValueList : public orbo::SharedValueTreeObjectList<CCValue>
+class CCValueList : public ModelObjectList<CCValue, juce::UndoManager*>
 {
 public:
     CCValueList (const juce::ValueTree& stepTree, juce::UndoManager* undo)
-        : SharedValueTreeObjectList (stepTree), undoManager (undo)
-    {
-        rebuildObjects();
-    }
-
-    ~CCValueList() override = default;
-
-    bool isSuitableType (const juce::ValueTree& child) const override { return child.hasType (vintor::ids::CCVALUE); }
-
-    ObjectPtr createNewObject (const juce::ValueTree& child) override
-    {
-        return std::make_shared<CCValue> (child, undoManager);
-    }
-
-private:
-    juce::UndoManager* undoManager;
+        : ModelObjectList (stepTree, vintor::ids::CCVALUE, undo) {}
 };
 
 } // namespace orbo::step_sequencer

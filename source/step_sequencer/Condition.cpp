@@ -5,6 +5,8 @@
 
 #include "step_sequencer/Condition.h"
 
+#include "core/ApproximatelyEqual.h"
+
 #include <cmath>
 #include <sstream>
 
@@ -12,13 +14,6 @@ namespace orbo::step_sequencer
 {
 namespace
 {
-    bool floatsApproximatelyEqual (float a, float b) noexcept
-    {
-        const auto difference = std::abs (a - b);
-        return difference <= std::numeric_limits<float>::min()
-            || difference <= std::numeric_limits<float>::epsilon() * std::max (std::abs (a), std::abs (b));
-    }
-
     struct JsonEach
     {
         const Condition::Each& each;
@@ -92,7 +87,7 @@ bool Condition::operator== (const Condition& other) const noexcept
     return kind == other.kind
         && each.when == other.each.when
         && each.of == other.each.of
-        && floatsApproximatelyEqual (probability, other.probability);
+        && orbo::approximatelyEqual (probability, other.probability);
 }
 
 bool Condition::playsOnPass (std::int64_t pass) const noexcept

@@ -24,45 +24,12 @@ Pattern::Pattern (const juce::ValueTree& tree, PatternSpec patternSpec, juce::Un
       undoManager (undo),
       spec (patternSpec),
       tracks (state, spec, undoManager),
-      parentTree (state.getParent())
+      index (state)
 {
     bpm.referTo (state, vintor::ids::bpm, undoManager, 120.0f);
 
     while (tracks.size() < spec.numTracks)
         state.appendChild (juce::ValueTree (vintor::ids::TRACK), nullptr);
-
-    parentTree.addListener (this);
-}
-
-Pattern::~Pattern()
-{
-    parentTree.removeListener (this);
-}
-
-int Pattern::getIndex() const
-{
-    if (cachedIndex == -1)
-        cachedIndex = state.getParent().indexOf (state);
-
-    return cachedIndex;
-}
-
-void Pattern::valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTree&)
-{
-    if (parent == parentTree)
-        cachedIndex = -1;
-}
-
-void Pattern::valueTreeChildRemoved (juce::ValueTree& parent, juce::ValueTree&, int)
-{
-    if (parent == parentTree)
-        cachedIndex = -1;
-}
-
-void Pattern::valueTreeChildOrderChanged (juce::ValueTree& parent, int, int)
-{
-    if (parent == parentTree)
-        cachedIndex = -1;
 }
 
 juce::ValueTree makeDefaultPatternTree()

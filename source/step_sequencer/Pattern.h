@@ -1,5 +1,6 @@
 #pragma once
 
+#include "step_sequencer/ChildIndexCache.h"
 #include "step_sequencer/TrackList.h"
 
 namespace orbo::step_sequencer
@@ -7,14 +8,13 @@ namespace orbo::step_sequencer
 
 /** One pattern of the sequence: its tempo and its tracks, completed to the layout's number of
     tracks with empty ones (outside the undo history). */
-class Pattern : private juce::ValueTree::Listener
+class Pattern
 {
 public:
     Pattern (const juce::ValueTree& tree, PatternSpec spec, juce::UndoManager* undo);
-    ~Pattern() override;
 
     /** The pattern's index among the sequence's children. */
-    int getIndex() const;
+    int getIndex() const { return index.get(); }
 
     juce::ValueTree state;
     juce::UndoManager* undoManager;
@@ -24,12 +24,7 @@ public:
     TrackList tracks;
 
 private:
-    void valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTree&) override;
-    void valueTreeChildRemoved (juce::ValueTree& parent, juce::ValueTree&, int) override;
-    void valueTreeChildOrderChanged (juce::ValueTree& parent, int, int) override;
-
-    juce::ValueTree parentTree;
-    mutable int cachedIndex = -1;
+    ChildIndexCache index;
 };
 
 /** A new `PATTERN` at 120 beats per minute with the four default tracks. */

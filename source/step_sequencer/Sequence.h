@@ -35,9 +35,6 @@ public:
     /** Adds update bits (atomic OR) and asks for the asynchronous update. Any thread. */
     void requestUpdate (std::uint32_t bits);
 
-    /** Runs a pending update now (tests and callers that cannot wait for the message loop). */
-    void handleUpdateNowIfNeeded() { juce::AsyncUpdater::handleUpdateNowIfNeeded(); }
-
     juce::ValueTree state;
     juce::UndoManager* undoManager;
     const PatternSpec spec;

@@ -16,13 +16,37 @@ SequencerState::SequencerState (juce::UndoManager* undo)
     sequenceSlot.store (sequence.get());
 }
 
+namespace
+{
+    /** Holds off the message thread while a host thread changes what its callbacks use. Some
+        plug-in formats run the plug-in's message loop on a thread of its own, while the host
+        restores state and destroys the instance from another; on the message thread itself this
+        takes nothing. */
+    struct MessageThreadExclusion
+    {
+        MessageThreadExclusion()
+        {
+            auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+
+            if (messageManager != nullptr && ! messageManager->isThisTheMessageThread())
+                lock = std::make_unique<juce::MessageManagerLock>();
+        }
+
+        std::unique_ptr<juce::MessageManagerLock> lock;
+    };
+}
+
 SequencerState::~SequencerState()
 {
     // The audio thread must have given the sequence back before it goes.
     while (sequenceSlot.load() == nullptr)
         std::this_thread::yield();
 
+    // No posted rebuild and no update of the sequence may run while, or after, it goes.
+    const MessageThreadExclusion exclusion;
+    masterReference.clear();
     sequenceConnection.disconnect();
+    sequence.reset();
 }
 
 void SequencerState::ensurePatternCount (juce::ValueTree& tree)
@@ -61,6 +85,8 @@ std::unique_ptr<step_sequencer::Sequence> SequencerState::makeSequence()
 
 void SequencerState::replaceState (const juce::ValueTree& newSequenceTree)
 {
+    const MessageThreadExclusion exclusion;
+
     if (newSequenceTree == sequenceTree || ! newSequenceTree.hasType (ids::SEQUENCE))
         return;
 

@@ -35,7 +35,8 @@ public:
 
     /** Adopts a restored `SEQUENCE` tree: the tree at once, the rebuilt sequence on the message
         thread (posted; it does not run if this state is destroyed first). A tree of another type,
-        or the tree already held, changes nothing. */
+        or the tree already held, changes nothing. From a thread other than the message thread it
+        waits for the message thread to be between callbacks, as destruction does. */
     void replaceState (const juce::ValueTree& newSequenceTree);
 
     /** Compiles a pattern and publishes the record; emits `patternCompiled` under the lock.

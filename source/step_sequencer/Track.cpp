@@ -10,7 +10,8 @@ Track::Track (const juce::ValueTree& tree, PatternSpec patternSpec, juce::UndoMa
       undoManager (undo),
       spec (patternSpec),
       ccs (state, undoManager),
-      steps (state, spec.numSteps, undoManager)
+      steps (state, spec.numSteps, undoManager),
+      index (state)
 {
     using namespace vintor;
     name.referTo (state, ids::name, undoManager, {});
@@ -27,46 +28,18 @@ Track::Track (const juce::ValueTree& tree, PatternSpec patternSpec, juce::UndoMa
     while (steps.size() < spec.numSteps)
         state.appendChild (juce::ValueTree (ids::STEP), nullptr);
 
-    const auto parentTree = state.getParent();
-    listenedTree = parentTree.isValid() ? parentTree : state;
-    listenedTree.addListener (this);
+    state.addListener (this);
 }
 
 Track::~Track()
 {
-    listenedTree.removeListener (this);
-}
-
-int Track::getIndex() const
-{
-    if (cachedIndex == -1)
-        cachedIndex = state.getParent().indexOf (state);
-
-    return cachedIndex;
+    state.removeListener (this);
 }
 
 void Track::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier&)
 {
     if (tree == state)
         changed.emit();
-}
-
-void Track::valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTree&)
-{
-    if (parent == listenedTree && listenedTree != state)
-        cachedIndex = -1;
-}
-
-void Track::valueTreeChildRemoved (juce::ValueTree& parent, juce::ValueTree&, int)
-{
-    if (parent == listenedTree && listenedTree != state)
-        cachedIndex = -1;
-}
-
-void Track::valueTreeChildOrderChanged (juce::ValueTree& parent, int, int)
-{
-    if (parent == listenedTree && listenedTree != state)
-        cachedIndex = -1;
 }
 
 } // namespace orbo::step_sequencer

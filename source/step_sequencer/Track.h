@@ -1,6 +1,7 @@
 #pragma once
 
 #include "step_sequencer/CCList.h"
+#include "step_sequencer/ChildIndexCache.h"
 #include "step_sequencer/PatternSpec.h"
 #include "step_sequencer/StepList.h"
 
@@ -17,7 +18,7 @@ public:
     ~Track() override;
 
     /** The track's index among its pattern's children. */
-    int getIndex() const;
+    int getIndex() const { return index.get(); }
 
     juce::ValueTree state;
     juce::UndoManager* undoManager;
@@ -40,14 +41,8 @@ public:
 
 private:
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
-    void valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTree&) override;
-    void valueTreeChildRemoved (juce::ValueTree& parent, juce::ValueTree&, int) override;
-    void valueTreeChildOrderChanged (juce::ValueTree& parent, int, int) override;
 
-    /** The handle this track listens on: its pattern's tree, which also reports the track's own
-        property changes (or its own tree while it has no parent). */
-    juce::ValueTree listenedTree;
-    mutable int cachedIndex = -1;
+    ChildIndexCache index;
 };
 
 } // namespace orbo::step_sequencer

@@ -13,6 +13,8 @@ namespace
     /** Transport positions beyond this are treated as missing: they leave no usable precision. */
     constexpr double maxPosition = 1.0e12;
 
+    constexpr double maxPassNumber = 1.0e15;
+
     constexpr double defaultBeatsPerSecond = 2.0;
 }
 
@@ -93,8 +95,9 @@ void TrackPlayer::process (const juce::Optional<juce::AudioPlayHead::PositionInf
 
     const auto length = track.lengthPPQ;
 
-    // A pass shorter than a sample cannot be played (and would cost a loop turn per pass).
-    if (track.isPlayable() && length * window.samplesPerPPQ >= 1.0)
+    // A pass shorter than a sample cannot be played (and would cost a loop turn per pass); pass
+    // numbers must fit the integer they are counted in.
+    if (track.isPlayable() && length * window.samplesPerPPQ >= 1.0 && std::abs (start / length) < maxPassNumber)
     {
         const auto currentPass = passContaining (window, length);
 

@@ -5,8 +5,7 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <cstdlib>
-#include <unistd.h>
+#include "TemporaryHome.h"
 
 namespace juce
 {
@@ -20,11 +19,6 @@ namespace
     constexpr int numParameters = 75;
     constexpr double sampleRate = 48000.0;
     constexpr int maximumBlockSize = 512;
-
-    juce::File getTemporaryHome()
-    {
-        return juce::File (juce::String::fromUTF8 (std::getenv ("HOME")));
-    }
 
     struct FormatUnderTest
     {
@@ -200,41 +194,15 @@ namespace
                               testing::Values (FormatUnderTest { "VST3", [] { return std::make_unique<juce::VST3PluginFormat>(); }, VINTOR_VST3_BUNDLE },
                                                FormatUnderTest { "LV2", [] { return std::make_unique<juce::LV2PluginFormat>(); }, VINTOR_LV2_URI }),
                               [] (const auto& info) { return std::string (info.param.name); });
-
-    /** Points HOME at a fresh folder holding .lv2/Vintor.lv2 (a link to the built bundle), then
-        starts the program again so that everything reads the new HOME from the start. */
-    void restartWithTemporaryHome (char** argv)
-    {
-        char folder[] = "/tmp/vintor-host-test-XXXXXX";
-        if (mkdtemp (folder) == nullptr)
-            std::abort();
-
-        const auto lv2Folder = juce::File (folder).getChildFile (".lv2");
-        if (! lv2Folder.createDirectory()
-            || ! juce::File (VINTOR_LV2_BUNDLE).createSymbolicLink (lv2Folder.getChildFile ("Vintor.lv2"), true))
-            std::abort();
-
-        setenv ("VINTOR_HOST_TEST_HOME", folder, 1);
-        setenv ("HOME", folder, 1);
-        setenv ("XDG_CONFIG_HOME", (std::string (folder) + "/.config").c_str(), 1);
-        setenv ("XDG_DATA_HOME", (std::string (folder) + "/.local/share").c_str(), 1);
-        execv ("/proc/self/exe", argv);
-        std::abort();
-    }
 }
 
 int main (int argc, char** argv)
 {
-    if (std::getenv ("VINTOR_HOST_TEST_HOME") == nullptr)
-        restartWithTemporaryHome (argv);
-
-    int result = 0;
+    // LV2 hosting finds bundles only in ~/.lv2: the temporary home gets a link to the built bundle.
+    return orbo::test::runTestsInTemporaryHome (argc, argv, [] (const juce::File& home)
     {
-        const juce::ScopedJuceInitialiser_GUI juceLibrary;
-        testing::InitGoogleTest (&argc, argv);
-        result = RUN_ALL_TESTS();
-    }
-
-    getTemporaryHome().deleteRecursively (false);
-    return result;
+        const auto lv2Folder = home.getChildFile (".lv2");
+        return lv2Folder.createDirectory()
+            && juce::File (VINTOR_LV2_BUNDLE).createSymbolicLink (lv2Folder.getChildFile ("Vintor.lv2"), true);
+    });
 }

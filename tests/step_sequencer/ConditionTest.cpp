@@ -38,8 +38,8 @@ TEST (Condition, WritesThePrettyPrintedDocument)
                                   "}";
     EXPECT_EQ (make (4, 0.5f, 1, 2).toJson(), expected);
     EXPECT_TRUE (make (1, 1.0f, 0, 0).toJson().contains ("\"condition.probability\": 1.0,"));
-    EXPECT_TRUE (make (1, 0.3f, 0, 0).toJson().contains ("\"condition.probability\": 0.30000001192092898,")
-                 || make (1, 0.3f, 0, 0).toJson().contains ("\"condition.probability\": 0.30000001192092896,"));
+    // The float as a double, in a 17-digit form that reads back to the same value.
+    EXPECT_TRUE (make (1, 0.3f, 0, 0).toJson().contains ("\"condition.probability\": 0.30000001192092898,"));
 }
 
 TEST (Condition, RoundTripsThroughItsText)

@@ -2,6 +2,7 @@
 #include "TrackFixtures.h"
 
 #include "core/ParameterInfo.h"
+#include "core/TestProcessor.h"
 #include "step_sequencer/SequencerProcessor.h"
 
 #include <gtest/gtest.h>
@@ -12,27 +13,6 @@ using orbo::vintor::SequencerState;
 
 namespace
 {
-    /** The owner of a parameter state with the six parameters the sequencer reads. */
-    struct ParameterOwner : juce::AudioProcessor
-    {
-        const juce::String getName() const override { return "owner"; }
-        void prepareToPlay (double, int) override {}
-        void releaseResources() override {}
-        void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-        double getTailLengthSeconds() const override { return 0.0; }
-        bool acceptsMidi() const override { return false; }
-        bool producesMidi() const override { return false; }
-        juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-        bool hasEditor() const override { return false; }
-        int getNumPrograms() override { return 1; }
-        int getCurrentProgram() override { return 0; }
-        void setCurrentProgram (int) override {}
-        const juce::String getProgramName (int) override { return {}; }
-        void changeProgramName (int, const juce::String&) override {}
-        void getStateInformation (juce::MemoryBlock&) override {}
-        void setStateInformation (const void*, int) override {}
-    };
-
     juce::AudioProcessorValueTreeState::ParameterLayout makeLayout()
     {
         using namespace orbo::vintor::parameterInfo;
@@ -98,7 +78,7 @@ namespace
             return messages;
         }
 
-        ParameterOwner owner;
+        orbo::test::TestProcessor owner;
         orbo::AudioProcessorValueTreeState parameters { owner, nullptr, "PARAMETERS", makeLayout() };
         SequencerState state { nullptr };
         ManualAudioPlayHead manualPlayHead;

@@ -225,61 +225,60 @@ TEST (TrackPlayer, DeterministicProbabilityRepeatsAndRandomDoesNot)
     EXPECT_NE (run (false, 480), run (false, 480));
 }
 
+namespace
+{
+    /** One player over a kick track whose step 0 sounds for two quarter notes, fed block by block. */
+    struct LongNoteFixture
+    {
+        LongNoteFixture()
+        {
+            auto track = makeKickTrack();
+            track.controllerNumbers.clear();
+            track.gateLength = 2.0;
+            compiled = compileTrack (enable (track, { 0 }));
+        }
+
+        juce::MidiBuffer block (double ppq, bool playing)
+        {
+            juce::AudioPlayHead::PositionInfo info;
+            info.setIsPlaying (playing);
+            info.setPpqPosition (ppq);
+            info.setBpm (120.0);
+
+            juce::MidiBuffer midi;
+            player.process (info, 48000.0, 480, compiled, state, false, midi);
+            return midi;
+        }
+
+        static bool isSingleNoteOffAtZero (const juce::MidiBuffer& midi)
+        {
+            return midi.getNumEvents() == 1
+                && (*midi.begin()).getMessage().isNoteOff()
+                && (*midi.begin()).samplePosition == 0;
+        }
+
+        orbo::vintor::CompiledTrack compiled;
+        TrackPlayer player { 0 };
+        TrackPlayHeadState state;
+    };
+}
+
 TEST (TrackPlayer, StopFlushesPendingNoteOffsAtSampleZero)
 {
-    auto track = makeKickTrack();
-    track.controllerNumbers.clear();
-    track.gateLength = 2.0;
-    enable (track, { 0 });
-    const auto compiled = compileTrack (track);
+    LongNoteFixture f;
+    EXPECT_EQ (f.block (0.0, true).getNumEvents(), 1);
+    EXPECT_TRUE (f.state.isPlaying);
 
-    TrackPlayer player (0);
-    TrackPlayHeadState state;
-    juce::MidiBuffer midi;
-    juce::AudioPlayHead::PositionInfo info;
-    info.setIsPlaying (true);
-    info.setPpqPosition (0.0);
-    info.setBpm (120.0);
-    player.process (info, 48000.0, 480, compiled, state, false, midi);
-    EXPECT_EQ (midi.getNumEvents(), 1);
-    EXPECT_TRUE (state.isPlaying);
-
-    midi.clear();
-    info.setIsPlaying (false);
-    player.process (info, 48000.0, 480, compiled, state, false, midi);
-    ASSERT_EQ (midi.getNumEvents(), 1);
-    EXPECT_TRUE ((*midi.begin()).getMessage().isNoteOff());
-    EXPECT_EQ ((*midi.begin()).samplePosition, 0);
-    EXPECT_FALSE (state.isPlaying);
-
-    midi.clear();
-    player.process (info, 48000.0, 480, compiled, state, false, midi);
-    EXPECT_TRUE (midi.isEmpty());
+    EXPECT_TRUE (LongNoteFixture::isSingleNoteOffAtZero (f.block (0.02, false)));
+    EXPECT_FALSE (f.state.isPlaying);
+    EXPECT_TRUE (f.block (0.04, false).isEmpty());
 }
 
 TEST (TrackPlayer, ATransportJumpSendsPendingNoteOffsAtOnce)
 {
-    auto track = makeKickTrack();
-    track.controllerNumbers.clear();
-    track.gateLength = 2.0;
-    enable (track, { 0 });
-    const auto compiled = compileTrack (track);
-
-    TrackPlayer player (0);
-    TrackPlayHeadState state;
-    juce::MidiBuffer midi;
-    juce::AudioPlayHead::PositionInfo info;
-    info.setIsPlaying (true);
-    info.setBpm (120.0);
-    info.setPpqPosition (0.0);
-    player.process (info, 48000.0, 480, compiled, state, false, midi);
-
-    midi.clear();
-    info.setPpqPosition (0.5);            // the host jumped back to an earlier bar, say
-    player.process (info, 48000.0, 480, compiled, state, false, midi);
-    ASSERT_EQ (midi.getNumEvents(), 1);
-    EXPECT_TRUE ((*midi.begin()).getMessage().isNoteOff());
-    EXPECT_EQ ((*midi.begin()).samplePosition, 0);
+    LongNoteFixture f;
+    f.block (0.0, true);
+    EXPECT_TRUE (LongNoteFixture::isSingleNoteOffAtZero (f.block (0.5, true)));   // the host jumped
 }
 
 TEST (TrackPlayer, NothingPlaysWithoutPositionTempoOrRecord)
@@ -301,6 +300,9 @@ TEST (TrackPlayer, NothingPlaysWithoutPositionTempoOrRecord)
     player.process (info, 48000.0, 480, orbo::vintor::CompiledTrack {}, state, false, midi);
     info.setBpm (120.0);
     info.setPpqPosition (NAN);
+    player.process (info, 48000.0, 480, compiled, state, false, midi);
+    info.setBpm (1.0e-6);                 // a pass of 4 quarter notes lasts centuries here
+    info.setPpqPosition (9.0e11 + 1.0);
     player.process (info, 48000.0, 480, compiled, state, false, midi);
     EXPECT_TRUE (midi.isEmpty());
 

@@ -1,8 +1,6 @@
 // Runs the built vintor-host program as people and scripts do, and checks what it writes.
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 #include <juce_audio_formats/juce_audio_formats.h>
 
 namespace
@@ -30,11 +28,11 @@ namespace
         return result;
     }
 
+    /** In the test's own temporary home folder, so that tests running at the same time never
+        pick the same file. */
     juce::File makeTemporaryFile (const juce::String& suffix)
     {
-        // The process's own temporary home: ctest runs tests as parallel processes, which would
-        // otherwise pick the same "nonexistent" name in the shared temporary folder.
-        return juce::File (std::getenv ("VINTOR_TEST_HOME")).getNonexistentChildFile ("vintor-host-test", suffix);
+        return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getNonexistentChildFile ("vintor-host-test", suffix);
     }
 
     const char* const parameterIdsInHostOrder[] {
@@ -240,4 +238,25 @@ TEST (VintorHost, CarriesHostMidiThroughToTheEventAndMidiFilesAndSavesTheSetUpSt
 
     for (const auto& file : { midiIn, events, midiOut, state, wav })
         file.deleteFile();
+}
+
+TEST (VintorHost, SelectsAProgramByIndexOrNameBeforeSettingParameters)
+{
+    for (const auto& selection : { juce::StringArray { "--program", "0" }, juce::StringArray { "--preset", "Init" } })
+    {
+        auto arguments = juce::StringArray { "info", "--param", "kickPitch=100" };
+        arguments.addArray (selection);
+        const auto result = runHost (arguments);
+        ASSERT_EQ (result.exitCode, 0) << selection.joinIntoString (" ");
+
+        const auto info = juce::JSON::parse (result.output);
+        EXPECT_EQ ((int) info["currentProgram"], 0);
+    }
+
+    const auto state = makeTemporaryFile (".state");
+    ASSERT_EQ (runHost ({ "state", "--out", state.getFullPathName(), "--preset", "Init", "--param", "kickPitch=100" }).exitCode, 0);
+    const auto xml = juce::parseXML (runHost ({ "state", "--print", state.getFullPathName() }).output);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_NEAR (xml->getChildByName ("PARAMETERS")->getChildByAttribute ("id", "kickPitch")->getDoubleAttribute ("value"), 100.0, 1.0e-3);
+    state.deleteFile();
 }

@@ -77,6 +77,12 @@ namespace orbo::vintor::host
             return programs;
         }
 
+        /** A float as the shortest decimal that reads back as it, so that 0.04f shows as 0.04. */
+        double toJsonNumber (float value)
+        {
+            return juce::String (value).getDoubleValue();
+        }
+
         juce::String getGroupName (juce::AudioProcessor& processor, juce::AudioProcessorParameter* parameter)
         {
             const auto groups = processor.getParameterTree().getGroupsForParameter (parameter);
@@ -103,15 +109,15 @@ namespace orbo::vintor::host
 
                 if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
                 {
-                    entry->setProperty ("minimum", ranged->getNormalisableRange().start);
-                    entry->setProperty ("maximum", ranged->getNormalisableRange().end);
-                    entry->setProperty ("default", ranged->convertFrom0to1 (defaultValue));
+                    entry->setProperty ("minimum", toJsonNumber (ranged->getNormalisableRange().start));
+                    entry->setProperty ("maximum", toJsonNumber (ranged->getNormalisableRange().end));
+                    entry->setProperty ("default", toJsonNumber (ranged->convertFrom0to1 (defaultValue)));
                 }
                 else
                 {
                     entry->setProperty ("minimum", 0.0);
                     entry->setProperty ("maximum", 1.0);
-                    entry->setProperty ("default", defaultValue);
+                    entry->setProperty ("default", toJsonNumber (defaultValue));
                 }
 
                 entry->setProperty ("defaultText", parameter->getText (defaultValue, maximumTextLength));
