@@ -7,15 +7,6 @@
 namespace orbo::vintor
 {
 
-SequencerState::SequencerState (juce::UndoManager* undo)
-    : undoManager (undo),
-      sequenceTree (ids::SEQUENCE)
-{
-    ensurePatternCount (sequenceTree);
-    sequence = makeSequence();
-    sequenceSlot.store (sequence.get());
-}
-
 namespace
 {
     /** Holds off the message thread while a host thread changes what its callbacks use. Some
@@ -34,6 +25,18 @@ namespace
 
         std::unique_ptr<juce::MessageManagerLock> lock;
     };
+}
+
+SequencerState::SequencerState (juce::UndoManager* undo)
+    : undoManager (undo),
+      sequenceTree (ids::SEQUENCE)
+{
+    // The new sequence's first compilation is posted at once; it must not read the model while
+    // the lanes are still being completed here.
+    const MessageThreadExclusion exclusion;
+    ensurePatternCount (sequenceTree);
+    sequence = makeSequence();
+    sequenceSlot.store (sequence.get());
 }
 
 SequencerState::~SequencerState()

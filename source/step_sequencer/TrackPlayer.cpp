@@ -130,6 +130,10 @@ void TrackPlayer::process (const juce::Optional<juce::AudioPlayHead::PositionInf
 
         lastLength = length;
     }
+    else
+    {
+        lastLength = 0.0;   // playable again later: start counting from where it is then
+    }
 
     running = true;
     lastBlockEnd = blockEnd;

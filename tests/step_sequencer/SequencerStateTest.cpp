@@ -97,6 +97,35 @@ TEST (SequencerState, APostedRebuildDoesNotOutliveTheState)
     SUCCEED();
 }
 
+// Some plug-in formats run the message loop on a thread of its own while the host restores state and
+// destroys the instance from another: the posted rebuilds must neither race nor outlive the state.
+TEST (SequencerState, AHostThreadMayReplaceAndDestroyWhileTheMessageThreadRuns)
+{
+    auto state = std::make_unique<SequencerState> (nullptr);
+    std::atomic<bool> done { false };
+
+    std::thread host ([&]
+    {
+        for (int i = 0; i < 20; ++i)
+        {
+            juce::ValueTree restored (ids::SEQUENCE);
+            restored.appendChild (makeDefaultPatternTree(), nullptr);
+            state->replaceState (restored);
+        }
+
+        state.reset();
+        done = true;
+    });
+
+    while (! done)
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            std::this_thread::yield();
+
+    host.join();
+    test::runMessageLoop();
+    SUCCEED();
+}
+
 TEST (SequencerState, ACompilationWaitsForTheBlockThatHoldsTheRecord)
 {
     StateFixture f;

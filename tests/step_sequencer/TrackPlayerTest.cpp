@@ -335,3 +335,34 @@ TEST (TrackPlayer, PublishesTheCurrentStepByDirection)
         EXPECT_EQ (state.currentStep.load(), c.step) << c.direction << " " << c.ppq;
     }
 }
+
+TEST (TrackPlayer, ARecordThatCannotPlayForAWhileDoesNotCountThePassesItMissed)
+{
+    auto track = makeKickTrack();
+    const auto playable = compileTrack (enable (track, { 0 }));
+    const orbo::vintor::CompiledTrack empty;
+
+    TrackPlayer player (0);
+    TrackPlayHeadState state;
+    juce::MidiBuffer midi;
+    juce::AudioPlayHead::PositionInfo info;
+    info.setIsPlaying (true);
+    info.setBpm (120.0);
+
+    const auto playUntil = [&] (const orbo::vintor::CompiledTrack& record, std::int64_t from, std::int64_t to)
+    {
+        for (auto sample = from; sample < to; sample += 4800)
+        {
+            info.setPpqPosition ((double) sample / 24000.0);
+            player.process (info, 48000.0, 4800, record, state, false, midi);
+        }
+    };
+
+    playUntil (playable, 0, 96000 + 4800);        // into the second pass
+    EXPECT_EQ (player.getLoopCounter(), 1);
+    playUntil (empty, 96000 + 4800, 96000 * 10);
+    playUntil (playable, 96000 * 10, 96000 * 10 + 4800);
+    EXPECT_EQ (player.getLoopCounter(), 1);
+    playUntil (playable, 96000 * 10 + 4800, 96000 * 11 + 4800);
+    EXPECT_EQ (player.getLoopCounter(), 2);
+}
