@@ -23,7 +23,7 @@ namespace orbo::vintor
 class SequencerState
 {
 public:
-    explicit SequencerState (juce::UndoManager& undoManager) : SequencerState (&undoManager) {}
+    explicit SequencerState (juce::UndoManager& undoManagerToUse) : SequencerState (&undoManagerToUse) {}
 
     /** A state whose model edits are not undoable (null undo manager). */
     explicit SequencerState (juce::UndoManager* undoManager);
