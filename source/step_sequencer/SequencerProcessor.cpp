@@ -16,10 +16,10 @@ namespace
 
 SequencerProcessor::SequencerProcessor (orbo::AudioProcessorValueTreeState& parameterState,
                                         SequencerState& state,
-                                        step_sequencer::ManualAudioPlayHead& playHead)
+                                        step_sequencer::ManualAudioPlayHead& ownTransport)
     : parameters (parameterState),
       sequencerState (state),
-      manualPlayHead (playHead)
+      manualPlayHead (ownTransport)
 {
     using namespace parameterInfo;
     activePatternValue = parameters.getRawParameterValue (activePattern.id.toString());
@@ -106,8 +106,8 @@ void SequencerProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
     const auto& record = access.record != nullptr ? *access.record : emptyRecord;
 
     const auto syncWithHost = syncTransportValue != nullptr && syncTransportValue->load() >= 0.5f;
-    auto* playHead = syncWithHost ? getPlayHead() : &manualPlayHead;
-    const auto position = playHead != nullptr ? playHead->getPosition() : juce::Optional<juce::AudioPlayHead::PositionInfo>();
+    auto* activePlayHead = syncWithHost ? getPlayHead() : &manualPlayHead;
+    const auto position = activePlayHead != nullptr ? activePlayHead->getPosition() : juce::Optional<juce::AudioPlayHead::PositionInfo>();
     const auto numSamples = buffer.getNumSamples();
     auto& playHeadStates = sequencerState.getTrackPlayHeads();
 
