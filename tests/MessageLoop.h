@@ -2,6 +2,8 @@
 
 #include <juce_events/juce_events.h>
 
+#include <functional>
+
 namespace juce
 {
     // JUCE's own step of its message loop (juce_events); this JUCE is built without the public
@@ -18,5 +20,30 @@ namespace orbo::test
         while (juce::Time::getMillisecondCounter() < end)
             if (! juce::dispatchNextMessageOnSystemQueue (true))
                 juce::Thread::sleep (1);
+    }
+
+    /** Runs the message loop until `done` holds or the time-out passes; true when `done` held. */
+    inline bool runMessageLoopUntil (const std::function<bool()>& done, int timeoutMilliseconds = 5000)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
+
+        while (! done())
+        {
+            if (juce::Time::getMillisecondCounter() > end)
+                return false;
+
+            if (! juce::dispatchNextMessageOnSystemQueue (true))
+                juce::Thread::sleep (1);
+        }
+
+        return true;
+    }
+
+    /** Delivers every message already posted (and those they post), then returns. */
+    inline void runPendingMessages()
+    {
+        for (int i = 0; i < 100000; ++i)
+            if (! juce::dispatchNextMessageOnSystemQueue (true))
+                break;
     }
 }

@@ -94,27 +94,29 @@ bool VintorPluginProcessor::hasEditor() const
 }
 
 //==============================================================================
+// The program functions may come from a host thread while the message thread takes a preset scan
+// over: the preset manager reads its list under the scan's lock.
 int VintorPluginProcessor::getNumPrograms()
 {
-    return (int) (presetManager.inMemoryPresetNames.size() + presetManager.onDiskPresetNames.size());
+    return presetManager.getNumPresets();
 }
 
 int VintorPluginProcessor::getCurrentProgram()
 {
     // A current preset that is not listed (a user preset whose file was removed) reports the
     // initial preset's index: hosts expect an index inside the list.
-    return (int) presetManager.indexOf (presetManager.currentlySelectedPreset.get()).value_or (0);
+    return presetManager.getCurrentPresetIndex().value_or (0);
 }
 
 void VintorPluginProcessor::setCurrentProgram (int index)
 {
-    if (index >= 0)
-        presetManager.loadPresetAtIndex ((size_t) index);
+    // A negative index, or one past the list, changes nothing.
+    presetManager.loadPresetAtIndex (index);
 }
 
 const juce::String VintorPluginProcessor::getProgramName (int index)
 {
-    const auto entry = getPresetEntry (index);
+    const auto entry = presetManager.getPresetName (index);
     return entry.has_value() ? entry->presetName : juce::String();
 }
 
@@ -123,44 +125,10 @@ void VintorPluginProcessor::changeProgramName (int, const juce::String&)
     // Program names are the presets' names and cannot be changed from the host.
 }
 
-std::optional<orbo::presets::FullyQualifiedPresetName> VintorPluginProcessor::getPresetEntry (int index) const
-{
-    const auto& inMemory = presetManager.inMemoryPresetNames;
-    const auto& onDisk = presetManager.onDiskPresetNames;
-
-    if (index < 0)
-        return std::nullopt;
-
-    if ((size_t) index < inMemory.size())
-        return inMemory[(size_t) index];
-
-    if ((size_t) index - inMemory.size() < onDisk.size())
-        return onDisk[(size_t) index - inMemory.size()];
-
-    return std::nullopt;
-}
-
 //==============================================================================
 void VintorPluginProcessor::getStateInformation (juce::MemoryBlock& destination)
 {
-    namespace ids = orbo::vintor::ids;
-
-    juce::XmlElement root (ids::VINTOR);
-    root.setAttribute (ids::schemaVersion, juce::String (orbo::vintor::getVersionString()));
-
-    const auto append = [&root] (const juce::ValueTree& tree)
-    {
-        if (tree.isValid())
-            root.addChildElement (tree.createXml().release());
-    };
-
-    append (stateManager.parameterState.copyState());
-    append (stateManager.sequencerState.sequenceTree);
-    append (stateManager.settings.settings);
-    append (stateManager.presetManager.presetManagerTree);
-    append (stateManager.sequencerGUIState.state);
-
-    copyXmlToBinary (root, destination);
+    copyXmlToBinary (*stateManager.createStateXml(), destination);
 }
 
 void VintorPluginProcessor::setStateInformation (const void* data, int sizeInBytes)

@@ -39,7 +39,6 @@ public:
     orbo::vintor::DependencyManager& getDependencies() noexcept { return dependencies; }
 
 private:
-    std::optional<orbo::presets::FullyQualifiedPresetName> getPresetEntry (int index) const;
 
     orbo::vintor::DependencyManager dependencies;
     orbo::vintor::SequencerProcessor& sequencerProcessor;

@@ -1,61 +1,76 @@
 #pragma once
 
+#include <juce_core/juce_core.h>
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <cstdint>
 
 namespace orbo::presets
 {
-    enum class PresetKind : std::int32_t
-    {
-        InMemory = 0,
-        OnDisk = 1
-    };
 
-    /** A preset's identity: where it lives, its pack and its name. Its text form joins the three
-        with "/", e.g. "InMemory/Factory/H 1 Easy 4-4"; the initial preset is "InMemory//Init".
-
-        Stand-in of the state and presets subsystem: the smallest version that lets the plug-in
-        core build, wire and destroy its objects. */
-    struct FullyQualifiedPresetName
-    {
-        PresetKind kind = PresetKind::InMemory;
-        juce::String packName;
-        juce::String presetName;
-
-        juce::String toString() const
-        {
-            return juce::String (kind == PresetKind::InMemory ? "InMemory" : "OnDisk") + "/" + packName + "/" + presetName;
-        }
-
-        static FullyQualifiedPresetName fromString (const juce::String& text)
-        {
-            const auto kindText = text.upToFirstOccurrenceOf ("/", false, false);
-            const auto rest = text.fromFirstOccurrenceOf ("/", false, false);
-            return { kindText == "OnDisk" ? PresetKind::OnDisk : PresetKind::InMemory,
-                     rest.upToFirstOccurrenceOf ("/", false, false),
-                     rest.fromFirstOccurrenceOf ("/", false, false) };
-        }
-
-        bool operator== (const FullyQualifiedPresetName& other) const
-        {
-            return kind == other.kind && packName == other.packName && presetName == other.presetName;
-        }
-
-        bool operator!= (const FullyQualifiedPresetName& other) const { return ! operator== (other); }
-    };
-}
-
-namespace juce
+/** Where a preset lives: built into the plug-in, or in a file of a preset folder. */
+enum class PresetKind : std::int32_t
 {
-    template <>
-    struct VariantConverter<orbo::presets::FullyQualifiedPresetName>
-    {
-        static orbo::presets::FullyQualifiedPresetName fromVar (const var& v)
-        {
-            return orbo::presets::FullyQualifiedPresetName::fromString (v.toString());
-        }
+    InMemory = 0,
+    OnDisk = 1
+};
 
-        static var toVar (const orbo::presets::FullyQualifiedPresetName& name) { return name.toString(); }
-    };
+/** A preset's identity: its kind, the pack that holds it and its name within the pack.
+
+    The text form joins the three with "/" ("InMemory/Factory/Trap", "OnDisk/User/Mine"); the Init
+    preset has no pack, so its text is "InMemory//Init". A preset name containing "/" cannot be
+    represented: only the first three parts are read back. */
+struct FullyQualifiedPresetName
+{
+    PresetKind kind = PresetKind::InMemory;
+    juce::String packName;
+    juce::String presetName;
+
+    static juce::String toString (const FullyQualifiedPresetName& name);
+    juce::String toString() const { return toString (*this); }
+
+    /** Reads a text form; fewer than three parts, or an empty preset name, give the default name,
+        and an unknown kind text reads as InMemory. */
+    static FullyQualifiedPresetName fromString (const juce::String& text);
+
+    bool operator== (const FullyQualifiedPresetName& other) const
+    {
+        return kind == other.kind && packName == other.packName && presetName == other.presetName;
+    }
+
+    bool operator!= (const FullyQualifiedPresetName& other) const { return ! operator== (other); }
+};
+
+inline juce::String FullyQualifiedPresetName::toString (const FullyQualifiedPresetName& name)
+{
+    const juce::String kindText (name.kind == PresetKind::InMemory ? "InMemory" : "OnDisk");
+    return kindText + "/" + name.packName + "/" + name.presetName;
 }
+
+inline FullyQualifiedPresetName FullyQualifiedPresetName::fromString (const juce::String& text)
+{
+    juce::StringArray parts;
+    parts.addTokens (text, "/", {});
+
+    if (parts.size() < 3 || parts[2].isEmpty())
+        return {};
+
+    return { parts[0] == "OnDisk" ? PresetKind::OnDisk : PresetKind::InMemory, parts[1], parts[2] };
+}
+
+} // namespace orbo::presets
+
+/** Lets a juce::CachedValue keep a preset name in a tree property, as its text form. */
+template <>
+struct juce::VariantConverter<orbo::presets::FullyQualifiedPresetName>
+{
+    static orbo::presets::FullyQualifiedPresetName fromVar (const juce::var& v)
+    {
+        return orbo::presets::FullyQualifiedPresetName::fromString (v.toString());
+    }
+
+    static juce::var toVar (const orbo::presets::FullyQualifiedPresetName& name)
+    {
+        return orbo::presets::FullyQualifiedPresetName::toString (name);
+    }
+};

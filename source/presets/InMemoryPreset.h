@@ -1,58 +1,59 @@
 #pragma once
 
 #include "presets/FullyQualifiedPresetName.h"
+#include "presets/PresetBase.h"
 
-#include <juce_core/juce_core.h>
-
+#include <cstddef>
 #include <map>
-#include <memory>
+#include <vector>
 
 namespace orbo::presets
 {
-    /** A preset whose XML text is embedded in the plug-in. Copying copies the name and the pointer,
-        never the bytes, which live as long as the program.
 
-        Stand-in of the state and presets subsystem. */
-    class InMemoryPreset
+/** A preset whose XML text is built into the plug-in. It points at the bytes and never owns them:
+    copying copies the name and the pointer. */
+struct InMemoryPreset : public PresetBase
+{
+    InMemoryPreset() = default;
+    InMemoryPreset (juce::String presetName, const void* xmlData, std::size_t numBytes)
+        : PresetBase (std::move (presetName)), data (static_cast<const char*> (xmlData)), size (numBytes) {}
+
+    virtual ~InMemoryPreset() = default;
+
+    /** Reads the bytes one character each (up to the byte count or a zero byte) and parses them. */
+    std::unique_ptr<juce::XmlElement> createXml() const override
     {
-    public:
-        InMemoryPreset() = default;
-        InMemoryPreset (juce::String presetName, const char* xmlData, juce::int64 numBytes)
-            : name (std::move (presetName)), data (xmlData), size (numBytes) {}
+        if (data == nullptr)
+            return nullptr;
 
-        virtual ~InMemoryPreset() = default;
+        std::vector<juce::juce_wchar> characters;
+        characters.reserve (size + 1);
 
-        /** The preset's XML: the bytes read as one character each, up to the byte count or a zero
-            byte; null when there are no bytes or they do not parse. */
-        virtual std::unique_ptr<juce::XmlElement> createXml() const
-        {
-            if (data == nullptr)
-                return nullptr;
+        for (std::size_t i = 0; i < size && data[i] != 0; ++i)
+            characters.push_back (static_cast<juce::juce_wchar> (static_cast<unsigned char> (data[i])));
 
-            juce::String text;
-            for (juce::int64 i = 0; i < size && data[i] != 0; ++i)
-                text += (juce::juce_wchar) (unsigned char) data[i];
+        characters.push_back (0);
+        const juce::String text (juce::CharPointer_UTF32 (characters.data()));
+        return juce::XmlDocument (text).getDocumentElement();
+    }
 
-            return juce::parseXML (text);
-        }
+    const char* data = nullptr;
+    std::size_t size = 0;
+};
 
-        juce::String name;
-        const char* data = nullptr;
-        juce::int64 size = 0;
-    };
+/** The in-memory preset that holds the initial state, always first in the preset list. */
+struct InitPreset : public InMemoryPreset
+{
+    using InMemoryPreset::InMemoryPreset;
+    ~InitPreset() override = default;
+};
 
-    /** The in-memory preset that holds the initial state, "Init". */
-    class InitPreset : public InMemoryPreset
-    {
-    public:
-        using InMemoryPreset::InMemoryPreset;
-    };
+/** A named set of built-in presets ("Factory"), listed in the order of their names. */
+struct InMemoryPresetPack
+{
+    PresetKind kind = PresetKind::InMemory;
+    juce::String name;
+    std::map<juce::String, InMemoryPreset> presets;
+};
 
-    /** A named pack of in-memory presets, ordered by name in juce::String order (code points). */
-    struct InMemoryPresetPack
-    {
-        PresetKind kind = PresetKind::InMemory;
-        juce::String name;
-        std::map<juce::String, InMemoryPreset> presets;
-    };
-}
+} // namespace orbo::presets

@@ -3,55 +3,114 @@
 #include "core/Signal.h"
 #include "presets/FullyQualifiedPresetName.h"
 #include "presets/InMemoryPreset.h"
+#include "presets/OnDiskPresetPackCollection.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <optional>
+#include <random>
 #include <vector>
 
 namespace orbo::presets
 {
-    /** A folder of preset files that forms an on-disk pack. */
-    struct PackFolder
-    {
-        juce::String name;
-        juce::File folder;
-    };
 
-    /** The list of every preset the plug-in can load (the initial preset first, then the presets
-        of the in-memory packs in name order), the current preset and the loading of a preset by
-        list index.
+/** One flat, indexed list of every preset the plug-in can load: the Init preset, the factory
+    presets, then the presets the scanner found on disk. The same list is the host's program list
+    and the editor's preset menu.
 
-        Stand-in of the state and presets subsystem: it lists and loads the in-memory presets;
-        the on-disk packs and their background scan are left to the real preset manager. */
-    class PresetManager
-    {
-    public:
-        PresetManager (InitPreset initialPreset,
-                       std::vector<InMemoryPresetPack> inMemoryPacks,
-                       std::vector<PackFolder> onDiskFolders,
-                       const juce::String& defaultPresetName);
+    The current preset is kept in the small `PRESET_MANAGER` tree, saved with the state. A load
+    emits `presetLoaded` with the preset's XML; the state manager applies it.
 
-        /** The entry's position in the list; none when no entry has the same kind, pack and name. */
-        std::optional<size_t> indexOf (const FullyQualifiedPresetName& name) const;
+    The host may use the list from its own thread while the message thread takes a scan over, so
+    every read of the name lists and packs happens under the scan collection's lock. Loading emits
+    `presetLoaded` outside that lock. */
+class PresetManager
+{
+public:
+    PresetManager (InitPreset initialPreset,
+                   const std::vector<InMemoryPresetPack>& inMemoryPacks,
+                   std::vector<PackFolder> onDiskFolders,
+                   const juce::String& defaultPresetName);
 
-        /** Makes the preset's XML, stores the entry as the current preset and emits `presetLoaded`.
-            An index at or beyond the list's end is ignored. */
-        void loadPresetAtIndex (size_t index);
+    /** The entry's position in the combined list; on-disk entries count after all in-memory ones. */
+    std::optional<int> indexOf (const FullyQualifiedPresetName& name) const;
 
-        void refreshCachedValues();
+    /** The number of entries in the combined list. */
+    int getNumPresets() const;
 
-        std::vector<FullyQualifiedPresetName> inMemoryPresetNames;
-        std::vector<FullyQualifiedPresetName> onDiskPresetNames;
-        InitPreset initPreset;
-        std::vector<InMemoryPresetPack> factoryPacks;
-        std::vector<PackFolder> packFolders;
-        FullyQualifiedPresetName defaultPreset;
-        juce::CachedValue<FullyQualifiedPresetName> currentlySelectedPreset;
-        juce::ValueTree presetManagerTree;
-        Signal<const juce::XmlElement&> presetLoaded;
+    /** The entry at an index, or nothing for an index outside the list. */
+    std::optional<FullyQualifiedPresetName> getPresetName (int index) const;
 
-    private:
-        std::unique_ptr<juce::XmlElement> createXml (size_t index) const;
-    };
-}
+    /** The index of the current preset; nothing when it is not in the list. */
+    std::optional<int> getCurrentPresetIndex() const;
+
+    /** Makes the preset at `index` current and emits `presetLoaded` with its XML. An index outside
+        the list, or a preset that cannot be found or parsed, changes nothing. */
+    void loadPresetAtIndex (int index);
+
+    /** The editor's next, previous and random choices. Next from a preset not in the list goes to
+        entry 1; there is no wrap-around. Random never draws the Init preset (entry 0) and does
+        nothing with fewer than two entries. */
+    void loadNextPreset();
+    void loadPreviousPreset();
+    void loadRandomPreset();
+
+    /** Rescans the disk and loads `name` once a finished scan lists it. The wait ends with the
+        first scan that started after this call; a later call replaces the pending name. */
+    void rescanOnDiskPresets (const FullyQualifiedPresetName& name);
+
+    /** Starts a scan of the preset folders (the menu's "Rescan folders"). */
+    void rescan();
+
+    /** Rebinds `currentlySelectedPreset` after `presetManagerTree` was replaced. Emits nothing. */
+    void refreshCachedValues();
+
+    /** The preset a name refers to, looked up by preset name only, first hit wins: the on-disk
+        packs, then the factory packs, then the Init preset; an unknown name is a user preset. */
+    FullyQualifiedPresetName findPresetByName (const juce::String& presetName) const;
+
+    const OnDiskPresetPackCollection& getOnDiskPacks() const noexcept { return onDiskPacks; }
+    OnDiskPresetPackCollection& getOnDiskPacks() noexcept { return onDiskPacks; }
+    const FullyQualifiedPresetName& getDefaultPreset() const noexcept { return defaultPreset; }
+
+private:
+    friend class OnDiskPresetPackCollection;
+
+    /** Rebuilds the on-disk names from freshly scanned packs; called under the collection's lock. */
+    void takeOverScannedPacks (const std::vector<OnDiskPresetPack>& scannedPacks);
+
+    /** Loads `name` when the next scan has been taken over, if that scan lists it. */
+    void awaitScannedPreset (const FullyQualifiedPresetName& name, bool scanAgainIfMissing);
+
+    /** Appends a name to its part of the list unless it is listed already. */
+    void addNameIfMissing (const FullyQualifiedPresetName& name);
+
+    std::optional<int> indexOfUnlocked (const FullyQualifiedPresetName& name) const;
+    int getNumPresetsUnlocked() const;
+
+    std::vector<FullyQualifiedPresetName> inMemoryPresetNames;
+    std::vector<FullyQualifiedPresetName> onDiskPresetNames;
+    InitPreset initPreset;
+    std::vector<InMemoryPresetPack> factoryPacks;
+    OnDiskPresetPackCollection onDiskPacks;
+    FullyQualifiedPresetName defaultPreset;
+
+public:
+    /** The current preset, kept as its text form in `presetManagerTree`. */
+    juce::CachedValue<FullyQualifiedPresetName> currentlySelectedPreset;
+    juce::ValueTree presetManagerTree;
+
+private:
+    std::random_device randomDevice { "/dev/urandom" };
+    std::mt19937 randomEngine;
+    Connection pendingRescanLoad;
+
+public:
+    Signal<const juce::XmlElement&> presetLoaded;
+
+private:
+
+    JUCE_DECLARE_NON_COPYABLE (PresetManager)
+};
+
+} // namespace orbo::presets

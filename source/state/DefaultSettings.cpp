@@ -1,55 +1,97 @@
 #include "state/DefaultSettings.h"
 #include "core/Identifiers.h"
+#include "state/SettingsLimits.h"
 
 namespace orbo::vintor
 {
-    DefaultSettings::DefaultSettings (const juce::File& settingsFile)
-        : file (settingsFile)
-    {
-        loadFromFile();
-        defaultSettings.addListener (this);
-    }
 
-    DefaultSettings::~DefaultSettings()
-    {
-        defaultSettings.removeListener (this);
-    }
+DefaultSettings::DefaultSettings (juce::File settingsFileToUse)
+    : settingsFile (std::move (settingsFileToUse))
+{
+    loadFromFile();
+    defaultSettings.addListener (this);
+}
 
-    void DefaultSettings::loadFromFile()
-    {
-        if (! file.existsAsFile())
-        {
-            defaultSettings = makeDefaultTree();
-            refreshCachedValues();
-            return;
-        }
+DefaultSettings::~DefaultSettings()
+{
+    defaultSettings.removeListener (this);
 
-        if (const auto xml = juce::parseXML (file); xml != nullptr && xml->hasTagName (ids::DEFAULT_SETTINGS.toString()))
-        {
-            defaultSettings = juce::ValueTree::fromXml (*xml);
-            refreshCachedValues();
-        }
-    }
-
-    void DefaultSettings::refreshCachedValues()
+    // A change made just before the instance goes away is saved now rather than lost. Nothing
+    // else touches this instance's tree any more, so this is safe on the destroying thread too.
+    if (isUpdatePending())
     {
-        uiScale.referTo (defaultSettings, ids::uiScale, nullptr);
-        tooltipsEnabled.referTo (defaultSettings, ids::tooltipsEnabled, nullptr);
-        oversamplingFactor.referTo (defaultSettings, ids::oversamplingFactor, nullptr);
-    }
-
-    juce::ValueTree DefaultSettings::makeDefaultTree()
-    {
-        juce::ValueTree tree (ids::DEFAULT_SETTINGS);
-        tree.setProperty (ids::uiScale, 1.0, nullptr);
-        tree.setProperty (ids::tooltipsEnabled, true, nullptr);
-        tree.setProperty (ids::oversamplingFactor, 1, nullptr);
-        return tree;
-    }
-
-    void DefaultSettings::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
-    {
-        if (property == ids::tooltipsEnabled)
-            tooltipsEnabledChanged.emit (tooltipsEnabled.get());
+        cancelPendingUpdate();
+        saveToFile();
     }
 }
+
+juce::ValueTree DefaultSettings::makeDefaultTree()
+{
+    juce::ValueTree tree (ids::DEFAULT_SETTINGS);
+    tree.setProperty (ids::uiScale, 1.0, nullptr);
+    tree.setProperty (ids::tooltipsEnabled, true, nullptr);
+    tree.setProperty (ids::oversamplingFactor, 1, nullptr);
+    return tree;
+}
+
+void DefaultSettings::loadFromFile()
+{
+    if (settingsFile.getFullPathName().isEmpty() || ! settingsFile.existsAsFile())
+    {
+        defaultSettings = makeDefaultTree();
+        refreshCachedValues();
+        return;
+    }
+
+    if (auto xml = juce::XmlDocument::parse (settingsFile))
+    {
+        auto loaded = juce::ValueTree::fromXml (*xml);
+
+        if (loaded.isValid() && loaded != defaultSettings && loaded.hasType (ids::DEFAULT_SETTINGS))
+        {
+            // The file may have been edited by hand: an unusable zoom or oversampling factor never
+            // reaches an instance. Corrected before the tree is listened to, so nothing is saved.
+            settings_limits::sanitiseSettingsTree (loaded, ids::uiScale, ids::oversamplingFactor, 1.0f);
+            defaultSettings = loaded;
+        }
+    }
+
+    if (! defaultSettings.isValid())
+        defaultSettings = makeDefaultTree();
+
+    refreshCachedValues();
+}
+
+void DefaultSettings::refreshCachedValues()
+{
+    uiScale.referTo (defaultSettings, ids::uiScale, nullptr);
+    tooltipsEnabled.referTo (defaultSettings, ids::tooltipsEnabled, nullptr);
+    oversamplingFactor.referTo (defaultSettings, ids::oversamplingFactor, nullptr);
+}
+
+void DefaultSettings::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
+{
+    triggerAsyncUpdate();
+
+    if (property == ids::tooltipsEnabled)
+        tooltipsEnabledChanged.emit (tooltipsEnabled.get());
+}
+
+void DefaultSettings::handleAsyncUpdate()
+{
+    saveToFile();
+}
+
+void DefaultSettings::saveToFile()
+{
+    if (! defaultSettings.isValid())
+        return;
+
+    const auto xml = defaultSettings.createXml();
+    if (xml == nullptr || settingsFile.create().failed())
+        return;
+
+    xml->writeTo (settingsFile);
+}
+
+} // namespace orbo::vintor

@@ -4,34 +4,53 @@
 #include "core/Signal.h"
 
 #include <juce_data_structures/juce_data_structures.h>
+#include <juce_events/juce_events.h>
 
 namespace orbo::vintor
 {
-    /** The machine-wide defaults that new instances start from, read from "DefaultSettings.xml"
-        when built: `uiScale` 1.0, `tooltipsEnabled` true and `oversamplingFactor` 1 without a file.
 
-        Stand-in of the state and presets subsystem: it reads the file but never saves it. */
-    class DefaultSettings : private juce::ValueTree::Listener
-    {
-    public:
-        explicit DefaultSettings (const juce::File& settingsFile);
-        ~DefaultSettings() override;
+/** The settings shared by every instance on the machine through one file, "DefaultSettings.xml":
+    the zoom and oversampling a new instance starts from, and whether editors show tooltips.
 
-        /** Replaces the tree by the file's content, or by the built-in defaults when there is no
-            such file. A file that does not parse, or has another root, changes nothing. */
-        void loadFromFile();
-        void refreshCachedValues();
+    The tree is read from the file at construction (and again whenever an editor opens, to see what
+    other instances saved); every change saves it back shortly afterwards, several changes in one
+    turn of the message loop giving one save. Message thread only. */
+class DefaultSettings : private juce::ValueTree::Listener,
+                        private juce::AsyncUpdater
+{
+public:
+    explicit DefaultSettings (juce::File settingsFileToUse);
+    ~DefaultSettings() override;
 
-        static juce::ValueTree makeDefaultTree();
+    /** Reads the file. A missing file gives the built-in defaults; a damaged one the built-in
+        defaults at first and the tree already held afterwards. */
+    void loadFromFile();
 
-        juce::CachedValue<float> uiScale;
-        juce::CachedValue<bool> tooltipsEnabled;
-        juce::CachedValue<AtomicWrapper<int>> oversamplingFactor;
-        const juce::File& file;
-        juce::ValueTree defaultSettings;
-        Signal<bool> tooltipsEnabledChanged;
+    /** Rebinds the cached values to `defaultSettings`. Emits nothing. */
+    void refreshCachedValues();
 
-    private:
-        void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property) override;
-    };
-}
+    /** The built-in defaults: zoom 1.0, tooltips on, 2x oversampling. */
+    static juce::ValueTree makeDefaultTree();
+
+    const juce::File& getSettingsFile() const noexcept { return settingsFile; }
+
+    juce::CachedValue<float> uiScale;
+    juce::CachedValue<bool> tooltipsEnabled;
+    juce::CachedValue<AtomicWrapper<int>> oversamplingFactor;
+
+private:
+    const juce::File settingsFile;
+
+public:
+    juce::ValueTree defaultSettings;
+    Signal<bool> tooltipsEnabledChanged;
+
+private:
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+    void handleAsyncUpdate() override;
+    void saveToFile();
+
+    JUCE_DECLARE_NON_COPYABLE (DefaultSettings)
+};
+
+} // namespace orbo::vintor

@@ -1,35 +1,44 @@
 #include "state/Settings.h"
 #include "core/Identifiers.h"
-#include "state/DefaultSettings.h"
+#include "state/SettingsLimits.h"
 
 namespace orbo::vintor
 {
-    Settings::Settings (DefaultSettings& defaults)
-        : settings (ids::SETTINGS),
-          defaultSettings (defaults)
-    {
-        settings.setProperty (ids::uiScale, (double) defaults.uiScale.get(), nullptr);
-        settings.setProperty (ids::oversamplingFactor, (int) defaults.oversamplingFactor.get(), nullptr);
-        refreshCachedValues();
-        settings.addListener (this);
-    }
 
-    Settings::~Settings()
-    {
-        settings.removeListener (this);
-    }
-
-    void Settings::refreshCachedValues()
-    {
-        uiScale.referTo (settings, ids::uiScale, nullptr);
-        oversamplingFactor.referTo (settings, ids::oversamplingFactor, nullptr);
-    }
-
-    void Settings::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
-    {
-        if (property == ids::uiScale)
-            uiScaleChanged.emit (uiScale.get());
-        else if (property == ids::oversamplingFactor)
-            oversamplingFactorChanged.emit (oversamplingFactor.get());
-    }
+Settings::Settings (DefaultSettings& defaultSettingsToUse)
+    : defaultSettings (defaultSettingsToUse)
+{
+    settings = juce::ValueTree (ids::SETTINGS);
+    settings.setProperty (ids::uiScale, static_cast<double> (defaultSettings.uiScale.get()), nullptr);
+    settings.setProperty (ids::oversamplingFactor, static_cast<int> (defaultSettings.oversamplingFactor.get()), nullptr);
+    refreshCachedValues();
 }
+
+Settings::~Settings()
+{
+    settings.removeListener (this);
+}
+
+void Settings::refreshCachedValues()
+{
+    // Not listening while correcting, so the correction emits nothing.
+    settings.removeListener (this);
+
+    const auto fallbackScale = settings_limits::saneUiScale (defaultSettings.uiScale.get(), 1.0f);
+    settings_limits::sanitiseSettingsTree (settings, ids::uiScale, ids::oversamplingFactor, fallbackScale);
+
+    uiScale.referTo (settings, ids::uiScale, nullptr);
+    oversamplingFactor.referTo (settings, ids::oversamplingFactor, nullptr);
+
+    settings.addListener (this);
+}
+
+void Settings::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
+{
+    if (property == ids::uiScale)
+        uiScaleChanged.emit (uiScale.get());
+    else if (property == ids::oversamplingFactor)
+        oversamplingFactorChanged.emit (static_cast<int> (oversamplingFactor.get()));
+}
+
+} // namespace orbo::vintor

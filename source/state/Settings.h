@@ -2,34 +2,42 @@
 
 #include "core/AtomicWrapper.h"
 #include "core/Signal.h"
+#include "state/DefaultSettings.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
 namespace orbo::vintor
 {
-    class DefaultSettings;
 
-    /** The settings of one plug-in instance, saved with its state: the editor zoom `uiScale` and the
-        synthesis `oversamplingFactor` (0 none, 1 two times, 2 four times), seeded from the default
-        settings. The audio thread reads `oversamplingFactor` with one atomic load.
+/** One instance's settings, saved with its state: the editor's zoom and the synthesis'
+    oversampling. A new instance starts from the default settings; a restored state replaces the
+    tree. The audio thread reads `oversamplingFactor` with one atomic load; everything else runs on
+    the message thread. */
+class Settings : private juce::ValueTree::Listener
+{
+public:
+    explicit Settings (DefaultSettings& defaultSettingsToUse);
+    ~Settings() override;
 
-        Stand-in of the state and presets subsystem. */
-    class Settings : private juce::ValueTree::Listener
-    {
-    public:
-        explicit Settings (DefaultSettings& defaults);
-        ~Settings() override;
+    /** Rebinds the cached values after `settings` was replaced, first correcting a zoom or
+        oversampling factor that the editor or the synthesis could not use. Emits nothing. */
+    void refreshCachedValues();
 
-        void refreshCachedValues();
+    juce::CachedValue<float> uiScale;
+    juce::CachedValue<AtomicWrapper<int>> oversamplingFactor;
+    juce::ValueTree settings;
 
-        juce::CachedValue<float> uiScale;
-        juce::CachedValue<AtomicWrapper<int>> oversamplingFactor;
-        juce::ValueTree settings;
-        DefaultSettings& defaultSettings;
-        Signal<float> uiScaleChanged;
-        Signal<int> oversamplingFactorChanged;
+private:
+    DefaultSettings& defaultSettings;
 
-    private:
-        void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property) override;
-    };
-}
+public:
+    Signal<float> uiScaleChanged;
+    Signal<int> oversamplingFactorChanged;
+
+private:
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+
+    JUCE_DECLARE_NON_COPYABLE (Settings)
+};
+
+} // namespace orbo::vintor

@@ -1,92 +1,162 @@
 #include "state/StateManager.h"
 #include "core/AudioProcessorValueTreeState.h"
 #include "core/Identifiers.h"
+#include "core/ProductInfo.h"
 #include "editor/sequencer/SequencerGUIState.h"
+#include "presets/PresetFileWriter.h"
 #include "presets/PresetManager.h"
 #include "state/Settings.h"
+#include "state/StateLoader.h"
 #include "step_sequencer/SequencerState.h"
 
 namespace orbo::vintor
 {
-    StateManager::StateManager (presets::PresetManager& presets,
-                                AudioProcessorValueTreeState& parameters,
-                                Settings& instanceSettings,
-                                SequencerState& sequencer,
-                                SequencerGUIState& guiState)
-        : presetManager (presets),
-          parameterState (parameters),
-          sequencerState (sequencer),
-          settings (instanceSettings),
-          sequencerGUIState (guiState)
-    {
-        presetLoadedConnection = presetManager.presetLoaded.connect ([this] (const juce::XmlElement& preset) { applyPreset (preset); });
 
-        const auto current = presetManager.indexOf (presetManager.currentlySelectedPreset.get());
-        presetManager.loadPresetAtIndex (current.value_or (0));
+namespace
+{
+    const juce::String syncTransportWithHostId ("syncTransportWithHost");
+
+    std::unique_ptr<juce::XmlElement> createRoot()
+    {
+        auto root = std::make_unique<juce::XmlElement> (ids::VINTOR);
+        root->setAttribute (ids::schemaVersion, juce::String (getVersionString()));
+        return root;
     }
 
-    void StateManager::replaceState (const juce::XmlElement& state)
+    void appendIfValid (juce::XmlElement& root, const juce::ValueTree& tree)
     {
-        if (! state.hasTagName (ids::VINTOR.toString()))
-            return;
-
-        const auto findPart = [&state] (const juce::Identifier& type)
-        {
-            juce::ValueTree part;
-            for (const auto* child : state.getChildIterator())
-                if (child->hasTagName (type.toString()))
-                    part = juce::ValueTree::fromXml (*child);
-
-            return part;
-        };
-
-        if (const auto parameters = findPart (ids::PARAMETERS); parameters.isValid())
-        {
-            const juce::ScopedLock lock (parameterState.lock);
-            parameterState.replaceState (parameters);
-            parameterState.stateReplaced.emit();
-        }
-
-        if (const auto sequence = findPart (ids::SEQUENCE); sequence.isValid())
-            sequencerState.replaceState (sequence);
-
-        if (const auto instanceSettings = findPart (ids::SETTINGS); instanceSettings.isValid())
-        {
-            settings.settings = instanceSettings;
-            settings.refreshCachedValues();
-        }
-
-        if (const auto presetState = findPart (ids::PRESET_MANAGER); presetState.isValid())
-        {
-            presetManager.presetManagerTree = presetState;
-            presetManager.refreshCachedValues();
-        }
-
-        if (const auto guiState = findPart (ids::SEQUENCER_GUI_STATE); guiState.isValid())
-        {
-            sequencerGUIState.state = guiState;
-            sequencerGUIState.refreshCachedValues();
-        }
-
-        stateReplaced.emit();
-    }
-
-    void StateManager::applyPreset (const juce::XmlElement& preset)
-    {
-        // A preset keeps the host-sync setting as it is.
-        juce::XmlElement copy (preset);
-
-        if (auto* parameters = copy.getChildByName (ids::PARAMETERS.toString()))
-        {
-            if (auto* hostSync = parameterState.getParameter ("syncTransportWithHost"))
-            {
-                auto* entry = new juce::XmlElement ("PARAM");
-                entry->setAttribute ("id", "syncTransportWithHost");
-                entry->setAttribute ("value", (double) hostSync->getValue());
-                parameters->insertChildElement (entry, 0);
-            }
-        }
-
-        replaceState (copy);
+        if (tree.isValid())
+            if (auto xml = tree.createXml())
+                root.addChildElement (xml.release());
     }
 }
+
+StateManager::StateManager (presets::PresetManager& presetManagerToUse,
+                            AudioProcessorValueTreeState& parameterStateToUse,
+                            Settings& settingsToUse,
+                            SequencerState& sequencerStateToUse,
+                            SequencerGUIState& sequencerGUIStateToUse)
+    : presetManager (presetManagerToUse),
+      parameterState (parameterStateToUse),
+      sequencerState (sequencerStateToUse),
+      settings (settingsToUse),
+      sequencerGUIState (sequencerGUIStateToUse)
+{
+    presetLoadedConnection = presetManager.presetLoaded.connect ([this] (const juce::XmlElement& preset)
+    {
+        applyLoadedPreset (preset);
+    });
+
+    presetManager.loadPresetAtIndex (presetManager.getCurrentPresetIndex().value_or (0));
+}
+
+void StateManager::replaceState (const juce::XmlElement& state)
+{
+    // Tag names are compared exactly (XmlElement::hasTagName ignores case).
+    if (state.getTagName() != ids::VINTOR.toString())
+        return;
+
+    StateLoader loader (state, presetManager);
+    loader.readChildren();
+    loader.runMigrations();
+
+    if (loader.parametersTree.isValid() && loader.parametersTree.hasType (parameterState.state.getType()))
+    {
+        const juce::ScopedLock parameterLock (parameterState.lock);
+        // Swaps the tree under the parameter state's own value-tree lock and clears the undo history.
+        parameterState.replaceState (loader.parametersTree);
+        parameterState.stateReplaced.emit();
+    }
+
+    if (loader.sequenceTree.isValid())
+        sequencerState.replaceState (loader.sequenceTree);
+
+    if (loader.settingsTree.isValid() && loader.settingsTree != settings.settings
+        && loader.settingsTree.hasType (ids::SETTINGS))
+    {
+        settings.settings = loader.settingsTree;
+        settings.refreshCachedValues();
+    }
+
+    if (loader.presetManagerTree.isValid() && loader.presetManagerTree != presetManager.presetManagerTree
+        && loader.presetManagerTree.hasType (ids::PRESET_MANAGER))
+    {
+        presetManager.presetManagerTree = loader.presetManagerTree;
+        presetManager.refreshCachedValues();
+    }
+
+    if (loader.sequencerGUIStateTree.isValid() && loader.sequencerGUIStateTree != sequencerGUIState.state
+        && loader.sequencerGUIStateTree.hasType (ids::SEQUENCER_GUI_STATE))
+    {
+        sequencerGUIState.state = loader.sequencerGUIStateTree;
+        sequencerGUIState.refreshCachedValues();
+    }
+
+    stateReplaced.emit();
+}
+
+std::unique_ptr<juce::XmlElement> StateManager::createStateXml() const
+{
+    auto root = createRoot();
+    appendIfValid (*root, parameterState.copyState());
+    appendIfValid (*root, sequencerState.sequenceTree.createCopy());
+    appendIfValid (*root, settings.settings.createCopy());
+    appendIfValid (*root, presetManager.presetManagerTree.createCopy());
+    appendIfValid (*root, sequencerGUIState.state.createCopy());
+    return root;
+}
+
+std::unique_ptr<juce::XmlElement> StateManager::createPresetXml() const
+{
+    auto root = createRoot();
+
+    auto parameters = parameterState.copyState();
+    parameters.removeChild (parameters.getChildWithProperty ("id", syncTransportWithHostId), nullptr);
+    appendIfValid (*root, parameters);
+
+    appendIfValid (*root, sequencerState.sequenceTree.createCopy());
+    return root;
+}
+
+bool StateManager::savePresetFile (const juce::File& chosenFile)
+{
+    if (chosenFile.getFullPathName().isEmpty())
+    {
+        presetManager.rescan();
+        return false;
+    }
+
+    const auto file = presets::PresetFileWriter::withPresetExtension (chosenFile);
+
+    if (! presets::PresetFileWriter::write (*createPresetXml(), file))
+        return false;
+
+    presetManager.rescanOnDiskPresets ({ presets::PresetKind::OnDisk, "User", file.getFileNameWithoutExtension() });
+    return true;
+}
+
+void StateManager::applyLoadedPreset (const juce::XmlElement& preset)
+{
+    juce::XmlElement copy (preset);
+
+    const auto parametersTag = parameterState.state.getType().toString();
+    auto* parameters = copy.getFirstChildElement();
+
+    while (parameters != nullptr && parameters->getTagName() != parametersTag)
+        parameters = parameters->getNextElement();
+
+    if (parameters != nullptr)
+    {
+        if (auto* hostSync = parameterState.getParameter (syncTransportWithHostId))
+        {
+            auto* keptValue = new juce::XmlElement ("PARAM");
+            keptValue->setAttribute ("id", syncTransportWithHostId);
+            keptValue->setAttribute ("value", static_cast<double> (hostSync->getValue()));
+            parameters->insertChildElement (keptValue, 0);
+        }
+    }
+
+    replaceState (copy);
+}
+
+} // namespace orbo::vintor

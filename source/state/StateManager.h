@@ -2,53 +2,76 @@
 
 #include "core/Signal.h"
 
-#include <juce_data_structures/juce_data_structures.h>
+#include <juce_core/juce_core.h>
+
+#include <memory>
 
 namespace orbo
 {
-    class AudioProcessorValueTreeState;
+class AudioProcessorValueTreeState;
 }
 
 namespace orbo::presets
 {
-    class PresetManager;
+class PresetManager;
 }
 
 namespace orbo::vintor
 {
-    class SequencerGUIState;
-    class SequencerState;
-    class Settings;
 
-    /** The one road by which a restored state block or a loaded preset becomes the current state:
-        each part of a `VINTOR` tree goes to its owner. It also holds the references through which
-        the plug-in processor collects the five state trees when it writes its state block.
+class SequencerState;
+class SequencerGUIState;
+class Settings;
 
-        Stand-in of the state and presets subsystem: it replaces the parts but runs no schema
-        migration. */
-    class StateManager
-    {
-    public:
-        StateManager (presets::PresetManager& presetManager,
-                      AudioProcessorValueTreeState& parameterState,
-                      Settings& settings,
-                      SequencerState& sequencerState,
-                      SequencerGUIState& sequencerGUIState);
+/** The one road by which a state tree becomes the current state: a state block restored by the
+    host and every loaded preset. It migrates an older tree, hands each child to the object that
+    owns that part of the state (parameters, sequence, settings, current preset, editor selection),
+    leaves parts the tree does not hold as they are, and then emits `stateReplaced`.
 
-        /** Ignores an element whose tag is not `VINTOR`; otherwise replaces each of the five parts
-            present and leaves the others unchanged, then emits `stateReplaced`. */
-        void replaceState (const juce::XmlElement& state);
+    A loaded preset never changes `syncTransportWithHost`: the host-sync switch belongs to the
+    session, not to the sound. */
+class StateManager
+{
+public:
+    /** Connects to the preset manager's loads, then loads its current preset (the Init preset
+        when that is not listed), so a new instance starts from the default sound. */
+    StateManager (presets::PresetManager& presetManagerToUse,
+                  AudioProcessorValueTreeState& parameterStateToUse,
+                  Settings& settingsToUse,
+                  SequencerState& sequencerStateToUse,
+                  SequencerGUIState& sequencerGUIStateToUse);
 
-        presets::PresetManager& presetManager;
-        AudioProcessorValueTreeState& parameterState;
-        SequencerState& sequencerState;
-        Settings& settings;
-        SequencerGUIState& sequencerGUIState;
-        Signal<> stateReplaced;
+    /** Makes `state` current. A root other than VINTOR changes nothing and emits nothing. Runs on
+        the calling thread; the sequence model is rebuilt later on the message thread. */
+    void replaceState (const juce::XmlElement& state);
 
-    private:
-        void applyPreset (const juce::XmlElement& preset);
+    /** The whole state: VINTOR with its schemaVersion and the five parts, each when valid. */
+    std::unique_ptr<juce::XmlElement> createStateXml() const;
 
-        Connection presetLoadedConnection;
-    };
-}
+    /** What a preset file holds: the parameters (without the host-sync switch) and the sequence. */
+    std::unique_ptr<juce::XmlElement> createPresetXml() const;
+
+    /** Writes the current sound as a preset file (the extension becomes ".xml") and, once a rescan
+        lists it, makes it the current preset. An empty path (a cancelled dialog) only rescans.
+        Returns false when the file could not be written; then nothing is loaded, so an older file
+        of the same name never replaces the unsaved sound. */
+    bool savePresetFile (const juce::File& chosenFile);
+
+    /** The owners of the five parts of the state. */
+    presets::PresetManager& presetManager;
+    AudioProcessorValueTreeState& parameterState;
+    SequencerState& sequencerState;
+    Settings& settings;
+    SequencerGUIState& sequencerGUIState;
+
+    Signal<> stateReplaced;
+
+private:
+    void applyLoadedPreset (const juce::XmlElement& preset);
+
+    Connection presetLoadedConnection;
+
+    JUCE_DECLARE_NON_COPYABLE (StateManager)
+};
+
+} // namespace orbo::vintor

@@ -2,27 +2,44 @@
 
 namespace orbo::step_sequencer
 {
-    juce::Optional<juce::AudioPlayHead::PositionInfo> ManualAudioPlayHead::getPosition() const
-    {
-        PositionInfo info;
-        info.setTimeSignature (TimeSignature {});
-        info.setTimeInSamples (timeInSamples.load());
-        info.setTimeInSeconds (timeInSeconds.load());
-        info.setPpqPosition (ppqPosition.load());
-        info.setBpm (juce::jmax (bpm.load(), 1.0));
-        info.setIsPlaying (isPlaying.load());
-        return info;
-    }
 
-    void ManualAudioPlayHead::transportPlay (bool shouldStartPlaying)
-    {
-        if (! shouldStartPlaying)
-        {
-            ppqPosition = 0.0;
-            timeInSamples = -1;
-            timeInSeconds = 0.0;
-        }
-
-        isPlaying = shouldStartPlaying;
-    }
+juce::Optional<juce::AudioPlayHead::PositionInfo> ManualAudioPlayHead::getPosition() const
+{
+    PositionInfo info;
+    info.setTimeSignature (TimeSignature { 4, 4 });
+    info.setTimeInSamples (timeInSamples.load());
+    info.setTimeInSeconds (timeInSeconds.load());
+    info.setPpqPosition (ppqPosition.load());
+    info.setBpm (reportedBpm());
+    info.setIsPlaying (isPlaying.load());
+    return info;
 }
+
+void ManualAudioPlayHead::transportPlay (bool shouldStartPlaying)
+{
+    if (! shouldStartPlaying)
+    {
+        ppqPosition.store (0.0);
+        timeInSamples.store (-1);
+        timeInSeconds.store (0.0);
+    }
+
+    isPlaying.store (shouldStartPlaying);
+}
+
+void ManualAudioPlayHead::advance (int numSamples) noexcept
+{
+    const auto rate = sampleRate.load();
+
+    if (! (rate > 0.0))
+        return;
+
+    const auto samples = timeInSamples.load() + numSamples;
+
+    timeInSamples.store (samples);
+    timeInSeconds.store ((double) samples / rate);
+    // The tempo that getPosition reports, so that the position moves as the reader expects.
+    ppqPosition.store (ppqPosition.load() + reportedBpm() / 60.0 * ((double) numSamples / rate));
+}
+
+} // namespace orbo::step_sequencer

@@ -3,26 +3,50 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <atomic>
+#include <cstdint>
 
 namespace orbo::step_sequencer
 {
-    /** The plug-in's own transport, used when the sequencer does not follow the host: stopped at
-        first, with the tempo of the last compiled pattern (reported as at least 1). Every field is
-        an atomic, since the message thread and the audio thread use it at the same time.
 
-        Stand-in of the sequencer engine: it reports its position but nothing advances it. */
-    class ManualAudioPlayHead : public juce::AudioPlayHead
-    {
-    public:
-        juce::Optional<PositionInfo> getPosition() const override;
-        bool canControlTransport() override { return true; }
-        void transportPlay (bool shouldStartPlaying) override;
+/** The plug-in's own transport, used instead of the host's when host sync is off.
 
-        std::atomic<bool> isPlaying { false };
-        std::atomic<double> bpm { 0.0 };
-        std::atomic<double> sampleRate { 0.0 };
-        std::atomic<juce::int64> timeInSamples { -1 };
-        std::atomic<double> timeInSeconds { 0.0 };
-        std::atomic<double> ppqPosition { 0.0 };
-    };
-}
+    The editor starts and stops it; the sequencer processor sets its sample rate and tempo and
+    advances it after every block. Every field is atomic: the message thread and the audio thread
+    use it at once. Fields are not updated together, so a reader may see a stop half applied. */
+class ManualAudioPlayHead : public juce::AudioPlayHead
+{
+public:
+    ManualAudioPlayHead() = default;
+
+    /** Always a position: 4/4, the stored time and PPQ position, a tempo of at least 1 beat per
+        minute, and the playing flag while playing. */
+    juce::Optional<PositionInfo> getPosition() const override;
+
+    bool canControlTransport() override { return true; }
+
+    /** Starts or stops; a stop also returns the position to 0 (samples to -1). Starting resumes
+        from where the last stop left it. */
+    void transportPlay (bool shouldStartPlaying) override;
+
+    bool isTransportPlaying() const noexcept { return isPlaying.load(); }
+
+    void setSampleRate (double newSampleRate) noexcept { sampleRate.store (newSampleRate); }
+    void setBpm (double newBpm) noexcept { bpm.store (newBpm); }
+    double getBpm() const noexcept { return bpm.load(); }
+
+    /** Moves the position on by one block of `numSamples` at the stored tempo and sample rate.
+        Audio thread, real-time safe. */
+    void advance (int numSamples) noexcept;
+
+private:
+    double reportedBpm() const noexcept { return juce::jmax (bpm.load(), 1.0); }
+
+    std::atomic<bool> isPlaying { false };
+    std::atomic<double> bpm { 0.0 };
+    std::atomic<double> sampleRate { 0.0 };
+    std::atomic<std::int64_t> timeInSamples { -1 };
+    std::atomic<double> timeInSeconds { 0.0 };
+    std::atomic<double> ppqPosition { 0.0 };
+};
+
+} // namespace orbo::step_sequencer

@@ -1,50 +1,124 @@
 #include "step_sequencer/SequencerProcessor.h"
-#include "core/AudioProcessorValueTreeState.h"
+
+#include "core/ParameterInfo.h"
 #include "core/ProductInfo.h"
-#include "step_sequencer/ManualAudioPlayHead.h"
-#include "step_sequencer/SequencerState.h"
 
 namespace orbo::vintor
 {
-    namespace
+namespace
+{
+    /** The `activePattern` parameter has four choices, and every sequence holds at least four
+        patterns; the audio thread does not read the message thread's pattern list to know that. */
+    constexpr std::uint64_t numSelectablePatterns = 4;
+
+    const CompiledPattern emptyRecord;
+}
+
+SequencerProcessor::SequencerProcessor (orbo::AudioProcessorValueTreeState& parameterState,
+                                        SequencerState& state,
+                                        step_sequencer::ManualAudioPlayHead& ownTransport)
+    : parameters (parameterState),
+      sequencerState (state),
+      manualPlayHead (ownTransport)
+{
+    using namespace parameterInfo;
+    activePatternValue = parameters.getRawParameterValue (activePattern.id.toString());
+    syncTransportValue = parameters.getRawParameterValue (syncTransportWithHost.id.toString());
+    probabilityStyleValues = { parameters.getRawParameterValue (kickProbabilityStyle.id.toString()),
+                               parameters.getRawParameterValue (drumProbabilityStyle.id.toString()),
+                               parameters.getRawParameterValue (snareProbabilityStyle.id.toString()),
+                               parameters.getRawParameterValue (cymbalProbabilityStyle.id.toString()) };
+
+    stateReplacedConnection = sequencerState.stateReplaced.connect ([this]
     {
-        std::atomic<float>& getRawValue (AudioProcessorValueTreeState& parameterState, const char* id)
+        for (auto& player : players)
+            player.resetPasses();
+    });
+
+    patternCompiledConnection = sequencerState.patternCompiled.connect ([this] (std::shared_ptr<step_sequencer::Pattern> pattern)
+    {
+        manualPlayHead.setBpm ((double) pattern->bpm.get());
+    });
+}
+
+SequencerProcessor::~SequencerProcessor()
+{
+    stateReplacedConnection.disconnect();
+    patternCompiledConnection.disconnect();
+}
+
+const juce::String SequencerProcessor::getName() const
+{
+    return getProductName() + " Sequencer";
+}
+
+void SequencerProcessor::prepareToPlay (double newSampleRate, int)
+{
+    sampleRate = newSampleRate;
+    manualPlayHead.setSampleRate (newSampleRate);
+}
+
+void SequencerProcessor::switchActivePattern() noexcept
+{
+    auto* sequence = sequencerState.takeSequence();
+
+    if (sequence == nullptr || activePatternValue == nullptr)
+    {
+        sequencerState.returnSequence (sequence);
+        return;
+    }
+
+    const auto value = activePatternValue->load();
+
+    if (value >= 0.0f && value < (float) numSelectablePatterns)
+    {
+        const auto index = (std::uint64_t) value;
+
+        if (index != sequence->activePatternIndex.load())
         {
-            auto* value = parameterState.getRawParameterValue (id);
-            jassert (value != nullptr);
-            return *value;
+            sequence->activePatternIndex.store (index);
+
+            if (isNonRealtime())
+            {
+                // Offline, the new pattern is compiled here, before this block plays. Nothing is
+                // emitted on this thread: the editor hears of the switch (and the recompiled
+                // pattern) from the sequence's update on the message thread.
+                if (index < sequence->patterns.size())
+                {
+                    const auto pattern = sequence->patterns.getObjects()[(std::size_t) index];
+                    sequencerState.compilePatternQuietly (*pattern);
+                    manualPlayHead.setBpm ((double) pattern->bpm.get());
+                }
+            }
+
+            sequence->requestUpdate (step_sequencer::Sequence::patternChangedBit | step_sequencer::Sequence::patternSwitchedBit);
         }
     }
 
-    SequencerProcessor::SequencerProcessor (AudioProcessorValueTreeState& parameterState,
-                                            SequencerState& state,
-                                            step_sequencer::ManualAudioPlayHead& transport)
-        : sequencerState (state),
-          manualPlayHead (transport),
-          activePattern (getRawValue (parameterState, "activePattern")),
-          syncTransportWithHost (getRawValue (parameterState, "syncTransportWithHost")),
-          kickProbabilityStyle (getRawValue (parameterState, "kickProbabilityStyle")),
-          drumProbabilityStyle (getRawValue (parameterState, "drumProbabilityStyle")),
-          snareProbabilityStyle (getRawValue (parameterState, "snareProbabilityStyle")),
-          cymbalProbabilityStyle (getRawValue (parameterState, "cymbalProbabilityStyle"))
-    {
-        stateReplacedConnection = sequencerState.stateReplaced.connect ([] {});
-        patternCompiledConnection = sequencerState.patternCompiled.connect ([] (std::shared_ptr<step_sequencer::Pattern>) {});
-    }
-
-    SequencerProcessor::~SequencerProcessor()
-    {
-        patternCompiledConnection.disconnect();
-        stateReplacedConnection.disconnect();
-    }
-
-    const juce::String SequencerProcessor::getName() const
-    {
-        return getProductName();
-    }
-
-    void SequencerProcessor::prepareToPlay (double sampleRate, int)
-    {
-        manualPlayHead.sampleRate = sampleRate;
-    }
+    sequencerState.returnSequence (sequence);
 }
+
+void SequencerProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    switchActivePattern();
+
+    const CompiledPatternExchange::ScopedAccess access (sequencerState.getRecords());
+    const auto& record = access.record != nullptr ? *access.record : emptyRecord;
+
+    const auto syncWithHost = syncTransportValue != nullptr && syncTransportValue->load() >= 0.5f;
+    auto* activePlayHead = syncWithHost ? getPlayHead() : &manualPlayHead;
+    const auto position = activePlayHead != nullptr ? activePlayHead->getPosition() : juce::Optional<juce::AudioPlayHead::PositionInfo>();
+    const auto numSamples = buffer.getNumSamples();
+    auto& playHeadStates = sequencerState.getTrackPlayHeads();
+
+    for (std::size_t k = 0; k < players.size(); ++k)
+    {
+        const auto deterministic = probabilityStyleValues[k] != nullptr && probabilityStyleValues[k]->load() >= 0.5f;
+        players[k].process (position, sampleRate, numSamples, record.tracks[k], playHeadStates[k], deterministic, midi);
+    }
+
+    if (manualPlayHead.isTransportPlaying())
+        manualPlayHead.advance (numSamples);
+}
+
+} // namespace orbo::vintor

@@ -1,37 +1,147 @@
 #include "step_sequencer/SequencerState.h"
-#include "core/Identifiers.h"
 
-#include <juce_events/juce_events.h>
+#include "step_sequencer/PatternCompiler.h"
+
+#include <thread>
 
 namespace orbo::vintor
 {
-    SequencerState::SequencerState (juce::UndoManager& undo)
-        : undoManager (&undo),
-          sequenceTree (ids::SEQUENCE)
+
+namespace
+{
+    /** Holds off the message thread while a host thread changes what its callbacks use. Some
+        plug-in formats run the plug-in's message loop on a thread of its own, while the host
+        restores state and destroys the instance from another; on the message thread itself this
+        takes nothing. */
+    struct MessageThreadExclusion
     {
-        ensurePatternCount (sequenceTree);
-    }
-
-    void SequencerState::replaceState (const juce::ValueTree& newSequence)
-    {
-        if (newSequence == sequenceTree || ! newSequence.hasType (ids::SEQUENCE))
-            return;
-
-        sequenceTree = newSequence;
-
-        juce::MessageManager::callAsync ([weakThis = juce::WeakReference<SequencerState> (this)]
+        MessageThreadExclusion()
         {
-            if (auto* self = weakThis.get())
-            {
-                ensurePatternCount (self->sequenceTree);
-                self->stateReplaced.emit();
-            }
-        });
+            auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+
+            if (messageManager != nullptr && ! messageManager->isThisTheMessageThread())
+                lock = std::make_unique<juce::MessageManagerLock>();
+        }
+
+        std::unique_ptr<juce::MessageManagerLock> lock;
+    };
+}
+
+SequencerState::SequencerState (juce::UndoManager* undo)
+    : undoManager (undo),
+      sequenceTree (ids::SEQUENCE)
+{
+    // The new sequence's first compilation is posted at once; it must not read the model while
+    // the lanes are still being completed here.
+    const MessageThreadExclusion exclusion;
+    ensurePatternCount (sequenceTree);
+    sequence = makeSequence();
+    sequenceSlot.store (sequence.get());
+}
+
+SequencerState::~SequencerState()
+{
+    // The audio thread must have given the sequence back before it goes.
+    while (sequenceSlot.load() == nullptr)
+        std::this_thread::yield();
+
+    // No posted rebuild and no update of the sequence may run while, or after, it goes.
+    const MessageThreadExclusion exclusion;
+    masterReference.clear();
+    sequenceConnection.disconnect();
+    sequence.reset();
+}
+
+void SequencerState::ensurePatternCount (juce::ValueTree& tree)
+{
+    if (! tree.hasType (ids::SEQUENCE))
+        return;
+
+    int count = 0;
+    for (const auto& child : tree)
+        count += child.hasType (ids::PATTERN) ? 1 : 0;
+
+    for (; count < 4; ++count)
+        tree.appendChild (step_sequencer::makeDefaultPatternTree(), nullptr);
+}
+
+std::unique_ptr<step_sequencer::Sequence> SequencerState::makeSequence()
+{
+    auto newSequence = std::make_unique<step_sequencer::Sequence> (sequenceTree, undoManager, step_sequencer::PatternSpec {});
+
+    for (const auto& pattern : newSequence->patterns.getObjects())
+    {
+        const auto& tracks = pattern->tracks.getObjects();
+
+        for (int i = 0; i < (int) tracks.size(); ++i)
+            for (auto number : step_sequencer::defaultControllerNumbers (i))
+                tracks[(std::size_t) i]->ccs.addControllerIfMissing (number);
     }
 
-    void SequencerState::ensurePatternCount (juce::ValueTree& sequence)
+    sequenceConnection = newSequence->patternChanged.connect ([this] (std::shared_ptr<step_sequencer::Pattern> pattern)
     {
-        while (sequence.getNumChildren() < numPatterns)
-            sequence.appendChild (juce::ValueTree (ids::PATTERN), nullptr);
-    }
+        compilePattern (std::move (pattern));
+    });
+
+    return newSequence;
 }
+
+void SequencerState::replaceState (const juce::ValueTree& newSequenceTree)
+{
+    const MessageThreadExclusion exclusion;
+
+    if (newSequenceTree == sequenceTree || ! newSequenceTree.hasType (ids::SEQUENCE))
+        return;
+
+    sequenceTree = newSequenceTree;
+
+    juce::WeakReference<SequencerState> weakThis (this);
+    juce::MessageManager::callAsync ([weakThis]
+    {
+        if (auto* state = weakThis.get())
+            state->rebuildSequence();
+    });
+}
+
+void SequencerState::rebuildSequence()
+{
+    ensurePatternCount (sequenceTree);
+    auto newSequence = makeSequence();
+
+    // Publish the new sequence only while the audio thread does not hold the old one.
+    for (;;)
+    {
+        auto expected = sequence.get();
+
+        if (sequenceSlot.compare_exchange_weak (expected, newSequence.get()))
+            break;
+
+        std::this_thread::yield();
+    }
+
+    auto oldSequence = std::exchange (sequence, std::move (newSequence));
+    oldSequence.reset();
+    stateReplaced.emit();
+}
+
+void SequencerState::returnSequence (step_sequencer::Sequence* taken) noexcept
+{
+    if (taken != nullptr)
+        sequenceSlot.store (taken);
+}
+
+void SequencerState::compilePattern (std::shared_ptr<step_sequencer::Pattern> pattern)
+{
+    if (pattern == nullptr)
+        return;
+
+    records.compile ([&pattern] (CompiledPattern& record) { step_sequencer::compile (*pattern, record); },
+                     [this, &pattern] { patternCompiled.emit (pattern); });
+}
+
+void SequencerState::compilePatternQuietly (const step_sequencer::Pattern& pattern)
+{
+    records.compile ([&pattern] (CompiledPattern& record) { step_sequencer::compile (pattern, record); }, [] {});
+}
+
+} // namespace orbo::vintor

@@ -1,43 +1,88 @@
 #pragma once
 
 #include "core/Signal.h"
+#include "step_sequencer/CompiledPatternExchange.h"
+#include "step_sequencer/Sequence.h"
+#include "step_sequencer/TrackPlayHeadState.h"
 
-#include <juce_data_structures/juce_data_structures.h>
-
+#include <array>
+#include <atomic>
 #include <memory>
-
-namespace orbo::step_sequencer
-{
-    class Pattern;
-}
 
 namespace orbo::vintor
 {
-    /** The sequencer's shared state: the `SEQUENCE` tree with its four patterns, and the signals
-        that tell the sequencer processor and the editor that the sequence was replaced or a pattern
-        compiled.
 
-        Stand-in of the sequencer engine: it keeps the tree but builds no sequence model and
-        compiles nothing. */
-    class SequencerState
-    {
-    public:
-        static constexpr int numPatterns = 4;
+/** Everything of the sequencer that the message thread and the audio thread share: the `SEQUENCE`
+    tree with the sequence model over it, the compiled record of the active pattern with its
+    lock-free hand-over, the four track play-head states, and two signals.
 
-        explicit SequencerState (juce::UndoManager& undoManager);
+    The active pattern is compiled whenever the sequence asks for it (`patternChanged`). A state
+    replacement rebuilds the sequence on the message thread; the audio thread reaches the
+    sequence only through `takeSequence` / `returnSequence`, so it never meets one being
+    destroyed. */
+class SequencerState
+{
+public:
+    explicit SequencerState (juce::UndoManager& undoManagerToUse) : SequencerState (&undoManagerToUse) {}
 
-        /** Takes a restored `SEQUENCE` tree (another type, or the current tree, changes nothing)
-            and emits `stateReplaced` from the message thread once the sequence is rebuilt. */
-        void replaceState (const juce::ValueTree& newSequence);
+    /** A state whose model edits are not undoable (null undo manager). */
+    explicit SequencerState (juce::UndoManager* undoManager);
+    ~SequencerState();
 
-        juce::UndoManager* undoManager;
-        juce::ValueTree sequenceTree;
-        Signal<> stateReplaced;
-        Signal<std::shared_ptr<step_sequencer::Pattern>> patternCompiled;
+    /** Makes a `SEQUENCE` tree hold at least four patterns (outside the undo history); any other
+        tree is left alone. */
+    static void ensurePatternCount (juce::ValueTree& sequenceTree);
 
-    private:
-        static void ensurePatternCount (juce::ValueTree& sequence);
+    /** Adopts a restored `SEQUENCE` tree: the tree at once, the rebuilt sequence on the message
+        thread (posted; it does not run if this state is destroyed first). A tree of another type,
+        or the tree already held, changes nothing. From a thread other than the message thread it
+        waits for the message thread to be between callbacks, as destruction does. */
+    void replaceState (const juce::ValueTree& newSequenceTree);
 
-        JUCE_DECLARE_WEAK_REFERENCEABLE (SequencerState)
-    };
-}
+    /** Compiles a pattern and publishes the record; emits `patternCompiled` under the lock.
+        Runs on the thread that emits the sequence's `patternChanged` (the message thread). */
+    void compilePattern (std::shared_ptr<step_sequencer::Pattern> pattern);
+
+    /** Compiles and publishes a pattern without emitting anything: the offline audio thread's
+        pattern switch, which must not run editor slots. */
+    void compilePatternQuietly (const step_sequencer::Pattern& pattern);
+
+    /** Message thread only. */
+    step_sequencer::Sequence& getSequence() noexcept { return *sequence; }
+    const juce::ValueTree& getSequenceTree() const noexcept { return sequenceTree; }
+    std::array<step_sequencer::TrackPlayHeadState, 4>& getTrackPlayHeads() noexcept { return trackPlayHeads; }
+
+    /** Audio thread: the sequence for this block's pattern-switch check, or null while the
+        message thread is replacing it. Give it back with `returnSequence` right after. */
+    step_sequencer::Sequence* takeSequence() noexcept { return sequenceSlot.exchange (nullptr); }
+    void returnSequence (step_sequencer::Sequence* taken) noexcept;
+
+    /** Audio thread: the record hand-over (see `CompiledPatternExchange`). */
+    CompiledPatternExchange& getRecords() noexcept { return records; }
+
+private:
+    std::array<step_sequencer::TrackPlayHeadState, 4> trackPlayHeads;
+    CompiledPatternExchange records;
+    juce::UndoManager* undoManager;
+
+public:
+    /** The `SEQUENCE` tree, which the state manager copies when it saves. Only `replaceState`
+        assigns it. */
+    juce::ValueTree sequenceTree;
+
+    orbo::Signal<> stateReplaced;
+    orbo::Signal<std::shared_ptr<step_sequencer::Pattern>> patternCompiled;
+
+private:
+    std::unique_ptr<step_sequencer::Sequence> makeSequence();
+    void rebuildSequence();
+
+    std::unique_ptr<step_sequencer::Sequence> sequence;
+    orbo::Connection sequenceConnection;
+    std::atomic<step_sequencer::Sequence*> sequenceSlot { nullptr };
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (SequencerState)
+    JUCE_DECLARE_NON_COPYABLE (SequencerState)
+};
+
+} // namespace orbo::vintor

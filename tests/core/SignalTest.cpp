@@ -336,7 +336,8 @@ TEST (SignalConcurrency, EmittingWhileAnotherThreadConnectsAndDisconnects)
     auto permanent = signal.connect ([&] (float) { ++permanentCalls; });
 
     std::atomic<bool> stop { false };
-    int completedEmissions = 0, skippedEmissions = 0;
+    std::atomic<int> completedEmissions { 0 };
+    int skippedEmissions = 0;
 
     std::thread emitter ([&]
     {
@@ -368,12 +369,16 @@ TEST (SignalConcurrency, EmittingWhileAnotherThreadConnectsAndDisconnects)
         listener.reset();
     }
 
+    // On a loaded machine the emitter may not have run yet; let it complete one emission.
+    while (completedEmissions.load() == 0)
+        std::this_thread::yield();
+
     stop = true;
     emitter.join();
 
     EXPECT_EQ (signal.getNumSlots(), 1u);
     EXPECT_EQ (permanentCalls, completedEmissions);
     EXPECT_GT (completedEmissions, 0);
-    std::cout << "emissions: " << completedEmissions << " completed, " << skippedEmissions
+    std::cout << "emissions: " << completedEmissions.load() << " completed, " << skippedEmissions
               << " skipped; listeners received " << totalReceived << " values\n";
 }

@@ -1,5 +1,6 @@
 #include "PluginInstance.h"
 #include "UsageError.h"
+#include "core/VintorPluginProcessor.h"
 
 // The plug-in's creation function, the one entry point that JUCE's plug-in wrappers call.
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
@@ -30,6 +31,7 @@ namespace orbo::vintor::host
             throw std::runtime_error ("the plug-in could not be created");
 
         deliverPendingMessages();
+        awaitPresetScan();
 
         if (options.stateFile.has_value())
             restoreState (*options.stateFile);
@@ -76,6 +78,25 @@ namespace orbo::vintor::host
         for (int i = 0; i < maximumMessages; ++i)
             if (! juce::dispatchNextMessageOnSystemQueue (true))
                 break;
+    }
+
+    void PluginInstance::awaitPresetScan()
+    {
+        // A host's message thread keeps running after it created the plug-in, so the result of
+        // the background preset scan lands a moment later. The user presets must be in the
+        // program list before the options are applied and the list is read.
+        auto* vintor = dynamic_cast<VintorPluginProcessor*> (processor.get());
+        if (vintor == nullptr)
+            return;
+
+        const auto& scan = vintor->getDependencies().presetManager.getOnDiskPacks();
+        const auto giveUpTime = juce::Time::getMillisecondCounter() + presetScanWaitMilliseconds;
+
+        while (scan.isScanPending() && juce::Time::getMillisecondCounter() < giveUpTime)
+            if (! juce::dispatchNextMessageOnSystemQueue (true))
+                juce::Thread::sleep (1);
+
+        deliverPendingMessages();
     }
 
     void PluginInstance::restoreState (const juce::File& file)

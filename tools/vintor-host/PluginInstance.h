@@ -22,6 +22,7 @@ namespace orbo::vintor::host
         /** Delivers the messages posted to the message thread until none is left, as a host's
             message loop would between its other work: asynchronous updates, timers. */
         static void deliverPendingMessages();
+        void awaitPresetScan();
 
     private:
         void restoreState (const juce::File& file);

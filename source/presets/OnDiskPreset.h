@@ -1,0 +1,27 @@
+#pragma once
+
+#include "presets/PresetBase.h"
+
+namespace orbo::presets
+{
+
+/** A preset file found by the scan of a preset folder; named after the file without extension. */
+struct OnDiskPreset : public PresetBase
+{
+    OnDiskPreset() = default;
+    OnDiskPreset (juce::String presetName, juce::File presetFile)
+        : PresetBase (std::move (presetName)), file (std::move (presetFile)) {}
+
+    /** Parses the file; null when it is missing or does not parse. */
+    std::unique_ptr<juce::XmlElement> createXml() const override
+    {
+        if (! file.existsAsFile())
+            return nullptr;
+
+        return juce::XmlDocument::parse (file);
+    }
+
+    juce::File file;
+};
+
+} // namespace orbo::presets

@@ -1,0 +1,125 @@
+#include "presets/OnDiskPresetPackCollection.h"
+#include "presets/PresetManager.h"
+
+#include <algorithm>
+
+namespace orbo::presets
+{
+
+/** Lists the ".xml" files of each pack folder into fresh packs, then sends a change message. It
+    reads only the (never changing) folder list and writes only its own results; a request to exit
+    is honoured between any two files, so stopping it never needs the forced kill. */
+class OnDiskPresetPackCollection::ScannerThread : public juce::Thread,
+                                                  public juce::ChangeBroadcaster
+{
+public:
+    explicit ScannerThread (const std::vector<PackFolder>& foldersToScan)
+        : juce::Thread ("PresetFileScanner"), folders (&foldersToScan) {}
+
+    ~ScannerThread() override { stopThread (1000); }
+
+    void run() override
+    {
+        for (const auto& packFolder : *folders)
+        {
+            std::vector<std::pair<juce::String, juce::File>> files;
+
+            for (const auto& entry : juce::RangedDirectoryIterator (packFolder.folder, false, "*.xml",
+                                                                    juce::File::findFiles,
+                                                                    juce::File::FollowSymlinks::yes))
+            {
+                if (threadShouldExit())
+                    return;
+
+                files.emplace_back (entry.getFile().getFileNameWithoutExtension(), entry.getFile());
+            }
+
+            // By name; a later file whose name is already taken is ignored.
+            std::stable_sort (files.begin(), files.end(), [] (const auto& a, const auto& b) { return a.first < b.first; });
+
+            OnDiskPresetPack pack { PresetKind::OnDisk, packFolder.name, {}, packFolder.folder };
+
+            for (const auto& [name, file] : files)
+            {
+                if (threadShouldExit())
+                    return;
+
+                // A file named only ".xml" has no name that a preset name could be stored as.
+                if (name.isNotEmpty())
+                    pack.presets.emplace_hint (pack.presets.end(), name, OnDiskPreset { name, file });
+            }
+
+            results.push_back (std::move (pack));
+        }
+
+        sendChangeMessage();
+    }
+
+    std::vector<OnDiskPresetPack> results;
+
+private:
+    const std::vector<PackFolder>* folders;
+};
+
+OnDiskPresetPackCollection::OnDiskPresetPackCollection (PresetManager& ownerToUpdate, std::vector<PackFolder> foldersToScan)
+    : owner (&ownerToUpdate), packFolders (std::move (foldersToScan))
+{
+}
+
+OnDiskPresetPackCollection::~OnDiskPresetPackCollection()
+{
+    scannerThread.reset();
+}
+
+void OnDiskPresetPackCollection::rescan()
+{
+    // The message-manager lock comes before the collection's lock, the order in which the message
+    // thread holds them while it takes a scan over; the reverse order could deadlock with it.
+    const juce::MessageManagerLock messageManagerLock;
+    const juce::ScopedLock scopedLock (lock);
+
+    if (scannerThread != nullptr && scannerThread->isThreadRunning())
+        return;
+
+    auto finishedThread = std::exchange (scannerThread, std::make_unique<ScannerThread> (packFolders));
+    finishedThread.reset();
+
+    scannerThread->addChangeListener (this);
+    scannerThread->startThread();
+}
+
+bool OnDiskPresetPackCollection::isScanPending() const
+{
+    const juce::ScopedLock scopedLock (lock);
+    return scannerThread != nullptr;
+}
+
+bool OnDiskPresetPackCollection::isScanRunning() const
+{
+    const juce::ScopedLock scopedLock (lock);
+    return scannerThread != nullptr && scannerThread->isThreadRunning();
+}
+
+void OnDiskPresetPackCollection::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    std::unique_ptr<ScannerThread> finishedThread;
+
+    {
+        const juce::ScopedLock scopedLock (lock);
+
+        // A message from a thread that a later rescan replaced.
+        if (scannerThread == nullptr || source != scannerThread.get())
+            return;
+
+        std::swap (packs, scannerThread->results);
+        owner->takeOverScannedPacks (packs);
+        finishedThread = std::move (scannerThread);
+    }
+
+    finishedThread->stopThread (10);
+    finishedThread.reset();
+
+    presetPacksChanged.emit();
+}
+
+} // namespace orbo::presets

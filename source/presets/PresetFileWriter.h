@@ -1,0 +1,19 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace orbo::presets
+{
+
+/** Writes preset files: the XML declaration, an empty line, then the preset in JUCE's default
+    text format (two-space indentation, line width 60, "\r\n" line ends). */
+struct PresetFileWriter
+{
+    /** The file a chosen path is saved as: its extension becomes ".xml", or ".xml" is added. */
+    static juce::File withPresetExtension (const juce::File& chosenFile);
+
+    /** Creates the file (and missing folders) and writes the preset. False when either fails. */
+    static bool write (const juce::XmlElement& preset, const juce::File& file);
+};
+
+} // namespace orbo::presets

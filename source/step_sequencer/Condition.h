@@ -1,0 +1,83 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <cstdint>
+
+namespace orbo::step_sequencer
+{
+
+/** The play condition of a step: which test decides, per pass of its track, whether the step plays.
+
+    kind 1 "PROB": a uniform draw in [0, 1) below `probability`; kind 2 "1st": the first pass only;
+    kind 3 "! 1st": every pass but the first; kind 4 "X:Y": pass mod each.of = each.when - 1;
+    kind 0 and every other value: always.
+
+    Stored as JSON text in the step's `condition` property (`toJson`, `fromJson`). */
+struct Condition
+{
+    struct Each
+    {
+        int when = 0;
+        int of = 0;
+    };
+
+    enum Kind
+    {
+        always = 0,
+        probabilityKind = 1,
+        firstPass = 2,
+        notFirstPass = 3,
+        everyNth = 4
+    };
+
+    int kind = always;
+    float probability = 1.0f;
+    Each each;
+
+    /** Same kind, each.when and each.of, and probabilities approximately equal as floats. */
+    bool operator== (const Condition& other) const noexcept;
+    bool operator!= (const Condition& other) const noexcept { return ! operator== (other); }
+
+    /** The pass test of kinds 2 to 4 and the always-playing kinds, for a track that has completed
+        `pass` loops. Kind 1 needs a draw: see `playsWithDraw`. A kind-4 condition with each.of 0
+        or below never plays (there is no group to count in). Real-time safe. */
+    bool playsOnPass (std::int64_t pass) const noexcept;
+
+    /** Kind 1: whether a draw in [0, 1) lets the step play. */
+    bool playsWithDraw (double draw) const noexcept { return draw < (double) probability; }
+
+    /** The pretty-printed JSON document of this condition. */
+    juce::String toJson() const;
+
+    /** Reads a JSON document; reading stops at the first missing or mistyped member, keeping the
+        fields read so far and the defaults {0, 1.0, 0, 0} for the rest. Never throws. */
+    static Condition fromJson (const juce::String& text);
+
+    /** The chooser's name of this condition ("PROB", "1st", "! 1st", "X:Y"), or empty for kind 0
+        and any other kind. */
+    juce::String getName() const;
+
+    /** The condition a chooser name stands for, starting from `current` so that a probability set
+        earlier stays. */
+    static Condition fromName (const juce::String& name, Condition current);
+};
+
+/** The 38 chooser names: "PROB", "1st", "! 1st", then "X:Y" for Y = 2..8 and X = 1..Y. */
+const juce::StringArray& conditionNames();
+
+} // namespace orbo::step_sequencer
+
+namespace juce
+{
+template <>
+struct VariantConverter<orbo::step_sequencer::Condition>
+{
+    static orbo::step_sequencer::Condition fromVar (const var& v)
+    {
+        return orbo::step_sequencer::Condition::fromJson (v.toString());
+    }
+
+    static var toVar (const orbo::step_sequencer::Condition& condition) { return condition.toJson(); }
+};
+} // namespace juce

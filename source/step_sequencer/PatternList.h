@@ -1,0 +1,19 @@
+#pragma once
+
+#include "step_sequencer/ModelObjectList.h"
+#include "step_sequencer/Pattern.h"
+
+namespace orbo::step_sequencer
+{
+
+/** The `PATTERN` children of the sequence. */
+class PatternList : public ModelObjectList<Pattern, PatternSpec, juce::UndoManager*>
+{
+public:
+    PatternList (const juce::ValueTree& sequenceTree, PatternSpec patternSpec, juce::UndoManager* undo)
+        : ModelObjectList (sequenceTree, vintor::ids::PATTERN, patternSpec, undo), spec (patternSpec) {}
+
+    const PatternSpec spec;
+};
+
+} // namespace orbo::step_sequencer

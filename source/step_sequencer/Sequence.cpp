@@ -1,0 +1,79 @@
+#include "step_sequencer/Sequence.h"
+
+namespace orbo::step_sequencer
+{
+
+Sequence::Sequence (const juce::ValueTree& tree, juce::UndoManager* undo, PatternSpec patternSpec)
+    : state (tree),
+      undoManager (undo),
+      spec (patternSpec),
+      patterns (state, spec, undoManager)
+{
+    if (! state.getChildWithName (vintor::ids::PATTERN).isValid())
+        state.appendChild (juce::ValueTree (vintor::ids::PATTERN), nullptr);
+
+    state.addListener (this);
+    requestUpdate (patternChangedBit);
+}
+
+Sequence::~Sequence()
+{
+    cancelPendingUpdate();
+    state.removeListener (this);
+}
+
+std::shared_ptr<Pattern> Sequence::getActivePattern() const
+{
+    const auto index = activePatternIndex.load();
+    const auto& objects = patterns.getObjects();
+    return index < objects.size() ? objects[(std::size_t) index] : nullptr;
+}
+
+void Sequence::requestUpdate (std::uint32_t bits)
+{
+    pendingUpdates.fetch_or (bits);
+    triggerAsyncUpdate();
+}
+
+bool Sequence::isActivePatternTree (const juce::ValueTree& tree) const
+{
+    const auto active = getActivePattern();
+    return active != nullptr && active->state == tree;
+}
+
+void Sequence::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier&)
+{
+    const auto active = getActivePattern();
+
+    if (active != nullptr && (tree == active->state || tree.isAChildOf (active->state)))
+        requestUpdate (patternChangedBit);
+}
+
+void Sequence::valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTree&)
+{
+    if (isActivePatternTree (parent))
+        requestUpdate (patternChangedBit | tracksChangedBit);
+}
+
+void Sequence::valueTreeChildRemoved (juce::ValueTree& parent, juce::ValueTree&, int)
+{
+    if (isActivePatternTree (parent))
+        requestUpdate (patternChangedBit | tracksChangedBit);
+}
+
+void Sequence::handleAsyncUpdate()
+{
+    const auto bits = pendingUpdates.exchange (0);
+
+    if ((bits & patternChangedBit) != 0)
+        if (auto active = getActivePattern())
+            patternChanged.emit (active);
+
+    if ((bits & patternSwitchedBit) != 0)
+        activePatternSwitched.emit();
+
+    if ((bits & tracksChangedBit) != 0)
+        tracksChanged.emit();
+}
+
+} // namespace orbo::step_sequencer

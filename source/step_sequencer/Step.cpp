@@ -1,0 +1,62 @@
+#include "step_sequencer/Step.h"
+
+namespace orbo::step_sequencer
+{
+
+Condition Step::defaultCondition() noexcept
+{
+    Condition c;
+    c.kind = Condition::probabilityKind;
+    return c;
+}
+
+Step::Step (const juce::ValueTree& tree, juce::UndoManager* undo)
+    : state (tree),
+      undoManager (undo),
+      ccValues (state, undoManager)
+{
+    using namespace vintor;
+    isEnabled.referTo (state, ids::isEnabled, undoManager, false);
+    midiNoteNumber.referTo (state, ids::midiNoteNumber, undoManager, -1);
+    gateLength.referTo (state, ids::gateLength, undoManager, -1.0);
+    velocity.referTo (state, ids::velocity, undoManager, 100.0f / 127.0f);
+    condition.referTo (state, ids::condition, undoManager, defaultCondition());
+    rollDurationPPQ.referTo (state, ids::rollDurationPPQ, undoManager, 0.0);
+    rollStrokeLength.referTo (state, ids::rollStrokeLength, undoManager, RollStrokeLength());
+    rollVelocityRamp.referTo (state, ids::rollVelocityRamp, undoManager, 0.0f);
+
+    state.addListener (this);
+}
+
+Step::~Step()
+{
+    state.removeListener (this);
+}
+
+juce::String Step::getControllerId (int controllerNumber) const
+{
+    for (const auto& child : state.getParent())
+        if (child[vintor::ids::controllerNumber] == juce::var (controllerNumber))
+            return child.hasType (vintor::ids::CC) ? child[vintor::ids::controllerId].toString() : juce::String();
+
+    return {};
+}
+
+juce::ValueTree Step::getCCValueTree (int controllerNumber) const
+{
+    const auto id = getControllerId (controllerNumber);
+
+    if (id.isEmpty())
+        return {};
+
+    const auto value = state.getChildWithProperty (vintor::ids::controllerId, id);
+    return value.hasType (vintor::ids::CCVALUE) ? value : juce::ValueTree();
+}
+
+void Step::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier&)
+{
+    if (tree == state || tree.isAChildOf (state))
+        changed.emit();
+}
+
+} // namespace orbo::step_sequencer

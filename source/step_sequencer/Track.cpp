@@ -1,0 +1,45 @@
+#include "step_sequencer/Track.h"
+
+#include "step_sequencer/NoteLength.h"
+
+namespace orbo::step_sequencer
+{
+
+Track::Track (const juce::ValueTree& tree, PatternSpec patternSpec, juce::UndoManager* undo)
+    : state (tree),
+      undoManager (undo),
+      spec (patternSpec),
+      ccs (state, undoManager),
+      steps (state, spec.numSteps, undoManager),
+      index (state)
+{
+    using namespace vintor;
+    name.referTo (state, ids::name, undoManager, {});
+    midiChannel.referTo (state, ids::midiChannel, undoManager, 1);
+    isMuted.referTo (state, ids::isMuted, undoManager, false);
+    midiNoteNumber.referTo (state, ids::midiNoteNumber, undoManager, 0);
+    gateLength.referTo (state, ids::gateLength, undoManager, 0.125);
+    stepLengthPPQ.referTo (state, ids::stepLengthPPQ, undoManager, parseNoteLength ("1/16").toQuarterNotes());
+    lastStep.referTo (state, ids::lastStep, undoManager, (int) spec.numSteps - 1);
+    stepNudge.referTo (state, ids::stepNudge, undoManager, 0);
+    playbackDirection.referTo (state, ids::playbackDirection, undoManager, 0);
+    swing.referTo (state, ids::swing, undoManager, 0.0);
+
+    while (steps.size() < spec.numSteps)
+        state.appendChild (juce::ValueTree (ids::STEP), nullptr);
+
+    state.addListener (this);
+}
+
+Track::~Track()
+{
+    state.removeListener (this);
+}
+
+void Track::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier&)
+{
+    if (tree == state)
+        changed.emit();
+}
+
+} // namespace orbo::step_sequencer

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "step_sequencer/CompiledTrack.h"
+#include "step_sequencer/TrackPlayHeadState.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <array>
+#include <atomic>
+
+namespace orbo::step_sequencer
+{
+
+/** Plays one compiled track into the MIDI buffer of each audio block, sample-accurately.
+
+    Positions are absolute transport quarter notes; a track's passes start at whole multiples of
+    its pass length. An event belongs to the block whose samples contain it (its offset is the
+    truncated distance from the block start, with positions within a ten-thousandth of a sample of
+    a sample boundary taken as exactly on it), so the same events come out whatever the block sizes:
+    a block may hold the end of one pass and the start of the next, or several whole passes.
+
+    The pass counter counts the passes completed since playing started; conditions are evaluated
+    once per step slot and pass. Note-offs that fall after the block wait in a fixed queue, keyed
+    by their absolute due position; a stop, or a jump of the transport, sends them at sample 0.
+
+    `process` runs on the audio thread: no lock, no allocation. `resetPasses` may be called from
+    another thread. */
+class TrackPlayer
+{
+public:
+    explicit TrackPlayer (int trackIndex);
+
+    /** Plays the part of `track` that falls into this block. `position` is the play head's
+        position for the block; nothing happens without one. */
+    void process (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position,
+                  double sampleRate,
+                  int numSamples,
+                  const vintor::CompiledTrack& track,
+                  TrackPlayHeadState& playHeadState,
+                  bool deterministic,
+                  juce::MidiBuffer& midi) noexcept;
+
+    /** Restarts the pass count and forgets every cached condition result (after a state
+        replacement). Any thread. */
+    void resetPasses() noexcept;
+
+    std::int64_t getLoopCounter() const noexcept { return loopCounter.load(); }
+
+    /** Room for one pending note-off per key and channel, and as many again from a pattern switch:
+        trimming keeps at most one note of a key sounding, so the queue never has to drop one. */
+    static constexpr std::size_t pendingCapacity = 256;
+
+private:
+    struct SlotState
+    {
+        std::atomic<bool> conditionResult { true };
+        std::atomic<std::int64_t> loopStamp { -1 };
+    };
+
+    struct PendingNoteOff
+    {
+        double dueTime = 0.0;
+        juce::MidiMessage message;
+    };
+
+    /** The samples of one block, for positions in absolute quarter notes. */
+    struct BlockWindow
+    {
+        double start = 0.0;
+        double samplesPerPPQ = 0.0;
+        int numSamples = 0;
+
+        /** The position in samples from the block start, snapped onto a sample boundary when
+            within the tolerance of it. */
+        double samplePosition (double time) const noexcept;
+
+        /** The sample index of a position, or -1 when it is outside the block. */
+        int offsetOf (double time) const noexcept;
+    };
+
+    void stop (TrackPlayHeadState& playHeadState, juce::MidiBuffer& midi) noexcept;
+    void sendDueNoteOffs (const BlockWindow& window, juce::MidiBuffer& midi) noexcept;
+    void flushPendingNoteOffs (juce::MidiBuffer& midi) noexcept;
+    void queueNoteOff (double dueTime, const juce::MidiMessage& message) noexcept;
+    std::int64_t passContaining (const BlockWindow& window, double length) const noexcept;
+    void publishCurrentStep (const BlockWindow& window, const vintor::CompiledTrack& track, TrackPlayHeadState& playHeadState) const noexcept;
+    void playPass (std::int64_t pass, const BlockWindow& window, const vintor::CompiledTrack& track, juce::MidiBuffer& midi) noexcept;
+    bool slotPlays (std::size_t slot, double time, const vintor::CompiledTrack& track) noexcept;
+    double drawFor (double time) noexcept;
+
+    const std::int64_t trackIndex;
+    juce::Random deterministicRandom;
+    juce::Random randomRandom;
+    std::int64_t lastSeedPosition = 0;
+    bool hasSeed = false;
+    bool deterministicStyle = false;
+
+    std::array<PendingNoteOff, pendingCapacity> pendingNoteOffs;
+    std::size_t numPending = 0;
+
+    std::array<SlotState, vintor::CompiledTrack::maxSlots> slotStates;
+    std::atomic<std::int64_t> loopCounter { 0 };
+
+    bool running = false;
+    double lastBlockEnd = 0.0;
+    double lastLength = 0.0;
+    std::int64_t passIndex = 0;
+};
+
+} // namespace orbo::step_sequencer

@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include "MessageLoop.h"
+#include "state/DefaultSettings.h"
+
+using orbo::vintor::DefaultSettings;
+
+namespace
+{
+    struct DefaultSettingsFixture : ::testing::Test
+    {
+        juce::TemporaryFile temporaryFolder;
+        juce::File settingsFile = temporaryFolder.getFile().getChildFile ("Orbo/Vintor/DefaultSettings.xml");
+
+        void writeSettingsFile (const juce::String& text)
+        {
+            settingsFile.create();
+            settingsFile.replaceWithText (text);
+        }
+
+        void TearDown() override { temporaryFolder.getFile().deleteRecursively(); }
+    };
+
+    const juce::String defaultFileText = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n"
+                                         "<DEFAULT_SETTINGS uiScale=\"1.0\" tooltipsEnabled=\"1\" oversamplingFactor=\"1\"/>\r\n";
+}
+
+TEST_F (DefaultSettingsFixture, LoadsTheFileOrFallsBackToTheBuiltInDefaults)
+{
+    const struct
+    {
+        const char* description;
+        const char* fileText; // null: no file
+        float uiScale;
+        bool tooltipsEnabled;
+        int oversamplingFactor;
+    } cases[] = {
+        { "missing", nullptr, 1.0f, true, 1 },
+        { "complete", "<DEFAULT_SETTINGS uiScale=\"1.4\" tooltipsEnabled=\"0\" oversamplingFactor=\"2\"/>", 1.4f, false, 2 },
+        { "partial", "<DEFAULT_SETTINGS uiScale=\"1.5\"/>", 1.5f, false, 0 },
+        { "unparsable", "<DEFAULT_SETTINGS uiScale=\"1.5\"><A></DEFAULT_SETTINGS>", 1.0f, true, 1 },
+        { "other root", "<SETTINGS uiScale=\"1.5\" oversamplingFactor=\"2\"/>", 1.0f, true, 1 },
+        { "empty", "", 1.0f, true, 1 },
+        { "no zoom", "<DEFAULT_SETTINGS tooltipsEnabled=\"1\" oversamplingFactor=\"2\"/>", 1.0f, true, 2 },
+        { "zero zoom", "<DEFAULT_SETTINGS uiScale=\"0\" oversamplingFactor=\"1\"/>", 1.0f, false, 1 },
+        { "negative zoom", "<DEFAULT_SETTINGS uiScale=\"-2\" oversamplingFactor=\"1\"/>", 1.0f, false, 1 },
+        { "huge values", "<DEFAULT_SETTINGS uiScale=\"1e30\" oversamplingFactor=\"40\"/>", 2.0f, false, 2 },
+        { "tiny zoom, negative oversampling", "<DEFAULT_SETTINGS uiScale=\"0.01\" oversamplingFactor=\"-3\"/>", 0.5f, false, 0 },
+        { "words", "<DEFAULT_SETTINGS uiScale=\"big\" oversamplingFactor=\"many\"/>", 1.0f, false, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        settingsFile.deleteFile();
+        if (c.fileText != nullptr)
+            writeSettingsFile (c.fileText);
+
+        DefaultSettings settings (settingsFile);
+        EXPECT_FLOAT_EQ (settings.uiScale.get(), c.uiScale) << c.description;
+        EXPECT_EQ (settings.tooltipsEnabled.get(), c.tooltipsEnabled) << c.description;
+        EXPECT_EQ (settings.oversamplingFactor.get().get(), c.oversamplingFactor) << c.description;
+    }
+}
+
+TEST_F (DefaultSettingsFixture, LoadingCreatesAndChangesNoFile)
+{
+    {
+        DefaultSettings settings (settingsFile);
+        orbo::test::runPendingMessages();
+    }
+    EXPECT_FALSE (settingsFile.getParentDirectory().exists());
+
+    const juce::String damaged = "<DEFAULT_SETTINGS uiScale=";
+    writeSettingsFile (damaged);
+    {
+        DefaultSettings settings (settingsFile);
+        orbo::test::runPendingMessages();
+    }
+    EXPECT_EQ (settingsFile.loadFileAsString(), damaged);
+}
+
+TEST_F (DefaultSettingsFixture, ChangesInOneTurnCreateTheFolderAndWriteTheFileOnce)
+{
+    DefaultSettings settings (settingsFile);
+
+    settings.tooltipsEnabled = false;
+    settings.uiScale = 1.0f;
+    settings.tooltipsEnabled = true;
+    EXPECT_FALSE (settingsFile.exists());
+
+    ASSERT_TRUE (orbo::test::runMessageLoopUntil ([&] { return settingsFile.existsAsFile(); }));
+    EXPECT_EQ (settingsFile.loadFileAsString(), defaultFileText);
+
+    settingsFile.deleteFile();
+    orbo::test::runPendingMessages();
+    EXPECT_FALSE (settingsFile.exists()) << "the three changes gave one save";
+}
+
+TEST_F (DefaultSettingsFixture, TheFileHoldsTheThreePropertiesInOrder)
+{
+    DefaultSettings settings (settingsFile);
+    settings.oversamplingFactor = 2;
+    settings.uiScale = 1.5f;
+    settings.tooltipsEnabled = false;
+    ASSERT_TRUE (orbo::test::runMessageLoopUntil ([&] { return settingsFile.existsAsFile(); }));
+
+    EXPECT_EQ (settingsFile.loadFileAsString(),
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n"
+               "<DEFAULT_SETTINGS uiScale=\"1.5\" tooltipsEnabled=\"0\" oversamplingFactor=\"2\"/>\r\n");
+}
+
+TEST_F (DefaultSettingsFixture, AChangeStillPendingIsSavedWhenTheInstanceGoes)
+{
+    {
+        DefaultSettings settings (settingsFile);
+        settings.tooltipsEnabled = false;
+    }
+
+    ASSERT_TRUE (settingsFile.existsAsFile());
+    EXPECT_TRUE (settingsFile.loadFileAsString().contains ("tooltipsEnabled=\"0\""));
+}
+
+TEST_F (DefaultSettingsFixture, ReloadingKeepsTheTreeWhenTheFileIsDamaged)
+{
+    writeSettingsFile ("<DEFAULT_SETTINGS uiScale=\"1.4\" tooltipsEnabled=\"0\" oversamplingFactor=\"2\"/>");
+    DefaultSettings settings (settingsFile);
+
+    writeSettingsFile ("<DEFAULT_SETTINGS uiScale=\"0.8\" tooltipsEnabled=\"1\" oversamplingFactor=\"0\"/>");
+    settings.loadFromFile();
+    EXPECT_FLOAT_EQ (settings.uiScale.get(), 0.8f);
+
+    writeSettingsFile ("not xml");
+    settings.loadFromFile();
+    EXPECT_FLOAT_EQ (settings.uiScale.get(), 0.8f);
+    EXPECT_TRUE (settings.tooltipsEnabled.get());
+
+    // Reloading is no change of the user's: nothing is written back.
+    orbo::test::runPendingMessages();
+    EXPECT_EQ (settingsFile.loadFileAsString(), "not xml");
+}
+
+TEST_F (DefaultSettingsFixture, TooltipChangesAreSignalledWithTheNewValue)
+{
+    DefaultSettings settings (settingsFile);
+    std::vector<bool> signalled;
+    auto connection = settings.tooltipsEnabledChanged.connect ([&] (bool enabled) { signalled.push_back (enabled); });
+
+    settings.uiScale = 1.2f;
+    settings.tooltipsEnabled = true; // unchanged: nothing
+    settings.tooltipsEnabled = false;
+
+    EXPECT_EQ (signalled, std::vector<bool> { false });
+}

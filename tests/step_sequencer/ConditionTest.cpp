@@ -1,0 +1,151 @@
+#include "step_sequencer/Condition.h"
+
+#include <gtest/gtest.h>
+
+using orbo::step_sequencer::Condition;
+
+namespace
+{
+    Condition make (int kind, float probability, int when, int of)
+    {
+        Condition c;
+        c.kind = kind;
+        c.probability = probability;
+        c.each = { when, of };
+        return c;
+    }
+
+    void expectFields (const Condition& c, int kind, float probability, int when, int of)
+    {
+        EXPECT_EQ (c.kind, kind);
+        EXPECT_FLOAT_EQ (c.probability, probability);
+        EXPECT_EQ (c.each.when, when);
+        EXPECT_EQ (c.each.of, of);
+    }
+}
+
+TEST (Condition, WritesThePrettyPrintedDocument)
+{
+    const juce::String expected = "{\n"
+                                  "    \"condition\": {\n"
+                                  "        \"condition.kind\": 4,\n"
+                                  "        \"condition.probability\": 0.5,\n"
+                                  "        \"condition.each\": {\n"
+                                  "            \"each.when\": 1,\n"
+                                  "            \"each.of\": 2\n"
+                                  "        }\n"
+                                  "    }\n"
+                                  "}";
+    EXPECT_EQ (make (4, 0.5f, 1, 2).toJson(), expected);
+    EXPECT_TRUE (make (1, 1.0f, 0, 0).toJson().contains ("\"condition.probability\": 1.0,"));
+    // The float as a double, in a 17-digit form that reads back to the same value.
+    EXPECT_TRUE (make (1, 0.3f, 0, 0).toJson().contains ("\"condition.probability\": 0.30000001192092898,"));
+}
+
+TEST (Condition, RoundTripsThroughItsText)
+{
+    for (const auto& c : { make (0, 1.0f, 0, 0), make (1, 0.25f, 0, 0), make (4, 0.7f, 3, 8), make (-7, 0.0f, -1, 5) })
+        EXPECT_EQ (Condition::fromJson (c.toJson()), c);
+}
+
+TEST (Condition, ReadingStopsAtTheFirstFailureKeepingWhatWasRead)
+{
+    struct Case { const char* text; int kind; float probability; int when; int of; };
+    const Case cases[] = {
+        { "", 0, 1.0f, 0, 0 },
+        { "not json", 0, 1.0f, 0, 0 },
+        { "[1, 2]", 0, 1.0f, 0, 0 },
+        { "{\"condition\": 3}", 0, 1.0f, 0, 0 },
+        { "{\"condition\": {\"condition.kind\": 4.0, \"condition.probability\": 0.5}}", 0, 1.0f, 0, 0 },
+        { "{\"condition\": {\"condition.kind\": 4, \"condition.probability\": \"0.5\"}}", 4, 1.0f, 0, 0 },
+        { "{\"condition\": {\"condition.kind\": 4, \"condition.probability\": 0.5, \"condition.each\": []}}", 4, 0.5f, 0, 0 },
+        { "{\"condition\": {\"condition.kind\": 4, \"condition.probability\": 0.5, \"condition.each\": {\"each.when\": 2}}}", 4, 0.5f, 2, 0 },
+        { "{\"condition\": {\"condition.kind\": 3000000000}}", 0, 1.0f, 0, 0 },
+        { "{\"condition\": {\"condition.probability\": 1, \"condition.each\": {\"each.of\": 3, \"each.when\": 2}, \"condition.kind\": 4}}", 4, 1.0f, 2, 3 },
+        { " {\n\t\"condition\":{\"condition.kind\":2,\"condition.probability\":0,\"condition.each\":{\"each.when\":0,\"each.of\":0}}}", 2, 0.0f, 0, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        expectFields (Condition::fromJson (c.text), c.kind, c.probability, c.when, c.of);
+    }
+}
+
+TEST (Condition, EqualityToleratesTheLastFloatBitOnly)
+{
+    const auto c = make (1, 0.5f, 0, 0);
+    EXPECT_EQ (c, make (1, std::nextafter (0.5f, 1.0f), 0, 0));
+    EXPECT_NE (c, make (1, 0.51f, 0, 0));
+    EXPECT_NE (c, make (2, 0.5f, 0, 0));
+    EXPECT_NE (c, make (1, 0.5f, 1, 0));
+}
+
+TEST (Condition, WritingThroughACachedValueWritesOnlyChanges)
+{
+    struct Counter : juce::ValueTree::Listener
+    {
+        void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override { ++writes; }
+        int writes = 0;
+    } counter;
+
+    juce::ValueTree step ("STEP");
+    step.addListener (&counter);
+    juce::CachedValue<Condition> cached (step, "condition", nullptr, make (1, 1.0f, 0, 0));
+
+    cached = make (1, 1.0f, 0, 0);                          // equal to the default, but absent: written
+    cached = make (4, 1.0f, 1, 2);
+    cached = make (4, 1.0f, 1, 2);
+    cached = make (4, std::nextafter (1.0f, 0.0f), 1, 2);   // differs in the last bit only
+
+    EXPECT_EQ (counter.writes, 2);
+    expectFields (cached.get(), 4, 1.0f, 1, 2);
+}
+
+TEST (Condition, PassTests)
+{
+    const auto plays = [] (const Condition& c, std::initializer_list<std::int64_t> passes)
+    {
+        juce::String result;
+        for (auto pass : passes)
+            result << (c.playsOnPass (pass) ? "x" : ".");
+        return result;
+    };
+
+    EXPECT_EQ (plays (make (0, 0.0f, 0, 0), { 0, 1, 2 }), "xxx");
+    EXPECT_EQ (plays (make (2, 1.0f, 0, 0), { 0, 1, 2 }), "x..");
+    EXPECT_EQ (plays (make (3, 1.0f, 0, 0), { 0, 1, 2 }), ".xx");
+    EXPECT_EQ (plays (make (4, 1.0f, 1, 2), { 0, 1, 2, 3, 4 }), "x.x.x");
+    EXPECT_EQ (plays (make (4, 1.0f, 2, 2), { 0, 1, 2, 3, 4 }), ".x.x.");
+    EXPECT_EQ (plays (make (4, 1.0f, 3, 3), { 0, 1, 2, 3, 4, 5 }), "..x..x");
+    EXPECT_EQ (plays (make (4, 1.0f, 0, 2), { 0, 1, 2 }), "...");
+    EXPECT_EQ (plays (make (4, 1.0f, 3, 2), { 0, 1, 2 }), "...");
+    EXPECT_EQ (plays (make (4, 1.0f, 1, 0), { 0, 1, 2 }), "...");   // no group to count in
+    EXPECT_EQ (plays (make (4, 1.0f, 1, -2), { 0, 1, 2 }), "...");
+
+    EXPECT_TRUE (make (1, 0.5f, 0, 0).playsWithDraw (0.49));
+    EXPECT_FALSE (make (1, 0.5f, 0, 0).playsWithDraw (0.5));
+}
+
+TEST (Condition, NamesAndChooserMapping)
+{
+    const auto& names = orbo::step_sequencer::conditionNames();
+    ASSERT_EQ (names.size(), 38);
+    EXPECT_EQ (names[0], "PROB");
+    EXPECT_EQ (names[2], "! 1st");
+    EXPECT_EQ (names[3], "1:2");
+    EXPECT_EQ (names[11], "4:4");
+    EXPECT_EQ (names[37], "8:8");
+
+    const auto start = make (0, 0.25f, 0, 0);
+    expectFields (Condition::fromName ("PROB", start), 1, 0.25f, 0, 0);
+    expectFields (Condition::fromName ("1st", start), 2, 0.25f, 0, 0);
+    expectFields (Condition::fromName ("! 1st", start), 3, 0.25f, 0, 0);
+    expectFields (Condition::fromName ("3:7", start), 4, 0.25f, 3, 7);
+    expectFields (Condition::fromName ("other", make (2, 0.25f, 0, 0)), 0, 0.25f, 0, 0);
+
+    EXPECT_EQ (make (1, 1.0f, 0, 0).getName(), "PROB");
+    EXPECT_EQ (make (3, 1.0f, 0, 0).getName(), "! 1st");
+    EXPECT_EQ (make (4, 1.0f, 2, 5).getName(), "2:5");
+    EXPECT_EQ (make (0, 1.0f, 0, 0).getName(), "");
+}

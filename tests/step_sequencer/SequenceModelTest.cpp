@@ -1,0 +1,211 @@
+#include "PendingMessages.h"
+
+#include "step_sequencer/SequencerState.h"
+
+#include <gtest/gtest.h>
+
+using namespace orbo::step_sequencer;
+namespace ids = orbo::vintor::ids;
+
+namespace
+{
+    struct Counts
+    {
+        int patternChanged = 0;
+        int switched = 0;
+        int tracksChanged = 0;
+        std::vector<std::string> order;
+    };
+
+    /** A sequence over a fresh four-pattern tree, with its three signals counted. */
+    struct SequenceFixture
+    {
+        SequenceFixture()
+        {
+            orbo::vintor::SequencerState::ensurePatternCount (tree);
+            sequence = std::make_unique<Sequence> (tree, &undo, PatternSpec {});
+            connections.push_back (sequence->patternChanged.connect ([this] (std::shared_ptr<Pattern>) { ++counts.patternChanged; counts.order.push_back ("pattern"); }));
+            connections.push_back (sequence->activePatternSwitched.connect ([this] { ++counts.switched; counts.order.push_back ("switched"); }));
+            connections.push_back (sequence->tracksChanged.connect ([this] { ++counts.tracksChanged; counts.order.push_back ("tracks"); }));
+            test::runMessageLoop();
+            counts = {};
+        }
+
+        Step& step (int pattern, int track, int index)
+        {
+            return *sequence->patterns.getObjects()[(size_t) pattern]->tracks.getObjects()[(size_t) track]->steps.getObjects()[(size_t) index];
+        }
+
+        juce::UndoManager undo;
+        juce::ValueTree tree { ids::SEQUENCE };
+        std::unique_ptr<Sequence> sequence;
+        std::vector<orbo::Connection> connections;
+        Counts counts;
+    };
+}
+
+TEST (SequenceModel, AnEmptySequenceGainsFourDefaultPatterns)
+{
+    orbo::vintor::SequencerState state (nullptr);
+    const auto& patterns = state.getSequence().patterns.getObjects();
+    ASSERT_EQ (patterns.size(), 4u);
+
+    const char* names[] = { "Kick", "Drum", "Snare", "Cymbal" };
+    const int notes[] = { 36, 38, 40, 41 };
+    const int firstLane[] = { 102, 104, 106, 108 };
+
+    for (const auto& pattern : patterns)
+    {
+        EXPECT_EQ (pattern->bpm.get(), 120.0f);
+        ASSERT_EQ (pattern->tracks.size(), 4u);
+
+        for (int t = 0; t < 4; ++t)
+        {
+            const auto& track = *pattern->tracks.getObjects()[(size_t) t];
+            EXPECT_EQ (track.name.get(), names[t]);
+            EXPECT_EQ (track.midiChannel.get(), 10);
+            EXPECT_EQ (track.midiNoteNumber.get(), notes[t]);
+            EXPECT_EQ (track.lastStep.get(), 15);
+            EXPECT_EQ (track.stepLengthPPQ.get(), 0.25);
+            ASSERT_EQ (track.ccs.size(), 4u);
+            EXPECT_EQ (track.ccs.getObjects()[0]->controllerNumber.get(), firstLane[t]);
+            EXPECT_EQ (track.ccs.getObjects()[3]->controllerNumber.get(), firstLane[t] + 11);
+            EXPECT_EQ (track.ccs.getObjects()[0]->controllerId.get().length(), 32);
+            ASSERT_EQ (track.steps.size(), 16u);
+            EXPECT_FALSE (track.steps.getObjects()[0]->isEnabled.get());
+            EXPECT_EQ (track.state.getChild (4).getType(), ids::STEP);   // steps come after the lanes
+        }
+    }
+
+    const auto& step = *patterns[0]->tracks.getObjects()[0]->steps.getObjects()[0];
+    EXPECT_EQ (step.condition.get().kind, Condition::probabilityKind);
+    EXPECT_EQ (step.rollStrokeLength.get().index, 11);
+    EXPECT_FLOAT_EQ (step.velocity.get(), 100.0f / 127.0f);
+}
+
+TEST (SequenceModel, IncompletePatternsAndTracksAreCompletedOutsideTheUndoHistory)
+{
+    juce::UndoManager undo;
+    juce::ValueTree sequenceTree (ids::SEQUENCE);
+    juce::ValueTree pattern (ids::PATTERN);
+    pattern.appendChild (juce::ValueTree (ids::TRACK), nullptr);
+    pattern.appendChild (juce::ValueTree (ids::TRACK), nullptr);
+    sequenceTree.appendChild (pattern, nullptr);
+
+    orbo::vintor::SequencerState state (&undo);
+    state.replaceState (sequenceTree);
+    test::runMessageLoop();
+
+    const auto& patterns = state.getSequence().patterns.getObjects();
+    ASSERT_EQ (patterns.size(), 4u);
+    const auto& tracks = patterns[0]->tracks.getObjects();
+    ASSERT_EQ (tracks.size(), 4u);
+    EXPECT_EQ (tracks[2]->midiChannel.get(), 1);
+    EXPECT_EQ (tracks[2]->midiNoteNumber.get(), 0);
+    EXPECT_EQ (tracks[2]->name.get(), "");
+    ASSERT_EQ (tracks[2]->ccs.size(), 4u);
+    EXPECT_EQ (tracks[2]->ccs.getObjects()[0]->controllerNumber.get(), 106);
+    EXPECT_EQ (tracks[3]->ccs.getObjects()[0]->controllerNumber.get(), 108);
+    EXPECT_EQ (tracks[0]->steps.size(), 16u);
+    EXPECT_FALSE (undo.canUndo());
+}
+
+TEST (SequenceModel, EditsOfTheActivePatternGatherIntoOneUpdate)
+{
+    SequenceFixture f;
+    f.step (0, 0, 3).velocity = 0.5f;
+    f.step (0, 1, 4).isEnabled = true;
+    f.step (1, 0, 3).velocity = 0.5f;   // not the active pattern
+    EXPECT_EQ (f.counts.patternChanged, 0);
+
+    test::runMessageLoop();
+    EXPECT_EQ (f.counts.patternChanged, 1);
+    EXPECT_EQ (f.counts.tracksChanged, 0);
+
+    f.step (1, 0, 2).velocity = 0.1f;
+    test::runMessageLoop();
+    EXPECT_EQ (f.counts.patternChanged, 1);
+}
+
+TEST (SequenceModel, StepsSignalTheirOwnChanges)
+{
+    SequenceFixture f;
+    int changes = 0;
+    auto connection = f.step (0, 0, 3).changed.connect ([&changes] { ++changes; });
+    f.step (0, 0, 3).velocity = 0.25f;
+    f.step (0, 0, 4).velocity = 0.25f;
+    EXPECT_EQ (changes, 1);
+
+    int trackChanges = 0;
+    auto& track = *f.sequence->patterns.getObjects()[0]->tracks.getObjects()[0];
+    auto trackConnection = track.changed.connect ([&trackChanges] { ++trackChanges; });
+    track.swing = 0.5;
+    f.step (0, 0, 5).velocity = 0.25f;
+    EXPECT_EQ (trackChanges, 1);
+}
+
+TEST (SequenceModel, TrackAdditionsAndSwitches)
+{
+    SequenceFixture f;
+    f.sequence->patterns.getObjects()[0]->state.appendChild (juce::ValueTree (ids::TRACK), nullptr);
+    f.sequence->patterns.getObjects()[2]->state.appendChild (juce::ValueTree (ids::TRACK), nullptr);
+    test::runMessageLoop();
+    EXPECT_EQ (f.counts.order, (std::vector<std::string> { "pattern", "tracks" }));
+
+    f.counts = {};
+    f.step (0, 0, 0).velocity = 0.3f;
+    f.sequence->activePatternIndex = 1;
+    f.sequence->requestUpdate (Sequence::patternChangedBit | Sequence::patternSwitchedBit);
+    test::runMessageLoop();
+    EXPECT_EQ (f.counts.order, (std::vector<std::string> { "pattern", "switched" }));
+}
+
+TEST (SequenceModel, LaneValuesAndTheirLookup)
+{
+    SequenceFixture f;
+    auto& step = f.step (0, 0, 2);
+    EXPECT_EQ (step.getControllerId (102), f.sequence->patterns.getObjects()[0]->tracks.getObjects()[0]->ccs.getObjects()[0]->controllerId.get());
+    EXPECT_EQ (step.getControllerId (50), "");
+    EXPECT_FALSE (step.getCCValueTree (102).isValid());
+    EXPECT_FALSE (step.getCCValueTree (50).isValid());
+
+    // A value built before it is attached causes no recompilation by itself.
+    juce::ValueTree value (ids::CCVALUE);
+    value.setProperty (ids::controllerId, step.getControllerId (103), nullptr);
+    value.setProperty (ids::controllerValue, 0.5f, nullptr);
+    step.state.appendChild (value, nullptr);
+    test::runMessageLoop();
+    EXPECT_EQ (f.counts.patternChanged, 0);
+    EXPECT_EQ (step.getCCValueTree (103), value);
+    EXPECT_EQ (step.ccValues.size(), 1u);
+
+    value.setProperty (ids::controllerValue, -0.5f, nullptr);
+    test::runMessageLoop();
+    EXPECT_EQ (f.counts.patternChanged, 1);
+}
+
+TEST (SequenceModel, AddControllerIfMissing)
+{
+    SequenceFixture f;
+    auto& track = *f.sequence->patterns.getObjects()[0]->tracks.getObjects()[0];
+    track.ccs.addControllerIfMissing (102);
+    EXPECT_EQ (track.ccs.size(), 4u);
+    track.ccs.addControllerIfMissing (7);
+    ASSERT_EQ (track.ccs.size(), 5u);
+    EXPECT_EQ (track.ccs.getObjects()[4]->controllerNumber.get(), 7);
+    EXPECT_EQ (track.ccs.getObjects()[4]->controllerId.get().length(), 32);
+    EXPECT_FALSE (f.undo.canUndo());
+}
+
+TEST (SequenceModel, PositionQueriesFollowReordering)
+{
+    SequenceFixture f;
+    const auto pattern = f.sequence->patterns.getObjects()[0];
+    const auto track = pattern->tracks.getObjects()[3];
+    EXPECT_EQ (track->getIndex(), 3);
+    EXPECT_EQ (f.sequence->patterns.getObjects()[2]->getIndex(), 2);
+    pattern->state.moveChild (3, 0, nullptr);
+    EXPECT_EQ (track->getIndex(), 0);
+    f.tree.moveChild (2, 0, nullptr);
+    EXPECT_EQ (f.sequence->patterns.getObjects()[0]->getIndex(), 0);
+}

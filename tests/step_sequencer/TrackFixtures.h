@@ -1,0 +1,105 @@
+#pragma once
+
+#include "step_sequencer/TrackCompiler.h"
+#include "step_sequencer/TrackPlayer.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace orbo::step_sequencer::test
+{
+
+/** The kick track of the default pattern: channel 10, note 36, the four kick lanes, sixteen
+    disabled steps. */
+inline TrackSnapshot makeKickTrack()
+{
+    TrackSnapshot track;
+    track.midiChannel = 10;
+    track.midiNoteNumber = 36;
+    track.controllerNumbers = { 102, 103, 112, 113 };
+    track.steps.resize (16);
+    return track;
+}
+
+inline TrackSnapshot& enable (TrackSnapshot& track, std::initializer_list<int> steps)
+{
+    for (auto s : steps)
+        track.steps[(std::size_t) s].isEnabled = true;
+    return track;
+}
+
+inline vintor::CompiledTrack compileTrack (const TrackSnapshot& track)
+{
+    return TrackCompiler (track, PatternSpec {}).compile();
+}
+
+/** "status data1 data2" in hexadecimal, for readable comparisons. */
+inline std::string bytesOf (const juce::MidiMessage& m)
+{
+    return juce::String::toHexString (m.getRawData(), m.getRawDataSize()).toStdString();
+}
+
+struct TimedMessage
+{
+    std::int64_t sample;
+    std::string bytes;
+
+    bool operator== (const TimedMessage& o) const { return sample == o.sample && bytes == o.bytes; }
+};
+
+inline std::ostream& operator<< (std::ostream& os, const TimedMessage& m) { return os << m.sample << ":" << m.bytes; }
+
+/** A transport for rendering: the PPQ position of each block, and whether it plays. */
+struct Transport
+{
+    double sampleRate = 48000.0;
+    double bpm = 120.0;
+    bool accumulatePositions = false;   // add each block's length in PPQ, as a transport of its own does
+};
+
+/** Renders `totalSamples` through a player in blocks whose sizes `nextBlockSize` chooses, and
+    returns every message with its absolute sample. */
+inline std::vector<TimedMessage> render (TrackPlayer& player,
+                                         const vintor::CompiledTrack& track,
+                                         const Transport& transport,
+                                         std::int64_t totalSamples,
+                                         const std::function<int()>& nextBlockSize,
+                                         bool deterministic = true,
+                                         std::int64_t firstSample = 0)
+{
+    std::vector<TimedMessage> messages;
+    TrackPlayHeadState state;
+    juce::MidiBuffer midi;
+    double ppq = (double) firstSample / transport.sampleRate * transport.bpm / 60.0;
+
+    for (auto sample = firstSample; sample < firstSample + totalSamples;)
+    {
+        const auto n = (int) std::min<std::int64_t> (nextBlockSize(), firstSample + totalSamples - sample);
+
+        juce::AudioPlayHead::PositionInfo info;
+        info.setIsPlaying (true);
+        info.setBpm (transport.bpm);
+        info.setPpqPosition (transport.accumulatePositions ? ppq : (double) sample / transport.sampleRate * transport.bpm / 60.0);
+
+        midi.clear();
+        player.process (info, transport.sampleRate, n, track, state, deterministic, midi);
+
+        for (const auto metadata : midi)
+            messages.push_back ({ sample + metadata.samplePosition, bytesOf (metadata.getMessage()) });
+
+        ppq += transport.bpm / 60.0 * ((double) n / transport.sampleRate);
+        sample += n;
+    }
+
+    return messages;
+}
+
+inline std::function<int()> fixedBlocks (int size)
+{
+    return [size] { return size; };
+}
+
+} // namespace orbo::step_sequencer::test

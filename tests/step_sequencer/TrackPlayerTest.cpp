@@ -1,0 +1,368 @@
+#include "TrackFixtures.h"
+
+#include <gtest/gtest.h>
+
+using namespace orbo::step_sequencer;
+using namespace orbo::step_sequencer::test;
+
+namespace
+{
+    std::vector<TimedMessage> renderTrack (const TrackSnapshot& snapshot, std::int64_t samples,
+                                           const std::function<int()>& blocks, Transport transport = {})
+    {
+        TrackPlayer player (0);
+        return render (player, compileTrack (snapshot), transport, samples, blocks);
+    }
+
+    std::vector<std::int64_t> noteOnSamples (const std::vector<TimedMessage>& messages)
+    {
+        std::vector<std::int64_t> samples;
+        for (const auto& m : messages)
+            if (m.bytes.rfind ("9", 0) == 0)
+                samples.push_back (m.sample);
+        return samples;
+    }
+
+    /** A track that uses everything at once, for comparing renders of different block splits. */
+    TrackSnapshot makeBusyTrack (int direction)
+    {
+        auto track = makeKickTrack();
+        track.playbackDirection = direction;
+        track.swing = 0.37;
+        track.stepNudge = 3;
+        track.lastStep = 12;
+        track.stepLengthPPQ = 1.0 / 6.0;
+        enable (track, { 0, 2, 3, 5, 7, 8, 10, 11, 12, 15 });
+        track.steps[2].condition = Condition::fromName ("1st", {});
+        track.steps[3].condition = Condition::fromName ("! 1st", {});
+        track.steps[5].condition = Condition::fromName ("2:3", {});
+        track.steps[7].condition.kind = Condition::probabilityKind;
+        track.steps[7].condition.probability = 0.5f;
+        track.steps[8].condition.kind = Condition::probabilityKind;
+        track.steps[8].condition.probability = 0.3f;
+        track.steps[10].rollDurationPPQ = 0.9;
+        track.steps[10].rollStrokeLengthPPQ = 1.0 / 12.0;
+        track.steps[10].rollVelocityRamp = 0.2f;
+        track.steps[12].rollDurationPPQ = 0.5;
+        track.steps[12].rollStrokeLengthPPQ = 0.0625;
+        track.steps[12].gateLength = 1.7;
+        track.steps[11].laneValues = { 0.3f, -0.4f };
+        track.steps[15].midiNoteNumber = 37;
+        return track;
+    }
+}
+
+TEST (TrackPlayer, DefaultKickStepZeroAt120BpmAnd48kHz)
+{
+    auto track = makeKickTrack();
+    const auto messages = renderTrack (enable (track, { 0 }), 96000 * 2 + 5000, fixedBlocks (480));
+
+    const std::vector<TimedMessage> expected {
+        { 0, "99 24 64" }, { 0, "b9 66 3f" }, { 0, "b9 67 3f" }, { 0, "b9 70 3f" }, { 0, "b9 71 3f" }, { 3000, "89 24 64" },
+        { 96000, "99 24 64" }, { 96000, "b9 66 3f" }, { 96000, "b9 67 3f" }, { 96000, "b9 70 3f" }, { 96000, "b9 71 3f" }, { 99000, "89 24 64" },
+        { 192000, "99 24 64" }, { 192000, "b9 66 3f" }, { 192000, "b9 67 3f" }, { 192000, "b9 70 3f" }, { 192000, "b9 71 3f" }, { 195000, "89 24 64" },
+    };
+    EXPECT_EQ (messages, expected);
+}
+
+TEST (TrackPlayer, AccumulatedPositionsKeepExactSamplesExact)
+{
+    auto track = makeKickTrack();
+    track.controllerNumbers.clear();
+    enable (track, { 0 });
+
+    Transport accumulating;
+    accumulating.accumulatePositions = true;
+    const auto messages = renderTrack (track, 96000 * 20, fixedBlocks (480), accumulating);
+
+    ASSERT_EQ (messages.size(), 40u);
+    for (std::size_t pass = 0; pass < 20; ++pass)
+    {
+        EXPECT_EQ (messages[2 * pass].sample, (std::int64_t) pass * 96000);
+        EXPECT_EQ (messages[2 * pass + 1].sample, (std::int64_t) pass * 96000 + 3000);
+    }
+}
+
+TEST (TrackPlayer, DirectionsSwingAndNudgeLandOnTheirSamples)
+{
+    struct Case { const char* name; std::function<void (TrackSnapshot&)> setup; std::vector<std::int64_t> onsets; };
+    const Case cases[] = {
+        { "forward", [] (TrackSnapshot& t) { enable (t, { 0, 5 }); }, { 0, 30000, 96000, 126000 } },
+        { "backward, last step 3", [] (TrackSnapshot& t) { t.playbackDirection = 1; t.lastStep = 3; enable (t, { 0, 3 }); },
+          { 0, 18000, 24000, 42000, 48000, 66000, 72000, 90000, 96000, 114000, 120000 } },
+        { "ping-pong, last step 1", [] (TrackSnapshot& t) { t.playbackDirection = 2; t.lastStep = 1; enable (t, { 1 }); },
+          { 6000, 12000, 30000, 36000, 54000, 60000, 78000, 84000, 102000, 108000, 126000 } },
+        { "swing", [] (TrackSnapshot& t) { t.swing = 0.5; enable (t, { 1, 2 }); }, { 7500, 12000, 103500, 108000 } },
+        { "nudge +1", [] (TrackSnapshot& t) { t.stepNudge = 1; enable (t, { 15, 1 }); }, { 0, 12000, 96000, 108000 } },
+        { "nudge -1", [] (TrackSnapshot& t) { t.stepNudge = -1; enable (t, { 0 }); }, { 90000 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto track = makeKickTrack();
+        track.controllerNumbers.clear();
+        c.setup (track);
+        EXPECT_EQ (noteOnSamples (renderTrack (track, 130000, fixedBlocks (480))), c.onsets);
+    }
+}
+
+TEST (TrackPlayer, TheSameEventsWhateverTheBlockSizes)
+{
+    juce::Random random (42);
+    const std::function<int()> splits[] = { fixedBlocks (7), fixedBlocks (480), fixedBlocks (4096), fixedBlocks (96000),
+                                            [&random] { return 1 + random.nextInt (3000); } };
+
+    for (int direction : { 0, 1, 2 })
+    {
+        SCOPED_TRACE (direction);
+        const auto track = compileTrack (makeBusyTrack (direction));
+        const auto samples = (std::int64_t) (track.lengthPPQ * 24000.0 * 7.5);
+
+        TrackPlayer reference (2);
+        const auto expected = render (reference, track, {}, samples, fixedBlocks (1));
+        ASSERT_GT (expected.size(), 100u);
+
+        for (const auto& split : splits)
+        {
+            TrackPlayer player (2);
+            EXPECT_EQ (render (player, track, {}, samples, split), expected);
+        }
+    }
+}
+
+TEST (TrackPlayer, BlocksLongerThanAPassPlayEveryPass)
+{
+    auto track = makeKickTrack();
+    track.controllerNumbers.clear();
+    track.lastStep = 0;                   // one step: a pass of 0.25 quarter notes, 6000 samples
+    track.steps[0].condition = Condition::fromName ("1:3", {});
+    enable (track, { 0 });
+
+    const auto expected = noteOnSamples (renderTrack (track, 96000, fixedBlocks (480)));
+    EXPECT_EQ (expected, (std::vector<std::int64_t> { 0, 18000, 36000, 54000, 72000, 90000 }));
+    EXPECT_EQ (noteOnSamples (renderTrack (track, 96000, fixedBlocks (48000))), expected);
+}
+
+TEST (TrackPlayer, TheWrapBlockPlaysItsEventsInTimeOrder)
+{
+    auto track = makeKickTrack();
+    track.controllerNumbers.clear();
+    track.swing = 1.0;
+    enable (track, { 0, 15 });            // step 15 ends exactly where step 0 starts again
+
+    TrackPlayer player (0);
+    const auto compiled = compileTrack (track);
+    juce::MidiBuffer midi;
+    TrackPlayHeadState state;
+
+    // A block that starts at 3.99 quarter notes and ends at 0.01 of the next pass.
+    juce::AudioPlayHead::PositionInfo info;
+    info.setIsPlaying (true);
+    info.setBpm (120.0);
+    info.setPpqPosition (3.86);
+    player.process (info, 48000.0, 3120, compiled, state, false, midi);   // up to 3.99: the note at 3.875
+    info.setPpqPosition (3.99);
+    midi.clear();
+    player.process (info, 48000.0, 480, compiled, state, false, midi);
+
+    std::vector<TimedMessage> messages;
+    for (const auto m : midi)
+        messages.push_back ({ m.samplePosition, bytesOf (m.getMessage()) });
+
+    EXPECT_EQ (messages, (std::vector<TimedMessage> { { 240, "89 24 64" }, { 240, "99 24 64" } }));
+    EXPECT_EQ (player.getLoopCounter(), 1);
+}
+
+TEST (TrackPlayer, ConditionsByPassRestartAfterStopAndReset)
+{
+    auto track = makeKickTrack();
+    track.controllerNumbers.clear();
+    enable (track, { 0, 1, 2, 3 });
+    track.steps[0].condition = Condition::fromName ("1st", {});
+    track.steps[1].condition = Condition::fromName ("! 1st", {});
+    track.steps[2].condition = Condition::fromName ("2:2", {});
+    track.steps[3].condition = Condition::fromName ("1:3", {});
+    const auto compiled = compileTrack (track);
+
+    TrackPlayer player (0);
+    const auto firstRun = noteOnSamples (render (player, compiled, {}, 96000 * 4, fixedBlocks (480)));
+    EXPECT_EQ (firstRun, (std::vector<std::int64_t> { 0, 18000, 102000, 108000, 198000, 294000, 300000, 306000 }));
+
+    // Stop: the next start counts from the first pass again.
+    juce::MidiBuffer midi;
+    TrackPlayHeadState state;
+    state.isPlaying = true;
+    player.process (juce::AudioPlayHead::PositionInfo {}, 48000.0, 480, compiled, state, false, midi);
+    EXPECT_EQ (noteOnSamples (render (player, compiled, {}, 96000 * 4, fixedBlocks (480))), firstRun);
+
+    player.resetPasses();
+    EXPECT_EQ (player.getLoopCounter(), 0);
+}
+
+TEST (TrackPlayer, DeterministicProbabilityRepeatsAndRandomDoesNot)
+{
+    auto track = makeKickTrack();
+    track.controllerNumbers.clear();
+    for (auto& step : track.steps)
+    {
+        step.isEnabled = true;
+        step.condition.kind = Condition::probabilityKind;
+        step.condition.probability = 0.5f;
+    }
+    const auto compiled = compileTrack (track);
+
+    const auto run = [&] (bool deterministic, int blockSize)
+    {
+        TrackPlayer player (1);
+        return render (player, compiled, {}, 96000 * 8, fixedBlocks (blockSize), deterministic, 96000 * 3);
+    };
+
+    const auto deterministic = run (true, 480);
+    EXPECT_GT (deterministic.size(), 20u);
+    EXPECT_LT (deterministic.size(), 200u);
+    EXPECT_EQ (run (true, 333), deterministic);
+    EXPECT_NE (run (false, 480), run (false, 480));
+}
+
+namespace
+{
+    /** One player over a kick track whose step 0 sounds for two quarter notes, fed block by block. */
+    struct LongNoteFixture
+    {
+        LongNoteFixture()
+        {
+            auto track = makeKickTrack();
+            track.controllerNumbers.clear();
+            track.gateLength = 2.0;
+            compiled = compileTrack (enable (track, { 0 }));
+        }
+
+        juce::MidiBuffer block (double ppq, bool playing)
+        {
+            juce::AudioPlayHead::PositionInfo info;
+            info.setIsPlaying (playing);
+            info.setPpqPosition (ppq);
+            info.setBpm (120.0);
+
+            juce::MidiBuffer midi;
+            player.process (info, 48000.0, 480, compiled, state, false, midi);
+            return midi;
+        }
+
+        static bool isSingleNoteOffAtZero (const juce::MidiBuffer& midi)
+        {
+            return midi.getNumEvents() == 1
+                && (*midi.begin()).getMessage().isNoteOff()
+                && (*midi.begin()).samplePosition == 0;
+        }
+
+        orbo::vintor::CompiledTrack compiled;
+        TrackPlayer player { 0 };
+        TrackPlayHeadState state;
+    };
+}
+
+TEST (TrackPlayer, StopFlushesPendingNoteOffsAtSampleZero)
+{
+    LongNoteFixture f;
+    EXPECT_EQ (f.block (0.0, true).getNumEvents(), 1);
+    EXPECT_TRUE (f.state.isPlaying);
+
+    EXPECT_TRUE (LongNoteFixture::isSingleNoteOffAtZero (f.block (0.02, false)));
+    EXPECT_FALSE (f.state.isPlaying);
+    EXPECT_TRUE (f.block (0.04, false).isEmpty());
+}
+
+TEST (TrackPlayer, ATransportJumpSendsPendingNoteOffsAtOnce)
+{
+    LongNoteFixture f;
+    f.block (0.0, true);
+    EXPECT_TRUE (LongNoteFixture::isSingleNoteOffAtZero (f.block (0.5, true)));   // the host jumped
+}
+
+TEST (TrackPlayer, NothingPlaysWithoutPositionTempoOrRecord)
+{
+    auto track = makeKickTrack();
+    const auto compiled = compileTrack (enable (track, { 0 }));
+    TrackPlayer player (0);
+    TrackPlayHeadState state;
+    juce::MidiBuffer midi;
+
+    player.process ({}, 48000.0, 480, compiled, state, false, midi);
+    EXPECT_FALSE (state.isPlaying);
+
+    juce::AudioPlayHead::PositionInfo info;
+    info.setIsPlaying (true);
+    info.setBpm (0.0);
+    info.setPpqPosition (0.0);
+    player.process (info, 48000.0, 480, compiled, state, false, midi);
+    player.process (info, 48000.0, 480, orbo::vintor::CompiledTrack {}, state, false, midi);
+    info.setBpm (120.0);
+    info.setPpqPosition (NAN);
+    player.process (info, 48000.0, 480, compiled, state, false, midi);
+    info.setBpm (1.0e-6);                 // a pass of 4 quarter notes lasts centuries here
+    info.setPpqPosition (9.0e11 + 1.0);
+    player.process (info, 48000.0, 480, compiled, state, false, midi);
+    EXPECT_TRUE (midi.isEmpty());
+
+    // Without tempo the track plays at 120 beats per minute; without PPQ position from 0.
+    juce::AudioPlayHead::PositionInfo bare;
+    bare.setIsPlaying (true);
+    TrackPlayer other (0);
+    other.process (bare, 48000.0, 3001, compiled, state, false, midi);
+    EXPECT_EQ (midi.getNumEvents(), 6);
+}
+
+TEST (TrackPlayer, PublishesTheCurrentStepByDirection)
+{
+    struct Case { int direction; int lastStep; double ppq; std::int64_t step; };
+    const Case cases[] = { { 0, 15, 1.3, 5 }, { 1, 15, 1.3, 10 }, { 2, 15, 1.3, 5 }, { 2, 15, 5.3, 10 }, { 2, 7, 3.0, 3 }, { 0, 3, 1.3, 1 } };
+
+    for (const auto& c : cases)
+    {
+        auto track = makeKickTrack();
+        track.playbackDirection = c.direction;
+        track.lastStep = c.lastStep;
+        TrackPlayer player (0);
+        TrackPlayHeadState state;
+        juce::MidiBuffer midi;
+        juce::AudioPlayHead::PositionInfo info;
+        info.setIsPlaying (true);
+        info.setBpm (120.0);
+        info.setPpqPosition (c.ppq);
+        player.process (info, 48000.0, 64, compileTrack (track), state, false, midi);
+        EXPECT_EQ (state.currentStep.load(), c.step) << c.direction << " " << c.ppq;
+    }
+}
+
+TEST (TrackPlayer, ARecordThatCannotPlayForAWhileDoesNotCountThePassesItMissed)
+{
+    auto track = makeKickTrack();
+    const auto playable = compileTrack (enable (track, { 0 }));
+    const orbo::vintor::CompiledTrack empty;
+
+    TrackPlayer player (0);
+    TrackPlayHeadState state;
+    juce::MidiBuffer midi;
+    juce::AudioPlayHead::PositionInfo info;
+    info.setIsPlaying (true);
+    info.setBpm (120.0);
+
+    const auto playUntil = [&] (const orbo::vintor::CompiledTrack& record, std::int64_t from, std::int64_t to)
+    {
+        for (auto sample = from; sample < to; sample += 4800)
+        {
+            info.setPpqPosition ((double) sample / 24000.0);
+            player.process (info, 48000.0, 4800, record, state, false, midi);
+        }
+    };
+
+    playUntil (playable, 0, 96000 + 4800);        // into the second pass
+    EXPECT_EQ (player.getLoopCounter(), 1);
+    playUntil (empty, 96000 + 4800, 96000 * 10);
+    playUntil (playable, 96000 * 10, 96000 * 10 + 4800);
+    EXPECT_EQ (player.getLoopCounter(), 1);
+    playUntil (playable, 96000 * 10 + 4800, 96000 * 11 + 4800);
+    EXPECT_EQ (player.getLoopCounter(), 2);
+}
