@@ -13,11 +13,14 @@ namespace
     };
 
     /** A plug-in instance with a pattern of its own: the Kick on step 1 and the Snare on step 5 of
-        pattern A (a sixteenth is 6000 samples at 120 beats per minute and 48 kHz). */
+        pattern A (a sixteenth is 6000 samples at 120 beats per minute and 48 kHz). It starts from
+        the Init program, since the default preset brings a beat of its own. */
     struct PlayingPlugin
     {
         PlayingPlugin()
         {
+            orbo::test::runMessageLoop (50);
+            processor.setCurrentProgram (0);
             orbo::test::runMessageLoop (50);
             auto& tracks = dependencies().sequencerState.getSequence().patterns.getObjects()[0]->tracks.getObjects();
             tracks[0]->steps.getObjects()[0]->isEnabled = true;

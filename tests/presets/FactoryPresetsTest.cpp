@@ -5,6 +5,7 @@
 #include "core/TestProcessor.h"
 
 #include <FactoryPresetData.h>
+#include <juce_audio_formats/juce_audio_formats.h>
 
 #include <map>
 #include <set>
@@ -308,3 +309,152 @@ TEST (FactoryPresets, TheDefaultPresetPlaysTheKickOnEveryBeatOfPatternA)
         EXPECT_FALSE (step->hasAttribute (ids::condition.toString())) << s;
     }
 }
+
+// ---------------------------------------------------------------------------------------------
+// Rendering: four bars of every pattern of every preset, through the built vintor-host, on the
+// main pair and the four direct outputs, at the pattern's tempo on the host's transport.
+
+namespace
+{
+    struct Render
+    {
+        double sampleRate = 48000.0;
+        double bpm = 120.0;
+        juce::AudioBuffer<float> audio;   // channels 0-1 main, then Kick, Drum, Snare and Cymbal pairs
+
+        float peak (int pair) const
+        {
+            return juce::jmax (audio.getMagnitude (2 * pair, 0, audio.getNumSamples()),
+                               audio.getMagnitude (2 * pair + 1, 0, audio.getNumSamples()));
+        }
+    };
+
+    double patternTempo (const FactoryPreset& preset, int pattern)
+    {
+        return preset.xml->getChildByName (ids::SEQUENCE.toString())->getChildElement (pattern)->getDoubleAttribute (ids::bpm.toString());
+    }
+
+    Render renderPattern (const FactoryPreset& preset, int pattern)
+    {
+        Render render;
+        render.bpm = patternTempo (preset, pattern);
+        const auto seconds = 16.0 * 60.0 / render.bpm;
+        const auto wav = juce::File::getSpecialLocation (juce::File::userHomeDirectory)
+                             .getNonexistentChildFile ("factory-preset", ".wav");
+
+        juce::ChildProcess process;
+        const juce::StringArray command { VINTOR_HOST_PROGRAM, "render", "--out", wav.getFullPathName(),
+                                          "--preset", preset.name, "--param", "activePattern=" + juce::String (pattern),
+                                          "--host-sync", "on", "--tempo", juce::String (render.bpm),
+                                          "--seconds", juce::String (seconds, 4), "--outputs", "5" };
+        if (! process.start (command, juce::ChildProcess::wantStdOut))
+            return render;
+        process.readAllProcessOutput();
+        process.waitForProcessToFinish (60000);
+
+        juce::WavAudioFormat format;
+        if (std::unique_ptr<juce::AudioFormatReader> reader { format.createReaderFor (wav.createInputStream().release(), true) })
+        {
+            render.sampleRate = reader->sampleRate;
+            render.audio.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
+            reader->read (&render.audio, 0, (int) reader->lengthInSamples, 0, true, true);
+        }
+        wav.deleteFile();
+        return render;
+    }
+
+    /** Pattern A's kick steps 0, 4, 8 and 12 play unconditionally at sixteenth steps from the
+        start of the bar: a four-on-the-floor kick. */
+    bool hasFourOnTheFloorKick (const FactoryPreset& preset)
+    {
+        auto* kick = preset.xml->getChildByName (ids::SEQUENCE.toString())->getChildElement (0)->getChildElement (0);
+        if (kick->getDoubleAttribute (ids::stepLengthPPQ.toString()) != 0.25 || kick->getIntAttribute (ids::stepNudge.toString()) != 0
+            || kick->getIntAttribute (ids::playbackDirection.toString()) != 0 || kick->getIntAttribute (ids::lastStep.toString()) != 15)
+            return false;
+
+        for (int s = 0; s < 16; s += 4)
+        {
+            auto* step = kick->getChildElement (4 + s);
+            if (! step->getBoolAttribute (ids::isEnabled.toString()) || step->hasAttribute (ids::condition.toString()))
+                return false;
+        }
+        return true;
+    }
+
+    /** The kick output strikes at a beat when its level just after the beat clearly exceeds the
+        level just before it (a decaying kick rings on, so the test is a rise, not a silence). */
+    bool kickStrikesAt (const Render& render, double beat)
+    {
+        const auto kickPeak = render.peak (1);
+        const auto at = (int) std::lround (beat * 60.0 / render.bpm * render.sampleRate);
+        const auto ms = [&] (double milliseconds) { return (int) (milliseconds * 0.001 * render.sampleRate); };
+
+        const auto level = [&] (int start, int end)
+        {
+            start = juce::jlimit (0, render.audio.getNumSamples(), start);
+            end = juce::jlimit (0, render.audio.getNumSamples(), end);
+            return end > start ? render.audio.getMagnitude (2, start, end - start) : 0.0f;
+        };
+
+        // Windows longer than a cycle of the lowest kick pitch, so that they see the envelope.
+        const auto after = level (at, at + ms (30));
+        const auto before = level (at - ms (50), at - ms (5));
+        return after > 0.3f * kickPeak && after > 1.3f * before;
+    }
+
+    /** A coarse picture of a render: the main pair's level in 20 ms frames over its first two seconds. */
+    std::vector<float> levelFingerprint (const Render& render)
+    {
+        std::vector<float> frames;
+        const auto frame = (int) (0.02 * render.sampleRate);
+        for (int start = 0; start + frame <= juce::jmin (render.audio.getNumSamples(), (int) (2.0 * render.sampleRate)); start += frame)
+            frames.push_back (render.audio.getRMSLevel (0, start, frame) + render.audio.getRMSLevel (1, start, frame));
+        return frames;
+    }
+
+    float fingerprintDistance (const std::vector<float>& a, const std::vector<float>& b)
+    {
+        float difference = 0.0f, sum = 0.0f;
+        for (size_t i = 0; i < juce::jmin (a.size(), b.size()); ++i)
+        {
+            difference += std::abs (a[i] - b[i]);
+            sum += a[i] + b[i];
+        }
+        return sum > 0.0f ? 2.0f * difference / sum : 0.0f;
+    }
+
+    class FactoryPresetRenders : public ::testing::TestWithParam<int> {};
+}
+
+TEST_P (FactoryPresetRenders, EveryVoiceSoundsNothingClipsAndFourOnTheFloorKicksHitEveryBeat)
+{
+    const auto pattern = GetParam();
+    std::vector<std::pair<juce::String, std::vector<float>>> fingerprints;
+
+    for (const auto& preset : factoryPresets())
+    {
+        SCOPED_TRACE (where (preset, pattern, -1).upToFirstOccurrenceOf (" track", false, false));
+        const auto render = renderPattern (preset, pattern);
+        ASSERT_EQ (render.audio.getNumChannels(), 10);
+        ASSERT_GE (render.audio.getNumSamples(), (int) (render.sampleRate * 16.0 * 60.0 / render.bpm) - 100);
+
+        EXPECT_LT (render.peak (0), 1.0f) << "the main pair clips at the default master volume";
+        EXPECT_GT (render.peak (0), juce::Decibels::decibelsToGain (-30.0f)) << "the main pair is (nearly) silent";
+        for (int voice = 1; voice <= 4; ++voice)
+            EXPECT_GT (render.peak (voice), juce::Decibels::decibelsToGain (-40.0f)) << "voice " << voice << " does not sound";
+
+        if (pattern == 0 && hasFourOnTheFloorKick (preset))
+            for (int beat = 0; beat < 16; ++beat)
+                EXPECT_TRUE (kickStrikesAt (render, beat)) << "no kick on beat " << beat;
+
+        fingerprints.emplace_back (preset.name, levelFingerprint (render));
+    }
+
+    for (size_t i = 0; i < fingerprints.size(); ++i)
+        for (size_t j = i + 1; j < fingerprints.size(); ++j)
+            EXPECT_GT (fingerprintDistance (fingerprints[i].second, fingerprints[j].second), 0.02f)
+                << fingerprints[i].first << " and " << fingerprints[j].first << " render alike";
+}
+
+INSTANTIATE_TEST_SUITE_P (Patterns, FactoryPresetRenders, ::testing::Values (0, 1, 2, 3),
+                          [] (const auto& info) { return juce::String::charToString ((juce::juce_wchar) ('A' + info.param)).toStdString(); });
