@@ -18,27 +18,27 @@ KHARD = {"Decay": 0.5, "Pitch": 52.0, "Bend": 0.8, "Time": 0.12, "Shape": 0.6, "
 KTIGHT = {"Decay": 0.22, "Pitch": 62.0, "Bend": 0.65, "Time": 0.1, "Shape": 0.3, "Click": 0.4, "ClickType": 0.4, "Volume": -3.0}
 
 # Drum voice: toms, hand drums and bleeps
-TOM_LOW = {"Decay": 0.5, "Pitch": 85.0, "Bend": 0.3, "FMInt": 0.0, "Shape": 0.15, "Click": 0.2, "Volume": -3.0}
-TOM_MID = {"Decay": 0.35, "Pitch": 130.0, "Bend": 0.3, "FMInt": 0.0, "Shape": 0.15, "Click": 0.25, "Volume": -4.0}
-CONGA = {"Decay": 0.2, "Pitch": 210.0, "Bend": 0.15, "FMInt": 0.0, "Shape": 0.25, "Click": 0.5, "Volume": -5.0}
-BLIP = {"Decay": 0.08, "Pitch": 330.0, "Bend": 0.2, "FMInt": 0.4, "FMFreq": 330.0, "Shape": 0.1, "Click": 0.1, "Volume": -8.0}
-COWBELL = {"Decay": 0.14, "Pitch": 300.0, "Bend": 0.0, "FMInt": 0.5, "FMFreq": 470.0, "Shape": 0.3, "Click": 0.3, "Volume": -9.0}
-CLAVE = {"Decay": 0.05, "Pitch": 360.0, "Bend": 0.1, "FMInt": 0.0, "Shape": 0.4, "Click": 0.8, "Volume": -7.0}
+TOM_LOW = {"Decay": 0.5, "Pitch": 85.0, "Bend": 0.3, "FMInt": 0.0, "Shape": 0.15, "Click": 0.2, "Pan": -0.2, "Volume": -3.0}
+TOM_MID = {"Decay": 0.35, "Pitch": 130.0, "Bend": 0.3, "FMInt": 0.0, "Shape": 0.15, "Click": 0.25, "Pan": 0.2, "Volume": -4.0}
+CONGA = {"Decay": 0.2, "Pitch": 210.0, "Bend": 0.15, "FMInt": 0.0, "Shape": 0.25, "Click": 0.5, "Pan": -0.3, "Volume": -5.0}
+BLIP = {"Decay": 0.08, "Pitch": 330.0, "Bend": 0.2, "FMInt": 0.4, "FMFreq": 330.0, "Shape": 0.1, "Click": 0.1, "Pan": 0.25, "Volume": -8.0}
+COWBELL = {"Decay": 0.14, "Pitch": 300.0, "Bend": 0.0, "FMInt": 0.5, "FMFreq": 470.0, "Shape": 0.3, "Click": 0.3, "Pan": 0.3, "Volume": -9.0}
+CLAVE = {"Decay": 0.05, "Pitch": 360.0, "Bend": 0.1, "FMInt": 0.0, "Shape": 0.4, "Click": 0.8, "Pan": 0.35, "Volume": -7.0}
 ACID = {"Decay": 0.22, "Pitch": 55.0, "Bend": 0.2, "FMInt": 0.35, "FMFreq": 110.0, "Shape": 0.55, "Click": 0.1, "Volume": -4.0}
 
 # Snare voice: snares, claps and rims
 S909 = {"Noise": 0.75, "NoiseDecay": 0.18, "Reverb": 0.3, "ReverbDecay": 0.3, "Frequency": 380.0, "Resonance": 0.2, "Body": 0.7, "Volume": -1.0}
 S808 = {"Noise": 0.5, "NoiseDecay": 0.12, "Reverb": 0.2, "ReverbDecay": 0.25, "Frequency": 440.0, "Resonance": 0.1, "Body": 0.85, "Volume": -1.0}
 CLAP = {"Noise": 0.3, "NoiseDecay": 0.08, "Reverb": 0.8, "ReverbDecay": 0.35, "Frequency": 1100.0, "Resonance": 0.25, "Body": 0.0, "Volume": -1.0}
-RIM = {"Noise": 0.2, "NoiseDecay": 0.05, "Reverb": 0.6, "ReverbDecay": 0.25, "Frequency": 1500.0, "Resonance": 0.45, "Body": 0.8, "Volume": 0.0}
+RIM = {"Noise": 0.2, "NoiseDecay": 0.05, "Reverb": 0.6, "ReverbDecay": 0.25, "Frequency": 1500.0, "Resonance": 0.45, "Body": 0.8, "Pan": -0.1, "Volume": 0.0}
 SBIG = {"Noise": 0.7, "NoiseDecay": 0.25, "Reverb": 0.7, "ReverbDecay": 1.1, "Frequency": 300.0, "Resonance": 0.1, "Body": 0.6, "Volume": -2.0}
 
 # Cymbal voice: hats, rides, shakers
-CHAT = {"Decay": 0.05, "Pitch": 1400.0, "Mix": -0.5, "Strike": 0.2, "FilterCutoff": 8000.0, "Resonance": 0.2, "Bend": 0.0, "Volume": -7.0}
-OHAT = {"Decay": 0.35, "Pitch": 1400.0, "Mix": -0.4, "Strike": 0.2, "FilterCutoff": 7500.0, "Resonance": 0.2, "Bend": 0.0, "Volume": -9.0}
-RIDE = {"Decay": 1.8, "Pitch": 1500.0, "Mix": 0.3, "Strike": 0.4, "FilterCutoff": 5000.0, "Resonance": 0.3, "Bend": 0.0, "Volume": -11.0}
-SHAKER = {"Decay": 0.07, "Pitch": 1800.0, "Mix": -1.0, "Strike": 0.0, "FilterCutoff": 6500.0, "Resonance": 0.1, "Bend": 0.2, "Volume": -4.0}
-METAL = {"Decay": 0.12, "Pitch": 900.0, "Mix": 0.6, "Strike": 0.3, "FilterCutoff": 4200.0, "Resonance": 0.5, "Bend": 0.2, "Volume": -10.0}
+CHAT = {"Decay": 0.05, "Pitch": 1400.0, "Mix": -0.5, "Strike": 0.2, "FilterCutoff": 8000.0, "Resonance": 0.2, "Bend": 0.0, "Pan": 0.2, "Volume": -7.0}
+OHAT = {"Decay": 0.35, "Pitch": 1400.0, "Mix": -0.4, "Strike": 0.2, "FilterCutoff": 7500.0, "Resonance": 0.2, "Bend": 0.0, "Pan": 0.2, "Volume": -9.0}
+RIDE = {"Decay": 1.8, "Pitch": 1500.0, "Mix": 0.3, "Strike": 0.4, "FilterCutoff": 5000.0, "Resonance": 0.3, "Bend": 0.0, "Pan": -0.25, "Volume": -11.0}
+SHAKER = {"Decay": 0.07, "Pitch": 1800.0, "Mix": -1.0, "Strike": 0.0, "FilterCutoff": 6500.0, "Resonance": 0.1, "Bend": 0.2, "Pan": 0.35, "Volume": -4.0}
+METAL = {"Decay": 0.12, "Pitch": 900.0, "Mix": 0.6, "Strike": 0.3, "FilterCutoff": 4200.0, "Resonance": 0.5, "Bend": 0.2, "Pan": 0.25, "Volume": -10.0}
 
 
 def tweak(sound, **changes):
