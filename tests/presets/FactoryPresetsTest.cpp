@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
+#include "MessageLoop.h"
 #include "core/AudioProcessorValueTreeState.h"
+#include "core/DependencyManager.h"
 #include "core/Identifiers.h"
 #include "core/Parameters.h"
 #include "core/TestProcessor.h"
+#include "core/VintorPluginProcessor.h"
 
 #include <FactoryPresetData.h>
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -307,6 +310,37 @@ TEST (FactoryPresets, TheDefaultPresetPlaysTheKickOnEveryBeatOfPatternA)
         auto* step = kick->getChildElement (4 + s);
         EXPECT_EQ (step->getBoolAttribute (ids::isEnabled.toString()), s % 4 == 0) << s;
         EXPECT_FALSE (step->hasAttribute (ids::condition.toString())) << s;
+    }
+}
+
+TEST (FactoryPresets, EachLoadsByItsProgramIndexWithEveryValueOfItsFile)
+{
+    VintorPluginProcessor processor;
+    orbo::test::runMessageLoop (50);
+    auto& dependencies = processor.getDependencies();
+    ASSERT_EQ (processor.getNumPrograms(), 60);   // Init, then the factory presets; no user presets here
+
+    for (int index = 1; index <= 59; ++index)
+    {
+        const auto& preset = factoryPresets()[(size_t) index - 1];
+        SCOPED_TRACE (preset.name);
+        EXPECT_EQ (processor.getProgramName (index), preset.name);
+
+        processor.setCurrentProgram (index);
+        orbo::test::runMessageLoop (10);
+        EXPECT_EQ (processor.getCurrentProgram(), index);
+
+        for (auto* param : preset.xml->getChildByName (ids::PARAMETERS.toString())->getChildWithTagNameIterator ("PARAM"))
+        {
+            auto* parameter = dependencies.parameterState.getParameter (param->getStringAttribute ("id"));
+            ASSERT_NE (parameter, nullptr);
+            const auto& range = parameter->getNormalisableRange();
+            EXPECT_NEAR (range.convertFrom0to1 (parameter->getValue()), param->getDoubleAttribute ("value"), 1.0e-4 * (range.end - range.start))
+                << param->getStringAttribute ("id");
+        }
+
+        const auto expectedSequence = juce::ValueTree::fromXml (*preset.xml->getChildByName (ids::SEQUENCE.toString()));
+        EXPECT_TRUE (dependencies.sequencerState.getSequenceTree().isEquivalentTo (expectedSequence));
     }
 }
 
