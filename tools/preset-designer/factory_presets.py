@@ -77,10 +77,11 @@ def pitch_lane(semitones):
 
 # --------------------------------------------------------------------------------------------------
 
-preset("Absolutely", 124, kit(
-    tweak(K909, Pitch=52.0),
+# A disco beat: open hats on the off-beats, a ringing snare on two and four, congas.
+preset("Absolutely", 118, kit(
+    tweak(K909, Pitch=56.0, Decay=0.32, Bend=0.6),
     tweak(CONGA, Pitch=190.0),
-    CLAP,
+    tweak(S909, Frequency=400.0, Reverb=0.45, ReverbDecay=0.45),
     CHAT),
     mods={"cymbal": [("Decay", 1.0)], "drum": [("Pitch", 1.0)]},
     four_on_the_floor=True,
