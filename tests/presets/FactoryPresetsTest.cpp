@@ -109,9 +109,14 @@ namespace
         return text.length() == 32 && text.containsOnly ("0123456789abcdef");
     }
 
+    juce::String where (const FactoryPreset& preset, int pattern)
+    {
+        return preset.name + " pattern " + juce::String::charToString ((juce::juce_wchar) ('A' + pattern));
+    }
+
     juce::String where (const FactoryPreset& preset, int pattern, int track, int step = -1)
     {
-        auto text = preset.name + " pattern " + juce::String::charToString ((juce::juce_wchar) ('A' + pattern)) + " track " + juce::String (track);
+        const auto text = where (preset, pattern) + " track " + juce::String (track);
         return step < 0 ? text : text + " step " + juce::String (step);
     }
 }
@@ -279,7 +284,8 @@ TEST (FactoryPresets, EveryTrackOfEveryPatternHasAnEnabledStepItPlays)
                 const auto lastStep = track->getIntAttribute (ids::lastStep.toString(), 15);
                 int played = 0;
                 for (int s = 0; s <= lastStep; ++s)
-                    played += track->getChildElement (4 + s)->getBoolAttribute (ids::isEnabled.toString()) ? 1 : 0;
+                    if (auto* step = track->getChildElement (4 + s))
+                        played += step->getBoolAttribute (ids::isEnabled.toString()) ? 1 : 0;
                 EXPECT_GT (played, 0) << where (preset, p, t);
             }
     }
@@ -467,7 +473,7 @@ TEST_P (FactoryPresetRenders, EveryVoiceSoundsNothingClipsAndFourOnTheFloorKicks
 
     for (const auto& preset : factoryPresets())
     {
-        SCOPED_TRACE (where (preset, pattern, -1).upToFirstOccurrenceOf (" track", false, false));
+        SCOPED_TRACE (where (preset, pattern));
         const auto render = renderPattern (preset, pattern);
         ASSERT_EQ (render.audio.getNumChannels(), 10);
         ASSERT_GE (render.audio.getNumSamples(), (int) (render.sampleRate * 16.0 * 60.0 / render.bpm) - 100);
