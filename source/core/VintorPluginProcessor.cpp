@@ -19,9 +19,13 @@ VintorPluginProcessor::VintorPluginProcessor()
       presetManager (dependencies.presetManager),
       stateManager (dependencies.stateManager)
 {
+    lifetimeExclusion.release();
 }
 
-VintorPluginProcessor::~VintorPluginProcessor() = default;
+VintorPluginProcessor::~VintorPluginProcessor()
+{
+    lifetimeExclusion.acquire();
+}
 
 const juce::String VintorPluginProcessor::getName() const
 {
@@ -110,6 +114,8 @@ int VintorPluginProcessor::getCurrentProgram()
 
 void VintorPluginProcessor::setCurrentProgram (int index)
 {
+    const orbo::MessageThreadExclusion exclusion;
+
     // A negative index, or one past the list, changes nothing.
     presetManager.loadPresetAtIndex (index);
 }
@@ -128,6 +134,7 @@ void VintorPluginProcessor::changeProgramName (int, const juce::String&)
 //==============================================================================
 void VintorPluginProcessor::getStateInformation (juce::MemoryBlock& destination)
 {
+    const orbo::MessageThreadExclusion exclusion;
     copyXmlToBinary (*stateManager.createStateXml(), destination);
 }
 
@@ -136,7 +143,10 @@ void VintorPluginProcessor::setStateInformation (const void* data, int sizeInByt
     // A block that is too short, has another magic, a bad length or text that does not parse
     // gives no element and changes nothing; a root other than VINTOR is ignored by the state manager.
     if (const auto state = getXmlFromBinary (data, sizeInBytes))
+    {
+        const orbo::MessageThreadExclusion exclusion;
         stateManager.replaceState (*state);
+    }
 }
 
 //==============================================================================

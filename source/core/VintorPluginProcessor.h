@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DependencyManager.h"
+#include "core/MessageThreadExclusion.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -39,6 +40,9 @@ public:
     orbo::vintor::DependencyManager& getDependencies() noexcept { return dependencies; }
 
 private:
+    // Held while the object graph is built and while it is destroyed, when the host does either
+    // off the plug-in's message thread; declared first so that it is released last.
+    orbo::MessageThreadExclusion lifetimeExclusion;
 
     orbo::vintor::DependencyManager dependencies;
     orbo::vintor::SequencerProcessor& sequencerProcessor;

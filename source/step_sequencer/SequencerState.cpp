@@ -1,5 +1,6 @@
 #include "step_sequencer/SequencerState.h"
 
+#include "core/MessageThreadExclusion.h"
 #include "step_sequencer/PatternCompiler.h"
 
 #include <thread>
@@ -7,25 +8,6 @@
 namespace orbo::vintor
 {
 
-namespace
-{
-    /** Holds off the message thread while a host thread changes what its callbacks use. Some
-        plug-in formats run the plug-in's message loop on a thread of its own, while the host
-        restores state and destroys the instance from another; on the message thread itself this
-        takes nothing. */
-    struct MessageThreadExclusion
-    {
-        MessageThreadExclusion()
-        {
-            auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
-
-            if (messageManager != nullptr && ! messageManager->isThisTheMessageThread())
-                lock = std::make_unique<juce::MessageManagerLock>();
-        }
-
-        std::unique_ptr<juce::MessageManagerLock> lock;
-    };
-}
 
 SequencerState::SequencerState (juce::UndoManager* undo)
     : undoManager (undo),
@@ -33,7 +15,7 @@ SequencerState::SequencerState (juce::UndoManager* undo)
 {
     // The new sequence's first compilation is posted at once; it must not read the model while
     // the lanes are still being completed here.
-    const MessageThreadExclusion exclusion;
+    const orbo::MessageThreadExclusion exclusion;
     ensurePatternCount (sequenceTree);
     sequence = makeSequence();
     sequenceSlot.store (sequence.get());
@@ -46,7 +28,7 @@ SequencerState::~SequencerState()
         std::this_thread::yield();
 
     // No posted rebuild and no update of the sequence may run while, or after, it goes.
-    const MessageThreadExclusion exclusion;
+    const orbo::MessageThreadExclusion exclusion;
     masterReference.clear();
     sequenceConnection.disconnect();
     sequence.reset();
@@ -88,7 +70,7 @@ std::unique_ptr<step_sequencer::Sequence> SequencerState::makeSequence()
 
 void SequencerState::replaceState (const juce::ValueTree& newSequenceTree)
 {
-    const MessageThreadExclusion exclusion;
+    const orbo::MessageThreadExclusion exclusion;
 
     if (newSequenceTree == sequenceTree || ! newSequenceTree.hasType (ids::SEQUENCE))
         return;
