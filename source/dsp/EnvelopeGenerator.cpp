@@ -172,6 +172,19 @@ void EnvelopeGenerator::tick (double peak, double sustainLevel) noexcept
     }
 }
 
+namespace
+{
+    /** True when the block's first n samples all hold the same value. */
+    bool isConstant (const ModulationInput& input, size_t n) noexcept
+    {
+        const auto* x = input.block.getChannelPointer (0);
+        for (size_t i = 1; i < n; ++i)
+            if (x[i] != x[0])
+                return false;
+        return true;
+    }
+}
+
 void EnvelopeGenerator::process (bool bypassed, const juce::dsp::AudioBlock<float>& block) noexcept
 {
     if (bypassed)
@@ -179,29 +192,101 @@ void EnvelopeGenerator::process (bool bypassed, const juce::dsp::AudioBlock<floa
 
     updateParameters();
     auto& p = parameters;
+    const auto n = block.getNumSamples();
+    if (n == 0)
+        return;
 
-    for (size_t i = 0; i < block.getNumSamples(); ++i)
+    // Nothing that feeds the stage machine moves over the block (the usual case): amount,
+    // sustain and release are read once and the stages run in tight loops.
+    if (! p.amount.isRamping() && ! p.sustain.isRamping()
+        && (! amountModulation.connected || isConstant (amountModulation, n))
+        && (! releaseModulation.connected || isConstant (releaseModulation, n)))
     {
-        auto a = (double) p.amount.nextValue();
-        if (amountModulation.connected)
-            a = juce::jlimit (-1.0, 1.0, a + (double) amountModulation.width() * amountModulation[i]);
+        processSteady (n);
+        return;
+    }
 
+    for (size_t i = 0; i < n; ++i)
+    {
+        const auto a = amountAt (i);
         const auto s = (double) p.sustain.nextValue();
 
         if (releaseModulation.connected)
-        {
-            const auto t = juce::jlimit (releaseModulation.minimum, releaseModulation.maximum,
-                                         p.release.target + releaseModulation.width() * releaseModulation[i]);
-            p.releaseSegment.setTime (t, p.sampleRate);
-        }
+            setModulatedRelease (i);
 
         tick (a * a * level, s);
+        writeOutputs (i, a);
+    }
+}
 
-        const auto o = (float) (a < 0.0 ? -value : value);
-        if (signedOutput.connected)
-            signedOutput.write (i, o);
-        if (output.connected)
-            output.write (i, std::max (o, 0.0f));
+double EnvelopeGenerator::amountAt (size_t i) noexcept
+{
+    auto a = (double) parameters.amount.nextValue();
+    if (amountModulation.connected)
+        a = juce::jlimit (-1.0, 1.0, a + (double) amountModulation.width() * amountModulation[i]);
+    return a;
+}
+
+void EnvelopeGenerator::setModulatedRelease (size_t i) noexcept
+{
+    auto& p = parameters;
+    const auto t = juce::jlimit (releaseModulation.minimum, releaseModulation.maximum,
+                                 p.release.target + releaseModulation.width() * releaseModulation[i]);
+    p.releaseSegment.setTime (t, p.sampleRate);
+}
+
+void EnvelopeGenerator::writeOutputs (size_t i, double a) noexcept
+{
+    const auto o = (float) (a < 0.0 ? -value : value);
+    if (signedOutput.connected)
+        signedOutput.write (i, o);
+    if (output.connected)
+        output.write (i, std::max (o, 0.0f));
+}
+
+void EnvelopeGenerator::processSteady (size_t n) noexcept
+{
+    auto& p = parameters;
+    const auto a = amountAt (0);
+    const auto s = (double) p.sustain.nextValue();
+    if (releaseModulation.connected)
+        setModulatedRelease (0);
+
+    const auto peak = a * a * level;
+
+    for (size_t i = 0; i < n;)
+    {
+        if (stage == idle)
+        {
+            // The value rests: the outputs hold it for the rest of the block.
+            for (; i < n; ++i)
+                writeOutputs (i, a);
+        }
+        else if (stage == releaseStage)
+        {
+            // v <- c v + (1 - c)(0 - ratio) until it reaches 0, the arithmetic of tick().
+            const auto c = p.releaseSegment.coefficient;
+            const auto k = (1.0 - c) * (0.0 - p.releaseSegment.ratio);
+            auto v = value;
+
+            for (; i < n && stage == releaseStage; ++i)
+            {
+                v = c * v + k;
+                if (v <= 0.0)
+                {
+                    v = 0.0;
+                    stage = idle;
+                }
+                value = v;
+                writeOutputs (i, a);
+            }
+        }
+        else
+        {
+            tick (peak, s);
+            writeOutputs (i, a);
+            ++i;
+        }
     }
 }
 

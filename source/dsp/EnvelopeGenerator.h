@@ -120,6 +120,10 @@ private:
     int stageAfterPeak() const noexcept;
     void startHold() noexcept;
     void tick (double peak, double sustainLevel) noexcept;
+    void processSteady (size_t numSamples) noexcept;
+    double amountAt (size_t i) noexcept;
+    void setModulatedRelease (size_t i) noexcept;
+    void writeOutputs (size_t i, double amount) noexcept;
 
     Connection attackConnection, holdConnection, decayConnection, releaseConnection, curveConnection;
 
