@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/CentsToRatio.h"
 #include "dsp/ModulationInput.h"
 #include "dsp/ModulationOutput.h"
 #include "dsp/ParameterSmoothing.h"
@@ -53,7 +54,7 @@ public:
                 f += (double) (frequencyModulation.width() * frequencyModulation[i]);
             if (pitchModulation.connected)
                 if (const auto cents = pitchModulation.width() * pitchModulation[i]; cents != 0.0f)
-                    f *= std::pow (2.0, (double) cents / 1200.0);
+                    f *= pitchRatio (cents);
 
             core.setFrequency (juce::jlimit ((double) minimumFrequency, (double) maximumFrequency, f));
             const auto s = core.nextSample();
@@ -75,6 +76,9 @@ public:
     float maximumFrequency = 20.0f;
     Core core;
     bool bypass = false;
+
+private:
+    dsp::CentsToRatio pitchRatio;
 };
 
 } // namespace orbo

@@ -2,6 +2,7 @@
 
 #include "dsp/Amplifier.h"
 #include "dsp/BooleanParameter.h"
+#include "dsp/CentsToRatio.h"
 #include "dsp/DecibelsToGain.h"
 #include "dsp/ModulationInput.h"
 #include "dsp/ModulationOutput.h"
@@ -151,16 +152,21 @@ private:
     void renderCore (float* destination, size_t n, size_t offset) noexcept
     {
         const auto base = getBaseFrequency();
+        const auto minimum = (double) minimumFrequency, maximum = (double) maximumFrequency;
+        const auto* frequencyInput = frequencyModulation.connected ? frequencyModulation.block.getChannelPointer (0) + offset : nullptr;
+        const auto* pitchInput = pitchModulation.connected ? pitchModulation.block.getChannelPointer (0) + offset : nullptr;
+        const auto frequencyWidth = frequencyModulation.width(), pitchWidth = pitchModulation.width();
+
         for (size_t i = 0; i < n; ++i)
         {
             auto f = base;
-            if (frequencyModulation.connected)
-                f += (double) (frequencyModulation.width() * frequencyModulation[offset + i]);
-            if (pitchModulation.connected)
-                if (const auto cents = pitchModulation.width() * pitchModulation[offset + i]; cents != 0.0f)
-                    f *= std::pow (2.0, (double) cents / 1200.0);
+            if (frequencyInput != nullptr)
+                f += (double) (frequencyWidth * frequencyInput[i]);
+            if (pitchInput != nullptr)
+                if (const auto cents = pitchWidth * pitchInput[i]; cents != 0.0f)
+                    f *= pitchRatio (cents);
 
-            core.setFrequency (juce::jlimit ((double) minimumFrequency, (double) maximumFrequency, f));
+            core.setFrequency (juce::jlimit (minimum, maximum, f));
             destination[i] = (float) core.nextSample();
         }
     }
@@ -201,6 +207,7 @@ private:
     }
 
     juce::AudioBuffer<float> workBuffer;
+    dsp::CentsToRatio pitchRatio;
 };
 
 } // namespace orbo

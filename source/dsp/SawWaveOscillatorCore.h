@@ -19,7 +19,8 @@ public:
         return computeSample (p, sampleRate, (frequency + frequencyOffset) * frequencyMultiplier);
     }
 
-    /** The band-limited sawtooth at a phase (the phase before the step). */
+    /** The band-limited sawtooth at a phase (the phase before the step). Inline, so that the two
+        saws of a pulse share the work that depends only on the frequency. */
     static double computeSample (double phase, double sampleRate, double frequency) noexcept;
 
     /** 4096 entries each: 0 .. 2047 approach the jump (0 up to about +1), 2048 .. 4095 follow it
@@ -27,5 +28,39 @@ public:
     static const double* narrowResidual() noexcept;
     static const double* wideResidual() noexcept;
 };
+
+namespace detail
+{
+    extern const double* const narrowResidualTable;
+    extern const double* const wideResidualTable;
+}
+
+inline double SawWaveOscillatorCore::computeSample (double phase, double sampleRate, double frequency) noexcept
+{
+    constexpr int residualSize = 4096;
+    constexpr int halfSize = residualSize / 2;
+
+    const auto d = wrapPhase (phase + 0.5);
+    const auto width = frequency <= sampleRate / 8.0 ? 4.0 : (frequency <= sampleRate / 4.0 ? 2.0 : 1.0);
+    const auto* table = width == 1.0 ? detail::narrowResidualTable : detail::wideResidualTable;
+    const auto h = std::abs (frequency / sampleRate);
+    const auto span = width * h;
+
+    auto correction = 0.0;
+    auto position = -1.0;
+    if (d > 1.0 - span)
+        position = ((d - 1.0) / span + 1.0) * (halfSize - 1);
+    else if (d < span)
+        position = d / span * (halfSize - 1) + halfSize;
+
+    if (position >= 0.0)
+    {
+        const auto index = (int) (float) position;
+        if (index <= residualSize - 1)
+            correction = -table[index];
+    }
+
+    return (2.0 * d - 1.0 + correction) * 0.97;
+}
 
 } // namespace orbo::dsp

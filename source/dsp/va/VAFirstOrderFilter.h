@@ -50,6 +50,23 @@ public:
         return out;
     }
 
+    /** One step, returning only the response of that index (0 for one this filter lacks): the
+        value process() would give for it, without building every response. */
+    double processResponse (double x, int response) noexcept
+    {
+        double hp;
+        const auto lp = tick (x, hp);
+
+        switch (response)
+        {
+            case FilterOutput::lowPass1:        return lp;
+            case FilterOutput::highPass1:       return hp;
+            case FilterOutput::allPass1:        return lp - hp;
+            case FilterOutput::matchedLowPass1: return lp + G * hp;
+            default:                            return 0.0;
+        }
+    }
+
     /** One step; returns the low-pass and stores the high-pass. */
     double tick (double x, double& hp) noexcept
     {

@@ -70,6 +70,30 @@ public:
         return out;
     }
 
+    /** One step, returning only the response of that index (0 for one this filter lacks): the
+        value process() would give for it, without building every response. */
+    double processResponse (double x, int response) noexcept
+    {
+        const auto hp = (x - rho * s1 - s2) * alpha0;
+        const auto bp = s1 + g * hp;
+        const auto lp = s2 + g * bp;
+
+        double y;
+        switch (response)
+        {
+            case FilterOutput::highPass2:       y = hp; break;
+            case FilterOutput::bandPass2:       y = bp; break;
+            case FilterOutput::lowPass2:        y = lp; break;
+            case FilterOutput::bandStop2:       y = hp + lp; break;
+            case FilterOutput::matchedLowPass2: y = lp + sigma * s1; break;
+            default:                            y = 0.0; break;
+        }
+
+        s1 = bp + g * hp;
+        s2 = lp + g * bp;
+        return y;
+    }
+
     /** Clears states that decayed below -300 dB (once per block): no subnormals. */
     void snapToZero() noexcept
     {
