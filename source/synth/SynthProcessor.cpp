@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace orbo::vintor
 {
@@ -21,6 +23,25 @@ namespace
     constexpr int maximumRenderChannels = 16;
 
     constexpr int maximumOversamplingExponent = 2;
+
+    /** True when every sample of every channel is zero (of either sign). */
+    bool isSilent (const juce::dsp::AudioBlock<float>& block) noexcept
+    {
+        for (size_t channel = 0; channel < block.getNumChannels(); ++channel)
+        {
+            const auto* x = block.getChannelPointer (channel);
+            std::uint32_t bits = 0;
+            for (size_t i = 0; i < block.getNumSamples(); ++i)
+            {
+                std::uint32_t word;
+                std::memcpy (&word, x + i, sizeof (word));
+                bits |= word & 0x7fffffffu;
+            }
+            if (bits != 0)
+                return false;
+        }
+        return true;
+    }
 }
 
 SynthProcessor::SynthProcessor (juce::AudioProcessor& pluginProcessor,
@@ -106,6 +127,8 @@ SynthProcessor::RenderSpec SynthProcessor::rebuildOversampling()
 
     oversampling = std::move (newOversampling);
     oversampling->initProcessing ((size_t) std::max (currentBlockSize, 1));
+    upsampledBuffer = {};
+    upsamplerAtRest = true;
 
     setLatencySamples ((int) oversampling->getLatencyInSamples());
 
@@ -193,9 +216,31 @@ void SynthProcessor::processPiece (juce::AudioBuffer<float>& buffer, juce::MidiB
     // they are rather than being written past the oversampler's buffers.
     auto oversampledChannels = block.getSubsetChannelBlock (0, std::min (block.getNumChannels(), oversampling->numChannels));
 
-    auto oversampledBlock = oversampling->processSamplesUp (oversampledChannels);
+    auto oversampledBlock = upsample (oversampledChannels);
     renderSynthesiser (oversampledBlock, oversampledMidi);
     oversampling->processSamplesDown (oversampledChannels);
+}
+
+juce::dsp::AudioBlock<float> SynthProcessor::upsample (juce::dsp::AudioBlock<float> channels) noexcept
+{
+    const auto silent = isSilent (channels);
+    const auto numOversampled = channels.getNumSamples() * oversampling->getOversamplingFactor();
+
+    if (silent && upsamplerAtRest && upsampledBuffer.getNumSamples() >= numOversampled)
+    {
+        auto block = upsampledBuffer.getSubBlock (0, numOversampled);
+        block.getSubsetChannelBlock (0, channels.getNumChannels()).clear();
+        return block;
+    }
+
+    auto block = oversampling->processSamplesUp (channels);
+    upsamplerAtRest = upsamplerAtRest && silent;
+
+    // The oversampler's own buffer: its memory stays put until the next rebuild.
+    if (block.getNumSamples() > upsampledBuffer.getNumSamples())
+        upsampledBuffer = block;
+
+    return block;
 }
 
 void SynthProcessor::renderSynthesiser (juce::dsp::AudioBlock<float> block, juce::MidiBuffer& midiMessages) noexcept
