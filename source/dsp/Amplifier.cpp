@@ -6,19 +6,6 @@
 
 namespace orbo
 {
-namespace
-{
-    /** True when the n samples from x all hold the same value. */
-    bool isConstant (const float* x, size_t n) noexcept
-    {
-        const auto first = x[0];
-        for (size_t i = 1; i < n; ++i)
-            if (x[i] != first)
-                return false;
-        return true;
-    }
-}
-
 void Amplifier::Parameters::resetSmoothing (double newSampleRate, double seconds) noexcept
 {
     const auto length = rampLengthFor (newSampleRate, seconds);
@@ -50,7 +37,7 @@ bool Amplifier::fillGains (size_t n, size_t offset, float& constantGain) noexcep
     // g = clamp (gain + modulation, 0, maximum); the level factor of this system is always 1.
     const auto limit = [this] (float g) { return std::max (std::min (g, maximumGain), 0.0f); };
 
-    if (! gain.isRamping() && (modulation == nullptr || isConstant (modulation, n)))
+    if (! gain.isRamping() && (modulation == nullptr || gainModulation.isConstant (offset, n)))
     {
         const auto g = gain.getCurrentValue();
         constantGain = limit (modulation != nullptr ? g + modulation[0] : g);
@@ -80,7 +67,7 @@ bool Amplifier::fillPanGains (size_t n, size_t offset, float& constantLeft, floa
     const auto* modulation = panModulation.connected ? panModulation.block.getChannelPointer (0) + offset : nullptr;
     const auto width = panModulation.width();
 
-    if (! pan.isRamping() && (modulation == nullptr || isConstant (modulation, n)))
+    if (! pan.isRamping() && (modulation == nullptr || panModulation.isConstant (offset, n)))
     {
         auto p = pan.getCurrentValue();
         if (modulation != nullptr)

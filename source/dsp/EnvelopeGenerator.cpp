@@ -172,19 +172,6 @@ void EnvelopeGenerator::tick (double peak, double sustainLevel) noexcept
     }
 }
 
-namespace
-{
-    /** True when the block's first n samples all hold the same value. */
-    bool isConstant (const ModulationInput& input, size_t n) noexcept
-    {
-        const auto* x = input.block.getChannelPointer (0);
-        for (size_t i = 1; i < n; ++i)
-            if (x[i] != x[0])
-                return false;
-        return true;
-    }
-}
-
 void EnvelopeGenerator::process (bool bypassed, const juce::dsp::AudioBlock<float>& block) noexcept
 {
     if (bypassed)
@@ -199,8 +186,8 @@ void EnvelopeGenerator::process (bool bypassed, const juce::dsp::AudioBlock<floa
     // Nothing that feeds the stage machine moves over the block (the usual case): amount,
     // sustain and release are read once and the stages run in tight loops.
     if (! p.amount.isRamping() && ! p.sustain.isRamping()
-        && (! amountModulation.connected || isConstant (amountModulation, n))
-        && (! releaseModulation.connected || isConstant (releaseModulation, n)))
+        && (! amountModulation.connected || amountModulation.isConstant (0, n))
+        && (! releaseModulation.connected || releaseModulation.isConstant (0, n)))
     {
         processSteady (n);
         return;

@@ -38,16 +38,6 @@ namespace
             return filter.process (x)[index];
     }
 
-    /** True when the block's first n samples of channel 0 all hold the same value. */
-    bool isConstant (const ModulationInput& input, size_t n) noexcept
-    {
-        const auto* x = input.block.getChannelPointer (0);
-        for (size_t i = 1; i < n; ++i)
-            if (x[i] != x[0])
-                return false;
-        return true;
-    }
-
     template <typename Filter>
     void copyCoefficients (const Filter& from, Filter& to) noexcept
     {
@@ -167,8 +157,8 @@ void VAFilter::processWith (std::vector<std::unique_ptr<Filter>>& filters, juce:
     // With no ramp running and modulations that hold still over the block, every per-sample
     // update would give the same coefficients: one update serves the whole block.
     const bool steady = ! p.cutoff.isRamping() && ! p.resonance.isRamping() && ! p.third.isRamping()
-                     && (! cutoffModulation.connected || (n > 0 && isConstant (cutoffModulation, n)))
-                     && (! resonanceModulation.connected || (n > 0 && isConstant (resonanceModulation, n)));
+                     && (! cutoffModulation.connected || (n > 0 && cutoffModulation.isConstant (0, n)))
+                     && (! resonanceModulation.connected || (n > 0 && resonanceModulation.isConstant (0, n)));
 
     if (steady)
     {
