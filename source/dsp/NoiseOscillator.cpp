@@ -35,7 +35,7 @@ void NoiseOscillator::process (const juce::dsp::ProcessContextReplacing<float>& 
     switch (parameters.type.current)
     {
         case whiteNoise:         fill (white); break;
-        case gaussianWhiteNoise: fill (gaussianWhite); break;
+        case gaussianWhiteNoise: gaussianWhite.fill (samples, n); break;
         case pinkNoise:          fill (pink); break;
         default:                 juce::FloatVectorOperations::clear (samples, (int) n); break;
     }

@@ -2,8 +2,10 @@
 
 #include "dsp/noise/INoiseGenerator.h"
 
+#include <algorithm>
 #include <cmath>
-#include <random>
+#include <cstddef>
+#include <cstdint>
 
 namespace orbo::dsp::noise
 {
@@ -15,6 +17,24 @@ namespace orbo::dsp::noise
 class GaussianWhite final : public INoiseGenerator
 {
 public:
+    /** The minimal-standard engine x <- 48271 x mod (2^31 - 1), the sequence of
+        std::minstd_rand, with the modulus taken by folding at bit 31 instead of a division. */
+    struct Engine
+    {
+        std::uint32_t operator()() noexcept
+        {
+            constexpr std::uint64_t modulus = 2147483647u;
+            const auto product = (std::uint64_t) state * 48271u;
+            auto folded = (product & modulus) + (product >> 31);
+            if (folded >= modulus)
+                folded -= modulus;
+            state = (std::uint32_t) folded;
+            return state;
+        }
+
+        std::uint32_t state = 1u;
+    };
+
     double nextSample() noexcept override
     {
         if (hasCachedValue)
@@ -23,6 +43,61 @@ public:
             return cachedValue * deviation + mean;
         }
 
+        const auto pair = drawPair();
+        const auto f = std::sqrt (-2.0 * std::log (pair.s) / pair.s);
+        cachedValue = pair.v * f;
+        hasCachedValue = true;
+        return pair.u * f * deviation + mean;
+    }
+
+    /** n samples as float, the same as n calls of nextSample(). The accepted pairs of a chunk are
+        drawn first and their logarithms and roots taken after, so that those overlap. */
+    void fill (float* destination, size_t n) noexcept
+    {
+        size_t i = 0;
+        if (n > 0 && hasCachedValue)
+            destination[i++] = (float) nextSample();
+
+        constexpr size_t chunkPairs = 64;
+        Pair pairs[chunkPairs];
+
+        while (i < n)
+        {
+            const auto numPairs = std::min (chunkPairs, (n - i + 1) / 2);
+            for (size_t p = 0; p < numPairs; ++p)
+                pairs[p] = drawPair();
+
+            for (size_t p = 0; p < numPairs; ++p)
+            {
+                const auto& pair = pairs[p];
+                const auto f = std::sqrt (-2.0 * std::log (pair.s) / pair.s);
+                destination[i++] = (float) (pair.u * f * deviation + mean);
+
+                if (i < n)
+                {
+                    destination[i++] = (float) (pair.v * f * deviation + mean);
+                }
+                else
+                {
+                    cachedValue = pair.v * f;
+                    hasCachedValue = true;
+                }
+            }
+        }
+    }
+
+    double mean = 0.0;
+    double deviation = 1.0;
+
+private:
+    struct Pair
+    {
+        double u, v, s;
+    };
+
+    /** The next accepted attempt of the polar method. */
+    Pair drawPair() noexcept
+    {
         double u, v, s;
         do
         {
@@ -32,16 +107,9 @@ public:
         }
         while (s > 1.0 || s == 0.0);
 
-        const auto f = std::sqrt (-2.0 * std::log (s) / s);
-        cachedValue = v * f;
-        hasCachedValue = true;
-        return u * f * deviation + mean;
+        return { u, v, s };
     }
 
-    double mean = 0.0;
-    double deviation = 1.0;
-
-private:
     /** A uniform value in [0, 1) from two engine outputs, 62 bits of the engine's range. */
     double uniform() noexcept
     {
@@ -52,7 +120,7 @@ private:
         return result >= 1.0 ? std::nextafter (1.0, 0.0) : result;
     }
 
-    std::minstd_rand engine { 1u };
+    Engine engine;
     double cachedValue = 0.0;
     bool hasCachedValue = false;
 };
