@@ -3,9 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
-
 #include <numeric>
+#include <random>
 
 namespace orbo
 {
