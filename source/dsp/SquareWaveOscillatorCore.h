@@ -39,10 +39,26 @@ public:
         const auto w = (double) parameters.pulseWidth.nextValue();
         const auto q = wrapPhase (p + w);
         const auto m = w < 0.5 ? 1.0 - w : w;
-        return (0.5 * computeSample (p, sampleRate, f) - 0.5 * computeSample (q, sampleRate, f)) / m;
+
+        if (f != correctionFrequency || sampleRate != correctionRate)
+        {
+            correction = correctionFor (sampleRate, f);
+            correctionFrequency = f;
+            correctionRate = sampleRate;
+        }
+
+        const auto difference = 0.5 * computeSample (p, correction) - 0.5 * computeSample (q, correction);
+        // m is at least 0.5: dividing by 0.5 is exactly doubling, the square wave's common case.
+        return m == 0.5 ? difference * 2.0 : difference / m;
     }
 
     Parameters parameters;
+
+private:
+    // The saw correction of the last frequency, recomputed only when the frequency moves.
+    Correction correction = correctionFor (44100.0, 0.0);
+    double correctionFrequency = 0.0;
+    double correctionRate = 44100.0;
 };
 
 } // namespace orbo::dsp
