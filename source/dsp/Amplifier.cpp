@@ -120,6 +120,20 @@ void Amplifier::process (const juce::dsp::ProcessContextReplacing<float>& contex
         processPiece (block.getSubBlock (offset, std::min (maximumBlockSize, n - offset)), offset);
 }
 
+void Amplifier::advance (size_t n, size_t channels) noexcept
+{
+    parameters.gain.updateNonNegative();
+    parameters.pan.updateBipolar();
+
+    // process() steps the gain ramp once per sample, the pan ramp only for a stereo block.
+    if (std::min (channels, numChannels) == 0 || maximumBlockSize == 0)
+        return;
+
+    parameters.gain.step (n);
+    if (std::min (channels, numChannels) == 2)
+        parameters.pan.step (n);
+}
+
 void Amplifier::processPiece (juce::dsp::AudioBlock<float> block, size_t offset) noexcept
 {
     const auto n = block.getNumSamples();

@@ -30,6 +30,10 @@ public:
     void prepare (const juce::dsp::ProcessSpec& spec);
     void process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept;
 
+    /** Moves the settings and ramps on by n samples of a block of that many channels as
+        process() would, touching no audio. */
+    void advance (size_t numSamples, size_t numChannels) noexcept;
+
     Parameters parameters;
     ModulationInput gainModulation;
     ModulationInput panModulation;

@@ -174,8 +174,12 @@ void EnvelopeGenerator::tick (double peak, double sustainLevel) noexcept
 
 void EnvelopeGenerator::process (bool bypassed, const juce::dsp::AudioBlock<float>& block) noexcept
 {
+    rested = false;
     if (bypassed)
         return;
+
+    // Only a note-on leaves the rest, and none arrives while a block is processed.
+    rested = stage == idle;
 
     updateParameters();
     auto& p = parameters;

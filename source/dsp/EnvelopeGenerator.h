@@ -103,6 +103,8 @@ public:
     void noteOff() noexcept;
 
     bool isIdle() const noexcept { return stage == idle; }
+    /** True when the last process() ran entirely at rest: both outputs held 0 all through it. */
+    bool restedThroughLastBlock() const noexcept { return rested; }
 
     Parameters parameters;
     ModulationInput releaseModulation;
@@ -124,6 +126,8 @@ private:
     double amountAt (size_t i) noexcept;
     void setModulatedRelease (size_t i) noexcept;
     void writeOutputs (size_t i, double amount) noexcept;
+
+    bool rested = false;
 
     Connection attackConnection, holdConnection, decayConnection, releaseConnection, curveConnection;
 

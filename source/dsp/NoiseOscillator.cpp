@@ -46,4 +46,20 @@ void NoiseOscillator::process (const juce::dsp::ProcessContextReplacing<float>& 
     parameters.level.applyGain (block);
 }
 
+void NoiseOscillator::advance (size_t n) noexcept
+{
+    parameters.type.update (silence);
+    parameters.level.updateNonNegative();
+
+    switch (parameters.type.current)
+    {
+        case whiteNoise:         for (size_t i = 0; i < n; ++i) white.nextSample(); break;
+        case gaussianWhiteNoise: gaussianWhite.discard (n); break;
+        case pinkNoise:          for (size_t i = 0; i < n; ++i) pink.nextSample(); break;
+        default:                 break;
+    }
+
+    parameters.level.step (n);
+}
+
 } // namespace orbo

@@ -108,6 +108,34 @@ public:
         }
     }
 
+    /** Moves the settings, ramps and noise layer on by n samples exactly as process() would,
+        writing nothing and leaving the core where it is. Only for a block whose output is
+        multiplied by zero, in a voice that restarts the core's phase at its next note; not with
+        `preShapeOutput` connected (its copy would be missing). */
+    void advanceSilently (size_t n) noexcept
+    {
+        static_assert (hasShapeStage, "the square-core oscillators keep their phase across notes");
+        jassert (! preShapeOutput.connected);
+
+        auto& p = parameters;
+        p.trackNote.update();
+        p.detune.updateUnclamped();
+        p.frequency.updateNonNegative();
+        p.level.updateUnit();
+        core.updateParameters();
+
+        const auto pieceLength = (size_t) workBuffer.getNumSamples();
+        for (size_t offset = 0; offset < n && pieceLength > 0; offset += pieceLength)
+        {
+            const auto length = std::min (pieceLength, n - offset);
+            p.level.step (length);
+            noise.advance (length);
+            setShapeGains();
+            advanceAmplifier (inputAmplifier, bypassInput, length);
+            advanceAmplifier (outputAmplifier, bypassOutput, length);
+        }
+    }
+
     Parameters parameters;
     ModulationOutput preShapeOutput;
     ModulationInput frequencyModulation;
@@ -183,11 +211,7 @@ private:
         clamp (1 - 2 log2 d, -36, 0) dB of compensation. */
     void shapeStage (juce::dsp::AudioBlock<float> block, bool bypassed) noexcept
     {
-        shape.updateUnit();
-        const auto drive = std::max (shape.target + shapeModulation, 0.0f) * 36.0f;
-        const auto compensation = drive > 0.0f ? juce::jlimit (-36.0f, 0.0f, 1.0f - 2.0f * std::log2 (drive)) : 0.0f;
-        inputAmplifier.parameters.gain.value = dsp::decibelsToGain (drive);
-        outputAmplifier.parameters.gain.value = dsp::decibelsToGain (compensation);
+        setShapeGains();
 
         juce::dsp::ProcessContextReplacing<float> input (block);
         input.isBypassed = bypassInput || bypassed;
@@ -204,6 +228,32 @@ private:
         juce::dsp::ProcessContextReplacing<float> output (block);
         output.isBypassed = bypassOutput || bypassed;
         outputAmplifier.process (output);
+    }
+
+    /** Reads the shape setting and gives the two amplifiers of the shape stage their gains. */
+    void setShapeGains() noexcept
+    {
+        shape.updateUnit();
+        const auto drive = std::max (shape.target + shapeModulation, 0.0f) * 36.0f;
+        const auto compensation = drive > 0.0f ? juce::jlimit (-36.0f, 0.0f, 1.0f - 2.0f * std::log2 (drive)) : 0.0f;
+        inputAmplifier.parameters.gain.value = dsp::decibelsToGain (drive);
+        outputAmplifier.parameters.gain.value = dsp::decibelsToGain (compensation);
+    }
+
+    /** One amplifier of the shape stage over a piece that is not rendered. */
+    void advanceAmplifier (Amplifier& amplifier, bool bypassed, size_t length) noexcept
+    {
+        if (! bypassed)
+        {
+            amplifier.advance (length, 1);
+            return;
+        }
+
+        // A bypassed amplifier touches no audio: the work buffer stands in for the block.
+        auto piece = juce::dsp::AudioBlock<float> (workBuffer).getSingleChannelBlock (0).getSubBlock (0, length);
+        juce::dsp::ProcessContextReplacing<float> context (piece);
+        context.isBypassed = true;
+        amplifier.process (context);
     }
 
     juce::AudioBuffer<float> workBuffer;

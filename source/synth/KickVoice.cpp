@@ -200,7 +200,12 @@ void KickVoice::renderSound (int startSample, int numSamples) noexcept
 
     auto bodyBlock = workChannel (body, startSample, numSamples);
     oscillator.shapeModulation = shapeModulation.value;
-    oscillator.process (Replacing (bodyBlock));
+    // While the envelope that gates the body rests, the body is multiplied by 0 and its core is
+    // restarted at the next note: only the oscillator's settings, ramps and noise move on.
+    if (amplitudeEnvelope.restedThroughLastBlock() && ! oscillator.preShapeOutput.connected)
+        oscillator.advanceSilently ((size_t) numSamples);
+    else
+        oscillator.process (Replacing (bodyBlock));
     oscillatorAmplifier.process (Replacing (bodyBlock));
 
     auto noiseBlock = workChannel (noiseChannel, startSample, numSamples);

@@ -99,6 +99,15 @@ TEST (GaussianWhiteNoise, EngineIsTheMinimalStandardSequenceAndBlocksMatchSingle
     }
     for (size_t i = 0; i < position; ++i)
         ASSERT_EQ (filled[i], (float) single.nextSample()) << "sample " << i;
+
+    // Discarding moves on exactly as drawing does, from a cached value or not.
+    for (const size_t length : { 3, 4, 1, 0, 6 })
+    {
+        blocks.discard (length);
+        for (size_t i = 0; i < length; ++i)
+            single.nextSample();
+        ASSERT_EQ (blocks.nextSample(), single.nextSample()) << "after discarding " << length;
+    }
 }
 
 TEST (PinkNoise, FallsByAboutThreeDecibelsPerOctave)

@@ -86,6 +86,29 @@ public:
         }
     }
 
+    /** Moves on by n samples exactly as n calls of nextSample() would, computing only the value
+        that stays cached: the engine's draws and the rejections are all that the later samples
+        depend on. */
+    void discard (size_t n) noexcept
+    {
+        size_t i = 0;
+        if (n > 0 && hasCachedValue)
+        {
+            hasCachedValue = false;
+            ++i;
+        }
+
+        for (; i + 2 <= n; i += 2)
+            drawPair();
+
+        if (i < n)
+        {
+            const auto pair = drawPair();
+            cachedValue = pair.v * std::sqrt (-2.0 * std::log (pair.s) / pair.s);
+            hasCachedValue = true;
+        }
+    }
+
     double mean = 0.0;
     double deviation = 1.0;
 
