@@ -10,7 +10,7 @@ namespace orbo::dsp
 /** A band-limited pulse wave: the difference of two band-limited sawtooths half a pulse width
     apart, (saw (p) - saw (p + w)) / 2, normalised by the larger of w and 1 - w. With the
     default width of 0.5 it is a square of amplitude 0.97; widths 0 and 1 are silent. */
-class SquareWaveOscillatorCore : public SawWaveOscillatorCore
+class SquareWaveOscillatorCore final : public SawWaveOscillatorCore
 {
 public:
     struct Parameters : ParameterSmoothing
@@ -32,7 +32,7 @@ public:
 
     void updateParameters() noexcept override { parameters.pulseWidth.updateUnit(); }
 
-    double nextSample() noexcept override
+    forcedinline double nextSample() noexcept override
     {
         const auto p = advance();
         const auto f = (frequency + frequencyOffset) * frequencyMultiplier;
