@@ -67,6 +67,26 @@ public:
         }
     }
 
+    /** Moves the settings and the depth ramp on by n samples as process() would, leaving the core
+        where it is and writing zeros: for a block whose modulation nobody hears, in a voice that
+        restarts the core's phase at its next note. */
+    void advanceSilently (size_t numSamples) noexcept
+    {
+        auto& p = parameters;
+        p.frequency.updateNonNegative();
+        p.depth.updateUnit();
+        core.updateParameters();
+
+        if (bypass || ! output.connected)
+        {
+            p.depth.skip ((int) numSamples);
+            return;
+        }
+
+        p.depth.step (numSamples);
+        juce::FloatVectorOperations::clear (output.block.getChannelPointer (0), (int) numSamples);
+    }
+
     Parameters parameters;
     ModulationOutput output;
     ModulationInput frequencyModulation;
