@@ -100,8 +100,9 @@ TEST (GaussianWhiteNoise, EngineIsTheMinimalStandardSequenceAndBlocksMatchSingle
     for (size_t i = 0; i < position; ++i)
         ASSERT_EQ (filled[i], (float) single.nextSample()) << "sample " << i;
 
-    // Discarding moves on exactly as drawing does, from a cached value or not.
-    for (const size_t length : { 3, 4, 1, 0, 6 })
+    // Discarding moves on exactly as drawing does, from a cached value or not, over enough pairs
+    // to meet attempts near the bounds of the acceptance test.
+    for (const size_t length : { 3, 4, 1, 0, 6, 200001, 400000 })
     {
         blocks.discard (length);
         for (size_t i = 0; i < length; ++i)

@@ -99,7 +99,7 @@ public:
         }
 
         for (; i + 2 <= n; i += 2)
-            drawPair();
+            skipPair();
 
         if (i < n)
         {
@@ -133,12 +133,51 @@ private:
         return { u, v, s };
     }
 
+    /** Draws the engine outputs of the next accepted attempt, as drawPair() does, without its
+        values. The acceptance test runs on a quotient taken by multiplying with the reciprocal,
+        within a few units in the last place of the exact one; only an attempt that lands
+        within 1e-12 of a bound of the test is decided by the exact quotients. */
+    void skipPair() noexcept
+    {
+        constexpr double margin = 1.0e-12;
+        constexpr double reciprocal = 1.0 / (range * range);
+
+        for (;;)
+        {
+            const auto a1 = (double) (engine() - 1);
+            const auto a2 = (double) (engine() - 1);
+            const auto b1 = (double) (engine() - 1);
+            const auto b2 = (double) (engine() - 1);
+
+            const auto u = 2.0 * ((a1 + a2 * range) * reciprocal) - 1.0;
+            const auto v = 2.0 * ((b1 + b2 * range) * reciprocal) - 1.0;
+            const auto s = u * u + v * v;
+
+            if (s > 1.0 + margin)
+                continue;
+            if (s < 1.0 - margin && s > margin && u < 1.0 - margin && v < 1.0 - margin)
+                return;
+
+            const auto exactU = 2.0 * uniformFrom (a1, a2) - 1.0;
+            const auto exactV = 2.0 * uniformFrom (b1, b2) - 1.0;
+            const auto exactS = exactU * exactU + exactV * exactV;
+            if (! (exactS > 1.0 || exactS == 0.0))
+                return;
+        }
+    }
+
+    static constexpr double range = 2147483646.0; // engine max - min + 1
+
     /** A uniform value in [0, 1) from two engine outputs, 62 bits of the engine's range. */
     double uniform() noexcept
     {
-        constexpr double range = 2147483646.0; // engine max - min + 1
         const auto x1 = (double) (engine() - 1);
         const auto x2 = (double) (engine() - 1);
+        return uniformFrom (x1, x2);
+    }
+
+    static double uniformFrom (double x1, double x2) noexcept
+    {
         const auto result = (x1 + x2 * range) / (range * range);
         return result >= 1.0 ? std::nextafter (1.0, 0.0) : result;
     }
