@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace orbo::vintor
 {
@@ -117,16 +118,36 @@ SynthProcessor::RenderSpec SynthProcessor::rebuildOversampling()
 
     // Half-band polyphase IIR stages; the first runs at the highest rate relative to the audio
     // band and gets the narrower transition and the stronger stop band.
+    std::vector<orbo::dsp::HalfBandDownsampler::StageDesign> downsamplingStages;
+    juce::dsp::Oversampling<float> uncompensated (1);
+    uncompensated.clearOversamplingStages();
+    uncompensated.setUsingIntegerLatency (false);
+
     for (int stage = 0; stage < exponent; ++stage)
     {
         const auto widthScale = stage == 0 ? 0.5f : 1.0f;
         newOversampling->addOversamplingStage (juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR,
                                                0.1f * widthScale, -90.0f + 10.0f * (float) stage,
                                                0.12f * widthScale, -75.0f + 10.0f * (float) stage);
+        uncompensated.addOversamplingStage (juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR,
+                                            0.1f * widthScale, -90.0f + 10.0f * (float) stage,
+                                            0.12f * widthScale, -75.0f + 10.0f * (float) stage);
+        downsamplingStages.push_back ({ 0.12f * widthScale, -75.0f + 10.0f * (float) stage });
     }
 
     oversampling = std::move (newOversampling);
     oversampling->initProcessing ((size_t) std::max (currentBlockSize, 1));
+
+    // The fraction of a sample by which the oversampler completes its latency to a whole number,
+    // found as the oversampler finds it from the latency of its filters alone (which the same
+    // stages report without integer latency).
+    const auto filterLatency = uncompensated.getLatencyInSamples();
+    auto fractionalDelay = 1.0f - (filterLatency - std::floor (filterLatency));
+    if (fractionalDelay == 1.0f)
+        fractionalDelay = 0.0f;
+    else if (fractionalDelay < 0.618f)
+        fractionalDelay += 1.0f;
+    downsampler.prepare (downsamplingStages, channels, (size_t) std::max (currentBlockSize, 1), fractionalDelay);
     upsampledBuffer = {};
     upsamplerAtRest = true;
 
@@ -218,7 +239,11 @@ void SynthProcessor::processPiece (juce::AudioBuffer<float>& buffer, juce::MidiB
 
     auto oversampledBlock = upsample (oversampledChannels);
     renderSynthesiser (oversampledBlock, oversampledMidi);
-    oversampling->processSamplesDown (oversampledChannels);
+
+    if (downsampler.canProcess())
+        downsampler.process (oversampledBlock, oversampledChannels);
+    else
+        oversampling->processSamplesDown (oversampledChannels);
 }
 
 juce::dsp::AudioBlock<float> SynthProcessor::upsample (juce::dsp::AudioBlock<float> channels) noexcept

@@ -2,6 +2,7 @@
 
 #include "core/Signal.h"
 #include "dsp/Amplifier.h"
+#include "dsp/HalfBandDownsampler.h"
 #include "synth/VintorSynthesiser.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -94,6 +95,9 @@ private:
     // (known from an earlier upsampling) is cleared instead, which is what the filters would write.
     juce::dsp::AudioBlock<float> upsampledBuffer;
     bool upsamplerAtRest = true;
+
+    // The oversampler's way down, computed as it computes it but several channels at once.
+    orbo::dsp::HalfBandDownsampler downsampler;
 
     // A host block longer than prepared is rendered in pieces of at most the prepared size; these
     // carry the MIDI of one piece and collect what leaves the plug-in.
