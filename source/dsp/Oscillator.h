@@ -95,7 +95,9 @@ public:
                 return;
             }
 
-            block.clear();
+            // Channel 0 is written whole; any further channel is cleared.
+            for (size_t channel = 1; channel < block.getNumChannels(); ++channel)
+                juce::FloatVectorOperations::clear (block.getChannelPointer (channel), (int) n);
             renderCore (block.getChannelPointer (0), n, 0);
             p.level.applyGain (block.getSingleChannelBlock (0));
             copyToPreShapeOutput (block.getChannelPointer (0), n, 0);
@@ -159,9 +161,8 @@ private:
     void processPiece (juce::dsp::AudioBlock<float> block, size_t offset, bool bypassed) noexcept
     {
         const auto n = block.getNumSamples();
-        juce::dsp::AudioBlock<float> work (workBuffer);
-        work = work.getSubBlock (0, n);
-        work.clear();
+        // Both work channels are written whole: the core into the first, the noise into the second.
+        auto work = juce::dsp::AudioBlock<float> (workBuffer).getSubBlock (0, n);
 
         auto coreBlock = work.getSingleChannelBlock (0);
         auto noiseBlock = work.getSingleChannelBlock (1);
