@@ -81,11 +81,7 @@ public:
         const auto n = block.getNumSamples();
 
         auto& p = parameters;
-        p.trackNote.update();
-        p.detune.updateUnclamped();
-        p.frequency.updateNonNegative();
-        p.level.updateUnit();
-        core.updateParameters();
+        updateSettings();
 
         if constexpr (! hasShapeStage)
         {
@@ -120,11 +116,7 @@ public:
         jassert (! preShapeOutput.connected);
 
         auto& p = parameters;
-        p.trackNote.update();
-        p.detune.updateUnclamped();
-        p.frequency.updateNonNegative();
-        p.level.updateUnit();
-        core.updateParameters();
+        updateSettings();
 
         const auto pieceLength = (size_t) workBuffer.getNumSamples();
         for (size_t offset = 0; offset < n && pieceLength > 0; offset += pieceLength)
@@ -229,6 +221,16 @@ private:
         juce::dsp::ProcessContextReplacing<float> output (block);
         output.isBypassed = bypassOutput || bypassed;
         outputAmplifier.process (output);
+    }
+
+    /** Reads the block's settings, the core's included. */
+    void updateSettings() noexcept
+    {
+        parameters.trackNote.update();
+        parameters.detune.updateUnclamped();
+        parameters.frequency.updateNonNegative();
+        parameters.level.updateUnit();
+        core.updateParameters();
     }
 
     /** Reads the shape setting and gives the two amplifiers of the shape stage their gains. */
