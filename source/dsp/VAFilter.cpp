@@ -164,8 +164,17 @@ void VAFilter::processWith (std::vector<std::unique_ptr<Filter>>& filters, juce:
     {
         updateCoefficients (filters, cutoffModulation.connected ? cutoffModulation[0] : 0.0f,
                             resonanceModulation.connected ? resonanceModulation[0] : 0.0f, depth);
-        for (size_t i = 0; i < n; ++i)
-            filterSample (i);
+
+        if constexpr (std::is_same_v<Filter, dsp::va::VAFirstOrderFilter> || std::is_same_v<Filter, dsp::va::VAStateVariableFilter>)
+        {
+            for (size_t channel = 0; channel < channels; ++channel)
+                filters[channel]->processResponses (block.getChannelPointer (channel), n, response);
+        }
+        else
+        {
+            for (size_t i = 0; i < n; ++i)
+                filterSample (i);
+        }
     }
     else
     {

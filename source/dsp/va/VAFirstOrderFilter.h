@@ -67,6 +67,35 @@ public:
         }
     }
 
+    /** processResponse() over a block, with the state kept in a register meanwhile. */
+    void processResponses (float* samples, size_t n, int response) noexcept
+    {
+        auto state = s;
+        const auto gain = G;
+
+        for (size_t i = 0; i < n; ++i)
+        {
+            const auto x = (double) samples[i];
+            const auto v = (x - state) * gain;
+            const auto lp = v + state;
+            state = lp + v;
+            const auto hp = x - lp;
+
+            double y;
+            switch (response)
+            {
+                case FilterOutput::lowPass1:        y = lp; break;
+                case FilterOutput::highPass1:       y = hp; break;
+                case FilterOutput::allPass1:        y = lp - hp; break;
+                case FilterOutput::matchedLowPass1: y = lp + gain * hp; break;
+                default:                            y = 0.0; break;
+            }
+            samples[i] = (float) y;
+        }
+
+        s = state;
+    }
+
     /** One step; returns the low-pass and stores the high-pass. */
     double tick (double x, double& hp) noexcept
     {

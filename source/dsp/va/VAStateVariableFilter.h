@@ -94,6 +94,39 @@ public:
         return y;
     }
 
+    /** processResponse() over a block, with the state kept in registers meanwhile. */
+    void processResponses (float* samples, size_t n, int response) noexcept
+    {
+        auto v1 = s1, v2 = s2;
+        const auto r = rho, a = alpha0, gain = g, sg = sigma;
+
+        for (size_t i = 0; i < n; ++i)
+        {
+            const auto x = (double) samples[i];
+            const auto hp = (x - r * v1 - v2) * a;
+            const auto bp = v1 + gain * hp;
+            const auto lp = v2 + gain * bp;
+
+            double y;
+            switch (response)
+            {
+                case FilterOutput::highPass2:       y = hp; break;
+                case FilterOutput::bandPass2:       y = bp; break;
+                case FilterOutput::lowPass2:        y = lp; break;
+                case FilterOutput::bandStop2:       y = hp + lp; break;
+                case FilterOutput::matchedLowPass2: y = lp + sg * v1; break;
+                default:                            y = 0.0; break;
+            }
+
+            v1 = bp + gain * hp;
+            v2 = lp + gain * bp;
+            samples[i] = (float) y;
+        }
+
+        s1 = v1;
+        s2 = v2;
+    }
+
     /** Clears states that decayed below -300 dB (once per block): no subnormals. */
     void snapToZero() noexcept
     {
