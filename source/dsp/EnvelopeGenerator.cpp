@@ -174,27 +174,61 @@ void EnvelopeGenerator::tick (double peak, double sustainLevel) noexcept
 
 void EnvelopeGenerator::process (bool bypassed, const juce::dsp::AudioBlock<float>& block) noexcept
 {
-    rested = false;
     if (bypassed)
+    {
+        rested = false;
         return;
+    }
 
+    processTogether ({ this }, block);
+}
+
+void EnvelopeGenerator::processTogether (std::initializer_list<EnvelopeGenerator*> envelopes, const juce::dsp::AudioBlock<float>& block) noexcept
+{
+    const auto n = block.getNumSamples();
+    constexpr size_t maximumTogether = 8;
+    EnvelopeGenerator* steady[maximumTogether];
+    size_t numSteady = 0;
+
+    for (auto* envelope : envelopes)
+        if (envelope->beginBlock (n) && numSteady < maximumTogether)
+            steady[numSteady++] = envelope;
+        else if (envelope->steadyBlock)
+            envelope->runSteady (n); // beyond the joint ones: on its own
+
+    // The envelopes are independent: stepping them together lets their recursions overlap.
+    for (size_t i = 0; i < n; ++i)
+        for (size_t e = 0; e < numSteady; ++e)
+            steady[e]->stepSteady (i);
+}
+
+bool EnvelopeGenerator::beginBlock (size_t n) noexcept
+{
     // Only a note-on leaves the rest, and none arrives while a block is processed.
     rested = stage == idle;
+    steadyBlock = false;
 
     updateParameters();
     auto& p = parameters;
-    const auto n = block.getNumSamples();
     if (n == 0)
-        return;
+        return false;
 
     // Nothing that feeds the stage machine moves over the block (the usual case): amount,
-    // sustain and release are read once and the stages run in tight loops.
+    // sustain and release are read once and the release runs as its bare recursion.
     if (! p.amount.isRamping() && ! p.sustain.isRamping()
         && (! amountModulation.connected || amountModulation.isConstant (0, n))
         && (! releaseModulation.connected || releaseModulation.isConstant (0, n)))
     {
-        processSteady (n);
-        return;
+        steadyAmount = amountAt (0);
+        steadySustain = (double) p.sustain.nextValue();
+        if (releaseModulation.connected)
+            setModulatedRelease (0);
+
+        steadyPeak = steadyAmount * steadyAmount * level;
+        releaseCoefficient = p.releaseSegment.coefficient;
+        releaseOffset = (1.0 - releaseCoefficient) * (0.0 - p.releaseSegment.ratio);
+        steadyBlock = true;
+        return true;
     }
 
     for (size_t i = 0; i < n; ++i)
@@ -208,6 +242,34 @@ void EnvelopeGenerator::process (bool bypassed, const juce::dsp::AudioBlock<floa
         tick (a * a * level, s);
         writeOutputs (i, a);
     }
+
+    return false;
+}
+
+void EnvelopeGenerator::runSteady (size_t n) noexcept
+{
+    for (size_t i = 0; i < n; ++i)
+        stepSteady (i);
+}
+
+void EnvelopeGenerator::stepSteady (size_t i) noexcept
+{
+    if (stage == releaseStage)
+    {
+        // v <- c v + (1 - c)(0 - ratio) until it reaches 0: the release step of tick().
+        value = releaseCoefficient * value + releaseOffset;
+        if (value <= 0.0)
+        {
+            value = 0.0;
+            stage = idle;
+        }
+    }
+    else if (stage != idle)
+    {
+        tick (steadyPeak, steadySustain);
+    }
+
+    writeOutputs (i, steadyAmount);
 }
 
 double EnvelopeGenerator::amountAt (size_t i) noexcept
@@ -233,52 +295,6 @@ void EnvelopeGenerator::writeOutputs (size_t i, double a) noexcept
         signedOutput.write (i, o);
     if (output.connected)
         output.write (i, std::max (o, 0.0f));
-}
-
-void EnvelopeGenerator::processSteady (size_t n) noexcept
-{
-    auto& p = parameters;
-    const auto a = amountAt (0);
-    const auto s = (double) p.sustain.nextValue();
-    if (releaseModulation.connected)
-        setModulatedRelease (0);
-
-    const auto peak = a * a * level;
-
-    for (size_t i = 0; i < n;)
-    {
-        if (stage == idle)
-        {
-            // The value rests: the outputs hold it for the rest of the block.
-            for (; i < n; ++i)
-                writeOutputs (i, a);
-        }
-        else if (stage == releaseStage)
-        {
-            // v <- c v + (1 - c)(0 - ratio) until it reaches 0, the arithmetic of tick().
-            const auto c = p.releaseSegment.coefficient;
-            const auto k = (1.0 - c) * (0.0 - p.releaseSegment.ratio);
-            auto v = value;
-
-            for (; i < n && stage == releaseStage; ++i)
-            {
-                v = c * v + k;
-                if (v <= 0.0)
-                {
-                    v = 0.0;
-                    stage = idle;
-                }
-                value = v;
-                writeOutputs (i, a);
-            }
-        }
-        else
-        {
-            tick (peak, s);
-            writeOutputs (i, a);
-            ++i;
-        }
-    }
 }
 
 void EnvelopeGenerator::noteOn (double newLevel) noexcept

@@ -201,9 +201,7 @@ void CymbalVoice::renderModulation (int numSamples) noexcept
     const auto length = workChannel (0, 0, numSamples);
 
     parameterMatrix.processAudioDestinations ((size_t) numSamples);
-    decayEnvelope.process (false, length);
-    bendEnvelope.process (false, length);
-    strikeEnvelope.process (false, length);
+    orbo::EnvelopeGenerator::processTogether ({ &decayEnvelope, &bendEnvelope, &strikeEnvelope }, length);
     routingMatrix.processAudioDestinations ((size_t) numSamples);
 }
 

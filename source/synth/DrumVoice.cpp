@@ -180,8 +180,7 @@ void DrumVoice::renderModulation (int numSamples) noexcept
     const auto length = workChannel (0, 0, numSamples);
 
     parameterMatrix.processAudioDestinations ((size_t) numSamples);
-    amplitudeEnvelope.process (false, length);
-    pitchEnvelope.process (false, length);
+    orbo::EnvelopeGenerator::processTogether ({ &amplitudeEnvelope, &pitchEnvelope }, length);
     // While the amplitude envelope rests, the body is not rendered (see renderSound) and both cores
     // restart at the next note: the frequency modulation is not needed.
     if (isBodyGatedShut())

@@ -187,9 +187,7 @@ void KickVoice::renderModulation (int numSamples) noexcept
     const auto length = workChannel (0, 0, numSamples);
 
     parameterMatrix.processAudioDestinations ((size_t) numSamples);
-    amplitudeEnvelope.process (false, length);
-    pitchEnvelope.process (false, length);
-    clickEnvelope.process (false, length);
+    orbo::EnvelopeGenerator::processTogether ({ &amplitudeEnvelope, &pitchEnvelope, &clickEnvelope }, length);
     routingMatrix.processAudioDestinations ((size_t) numSamples);
     routingMatrix.processControlDestinations ((size_t) numSamples);
 }

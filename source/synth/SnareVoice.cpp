@@ -200,9 +200,7 @@ void SnareVoice::renderModulation (int numSamples) noexcept
     const auto length = workChannel (0, 0, numSamples);
 
     parameterMatrix.processAudioDestinations ((size_t) numSamples);
-    reverbEnvelope.process (false, length);
-    noiseEnvelope.process (false, length);
-    bodyEnvelope.process (false, length);
+    orbo::EnvelopeGenerator::processTogether ({ &reverbEnvelope, &noiseEnvelope, &bodyEnvelope }, length);
     routingMatrix.processAudioDestinations ((size_t) numSamples);
 }
 
