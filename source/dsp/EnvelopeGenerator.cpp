@@ -225,6 +225,8 @@ bool EnvelopeGenerator::beginBlock (size_t n) noexcept
             setModulatedRelease (0);
 
         steadyPeak = steadyAmount * steadyAmount * level;
+        steadySigned = signedOutput.connected ? signedOutput.block.getChannelPointer (0) : nullptr;
+        steadyClamped = output.connected ? output.block.getChannelPointer (0) : nullptr;
         releaseCoefficient = p.releaseSegment.coefficient;
         releaseOffset = (1.0 - releaseCoefficient) * (0.0 - p.releaseSegment.ratio);
         steadyBlock = true;
@@ -269,7 +271,12 @@ void EnvelopeGenerator::stepSteady (size_t i) noexcept
         tick (steadyPeak, steadySustain);
     }
 
-    writeOutputs (i, steadyAmount);
+    // writeOutputs() with the block's constants at hand.
+    const auto o = (float) (steadyAmount < 0.0 ? -value : value);
+    if (steadySigned != nullptr)
+        steadySigned[i] = o;
+    if (steadyClamped != nullptr)
+        steadyClamped[i] = std::max (o, 0.0f);
 }
 
 double EnvelopeGenerator::amountAt (size_t i) noexcept

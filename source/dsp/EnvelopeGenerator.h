@@ -143,6 +143,8 @@ private:
     bool steadyBlock = false;
     double steadyAmount = 0.0, steadySustain = 0.0, steadyPeak = 0.0;
     double releaseCoefficient = 0.0, releaseOffset = 0.0;
+    float* steadySigned = nullptr;
+    float* steadyClamped = nullptr;
 
     Connection attackConnection, holdConnection, decayConnection, releaseConnection, curveConnection;
 
