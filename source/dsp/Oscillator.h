@@ -214,8 +214,11 @@ private:
             for (size_t channel = 0; channel < block.getNumChannels(); ++channel)
             {
                 auto* x = block.getChannelPointer (channel);
-                for (size_t i = 0; i < block.getNumSamples(); ++i)
-                    x[i] = waveshaper (x[i]);
+                if (waveshaper == dsp::waveshapers::asymmetricSaturation)
+                    dsp::waveshapers::applyAsymmetricSaturation (x, block.getNumSamples());
+                else
+                    for (size_t i = 0; i < block.getNumSamples(); ++i)
+                        x[i] = waveshaper (x[i]);
             }
 
         juce::dsp::ProcessContextReplacing<float> output (block);
