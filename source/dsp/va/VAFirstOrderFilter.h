@@ -56,13 +56,18 @@ public:
     {
         double hp;
         const auto lp = tick (x, hp);
+        return selectResponse (response, lp, hp, G);
+    }
 
+    /** The response of that index from one step's low-pass and high-pass. */
+    static double selectResponse (int response, double lp, double hp, double gain) noexcept
+    {
         switch (response)
         {
             case FilterOutput::lowPass1:        return lp;
             case FilterOutput::highPass1:       return hp;
             case FilterOutput::allPass1:        return lp - hp;
-            case FilterOutput::matchedLowPass1: return lp + G * hp;
+            case FilterOutput::matchedLowPass1: return lp + gain * hp;
             default:                            return 0.0;
         }
     }
@@ -81,16 +86,7 @@ public:
             state = lp + v;
             const auto hp = x - lp;
 
-            double y;
-            switch (response)
-            {
-                case FilterOutput::lowPass1:        y = lp; break;
-                case FilterOutput::highPass1:       y = hp; break;
-                case FilterOutput::allPass1:        y = lp - hp; break;
-                case FilterOutput::matchedLowPass1: y = lp + gain * hp; break;
-                default:                            y = 0.0; break;
-            }
-            samples[i] = (float) y;
+            samples[i] = (float) selectResponse (response, lp, hp, gain);
         }
 
         s = state;
