@@ -1,5 +1,7 @@
 #include "dsp/EnvelopeGenerator.h"
 
+#include <algorithm>
+
 namespace orbo
 {
 
@@ -191,10 +193,17 @@ void EnvelopeGenerator::processTogether (std::initializer_list<EnvelopeGenerator
     size_t numSteady = 0;
 
     for (auto* envelope : envelopes)
-        if (envelope->beginBlock (n) && numSteady < maximumTogether)
+    {
+        if (! envelope->beginBlock (n))
+            continue;
+
+        if (envelope->stage == idle)
+            envelope->holdOutputs (n); // at rest all through the block
+        else if (numSteady < maximumTogether)
             steady[numSteady++] = envelope;
-        else if (envelope->steadyBlock)
-            envelope->runSteady (n); // beyond the joint ones: on its own
+        else
+            envelope->runSteady (n);
+    }
 
     // The envelopes are independent: stepping them together lets their recursions overlap.
     for (size_t i = 0; i < n; ++i)
@@ -246,6 +255,15 @@ bool EnvelopeGenerator::beginBlock (size_t n) noexcept
     }
 
     return false;
+}
+
+void EnvelopeGenerator::holdOutputs (size_t n) noexcept
+{
+    const auto o = (float) (steadyAmount < 0.0 ? -value : value);
+    if (steadySigned != nullptr)
+        std::fill (steadySigned, steadySigned + n, o);
+    if (steadyClamped != nullptr)
+        std::fill (steadyClamped, steadyClamped + n, std::max (o, 0.0f));
 }
 
 void EnvelopeGenerator::runSteady (size_t n) noexcept

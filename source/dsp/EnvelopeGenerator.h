@@ -132,6 +132,8 @@ private:
         any other is rendered at once (false). */
     bool beginBlock (size_t numSamples) noexcept;
     void runSteady (size_t numSamples) noexcept;
+    /** A steady block at rest: the outputs hold the resting value. */
+    void holdOutputs (size_t numSamples) noexcept;
     void stepSteady (size_t i) noexcept;
     double amountAt (size_t i) noexcept;
     void setModulatedRelease (size_t i) noexcept;
