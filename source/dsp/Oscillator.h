@@ -130,6 +130,19 @@ public:
         }
     }
 
+    /** Moves the core's phase and every ramp on by n samples exactly as process() would, without
+        computing the waveform: for a block whose output is multiplied by zero, of a square-core
+        oscillator, whose phase runs on across notes. Not with `preShapeOutput` connected. */
+    void skipWaveform (size_t n) noexcept
+    {
+        static_assert (! hasShapeStage, "the shaped oscillators restart their phase: see advanceSilently");
+        jassert (! preShapeOutput.connected);
+
+        updateSettings();
+        runCore (n, 0, [this] (size_t) { core.skipSample(); });
+        parameters.level.step (n);
+    }
+
     Parameters parameters;
     ModulationOutput preShapeOutput;
     ModulationInput frequencyModulation;
@@ -172,6 +185,13 @@ private:
         sample i reads modulation sample offset + i. */
     void renderCore (float* destination, size_t n, size_t offset) noexcept
     {
+        runCore (n, offset, [this, destination] (size_t i) { destination[i] = (float) core.nextSample(); });
+    }
+
+    /** The per-sample frequency of renderCore(), handing each sample's step to `step`. */
+    template <typename Step>
+    void runCore (size_t n, size_t offset, Step&& step) noexcept
+    {
         const auto base = getBaseFrequency();
         const auto minimum = (double) minimumFrequency, maximum = (double) maximumFrequency;
         const auto* frequencyInput = frequencyModulation.connected ? frequencyModulation.block.getChannelPointer (0) + offset : nullptr;
@@ -188,7 +208,7 @@ private:
                     f *= pitchRatio (cents);
 
             core.setFrequency (juce::jlimit (minimum, maximum, f));
-            destination[i] = (float) core.nextSample();
+            step (i);
         }
     }
 

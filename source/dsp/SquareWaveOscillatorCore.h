@@ -52,6 +52,14 @@ public:
         return m == 0.5 ? difference * 2.0 : difference / m;
     }
 
+    /** What nextSample() changes, without the sample: the phase step and the pulse width's
+        ramp step. */
+    void skipSample() noexcept
+    {
+        advance();
+        parameters.pulseWidth.nextValue();
+    }
+
     Parameters parameters;
 
 private:
