@@ -2,9 +2,10 @@
 
 #include "dsp/EqualPowerGains.h"
 
+#include <algorithm>
+
 namespace orbo
 {
-
 void Amplifier::Parameters::resetSmoothing (double newSampleRate, double seconds) noexcept
 {
     const auto length = rampLengthFor (newSampleRate, seconds);
@@ -21,67 +22,78 @@ void Amplifier::prepare (const juce::dsp::ProcessSpec& spec)
     {
         numChannels = channels;
         maximumBlockSize = samples;
-        workBuffer.setSize ((int) (5 * channels), (int) samples);
+        workBuffer.setSize (3, (int) samples);
     }
 
     workBuffer.clear();
-    juce::dsp::AudioBlock<float> all (workBuffer);
-    gainView = all.getSubsetChannelBlock (0, channels);
-    panView = all.getSubsetChannelBlock (channels, channels);
-    levelView = all.getSubsetChannelBlock (2 * channels, channels);
-    lowerLimitView = all.getSubsetChannelBlock (3 * channels, channels);
-    upperLimitView = all.getSubsetChannelBlock (4 * channels, channels);
-    levelView.fill (1.0f);
-    upperLimitView.fill (maximumGain);
-
     parameters.prepareSmoothing (spec.sampleRate);
 }
 
-void Amplifier::fillGainView (size_t n) noexcept
+bool Amplifier::fillGains (size_t n, size_t offset, float& constantGain) noexcept
 {
     auto& gain = parameters.gain;
-    auto gains = gainView.getSubBlock (0, n);
+    const auto* modulation = gainModulation.connected ? gainModulation.block.getChannelPointer (0) + offset : nullptr;
 
+    // g = clamp (gain + modulation, 0, maximum); the level factor of this system is always 1.
+    const auto limit = [this] (float g) { return std::max (std::min (g, maximumGain), 0.0f); };
+
+    if (! gain.isRamping() && (modulation == nullptr || gainModulation.isConstant (offset, n)))
+    {
+        const auto g = gain.getCurrentValue();
+        constantGain = limit (modulation != nullptr ? g + modulation[0] : g);
+        return false;
+    }
+
+    auto* gains = workBuffer.getWritePointer (0);
     if (gain.isRamping())
-    {
-        auto* first = gains.getChannelPointer (0);
         for (size_t i = 0; i < n; ++i)
-            first[i] = gain.nextValue();
-
-        for (size_t channel = 1; channel < gains.getNumChannels(); ++channel)
-            juce::FloatVectorOperations::copy (gains.getChannelPointer (channel), first, (int) n);
-    }
+            gains[i] = gain.nextValue();
     else
-    {
-        gains.fill (gain.getCurrentValue());
-    }
+        juce::FloatVectorOperations::fill (gains, gain.getCurrentValue(), (int) n);
+
+    if (modulation != nullptr)
+        for (size_t i = 0; i < n; ++i)
+            gains[i] += modulation[i];
+
+    for (size_t i = 0; i < n; ++i)
+        gains[i] = limit (gains[i]);
+
+    return true;
 }
 
-void Amplifier::fillPanView (size_t n, size_t offset) noexcept
+bool Amplifier::fillPanGains (size_t n, size_t offset, float& constantLeft, float& constantRight) noexcept
 {
     auto& pan = parameters.pan;
-    auto* left = panView.getChannelPointer (0);
-    auto* right = panView.getChannelPointer (1);
+    const auto* modulation = panModulation.connected ? panModulation.block.getChannelPointer (0) + offset : nullptr;
+    const auto width = panModulation.width();
 
-    if (pan.isRamping() || panModulation.connected)
+    if (! pan.isRamping() && (modulation == nullptr || panModulation.isConstant (offset, n)))
     {
-        for (size_t i = 0; i < n; ++i)
-        {
-            auto p = pan.nextValue();
-            if (panModulation.connected)
-                p += panModulation.width() * panModulation[offset + i];
+        auto p = pan.getCurrentValue();
+        if (modulation != nullptr)
+            p += width * modulation[0];
 
-            const auto gains = dsp::EqualPowerGains::at (p); // clamps to -1..1
-            left[i] = gains.first;
-            right[i] = gains.second;
-        }
+        const auto gains = dsp::EqualPowerGains::at (p); // clamps to -1..1
+        constantLeft = gains.first;
+        constantRight = gains.second;
+        return false;
     }
-    else
+
+    auto* left = workBuffer.getWritePointer (1);
+    auto* right = workBuffer.getWritePointer (2);
+
+    for (size_t i = 0; i < n; ++i)
     {
-        const auto gains = dsp::EqualPowerGains::at (pan.getCurrentValue());
-        juce::FloatVectorOperations::fill (left, gains.first, (int) n);
-        juce::FloatVectorOperations::fill (right, gains.second, (int) n);
+        auto p = pan.nextValue();
+        if (modulation != nullptr)
+            p += width * modulation[i];
+
+        const auto gains = dsp::EqualPowerGains::at (p);
+        left[i] = gains.first;
+        right[i] = gains.second;
     }
+
+    return true;
 }
 
 void Amplifier::process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
@@ -103,38 +115,74 @@ void Amplifier::process (const juce::dsp::ProcessContextReplacing<float>& contex
     if (maximumBlockSize == 0)
         return;
 
-    // A block longer than prepared is worked through in pieces that fit the views.
+    // A block longer than prepared is worked through in pieces that fit the scratch buffer.
     for (size_t offset = 0; offset < n; offset += maximumBlockSize)
         processPiece (block.getSubBlock (offset, std::min (maximumBlockSize, n - offset)), offset);
+}
+
+void Amplifier::advance (size_t n, size_t channels) noexcept
+{
+    parameters.gain.updateNonNegative();
+    parameters.pan.updateBipolar();
+
+    // process() steps the gain ramp once per sample, the pan ramp only for a stereo block.
+    if (std::min (channels, numChannels) == 0 || maximumBlockSize == 0)
+        return;
+
+    parameters.gain.step (n);
+    if (std::min (channels, numChannels) == 2)
+        parameters.pan.step (n);
 }
 
 void Amplifier::processPiece (juce::dsp::AudioBlock<float> block, size_t offset) noexcept
 {
     const auto n = block.getNumSamples();
     const auto channels = std::min (block.getNumChannels(), numChannels);
-    if (channels == 0)
+    if (channels == 0 || n == 0)
         return;
 
-    fillGainView (n);
+    // Every channel gets the same gain; a stereo pair also its pan gain, applied after it.
+    float constantGain = 0.0f;
+    const auto gainVaries = fillGains (n, offset, constantGain);
+    const auto* gains = workBuffer.getReadPointer (0);
+
     const bool stereo = channels == 2;
-    if (stereo)
-        fillPanView (n, offset);
+    float panGains[2] = { 1.0f, 1.0f };
+    const auto panVaries = stereo && fillPanGains (n, offset, panGains[0], panGains[1]);
 
     for (size_t channel = 0; channel < channels; ++channel)
     {
-        auto* gains = gainView.getChannelPointer (channel);
-        if (gainModulation.connected)
-            juce::FloatVectorOperations::add (gains, gainModulation.block.getChannelPointer (0) + offset, (int) n);
+        auto* x = block.getChannelPointer (channel);
+        const auto* panGain = workBuffer.getReadPointer (1 + (int) channel);
+        const auto constantPan = panGains[channel < 2 ? channel : 0];
 
-        // g = clamp (g x level, 0, maximum)
-        juce::FloatVectorOperations::multiply (gains, levelView.getChannelPointer (channel), (int) n);
-        juce::FloatVectorOperations::min (gains, gains, upperLimitView.getChannelPointer (channel), (int) n);
-        juce::FloatVectorOperations::max (gains, gains, lowerLimitView.getChannelPointer (channel), (int) n);
-
-        auto* samples = block.getChannelPointer (channel);
-        juce::FloatVectorOperations::multiply (samples, gains, (int) n);
-        if (stereo)
-            juce::FloatVectorOperations::multiply (samples, panView.getChannelPointer (channel), (int) n);
+        if (! stereo)
+        {
+            if (gainVaries)
+                for (size_t i = 0; i < n; ++i)
+                    x[i] *= gains[i];
+            else
+                for (size_t i = 0; i < n; ++i)
+                    x[i] *= constantGain;
+        }
+        else if (gainVaries)
+        {
+            if (panVaries)
+                for (size_t i = 0; i < n; ++i)
+                    x[i] = (x[i] * gains[i]) * panGain[i];
+            else
+                for (size_t i = 0; i < n; ++i)
+                    x[i] = (x[i] * gains[i]) * constantPan;
+        }
+        else
+        {
+            if (panVaries)
+                for (size_t i = 0; i < n; ++i)
+                    x[i] = (x[i] * constantGain) * panGain[i];
+            else
+                for (size_t i = 0; i < n; ++i)
+                    x[i] = (x[i] * constantGain) * constantPan;
+        }
     }
 }
 

@@ -13,7 +13,9 @@ namespace orbo
     audio-rate gain modulation (added unscaled), limited to 0 .. `maximumGain`, and a stereo
     block also by equal-power pan gains. Blocks of one channel or more than two get no pan.
     `prepare` sizes every buffer; `process` allocates nothing and takes blocks no wider than
-    prepared, of any length (the modulation inputs must be as long as the block). */
+    prepared, of any length (the modulation inputs must be as long as the block).
+    Gains that are constant over a block (no ramp running, a modulation that does not move) are
+    computed once and applied as one multiplication per sample. */
 class Amplifier
 {
 public:
@@ -28,6 +30,10 @@ public:
     void prepare (const juce::dsp::ProcessSpec& spec);
     void process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept;
 
+    /** Moves the settings and ramps on by n samples of a block of that many channels as
+        process() would, touching no audio. */
+    void advance (size_t numSamples, size_t numChannels) noexcept;
+
     Parameters parameters;
     ModulationInput gainModulation;
     ModulationInput panModulation;
@@ -35,11 +41,15 @@ public:
 
 private:
     void processPiece (juce::dsp::AudioBlock<float> block, size_t offset) noexcept;
-    void fillGainView (size_t numSamples) noexcept;
-    void fillPanView (size_t numSamples, size_t offset) noexcept;
+    /** Fills the gain scratch with clamp (gain + modulation, 0, maximumGain); returns false
+        (and the constant gain) when it does not vary over the piece. */
+    bool fillGains (size_t numSamples, size_t offset, float& constantGain) noexcept;
+    /** Fills the pan scratch with the equal-power gains; returns false (and the constant
+        gains) when the pan does not vary over the piece. */
+    bool fillPanGains (size_t numSamples, size_t offset, float& constantLeft, float& constantRight) noexcept;
 
+    // Scratch channels: 0 the gain, 1 and 2 the left and right pan gains.
     juce::AudioBuffer<float> workBuffer;
-    juce::dsp::AudioBlock<float> gainView, panView, levelView, lowerLimitView, upperLimitView;
     size_t numChannels = 0;
     size_t maximumBlockSize = 0;
 };

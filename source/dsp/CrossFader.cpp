@@ -29,6 +29,15 @@ void CrossFader::process (Channels c, int start, int count) noexcept
         return;
     }
 
+    // A modulation that holds still over the block gives one pair of gains for all of it.
+    if (! position.isRamping() && count > 0 && positionModulation.isConstant (0, (size_t) count))
+    {
+        const auto gains = dsp::EqualPowerGains::at (position.getCurrentValue() + positionModulation.width() * positionModulation[0]);
+        for (int i = 0; i < count; ++i)
+            destination[i] = second[i] * gains.second + first[i] * gains.first;
+        return;
+    }
+
     for (int i = 0; i < count; ++i)
     {
         auto p = position.nextValue();

@@ -1,5 +1,7 @@
 #include "dsp/EnvelopeGenerator.h"
 
+#include <algorithm>
+
 namespace orbo
 {
 
@@ -175,34 +177,149 @@ void EnvelopeGenerator::tick (double peak, double sustainLevel) noexcept
 void EnvelopeGenerator::process (bool bypassed, const juce::dsp::AudioBlock<float>& block) noexcept
 {
     if (bypassed)
+    {
+        rested = false;
         return;
+    }
+
+    processTogether ({ this }, block);
+}
+
+void EnvelopeGenerator::processTogether (std::initializer_list<EnvelopeGenerator*> envelopes, const juce::dsp::AudioBlock<float>& block) noexcept
+{
+    const auto n = block.getNumSamples();
+    constexpr size_t maximumTogether = 8;
+    EnvelopeGenerator* steady[maximumTogether];
+    size_t numSteady = 0;
+
+    for (auto* envelope : envelopes)
+    {
+        if (! envelope->beginBlock (n))
+            continue;
+
+        if (envelope->stage == idle)
+            envelope->holdOutputs (n); // at rest all through the block
+        else if (numSteady < maximumTogether)
+            steady[numSteady++] = envelope;
+        else
+            envelope->runSteady (n);
+    }
+
+    // The envelopes are independent: stepping them together lets their recursions overlap.
+    for (size_t i = 0; i < n; ++i)
+        for (size_t e = 0; e < numSteady; ++e)
+            steady[e]->stepSteady (i);
+}
+
+bool EnvelopeGenerator::beginBlock (size_t n) noexcept
+{
+    // Only a note-on leaves the rest, and none arrives while a block is processed.
+    rested = stage == idle;
+    steadyBlock = false;
 
     updateParameters();
     auto& p = parameters;
+    if (n == 0)
+        return false;
 
-    for (size_t i = 0; i < block.getNumSamples(); ++i)
+    // Nothing that feeds the stage machine moves over the block (the usual case): amount,
+    // sustain and release are read once and the release runs as its bare recursion.
+    if (! p.amount.isRamping() && ! p.sustain.isRamping()
+        && (! amountModulation.connected || amountModulation.isConstant (0, n))
+        && (! releaseModulation.connected || releaseModulation.isConstant (0, n)))
     {
-        auto a = (double) p.amount.nextValue();
-        if (amountModulation.connected)
-            a = juce::jlimit (-1.0, 1.0, a + (double) amountModulation.width() * amountModulation[i]);
+        steadyAmount = amountAt (0);
+        steadySustain = (double) p.sustain.nextValue();
+        if (releaseModulation.connected)
+            setModulatedRelease (0);
 
+        steadyPeak = steadyAmount * steadyAmount * level;
+        steadySigned = signedOutput.connected ? signedOutput.block.getChannelPointer (0) : nullptr;
+        steadyClamped = output.connected ? output.block.getChannelPointer (0) : nullptr;
+        releaseCoefficient = p.releaseSegment.coefficient;
+        releaseOffset = (1.0 - releaseCoefficient) * (0.0 - p.releaseSegment.ratio);
+        steadyBlock = true;
+        return true;
+    }
+
+    for (size_t i = 0; i < n; ++i)
+    {
+        const auto a = amountAt (i);
         const auto s = (double) p.sustain.nextValue();
 
         if (releaseModulation.connected)
-        {
-            const auto t = juce::jlimit (releaseModulation.minimum, releaseModulation.maximum,
-                                         p.release.target + releaseModulation.width() * releaseModulation[i]);
-            p.releaseSegment.setTime (t, p.sampleRate);
-        }
+            setModulatedRelease (i);
 
         tick (a * a * level, s);
-
-        const auto o = (float) (a < 0.0 ? -value : value);
-        if (signedOutput.connected)
-            signedOutput.write (i, o);
-        if (output.connected)
-            output.write (i, std::max (o, 0.0f));
+        writeOutputs (i, a);
     }
+
+    return false;
+}
+
+void EnvelopeGenerator::holdOutputs (size_t n) noexcept
+{
+    const auto o = (float) (steadyAmount < 0.0 ? -value : value);
+    if (steadySigned != nullptr)
+        std::fill (steadySigned, steadySigned + n, o);
+    if (steadyClamped != nullptr)
+        std::fill (steadyClamped, steadyClamped + n, std::max (o, 0.0f));
+}
+
+void EnvelopeGenerator::runSteady (size_t n) noexcept
+{
+    for (size_t i = 0; i < n; ++i)
+        stepSteady (i);
+}
+
+void EnvelopeGenerator::stepSteady (size_t i) noexcept
+{
+    if (stage == releaseStage)
+    {
+        // v <- c v + (1 - c)(0 - ratio) until it reaches 0: the release step of tick().
+        value = releaseCoefficient * value + releaseOffset;
+        if (value <= 0.0)
+        {
+            value = 0.0;
+            stage = idle;
+        }
+    }
+    else if (stage != idle)
+    {
+        tick (steadyPeak, steadySustain);
+    }
+
+    // writeOutputs() with the block's constants at hand.
+    const auto o = (float) (steadyAmount < 0.0 ? -value : value);
+    if (steadySigned != nullptr)
+        steadySigned[i] = o;
+    if (steadyClamped != nullptr)
+        steadyClamped[i] = std::max (o, 0.0f);
+}
+
+double EnvelopeGenerator::amountAt (size_t i) noexcept
+{
+    auto a = (double) parameters.amount.nextValue();
+    if (amountModulation.connected)
+        a = juce::jlimit (-1.0, 1.0, a + (double) amountModulation.width() * amountModulation[i]);
+    return a;
+}
+
+void EnvelopeGenerator::setModulatedRelease (size_t i) noexcept
+{
+    auto& p = parameters;
+    const auto t = juce::jlimit (releaseModulation.minimum, releaseModulation.maximum,
+                                 p.release.target + releaseModulation.width() * releaseModulation[i]);
+    p.releaseSegment.setTime (t, p.sampleRate);
+}
+
+void EnvelopeGenerator::writeOutputs (size_t i, double a) noexcept
+{
+    const auto o = (float) (a < 0.0 ? -value : value);
+    if (signedOutput.connected)
+        signedOutput.write (i, o);
+    if (output.connected)
+        output.write (i, std::max (o, 0.0f));
 }
 
 void EnvelopeGenerator::noteOn (double newLevel) noexcept

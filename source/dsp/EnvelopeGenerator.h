@@ -9,6 +9,8 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <initializer_list>
+
 namespace orbo
 {
 
@@ -99,10 +101,16 @@ public:
     /** Writes one value per sample of the block's length into the connected outputs; a
         bypassed envelope neither updates nor advances. */
     void process (bool bypassed, const juce::dsp::AudioBlock<float>& block) noexcept;
+    /** process() on several envelopes over the same block, not bypassed; their steady blocks
+        are stepped together sample by sample, so that the recursions overlap. */
+    static void processTogether (std::initializer_list<EnvelopeGenerator*> envelopes, const juce::dsp::AudioBlock<float>& block) noexcept;
+
     void noteOn (double newLevel) noexcept;
     void noteOff() noexcept;
 
     bool isIdle() const noexcept { return stage == idle; }
+    /** True when the last process() ran entirely at rest: both outputs held 0 all through it. */
+    bool restedThroughLastBlock() const noexcept { return rested; }
 
     Parameters parameters;
     ModulationInput releaseModulation;
@@ -120,6 +128,25 @@ private:
     int stageAfterPeak() const noexcept;
     void startHold() noexcept;
     void tick (double peak, double sustainLevel) noexcept;
+    /** Reads the settings; a block in which nothing moves is prepared for stepSteady() (true),
+        any other is rendered at once (false). */
+    bool beginBlock (size_t numSamples) noexcept;
+    void runSteady (size_t numSamples) noexcept;
+    /** A steady block at rest: the outputs hold the resting value. */
+    void holdOutputs (size_t numSamples) noexcept;
+    void stepSteady (size_t i) noexcept;
+    double amountAt (size_t i) noexcept;
+    void setModulatedRelease (size_t i) noexcept;
+    void writeOutputs (size_t i, double amount) noexcept;
+
+    bool rested = false;
+
+    // What a steady block holds constant.
+    bool steadyBlock = false;
+    double steadyAmount = 0.0, steadySustain = 0.0, steadyPeak = 0.0;
+    double releaseCoefficient = 0.0, releaseOffset = 0.0;
+    float* steadySigned = nullptr;
+    float* steadyClamped = nullptr;
 
     Connection attackConnection, holdConnection, decayConnection, releaseConnection, curveConnection;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/CentsToRatio.h"
 #include "dsp/ModulationInput.h"
 #include "dsp/ModulationOutput.h"
 #include "dsp/ParameterSmoothing.h"
@@ -53,7 +54,7 @@ public:
                 f += (double) (frequencyModulation.width() * frequencyModulation[i]);
             if (pitchModulation.connected)
                 if (const auto cents = pitchModulation.width() * pitchModulation[i]; cents != 0.0f)
-                    f *= std::pow (2.0, (double) cents / 1200.0);
+                    f *= pitchRatio (cents);
 
             core.setFrequency (juce::jlimit ((double) minimumFrequency, (double) maximumFrequency, f));
             const auto s = core.nextSample();
@@ -66,6 +67,26 @@ public:
         }
     }
 
+    /** Moves the settings and the depth ramp on by n samples as process() would, leaving the core
+        where it is and writing zeros: for a block whose modulation nobody hears, in a voice that
+        restarts the core's phase at its next note. */
+    void advanceSilently (size_t numSamples) noexcept
+    {
+        auto& p = parameters;
+        p.frequency.updateNonNegative();
+        p.depth.updateUnit();
+        core.updateParameters();
+
+        if (bypass || ! output.connected)
+        {
+            p.depth.skip ((int) numSamples);
+            return;
+        }
+
+        p.depth.step (numSamples);
+        juce::FloatVectorOperations::clear (output.block.getChannelPointer (0), (int) numSamples);
+    }
+
     Parameters parameters;
     ModulationOutput output;
     ModulationInput frequencyModulation;
@@ -75,6 +96,9 @@ public:
     float maximumFrequency = 20.0f;
     Core core;
     bool bypass = false;
+
+private:
+    dsp::CentsToRatio pitchRatio;
 };
 
 } // namespace orbo

@@ -13,10 +13,27 @@ struct ModulationInput
     float width() const noexcept { return maximum - minimum; }
     float operator[] (size_t i) const noexcept { return block.getChannelPointer (0)[i]; }
 
+    /** True when samples offset .. offset + n - 1 of channel 0 all hold one value: known at once
+        when the modulation matrix filled the block from control-rate sources only, else found by
+        looking. A module may then read one sample for all of them. */
+    bool isConstant (size_t offset, size_t n) const noexcept
+    {
+        if (constant)
+            return true;
+
+        const auto* x = block.getChannelPointer (0) + offset;
+        for (size_t i = 1; i < n; ++i)
+            if (x[i] != x[0])
+                return false;
+        return true;
+    }
+
     bool connected = false;
     juce::dsp::AudioBlock<float> block;
     float minimum = 0.0f;
     float maximum = 1.0f;
+    /** Set by the modulation matrix when it wrote one value into the whole block. */
+    bool constant = false;
 };
 
 } // namespace orbo

@@ -46,6 +46,7 @@ public:
             auto block = destination->block.getSubBlock (0, n);
             block.clear();
             auto* first = block.getChannelPointer (0);
+            bool constant = true;
 
             for (size_t s = 0; s < numAudioSources; ++s)
             {
@@ -55,6 +56,7 @@ public:
                     continue;
 
                 const auto weight = cell.weight();
+                constant = false;
                 if (cell.transform)
                 {
                     const auto* x = source->block.getChannelPointer (0);
@@ -83,6 +85,7 @@ public:
                 const auto weight = cell.weight();
                 if (source->perSample && source->isRamping())
                 {
+                    constant = false;
                     for (size_t i = 0; i < n; ++i)
                         first[i] += source->advance() * weight;
                 }
@@ -92,6 +95,8 @@ public:
                         juce::FloatVectorOperations::add (block.getChannelPointer (channel), x * weight, (int) n);
                 }
             }
+
+            destination->constant = constant;
         }
     }
 

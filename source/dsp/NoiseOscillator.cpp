@@ -35,7 +35,7 @@ void NoiseOscillator::process (const juce::dsp::ProcessContextReplacing<float>& 
     switch (parameters.type.current)
     {
         case whiteNoise:         fill (white); break;
-        case gaussianWhiteNoise: fill (gaussianWhite); break;
+        case gaussianWhiteNoise: gaussianWhite.fill (samples, n); break;
         case pinkNoise:          fill (pink); break;
         default:                 juce::FloatVectorOperations::clear (samples, (int) n); break;
     }
@@ -44,6 +44,22 @@ void NoiseOscillator::process (const juce::dsp::ProcessContextReplacing<float>& 
         juce::FloatVectorOperations::copy (block.getChannelPointer (channel), samples, (int) n);
 
     parameters.level.applyGain (block);
+}
+
+void NoiseOscillator::advance (size_t n) noexcept
+{
+    parameters.type.update (silence);
+    parameters.level.updateNonNegative();
+
+    switch (parameters.type.current)
+    {
+        case whiteNoise:         for (size_t i = 0; i < n; ++i) white.nextSample(); break;
+        case gaussianWhiteNoise: gaussianWhite.discard (n); break;
+        case pinkNoise:          for (size_t i = 0; i < n; ++i) pink.nextSample(); break;
+        default:                 break;
+    }
+
+    parameters.level.step (n);
 }
 
 } // namespace orbo

@@ -30,6 +30,10 @@ public:
     /** Writes noise into every channel of the block (the same noise in each). */
     void process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept;
 
+    /** Moves on by n samples as process() would, writing nothing: for a block whose noise is
+        multiplied by zero downstream, so that the next one continues the same sequence. */
+    void advance (size_t numSamples) noexcept;
+
     Parameters parameters;
     dsp::noise::White white;
     dsp::noise::GaussianWhite gaussianWhite;

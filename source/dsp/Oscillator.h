@@ -2,6 +2,7 @@
 
 #include "dsp/Amplifier.h"
 #include "dsp/BooleanParameter.h"
+#include "dsp/CentsToRatio.h"
 #include "dsp/DecibelsToGain.h"
 #include "dsp/ModulationInput.h"
 #include "dsp/ModulationOutput.h"
@@ -80,11 +81,7 @@ public:
         const auto n = block.getNumSamples();
 
         auto& p = parameters;
-        p.trackNote.update();
-        p.detune.updateUnclamped();
-        p.frequency.updateNonNegative();
-        p.level.updateUnit();
-        core.updateParameters();
+        updateSettings();
 
         if constexpr (! hasShapeStage)
         {
@@ -94,7 +91,9 @@ public:
                 return;
             }
 
-            block.clear();
+            // Channel 0 is written whole; any further channel is cleared.
+            for (size_t channel = 1; channel < block.getNumChannels(); ++channel)
+                juce::FloatVectorOperations::clear (block.getChannelPointer (channel), (int) n);
             renderCore (block.getChannelPointer (0), n, 0);
             p.level.applyGain (block.getSingleChannelBlock (0));
             copyToPreShapeOutput (block.getChannelPointer (0), n, 0);
@@ -105,6 +104,43 @@ public:
             for (size_t offset = 0; offset < n && pieceLength > 0; offset += pieceLength)
                 processPiece (block.getSubBlock (offset, std::min (pieceLength, n - offset)), offset, context.isBypassed);
         }
+    }
+
+    /** Moves the settings, ramps and noise layer on by n samples exactly as process() would,
+        writing nothing and leaving the core where it is. Only for a block whose output is
+        multiplied by zero, in a voice that restarts the core's phase at its next note; not with
+        `preShapeOutput` connected (its copy would be missing). */
+    void advanceSilently (size_t n) noexcept
+    {
+        static_assert (hasShapeStage, "the square-core oscillators keep their phase across notes");
+        jassert (! preShapeOutput.connected);
+
+        auto& p = parameters;
+        updateSettings();
+
+        const auto pieceLength = (size_t) workBuffer.getNumSamples();
+        for (size_t offset = 0; offset < n && pieceLength > 0; offset += pieceLength)
+        {
+            const auto length = std::min (pieceLength, n - offset);
+            p.level.step (length);
+            noise.advance (length);
+            setShapeGains();
+            advanceAmplifier (inputAmplifier, bypassInput, length);
+            advanceAmplifier (outputAmplifier, bypassOutput, length);
+        }
+    }
+
+    /** Moves the core's phase and every ramp on by n samples exactly as process() would, without
+        computing the waveform: for a block whose output is multiplied by zero, of a square-core
+        oscillator, whose phase runs on across notes. Not with `preShapeOutput` connected. */
+    void skipWaveform (size_t n) noexcept
+    {
+        static_assert (! hasShapeStage, "the shaped oscillators restart their phase: see advanceSilently");
+        jassert (! preShapeOutput.connected);
+
+        updateSettings();
+        runCore (n, 0, [this] (size_t) { core.skipSample(); });
+        parameters.level.step (n);
     }
 
     Parameters parameters;
@@ -130,9 +166,8 @@ private:
     void processPiece (juce::dsp::AudioBlock<float> block, size_t offset, bool bypassed) noexcept
     {
         const auto n = block.getNumSamples();
-        juce::dsp::AudioBlock<float> work (workBuffer);
-        work = work.getSubBlock (0, n);
-        work.clear();
+        // Both work channels are written whole: the core into the first, the noise into the second.
+        auto work = juce::dsp::AudioBlock<float> (workBuffer).getSubBlock (0, n);
 
         auto coreBlock = work.getSingleChannelBlock (0);
         auto noiseBlock = work.getSingleChannelBlock (1);
@@ -150,18 +185,30 @@ private:
         sample i reads modulation sample offset + i. */
     void renderCore (float* destination, size_t n, size_t offset) noexcept
     {
+        runCore (n, offset, [this, destination] (size_t i) { destination[i] = (float) core.nextSample(); });
+    }
+
+    /** The per-sample frequency of renderCore(), handing each sample's step to `step`. */
+    template <typename Step>
+    void runCore (size_t n, size_t offset, Step&& step) noexcept
+    {
         const auto base = getBaseFrequency();
+        const auto minimum = (double) minimumFrequency, maximum = (double) maximumFrequency;
+        const auto* frequencyInput = frequencyModulation.connected ? frequencyModulation.block.getChannelPointer (0) + offset : nullptr;
+        const auto* pitchInput = pitchModulation.connected ? pitchModulation.block.getChannelPointer (0) + offset : nullptr;
+        const auto frequencyWidth = frequencyModulation.width(), pitchWidth = pitchModulation.width();
+
         for (size_t i = 0; i < n; ++i)
         {
             auto f = base;
-            if (frequencyModulation.connected)
-                f += (double) (frequencyModulation.width() * frequencyModulation[offset + i]);
-            if (pitchModulation.connected)
-                if (const auto cents = pitchModulation.width() * pitchModulation[offset + i]; cents != 0.0f)
-                    f *= std::pow (2.0, (double) cents / 1200.0);
+            if (frequencyInput != nullptr)
+                f += (double) (frequencyWidth * frequencyInput[i]);
+            if (pitchInput != nullptr)
+                if (const auto cents = pitchWidth * pitchInput[i]; cents != 0.0f)
+                    f *= pitchRatio (cents);
 
-            core.setFrequency (juce::jlimit ((double) minimumFrequency, (double) maximumFrequency, f));
-            destination[i] = (float) core.nextSample();
+            core.setFrequency (juce::jlimit (minimum, maximum, f));
+            step (i);
         }
     }
 
@@ -177,11 +224,7 @@ private:
         clamp (1 - 2 log2 d, -36, 0) dB of compensation. */
     void shapeStage (juce::dsp::AudioBlock<float> block, bool bypassed) noexcept
     {
-        shape.updateUnit();
-        const auto drive = std::max (shape.target + shapeModulation, 0.0f) * 36.0f;
-        const auto compensation = drive > 0.0f ? juce::jlimit (-36.0f, 0.0f, 1.0f - 2.0f * std::log2 (drive)) : 0.0f;
-        inputAmplifier.parameters.gain.value = dsp::decibelsToGain (drive);
-        outputAmplifier.parameters.gain.value = dsp::decibelsToGain (compensation);
+        setShapeGains();
 
         juce::dsp::ProcessContextReplacing<float> input (block);
         input.isBypassed = bypassInput || bypassed;
@@ -191,8 +234,11 @@ private:
             for (size_t channel = 0; channel < block.getNumChannels(); ++channel)
             {
                 auto* x = block.getChannelPointer (channel);
-                for (size_t i = 0; i < block.getNumSamples(); ++i)
-                    x[i] = waveshaper (x[i]);
+                if (waveshaper == dsp::waveshapers::asymmetricSaturation)
+                    dsp::waveshapers::applyAsymmetricSaturation (x, block.getNumSamples());
+                else
+                    for (size_t i = 0; i < block.getNumSamples(); ++i)
+                        x[i] = waveshaper (x[i]);
             }
 
         juce::dsp::ProcessContextReplacing<float> output (block);
@@ -200,7 +246,44 @@ private:
         outputAmplifier.process (output);
     }
 
+    /** Reads the block's settings, the core's included. */
+    void updateSettings() noexcept
+    {
+        parameters.trackNote.update();
+        parameters.detune.updateUnclamped();
+        parameters.frequency.updateNonNegative();
+        parameters.level.updateUnit();
+        core.updateParameters();
+    }
+
+    /** Reads the shape setting and gives the two amplifiers of the shape stage their gains. */
+    void setShapeGains() noexcept
+    {
+        shape.updateUnit();
+        const auto drive = std::max (shape.target + shapeModulation, 0.0f) * 36.0f;
+        const auto compensation = drive > 0.0f ? juce::jlimit (-36.0f, 0.0f, 1.0f - 2.0f * std::log2 (drive)) : 0.0f;
+        inputAmplifier.parameters.gain.value = dsp::decibelsToGain (drive);
+        outputAmplifier.parameters.gain.value = dsp::decibelsToGain (compensation);
+    }
+
+    /** One amplifier of the shape stage over a piece that is not rendered. */
+    void advanceAmplifier (Amplifier& amplifier, bool bypassed, size_t length) noexcept
+    {
+        if (! bypassed)
+        {
+            amplifier.advance (length, 1);
+            return;
+        }
+
+        // A bypassed amplifier touches no audio: the work buffer stands in for the block.
+        auto piece = juce::dsp::AudioBlock<float> (workBuffer).getSingleChannelBlock (0).getSubBlock (0, length);
+        juce::dsp::ProcessContextReplacing<float> context (piece);
+        context.isBypassed = true;
+        amplifier.process (context);
+    }
+
     juce::AudioBuffer<float> workBuffer;
+    dsp::CentsToRatio pitchRatio;
 };
 
 } // namespace orbo

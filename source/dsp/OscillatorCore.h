@@ -2,6 +2,8 @@
 
 #include "dsp/PhaseWrap.h"
 
+#include <limits>
+
 namespace orbo::dsp
 {
 
@@ -34,11 +36,17 @@ public:
         return (f + frequencyOffset) * frequencyMultiplier / sampleRate;
     }
 
-    /** Sets the frequency and the increment that goes with it. */
+    /** Sets the frequency and the increment that goes with it. The increment's division is
+        skipped while frequency, offset, multiplier and rate are those of the last one computed. */
     void setFrequency (double f) noexcept
     {
         frequency = f;
-        phaseIncrement = incrementFor (f);
+
+        if (f != lastIncrement.frequency || frequencyOffset != lastIncrement.offset
+            || frequencyMultiplier != lastIncrement.multiplier || sampleRate != lastIncrement.rate)
+            lastIncrement = { f, frequencyOffset, frequencyMultiplier, sampleRate, incrementFor (f) };
+
+        phaseIncrement = lastIncrement.increment;
     }
 
     double sampleRate = 44100.0;
@@ -49,6 +57,16 @@ public:
     double phaseOffset = 0.0;
     double frequencyOffset = 0.0;
     double frequencyMultiplier = 1.0;
+
+private:
+    /** The last increment setFrequency() computed and what it was computed from. */
+    struct Increment
+    {
+        double frequency = std::numeric_limits<double>::quiet_NaN();
+        double offset = 0.0, multiplier = 1.0, rate = 0.0, increment = 0.0;
+    };
+
+    Increment lastIncrement;
 
 protected:
     /** Returns the phase before the step and advances by one increment. */

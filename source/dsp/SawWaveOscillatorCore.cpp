@@ -73,29 +73,11 @@ const double* SawWaveOscillatorCore::wideResidual() noexcept
     return table.data();
 }
 
-double SawWaveOscillatorCore::computeSample (double phase, double sampleRate, double frequency) noexcept
+namespace detail
 {
-    const auto d = wrapPhase (phase + 0.5);
-    const auto width = frequency <= sampleRate / 8.0 ? 4.0 : (frequency <= sampleRate / 4.0 ? 2.0 : 1.0);
-    const auto* table = width == 1.0 ? narrowResidual() : wideResidual();
-    const auto h = std::abs (frequency / sampleRate);
-    const auto span = width * h;
-
-    auto correction = 0.0;
-    auto position = -1.0;
-    if (d > 1.0 - span)
-        position = ((d - 1.0) / span + 1.0) * (halfSize - 1);
-    else if (d < span)
-        position = d / span * (halfSize - 1) + halfSize;
-
-    if (position >= 0.0)
-    {
-        const auto index = (int) (float) position;
-        if (index <= residualSize - 1)
-            correction = -table[index];
-    }
-
-    return (2.0 * d - 1.0 + correction) * 0.97;
+    // Looked up once here, so that the per-sample code reads a plain pointer.
+    const double* const narrowResidualTable = SawWaveOscillatorCore::narrowResidual();
+    const double* const wideResidualTable = SawWaveOscillatorCore::wideResidual();
 }
 
 } // namespace orbo::dsp

@@ -22,10 +22,67 @@ public:
     /** The band-limited sawtooth at a phase (the phase before the step). */
     static double computeSample (double phase, double sampleRate, double frequency) noexcept;
 
+    /** What the correction depends on besides the phase: its width w in samples, its table and
+        the span w |f / fs| in cycles. Fixed for a frequency, so a caller may keep it. */
+    struct Correction
+    {
+        double width = 4.0;
+        const double* table = nullptr;
+        double span = 0.0;
+    };
+
+    static Correction correctionFor (double sampleRate, double frequency) noexcept;
+    static double computeSample (double phase, const Correction& correction) noexcept;
+
     /** 4096 entries each: 0 .. 2047 approach the jump (0 up to about +1), 2048 .. 4095 follow it
         (about -1 back up to 0), entry 4095 - i = -entry i. */
     static const double* narrowResidual() noexcept;
     static const double* wideResidual() noexcept;
 };
+
+namespace detail
+{
+    extern const double* const narrowResidualTable;
+    extern const double* const wideResidualTable;
+}
+
+inline SawWaveOscillatorCore::Correction SawWaveOscillatorCore::correctionFor (double sampleRate, double frequency) noexcept
+{
+    const auto width = frequency <= sampleRate / 8.0 ? 4.0 : (frequency <= sampleRate / 4.0 ? 2.0 : 1.0);
+    const auto* table = width == 1.0 ? detail::narrowResidualTable : detail::wideResidualTable;
+    const auto h = std::abs (frequency / sampleRate);
+    return { width, table, width * h };
+}
+
+inline double SawWaveOscillatorCore::computeSample (double phase, double sampleRate, double frequency) noexcept
+{
+    return computeSample (phase, correctionFor (sampleRate, frequency));
+}
+
+inline double SawWaveOscillatorCore::computeSample (double phase, const Correction& c) noexcept
+{
+    constexpr int residualSize = 4096;
+    constexpr int halfSize = residualSize / 2;
+
+    const auto d = wrapPhase (phase + 0.5);
+    const auto* table = c.table;
+    const auto span = c.span;
+
+    auto correction = 0.0;
+    auto position = -1.0;
+    if (d > 1.0 - span)
+        position = ((d - 1.0) / span + 1.0) * (halfSize - 1);
+    else if (d < span)
+        position = d / span * (halfSize - 1) + halfSize;
+
+    if (position >= 0.0)
+    {
+        const auto index = (int) (float) position;
+        if (index <= residualSize - 1)
+            correction = -table[index];
+    }
+
+    return (2.0 * d - 1.0 + correction) * 0.97;
+}
 
 } // namespace orbo::dsp

@@ -49,6 +49,12 @@ public:
     float nextValue() noexcept              { return smoother.getNextValue(); }
     /** Advances the ramp by n samples at once. */
     void skip (int numSamples) noexcept     { smoother.skip (numSamples); }
+    /** Advances the ramp by n single steps, landing exactly where n calls of nextValue() would. */
+    void step (size_t numSamples) noexcept
+    {
+        for (size_t i = 0; i < numSamples && isRamping(); ++i)
+            smoother.getNextValue();
+    }
     bool isRamping() const noexcept         { return smoother.isSmoothing(); }
     float getCurrentValue() const noexcept  { return smoother.getCurrentValue(); }
 

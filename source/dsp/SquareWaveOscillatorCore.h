@@ -10,7 +10,7 @@ namespace orbo::dsp
 /** A band-limited pulse wave: the difference of two band-limited sawtooths half a pulse width
     apart, (saw (p) - saw (p + w)) / 2, normalised by the larger of w and 1 - w. With the
     default width of 0.5 it is a square of amplitude 0.97; widths 0 and 1 are silent. */
-class SquareWaveOscillatorCore : public SawWaveOscillatorCore
+class SquareWaveOscillatorCore final : public SawWaveOscillatorCore
 {
 public:
     struct Parameters : ParameterSmoothing
@@ -32,17 +32,41 @@ public:
 
     void updateParameters() noexcept override { parameters.pulseWidth.updateUnit(); }
 
-    double nextSample() noexcept override
+    forcedinline double nextSample() noexcept override
     {
         const auto p = advance();
         const auto f = (frequency + frequencyOffset) * frequencyMultiplier;
         const auto w = (double) parameters.pulseWidth.nextValue();
         const auto q = wrapPhase (p + w);
         const auto m = w < 0.5 ? 1.0 - w : w;
-        return (0.5 * computeSample (p, sampleRate, f) - 0.5 * computeSample (q, sampleRate, f)) / m;
+
+        if (f != correctionFrequency || sampleRate != correctionRate)
+        {
+            correction = correctionFor (sampleRate, f);
+            correctionFrequency = f;
+            correctionRate = sampleRate;
+        }
+
+        const auto difference = 0.5 * computeSample (p, correction) - 0.5 * computeSample (q, correction);
+        // m is at least 0.5: dividing by 0.5 is exactly doubling, the square wave's common case.
+        return m == 0.5 ? difference * 2.0 : difference / m;
+    }
+
+    /** What nextSample() changes, without the sample: the phase step and the pulse width's
+        ramp step. */
+    void skipSample() noexcept
+    {
+        advance();
+        parameters.pulseWidth.nextValue();
     }
 
     Parameters parameters;
+
+private:
+    // The saw correction of the last frequency, recomputed only when the frequency moves.
+    Correction correction = correctionFor (44100.0, 0.0);
+    double correctionFrequency = 0.0;
+    double correctionRate = 44100.0;
 };
 
 } // namespace orbo::dsp

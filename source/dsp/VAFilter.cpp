@@ -28,6 +28,16 @@ namespace
             filter->prepare (sampleRate);
     }
 
+    /** The selected response of one step of a filter. */
+    template <typename Filter>
+    double selectedResponse (Filter& filter, double x, int index) noexcept
+    {
+        if constexpr (std::is_same_v<Filter, dsp::va::VAFirstOrderFilter> || std::is_same_v<Filter, dsp::va::VAStateVariableFilter>)
+            return filter.processResponse (x, index);
+        else
+            return filter.process (x)[index];
+    }
+
     template <typename Filter>
     void copyCoefficients (const Filter& from, Filter& to) noexcept
     {
@@ -95,7 +105,7 @@ void VAFilter::updateCoefficients (std::vector<std::unique_ptr<Filter>>& filters
     // cutoff x 2^(m1 depth / 1200), within the limits
     auto cutoff = p.cutoff.nextValue();
     if (const auto cents = m1 * depth; ! approximatelyEqual (cents, 0.0f))
-        cutoff *= std::exp2 (cents / 1200.0f);
+        cutoff *= cutoffRatio (cents);
     cutoff = juce::jlimit (cutoffLimits.minimum, cutoffLimits.maximum, cutoff);
 
     const auto resonance = juce::jlimit (resonanceModulation.minimum, resonanceModulation.maximum, p.resonance.nextValue() + m2);
@@ -140,18 +150,31 @@ void VAFilter::processWith (std::vector<std::unique_ptr<Filter>>& filters, juce:
         for (size_t channel = 0; channel < channels; ++channel)
         {
             auto& x = block.getChannelPointer (channel)[i];
-            x = (float) filters[channel]->process ((double) x)[response];
+            x = (float) selectedResponse (*filters[channel], (double) x, response);
         }
     };
 
+    // With no ramp running and modulations that hold still over the block, every per-sample
+    // update would give the same coefficients: one update serves the whole block.
     const bool steady = ! p.cutoff.isRamping() && ! p.resonance.isRamping() && ! p.third.isRamping()
-                     && ! cutoffModulation.connected && ! resonanceModulation.connected;
+                     && (! cutoffModulation.connected || (n > 0 && cutoffModulation.isConstant (0, n)))
+                     && (! resonanceModulation.connected || (n > 0 && resonanceModulation.isConstant (0, n)));
 
     if (steady)
     {
-        updateCoefficients (filters, 0.0f, 0.0f, depth);
-        for (size_t i = 0; i < n; ++i)
-            filterSample (i);
+        updateCoefficients (filters, cutoffModulation.connected ? cutoffModulation[0] : 0.0f,
+                            resonanceModulation.connected ? resonanceModulation[0] : 0.0f, depth);
+
+        if constexpr (std::is_same_v<Filter, dsp::va::VAFirstOrderFilter> || std::is_same_v<Filter, dsp::va::VAStateVariableFilter>)
+        {
+            for (size_t channel = 0; channel < channels; ++channel)
+                filters[channel]->processResponses (block.getChannelPointer (channel), n, response);
+        }
+        else
+        {
+            for (size_t i = 0; i < n; ++i)
+                filterSample (i);
+        }
     }
     else
     {

@@ -77,6 +77,20 @@ private:
     template <typename Filter>
     void processWith (std::vector<std::unique_ptr<Filter>>& filters, juce::dsp::AudioBlock<float> block, bool bypassed) noexcept;
 
+    /** 2^(cents / 1200) in single precision, remembering the last result. */
+    float cutoffRatio (float cents) noexcept
+    {
+        if (cents != lastCutoffCents)
+        {
+            lastCutoffCents = cents;
+            lastCutoffRatio = std::exp2 (cents / 1200.0f);
+        }
+        return lastCutoffRatio;
+    }
+
+    float lastCutoffCents = 0.0f;
+    float lastCutoffRatio = 1.0f;
+
     template <typename Filter>
     void updateCoefficients (std::vector<std::unique_ptr<Filter>>& filters, float cutoffModulationValue,
                              float resonanceModulationValue, float depth) noexcept;

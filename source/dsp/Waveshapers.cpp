@@ -26,19 +26,37 @@ namespace
     }
 }
 
+namespace
+{
+    const std::array<double, 2050>& asymmetricTable() noexcept
+    {
+        static const auto table = makeTable(); // built once, on first use, thread-safely
+        return table;
+    }
+
+    float asymmetricFromTable (const std::array<double, 2050>& table, float x) noexcept
+    {
+        const auto position = 32.0 * (double) x + 1024.0;
+        if (! (position >= 0.0)) // also catches NaN
+            return (float) table[0];
+        if (position >= 2049.0)
+            return (float) table[2049];
+        const auto index = (size_t) position;
+        const auto fraction = position - (double) index;
+        return (float) (table[index] + fraction * (table[index + 1] - table[index]));
+    }
+}
+
 float asymmetricSaturation (float x) noexcept
 {
-    static const auto table = makeTable(); // built once, on first use, thread-safely
+    return asymmetricFromTable (asymmetricTable(), x);
+}
 
-    const auto position = 32.0 * (double) x + 1024.0;
-    if (! (position >= 0.0)) // also catches NaN
-        return (float) table[0];
-    if (position >= 2049.0)
-        return (float) table[2049];
-
-    const auto index = (size_t) position;
-    const auto fraction = position - (double) index;
-    return (float) (table[index] + fraction * (table[index + 1] - table[index]));
+void applyAsymmetricSaturation (float* samples, size_t numSamples) noexcept
+{
+    const auto& table = asymmetricTable();
+    for (size_t i = 0; i < numSamples; ++i)
+        samples[i] = asymmetricFromTable (table, samples[i]);
 }
 
 } // namespace orbo::dsp::waveshapers

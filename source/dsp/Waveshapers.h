@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 namespace orbo::dsp
 {
 
@@ -11,6 +13,9 @@ namespace waveshapers
         with a = 0.9098919046698042, b = 1.0901080953301958: slope 1 at 0, towards +3.027 above
         and -3.627 below. Read from a table over -32..32 (clamped), linear interpolation. */
     float asymmetricSaturation (float x) noexcept;
+
+    /** asymmetricSaturation() on every sample of a block, without a call per sample. */
+    void applyAsymmetricSaturation (float* samples, size_t numSamples) noexcept;
 
     /** The [7/6] Pade approximation of tanh, x (x^6 + 378 x^4 + 17325 x^2 + 135135)
         / (28 x^6 + 3150 x^4 + 62370 x^2 + 135135), in single precision. */

@@ -201,9 +201,7 @@ void CymbalVoice::renderModulation (int numSamples) noexcept
     const auto length = workChannel (0, 0, numSamples);
 
     parameterMatrix.processAudioDestinations ((size_t) numSamples);
-    decayEnvelope.process (false, length);
-    bendEnvelope.process (false, length);
-    strikeEnvelope.process (false, length);
+    orbo::EnvelopeGenerator::processTogether ({ &decayEnvelope, &bendEnvelope, &strikeEnvelope }, length);
     routingMatrix.processAudioDestinations ((size_t) numSamples);
 }
 
@@ -227,7 +225,12 @@ void CymbalVoice::renderSound (int startSample, int numSamples) noexcept
     crossFader.process ({ noiseBlock.getChannelPointer (0), tone, blended }, 0, numSamples);
 
     auto strikeBlock = workChannel (strike, startSample, numSamples);
-    strikeOscillator.process (Replacing (strikeBlock));
+    // While the strike envelope rests the strike is multiplied by 0: its oscillator only moves its
+    // phase (which runs on across notes) and ramps on.
+    if (strikeEnvelope.restedThroughLastBlock() && ! strikeOscillator.preShapeOutput.connected)
+        strikeOscillator.skipWaveform ((size_t) numSamples);
+    else
+        strikeOscillator.process (Replacing (strikeBlock));
     strikeAmplifier.process (Replacing (strikeBlock));
 
     auto leftBlock = workChannel (left, startSample, numSamples);

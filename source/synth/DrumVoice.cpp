@@ -180,9 +180,13 @@ void DrumVoice::renderModulation (int numSamples) noexcept
     const auto length = workChannel (0, 0, numSamples);
 
     parameterMatrix.processAudioDestinations ((size_t) numSamples);
-    amplitudeEnvelope.process (false, length);
-    pitchEnvelope.process (false, length);
-    fmOscillator.process (false, (size_t) numSamples);
+    orbo::EnvelopeGenerator::processTogether ({ &amplitudeEnvelope, &pitchEnvelope }, length);
+    // While the amplitude envelope rests, the body is not rendered (see renderSound) and both cores
+    // restart at the next note: the frequency modulation is not needed.
+    if (isBodyGatedShut())
+        fmOscillator.advanceSilently ((size_t) numSamples);
+    else
+        fmOscillator.process (false, (size_t) numSamples);
     routingMatrix.processAudioDestinations ((size_t) numSamples);
     routingMatrix.processControlDestinations ((size_t) numSamples);
 }
@@ -193,7 +197,12 @@ void DrumVoice::renderSound (int startSample, int numSamples) noexcept
 
     auto bodyBlock = workChannel (body, startSample, numSamples);
     oscillator.shapeModulation = shapeModulation.value;
-    oscillator.process (Replacing (bodyBlock));
+    // While the envelope that gates the body rests, the body is multiplied by 0 and its core is
+    // restarted at the next note: only the oscillator's settings, ramps and noise move on.
+    if (isBodyGatedShut())
+        oscillator.advanceSilently ((size_t) numSamples);
+    else
+        oscillator.process (Replacing (bodyBlock));
     oscillatorAmplifier.process (Replacing (bodyBlock));
 
     auto impulseBlock = workChannel (impulseChannel, startSample, numSamples);
@@ -211,6 +220,11 @@ void DrumVoice::reportVisualisation (int numSamples) noexcept
     const auto& pitchInput = oscillator.pitchModulation;
     const auto cents = pitchInput.connected ? (double) pitchInput[(size_t) numSamples - 1] * (double) pitchInput.width() : 0.0;
     publishDeviation ((double) oscillator.parameters.frequency.target, cents);
+}
+
+bool DrumVoice::isBodyGatedShut() const noexcept
+{
+    return amplitudeEnvelope.restedThroughLastBlock() && ! oscillator.preShapeOutput.connected;
 }
 
 bool DrumVoice::hasFinishedSounding() const noexcept

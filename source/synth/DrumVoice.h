@@ -35,6 +35,8 @@ private:
     void renderSound (int startSample, int numSamples) noexcept override;
     void reportVisualisation (int numSamples) noexcept override;
     bool hasFinishedSounding() const noexcept override;
+    /** True when the amplitude envelope rested through this block: the body is multiplied by 0. */
+    bool isBodyGatedShut() const noexcept;
 
     // Work channels: 0 unused, 1 body, 2 impulse, 3 and 4 the stereo result.
     enum WorkChannel { body = 1, impulseChannel, left, right, numWorkChannels };

@@ -187,9 +187,7 @@ void KickVoice::renderModulation (int numSamples) noexcept
     const auto length = workChannel (0, 0, numSamples);
 
     parameterMatrix.processAudioDestinations ((size_t) numSamples);
-    amplitudeEnvelope.process (false, length);
-    pitchEnvelope.process (false, length);
-    clickEnvelope.process (false, length);
+    orbo::EnvelopeGenerator::processTogether ({ &amplitudeEnvelope, &pitchEnvelope, &clickEnvelope }, length);
     routingMatrix.processAudioDestinations ((size_t) numSamples);
     routingMatrix.processControlDestinations ((size_t) numSamples);
 }
@@ -200,7 +198,12 @@ void KickVoice::renderSound (int startSample, int numSamples) noexcept
 
     auto bodyBlock = workChannel (body, startSample, numSamples);
     oscillator.shapeModulation = shapeModulation.value;
-    oscillator.process (Replacing (bodyBlock));
+    // While the envelope that gates the body rests, the body is multiplied by 0 and its core is
+    // restarted at the next note: only the oscillator's settings, ramps and noise move on.
+    if (amplitudeEnvelope.restedThroughLastBlock() && ! oscillator.preShapeOutput.connected)
+        oscillator.advanceSilently ((size_t) numSamples);
+    else
+        oscillator.process (Replacing (bodyBlock));
     oscillatorAmplifier.process (Replacing (bodyBlock));
 
     auto noiseBlock = workChannel (noiseChannel, startSample, numSamples);

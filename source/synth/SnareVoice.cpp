@@ -200,9 +200,7 @@ void SnareVoice::renderModulation (int numSamples) noexcept
     const auto length = workChannel (0, 0, numSamples);
 
     parameterMatrix.processAudioDestinations ((size_t) numSamples);
-    reverbEnvelope.process (false, length);
-    noiseEnvelope.process (false, length);
-    bodyEnvelope.process (false, length);
+    orbo::EnvelopeGenerator::processTogether ({ &reverbEnvelope, &noiseEnvelope, &bodyEnvelope }, length);
     routingMatrix.processAudioDestinations ((size_t) numSamples);
 }
 
@@ -226,7 +224,12 @@ void SnareVoice::renderSound (int startSample, int numSamples) noexcept
     saturate (reverbBlock);
 
     auto bodyBlock = workChannel (bodyLayer, startSample, numSamples);
-    bodyOscillator.process (Replacing (bodyBlock));
+    // While the envelope that gates the body rests, the body is multiplied by 0 and its core is
+    // restarted at the next note: only the oscillator's settings, ramps and noise move on.
+    if (bodyEnvelope.restedThroughLastBlock() && ! bodyOscillator.preShapeOutput.connected)
+        bodyOscillator.advanceSilently ((size_t) numSamples);
+    else
+        bodyOscillator.process (Replacing (bodyBlock));
     bodyAmplifier.process (Replacing (bodyBlock));
 
     auto* leftChannel = workBuffer.getWritePointer (left, startSample);

@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
+#include <vector>
 
 namespace orbo::vintor
 {
@@ -21,6 +24,25 @@ namespace
     constexpr int maximumRenderChannels = 16;
 
     constexpr int maximumOversamplingExponent = 2;
+
+    /** True when every sample of every channel is zero (of either sign). */
+    bool isSilent (const juce::dsp::AudioBlock<float>& block) noexcept
+    {
+        for (size_t channel = 0; channel < block.getNumChannels(); ++channel)
+        {
+            const auto* x = block.getChannelPointer (channel);
+            std::uint32_t bits = 0;
+            for (size_t i = 0; i < block.getNumSamples(); ++i)
+            {
+                std::uint32_t word;
+                std::memcpy (&word, x + i, sizeof (word));
+                bits |= word & 0x7fffffffu;
+            }
+            if (bits != 0)
+                return false;
+        }
+        return true;
+    }
 }
 
 SynthProcessor::SynthProcessor (juce::AudioProcessor& pluginProcessor,
@@ -96,16 +118,38 @@ SynthProcessor::RenderSpec SynthProcessor::rebuildOversampling()
 
     // Half-band polyphase IIR stages; the first runs at the highest rate relative to the audio
     // band and gets the narrower transition and the stronger stop band.
+    std::vector<orbo::dsp::HalfBandDownsampler::StageDesign> downsamplingStages;
+    juce::dsp::Oversampling<float> uncompensated (1);
+    uncompensated.clearOversamplingStages();
+    uncompensated.setUsingIntegerLatency (false);
+
     for (int stage = 0; stage < exponent; ++stage)
     {
         const auto widthScale = stage == 0 ? 0.5f : 1.0f;
         newOversampling->addOversamplingStage (juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR,
                                                0.1f * widthScale, -90.0f + 10.0f * (float) stage,
                                                0.12f * widthScale, -75.0f + 10.0f * (float) stage);
+        uncompensated.addOversamplingStage (juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR,
+                                            0.1f * widthScale, -90.0f + 10.0f * (float) stage,
+                                            0.12f * widthScale, -75.0f + 10.0f * (float) stage);
+        downsamplingStages.push_back ({ 0.12f * widthScale, -75.0f + 10.0f * (float) stage });
     }
 
     oversampling = std::move (newOversampling);
     oversampling->initProcessing ((size_t) std::max (currentBlockSize, 1));
+
+    // The fraction of a sample by which the oversampler completes its latency to a whole number,
+    // found as the oversampler finds it from the latency of its filters alone (which the same
+    // stages report without integer latency).
+    const auto filterLatency = uncompensated.getLatencyInSamples();
+    auto fractionalDelay = 1.0f - (filterLatency - std::floor (filterLatency));
+    if (fractionalDelay == 1.0f)
+        fractionalDelay = 0.0f;
+    else if (fractionalDelay < 0.618f)
+        fractionalDelay += 1.0f;
+    downsampler.prepare (downsamplingStages, channels, (size_t) std::max (currentBlockSize, 1), fractionalDelay);
+    upsampledBuffer = {};
+    upsamplerAtRest = true;
 
     setLatencySamples ((int) oversampling->getLatencyInSamples());
 
@@ -193,9 +237,35 @@ void SynthProcessor::processPiece (juce::AudioBuffer<float>& buffer, juce::MidiB
     // they are rather than being written past the oversampler's buffers.
     auto oversampledChannels = block.getSubsetChannelBlock (0, std::min (block.getNumChannels(), oversampling->numChannels));
 
-    auto oversampledBlock = oversampling->processSamplesUp (oversampledChannels);
+    auto oversampledBlock = upsample (oversampledChannels);
     renderSynthesiser (oversampledBlock, oversampledMidi);
-    oversampling->processSamplesDown (oversampledChannels);
+
+    if (downsampler.canProcess())
+        downsampler.process (oversampledBlock, oversampledChannels);
+    else
+        oversampling->processSamplesDown (oversampledChannels);
+}
+
+juce::dsp::AudioBlock<float> SynthProcessor::upsample (juce::dsp::AudioBlock<float> channels) noexcept
+{
+    const auto silent = isSilent (channels);
+    const auto numOversampled = channels.getNumSamples() * oversampling->getOversamplingFactor();
+
+    if (silent && upsamplerAtRest && upsampledBuffer.getNumSamples() >= numOversampled)
+    {
+        auto block = upsampledBuffer.getSubBlock (0, numOversampled);
+        block.getSubsetChannelBlock (0, channels.getNumChannels()).clear();
+        return block;
+    }
+
+    auto block = oversampling->processSamplesUp (channels);
+    upsamplerAtRest = upsamplerAtRest && silent;
+
+    // The oversampler's own buffer: its memory stays put until the next rebuild.
+    if (block.getNumSamples() > upsampledBuffer.getNumSamples())
+        upsampledBuffer = block;
+
+    return block;
 }
 
 void SynthProcessor::renderSynthesiser (juce::dsp::AudioBlock<float> block, juce::MidiBuffer& midiMessages) noexcept

@@ -2,6 +2,7 @@
 
 #include "core/Signal.h"
 #include "dsp/Amplifier.h"
+#include "dsp/HalfBandDownsampler.h"
 #include "synth/VintorSynthesiser.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -75,6 +76,7 @@ private:
     RenderSpec rebuildOversampling();
     void prepareRendering();
     void processPiece (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) noexcept;
+    juce::dsp::AudioBlock<float> upsample (juce::dsp::AudioBlock<float> channels) noexcept;
     void renderSynthesiser (juce::dsp::AudioBlock<float> block, juce::MidiBuffer& midiMessages) noexcept;
 
     juce::AudioProcessor& processor;
@@ -87,6 +89,15 @@ private:
     orbo::Amplifier masterAmplifier;
     std::unique_ptr<juce::dsp::Oversampling<float>> oversampling;
     juce::MidiBuffer oversampledMidi;
+
+    // The upsampler's filters are linear: while they have only ever been fed silence their state is
+    // zero, and silence in gives silence out. Such a block is not filtered; the oversampled buffer
+    // (known from an earlier upsampling) is cleared instead, which is what the filters would write.
+    juce::dsp::AudioBlock<float> upsampledBuffer;
+    bool upsamplerAtRest = true;
+
+    // The oversampler's way down, computed as it computes it but several channels at once.
+    orbo::dsp::HalfBandDownsampler downsampler;
 
     // A host block longer than prepared is rendered in pieces of at most the prepared size; these
     // carry the MIDI of one piece and collect what leaves the plug-in.

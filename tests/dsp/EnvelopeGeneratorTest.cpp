@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <cmath>
 #include <vector>
 
@@ -268,6 +270,62 @@ TEST (EnvelopeGenerator, PreparingTwiceAtTheSameRateDoesNotResetTheRamps)
     ASSERT_TRUE (p.amount.isRamping());
     f.prepare();
     EXPECT_TRUE (p.amount.isRamping());
+}
+
+TEST (EnvelopeGenerator, EnvelopesProcessedTogetherMatchEachProcessedAlone)
+{
+    // Three envelopes in different stages, one with a release modulation that moves (so it is
+    // not steady): together they must give what each gives on its own.
+    struct Set
+    {
+        Set()
+        {
+            for (size_t e = 0; e < fixtures.size(); ++e)
+            {
+                auto& p = fixtures[e].envelope.parameters;
+                p.attack.value = 0.001f * (float) (e + 1);
+                p.hold.value = e == 1 ? 0.002f : 0.0f;
+                p.release.value = 0.004f * (float) (e + 1);
+                p.mode.value = 0;
+                p.curve.value = (int) e % 2;
+                fixtures[e].prepare();
+            }
+
+            auto& modulated = fixtures[2].envelope;
+            modulation.clear();
+            for (int i = 0; i < EnvelopeFixture::blockSize; ++i)
+                modulation.setSample (0, i, (float) i / EnvelopeFixture::blockSize);
+            modulated.releaseModulation = { true, juce::dsp::AudioBlock<float> (modulation), 0.0f, 0.01f };
+        }
+
+        std::array<EnvelopeFixture, 3> fixtures;
+        juce::AudioBuffer<float> modulation { 1, EnvelopeFixture::blockSize };
+    };
+
+    Set alone, together;
+    for (int block = 0; block < 40; ++block)
+    {
+        if (block == 0 || block == 12)
+            for (auto* set : { &alone, &together })
+                for (auto& f : set->fixtures)
+                    f.envelope.noteOn (0.8);
+        if (block == 3)
+            for (auto* set : { &alone, &together })
+                for (auto& f : set->fixtures)
+                    f.envelope.noteOff();
+
+        auto length = juce::dsp::AudioBlock<float> (alone.fixtures[0].buffer);
+        for (auto& f : alone.fixtures)
+            f.envelope.process (false, juce::dsp::AudioBlock<float> (f.buffer));
+        auto& t = together.fixtures;
+        EnvelopeGenerator::processTogether ({ &t[0].envelope, &t[1].envelope, &t[2].envelope }, length);
+
+        for (size_t e = 0; e < 3; ++e)
+            for (int channel = 0; channel < 2; ++channel)
+                for (int i = 0; i < EnvelopeFixture::blockSize; ++i)
+                    ASSERT_EQ (together.fixtures[e].buffer.getSample (channel, i), alone.fixtures[e].buffer.getSample (channel, i))
+                        << "block " << block << ", envelope " << e << ", sample " << i;
+    }
 }
 
 } // namespace

@@ -41,6 +41,7 @@ TEST (ModulationMatrix, SumsWeightedAudioAndControlSourcesIntoAnAudioDestination
     matrix.processAudioDestinations (blockSize);
     for (size_t i = 0; i < blockSize; ++i)
         EXPECT_FLOAT_EQ (destination[i], 2.0f * (float) i + 1.0f) << i;
+    EXPECT_FALSE (destination.constant) << "an audio source moves the block";
 }
 
 TEST (ModulationMatrix, RampsAPerSampleControlSourceAndStepsTheOthers)
@@ -63,6 +64,10 @@ TEST (ModulationMatrix, RampsAPerSampleControlSourceAndStepsTheOthers)
         const std::array<float, blockSize> ramped { 0.25f, 0.5f, 0.75f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f };
         for (size_t i = 0; i < blockSize; ++i)
             EXPECT_FLOAT_EQ (destination[i], perSample ? ramped[i] : 1.0f) << i;
+        EXPECT_EQ (destination.constant, ! perSample) << "a running per-sample ramp moves the block";
+
+        matrix.processAudioDestinations (blockSize);
+        EXPECT_TRUE (destination.constant) << "the ramp has ended";
     }
 }
 

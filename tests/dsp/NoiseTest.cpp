@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <random>
 
 namespace orbo
 {
@@ -78,6 +79,36 @@ TEST (GaussianWhiteNoise, ReturnsTheFirstPolarValueThenTheCachedSecond)
     dsp::noise::GaussianWhite gaussian;
     EXPECT_DOUBLE_EQ (gaussian.nextSample(), u * f);
     EXPECT_DOUBLE_EQ (gaussian.nextSample(), v * f);
+}
+
+TEST (GaussianWhiteNoise, EngineIsTheMinimalStandardSequenceAndBlocksMatchSingleSamples)
+{
+    std::minstd_rand reference { 1u };
+    dsp::noise::GaussianWhite::Engine engine;
+    for (int i = 0; i < 1000000; ++i)
+        ASSERT_EQ (engine(), (std::uint32_t) reference()) << "draw " << i;
+
+    // Blocks of any length, odd ones leaving a cached value, give the sample-by-sample sequence.
+    dsp::noise::GaussianWhite single, blocks;
+    std::vector<float> filled (300);
+    size_t position = 0;
+    for (const size_t length : { 1, 2, 7, 0, 130, 3, 157 })
+    {
+        blocks.fill (filled.data() + position, length);
+        position += length;
+    }
+    for (size_t i = 0; i < position; ++i)
+        ASSERT_EQ (filled[i], (float) single.nextSample()) << "sample " << i;
+
+    // Discarding moves on exactly as drawing does, from a cached value or not, over enough pairs
+    // to meet attempts near the bounds of the acceptance test.
+    for (const size_t length : { 3, 4, 1, 0, 6, 200001, 400000 })
+    {
+        blocks.discard (length);
+        for (size_t i = 0; i < length; ++i)
+            single.nextSample();
+        ASSERT_EQ (blocks.nextSample(), single.nextSample()) << "after discarding " << length;
+    }
 }
 
 TEST (PinkNoise, FallsByAboutThreeDecibelsPerOctave)

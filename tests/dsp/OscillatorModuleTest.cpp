@@ -109,6 +109,63 @@ TEST (Oscillator, ShapeDrivesTheWaveshaperAndCompensatesTheGain)
     EXPECT_NEAR (shaped (1.0f) / peak, std::pow (10.0f, (36.0f + 1.0f - 2.0f * std::log2 (36.0f)) / 20.0f), 1.0e-3);
 }
 
+TEST (Oscillator, AdvancingSilentlyMovesOnLikeProcessingExceptTheCore)
+{
+    // Ramps running (a new level and a new shape) and the noise layer in the middle of a pair:
+    // after one rendered and one silent block, both oscillators restart their cores and must
+    // continue alike.
+    Oscillator<vintor::KickOscillatorCore> rendered, silent;
+    juce::AudioBuffer<float> buffer (1, blockSize);
+    for (auto* oscillator : { &rendered, &silent })
+    {
+        oscillator->prepare ({ sampleRate, blockSize, 1 });
+        oscillator->parameters.frequency.value = 60.0f;
+        auto piece = juce::dsp::AudioBlock<float> (buffer).getSubBlock (0, 37);
+        oscillator->process (juce::dsp::ProcessContextReplacing<float> (piece));
+        oscillator->parameters.level.value = 0.5f;
+        oscillator->shape.value = 0.7f;
+    }
+
+    auto piece = juce::dsp::AudioBlock<float> (buffer).getSubBlock (0, 101);
+    rendered.process (juce::dsp::ProcessContextReplacing<float> (piece));
+    silent.advanceSilently (101);
+
+    rendered.core.resetPhase();
+    silent.core.resetPhase();
+    const auto expected = run (rendered, 2 * blockSize);
+    const auto actual = run (silent, 2 * blockSize);
+    for (size_t i = 0; i < expected.size(); ++i)
+        ASSERT_EQ (actual[i], expected[i]) << i;
+}
+
+TEST (Oscillator, SkippingTheSquaresWaveformKeepsItsPhaseAndRampsRunning)
+{
+    // A pitch modulation that moves and a level ramp running while the waveform is skipped.
+    Oscillator<dsp::SquareWaveOscillatorCore> rendered, skipped;
+    juce::AudioBuffer<float> buffer (1, blockSize), modulation (1, blockSize);
+    for (int i = 0; i < blockSize; ++i)
+        modulation.setSample (0, i, (float) i / (float) blockSize);
+
+    for (auto* oscillator : { &rendered, &skipped })
+    {
+        oscillator->prepare ({ sampleRate, blockSize, 1 });
+        oscillator->parameters.frequency.value = 1000.0f;
+        oscillator->pitchModulation = { true, juce::dsp::AudioBlock<float> (modulation), 0.0f, 700.0f };
+        auto piece = juce::dsp::AudioBlock<float> (buffer).getSubBlock (0, 29);
+        oscillator->process (juce::dsp::ProcessContextReplacing<float> (piece));
+        oscillator->parameters.level.value = 0.25f;
+    }
+
+    auto piece = juce::dsp::AudioBlock<float> (buffer).getSubBlock (0, 201);
+    rendered.process (juce::dsp::ProcessContextReplacing<float> (piece));
+    skipped.skipWaveform (201);
+
+    const auto expected = run (rendered, 2 * blockSize);
+    const auto actual = run (skipped, 2 * blockSize);
+    for (size_t i = 0; i < expected.size(); ++i)
+        ASSERT_EQ (actual[i], expected[i]) << i;
+}
+
 TEST (Oscillator, SquareInstancesHaveNoNoiseAndNoShapeStage)
 {
     Oscillator<dsp::SquareWaveOscillatorCore> oscillator;

@@ -233,4 +233,34 @@ TEST (SynthProcessor, NoNonFiniteOrSubnormalSampleAtAnyParameterExtreme)
     }
 }
 
+
+TEST (SynthProcessor, SoundAlreadyInTheBufferPassesTheOversamplerAfterSilentBlocks)
+{
+    // Silent blocks are not filtered on the way up; the first block with content must be.
+    for (const auto exponent : { 1, 2 })
+    {
+        SynthHarness harness (1, exponent);
+        auto& synthProcessor = harness.dependencies().synthProcessor;
+        juce::AudioBuffer<float> buffer (2, SynthHarness::blockSize);
+        juce::MidiBuffer midi;
+
+        for (int block = 0; block < 4; ++block)
+        {
+            buffer.clear();
+            synthProcessor.processBlock (buffer, midi);
+        }
+
+        for (int block = 0; block < 2; ++block)
+        {
+            for (int channel = 0; channel < 2; ++channel)
+                juce::FloatVectorOperations::fill (buffer.getWritePointer (channel), 0.25f, SynthHarness::blockSize);
+            synthProcessor.processBlock (buffer, midi);
+        }
+
+        // A constant passes the filters unchanged once they settle; the master stage's centred pan
+        // scales it by about 0.7071.
+        EXPECT_NEAR (buffer.getSample (0, SynthHarness::blockSize - 1), 0.25f * 0.70710678f, 1.0e-3f) << "exponent " << exponent;
+    }
+}
+
 } // namespace orbo::vintor::test

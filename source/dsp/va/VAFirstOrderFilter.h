@@ -50,6 +50,48 @@ public:
         return out;
     }
 
+    /** One step, returning only the response of that index (0 for one this filter lacks): the
+        value process() would give for it, without building every response. */
+    double processResponse (double x, int response) noexcept
+    {
+        double hp;
+        const auto lp = tick (x, hp);
+        return selectResponse (response, lp, hp, G);
+    }
+
+    /** The response of that index from one step's low-pass and high-pass. */
+    static double selectResponse (int response, double lp, double hp, double gain) noexcept
+    {
+        switch (response)
+        {
+            case FilterOutput::lowPass1:        return lp;
+            case FilterOutput::highPass1:       return hp;
+            case FilterOutput::allPass1:        return lp - hp;
+            case FilterOutput::matchedLowPass1: return lp + gain * hp;
+            default:                            return 0.0;
+        }
+    }
+
+    /** processResponse() over a block, with the state kept in a register meanwhile. */
+    void processResponses (float* samples, size_t n, int response) noexcept
+    {
+        auto state = s;
+        const auto gain = G;
+
+        for (size_t i = 0; i < n; ++i)
+        {
+            const auto x = (double) samples[i];
+            const auto v = (x - state) * gain;
+            const auto lp = v + state;
+            state = lp + v;
+            const auto hp = x - lp;
+
+            samples[i] = (float) selectResponse (response, lp, hp, gain);
+        }
+
+        s = state;
+    }
+
     /** One step; returns the low-pass and stores the high-pass. */
     double tick (double x, double& hp) noexcept
     {

@@ -70,6 +70,51 @@ public:
         return out;
     }
 
+    /** The response of that index from one step's values (s1 the state before the step). */
+    static double selectResponse (int response, double hp, double bp, double lp, double sigmaToUse, double s1Before) noexcept
+    {
+        switch (response)
+        {
+            case FilterOutput::highPass2:       return hp;
+            case FilterOutput::bandPass2:       return bp;
+            case FilterOutput::lowPass2:        return lp;
+            case FilterOutput::bandStop2:       return hp + lp;
+            case FilterOutput::matchedLowPass2: return lp + sigmaToUse * s1Before;
+            default:                            return 0.0;
+        }
+    }
+
+    /** One step, returning only the response of that index (0 for one this filter lacks): the
+        value process() would give for it, without building every response. */
+    double processResponse (double x, int response) noexcept
+    {
+        return step (x, s1, s2, response);
+    }
+
+    /** processResponse() over a block, with the state kept in registers meanwhile. */
+    void processResponses (float* samples, size_t n, int response) noexcept
+    {
+        auto v1 = s1, v2 = s2;
+        for (size_t i = 0; i < n; ++i)
+            samples[i] = (float) step ((double) samples[i], v1, v2, response);
+
+        s1 = v1;
+        s2 = v2;
+    }
+
+    /** One step of the recursion on the given states. */
+    double step (double x, double& v1, double& v2, int response) const noexcept
+    {
+        const auto hp = (x - rho * v1 - v2) * alpha0;
+        const auto bp = v1 + g * hp;
+        const auto lp = v2 + g * bp;
+
+        const auto y = selectResponse (response, hp, bp, lp, sigma, v1);
+        v1 = bp + g * hp;
+        v2 = lp + g * bp;
+        return y;
+    }
+
     /** Clears states that decayed below -300 dB (once per block): no subnormals. */
     void snapToZero() noexcept
     {

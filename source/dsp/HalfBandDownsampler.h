@@ -1,0 +1,71 @@
+#pragma once
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <vector>
+
+namespace orbo::dsp
+{
+
+/** The way down of an oversampler made of half-band polyphase IIR stages, computed exactly as
+    juce::dsp::Oversampling computes it (per channel the same operations in the same order), but
+    for several channels at once in SIMD registers.
+
+    Each stage halves the rate with two cascades of first-order allpass sections,
+    y = a x + s, s = x - a y: the direct path on the even samples, the delayed path on the odd
+    ones, out = (previous delayed output + direct output) / 2. After the last stage a first-order
+    Thiran allpass, y[n] = x[n - 1] + alpha (x[n] - y[n - 1]), adds the fraction of a sample that
+    makes the total latency whole.
+
+    `prepare` allocates; `process` allocates nothing. */
+class HalfBandDownsampler
+{
+public:
+    /** The downsampling filter of one stage, as given to juce::dsp::Oversampling. */
+    struct StageDesign
+    {
+        float transitionWidth;
+        float stopbandDecibels;
+    };
+
+    /** Stages in the order of the oversampler (the first works at the host rate), for up to
+        numChannels channels and blocks of up to maximumBlockSize host samples, and the
+        oversampler's fractional delay (0 for none). Clears every state. */
+    void prepare (const std::vector<StageDesign>& designs, size_t numChannels, size_t maximumBlockSize, float fractionalDelay);
+
+    /** False when the fractional delay needs a delay line longer than one sample; the caller then
+        keeps to juce::dsp::Oversampling's own way down. */
+    bool canProcess() const noexcept { return supported; }
+
+    /** Downsamples `input` (2^stages x the output's samples, at least the output's channels)
+        into `output`. */
+    void process (const juce::dsp::AudioBlock<float>& input, juce::dsp::AudioBlock<float>& output) noexcept;
+
+private:
+    using Register = juce::dsp::SIMDRegister<float>;
+    static constexpr size_t lanes = Register::SIMDNumElements;
+    static constexpr size_t maximumSections = 32;
+
+    struct Stage
+    {
+        std::vector<float> coefficients; // direct path first, then the delayed path
+        size_t directSections = 0;
+        std::vector<Register> state;     // [group][section], one lane per channel
+        std::vector<Register> delayed;   // [group]
+    };
+
+    void processStage (Stage& stage, const float* const* input, float* const* output, size_t numOutputSamples) noexcept;
+    void delayByFraction (juce::dsp::AudioBlock<float>& output) noexcept;
+
+    std::vector<Stage> stages;
+    std::vector<juce::AudioBuffer<float>> intermediate; // the input of stage s, for every stage but the last
+    std::vector<float> silence, discard;                // stand-ins for the lanes beyond the last channel
+    size_t numChannels = 0, numGroups = 0;
+    bool supported = false;
+
+    bool delayed = false;
+    float alpha = 0.0f;
+    std::vector<float> previousInput, previousOutput;
+};
+
+} // namespace orbo::dsp
