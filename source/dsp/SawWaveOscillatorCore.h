@@ -32,6 +32,8 @@ public:
     };
 
     static Correction correctionFor (double sampleRate, double frequency) noexcept;
+    /** The same, given the frequency in cycles per sample, f / fs, already divided. */
+    static Correction correctionFor (double sampleRate, double frequency, double cyclesPerSample) noexcept;
     static double computeSample (double phase, const Correction& correction) noexcept;
 
     /** 4096 entries each: 0 .. 2047 approach the jump (0 up to about +1), 2048 .. 4095 follow it
@@ -48,10 +50,15 @@ namespace detail
 
 inline SawWaveOscillatorCore::Correction SawWaveOscillatorCore::correctionFor (double sampleRate, double frequency) noexcept
 {
+    return correctionFor (sampleRate, frequency, frequency / sampleRate);
+}
+
+inline SawWaveOscillatorCore::Correction SawWaveOscillatorCore::correctionFor (double sampleRate, double frequency,
+                                                                               double cyclesPerSample) noexcept
+{
     const auto width = frequency <= sampleRate / 8.0 ? 4.0 : (frequency <= sampleRate / 4.0 ? 2.0 : 1.0);
     const auto* table = width == 1.0 ? detail::narrowResidualTable : detail::wideResidualTable;
-    const auto h = std::abs (frequency / sampleRate);
-    return { width, table, width * h };
+    return { width, table, width * std::abs (cyclesPerSample) };
 }
 
 inline double SawWaveOscillatorCore::computeSample (double phase, double sampleRate, double frequency) noexcept

@@ -42,7 +42,8 @@ public:
 
         if (f != correctionFrequency || sampleRate != correctionRate)
         {
-            correction = correctionFor (sampleRate, f);
+            // f / fs is the phase increment setFrequency() has divided already.
+            correction = correctionFor (sampleRate, f, currentIncrement());
             correctionFrequency = f;
             correctionRate = sampleRate;
         }
