@@ -23,14 +23,32 @@ public:
     {
         std::uint32_t operator()() noexcept
         {
-            constexpr std::uint64_t modulus = 2147483647u;
-            const auto product = (std::uint64_t) state * 48271u;
+            state = multiply (state, multiplier);
+            return state;
+        }
+
+        /** x y mod (2^31 - 1) for x and y in 1 .. 2^31 - 2. The product is below 2^62, so one fold
+            leaves it below twice the modulus; it is never a multiple of the (prime) modulus. */
+        static std::uint32_t multiply (std::uint32_t x, std::uint32_t y) noexcept
+        {
+            const auto product = (std::uint64_t) x * y;
             auto folded = (product & modulus) + (product >> 31);
             if (folded >= modulus)
                 folded -= modulus;
-            state = (std::uint32_t) folded;
-            return state;
+            return (std::uint32_t) folded;
         }
+
+        /** 48271^k mod (2^31 - 1): k steps at once. */
+        static constexpr std::uint32_t multiplierPower (int k) noexcept
+        {
+            std::uint64_t power = 1u;
+            for (int i = 0; i < k; ++i)
+                power = power * multiplier % modulus;
+            return (std::uint32_t) power;
+        }
+
+        static constexpr std::uint64_t modulus = 2147483647u;
+        static constexpr std::uint32_t multiplier = 48271u;
 
         std::uint32_t state = 1u;
     };
@@ -64,8 +82,7 @@ public:
         while (i < n)
         {
             const auto numPairs = std::min (chunkPairs, (n - i + 1) / 2);
-            for (size_t p = 0; p < numPairs; ++p)
-                pairs[p] = drawPair();
+            drawPairs (pairs, numPairs);
 
             for (size_t p = 0; p < numPairs; ++p)
             {
@@ -131,6 +148,51 @@ private:
         while (s > 1.0 || s == 0.0);
 
         return { u, v, s };
+    }
+
+    /** The next `count` accepted attempts, as `count` calls of drawPair() give them. Every attempt
+        takes four engine outputs, accepted or not, so the outputs of a batch of attempts are known
+        in advance: output j + 4 is output j times 48271^4, four independent chains instead of one.
+        The engine is left after the last attempt used. */
+    void drawPairs (Pair* pairs, size_t count) noexcept
+    {
+        constexpr size_t batchAttempts = 24;
+        std::uint32_t draws[4 * batchAttempts];
+        size_t found = 0;
+
+        while (found < count)
+        {
+            // About 4 / pi attempts per accepted one.
+            const auto wanted = count - found;
+            const auto attempts = std::min (batchAttempts, wanted + wanted / 3 + 1);
+
+            static constexpr std::uint32_t powers[] = { Engine::multiplierPower (1), Engine::multiplierPower (2),
+                                                        Engine::multiplierPower (3), Engine::multiplierPower (4) };
+            const auto start = engine.state;
+            for (size_t k = 0; k < 4; ++k)
+                draws[k] = Engine::multiply (start, powers[k]);
+            for (size_t k = 4; k < 4 * attempts; ++k)
+                draws[k] = Engine::multiply (draws[k - 4], powers[3]);
+
+            engine.state = draws[4 * attempts - 1];
+
+            for (size_t a = 0; a < attempts; ++a)
+            {
+                const auto* d = draws + 4 * a;
+                const auto u = 2.0 * uniformFrom ((double) (d[0] - 1), (double) (d[1] - 1)) - 1.0;
+                const auto v = 2.0 * uniformFrom ((double) (d[2] - 1), (double) (d[3] - 1)) - 1.0;
+                const auto s = u * u + v * v;
+                if (s > 1.0 || s == 0.0)
+                    continue;
+
+                pairs[found++] = { u, v, s };
+                if (found == count)
+                {
+                    engine.state = d[3];
+                    return;
+                }
+            }
+        }
     }
 
     /** Draws the engine outputs of the next accepted attempt, as drawPair() does, without its
