@@ -185,6 +185,19 @@ private:
         sample i reads modulation sample offset + i. */
     void renderCore (float* destination, size_t n, size_t offset) noexcept
     {
+        if constexpr (! hasShapeStage)
+        {
+            // A frequency that holds over the block is set once and the core runs without it.
+            if (n > 0 && ! core.parameters.pulseWidth.isRamping()
+                && (! frequencyModulation.connected || frequencyModulation.isConstant (offset, n))
+                && (! pitchModulation.connected || pitchModulation.isConstant (offset, n)))
+            {
+                runCore (1, offset, [] (size_t) {});
+                core.renderSteady (destination, n);
+                return;
+            }
+        }
+
         runCore (n, offset, [this, destination] (size_t i) { destination[i] = (float) core.nextSample(); });
     }
 

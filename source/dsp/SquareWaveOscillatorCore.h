@@ -35,22 +35,29 @@ public:
     forcedinline double nextSample() noexcept override
     {
         const auto p = advance();
-        const auto f = (frequency + frequencyOffset) * frequencyMultiplier;
         const auto w = (double) parameters.pulseWidth.nextValue();
-        const auto q = wrapPhase (p + w);
-        const auto m = w < 0.5 ? 1.0 - w : w;
+        updateCorrection();
+        return pulseAt (p, w, correction);
+    }
 
-        if (f != correctionFrequency || sampleRate != correctionRate)
+    /** n samples of nextSample(), for a run in which the frequency (set before) and the pulse
+        width hold: the correction and the phase step are read once. */
+    void renderSteady (float* destination, size_t n) noexcept
+    {
+        jassert (! parameters.pulseWidth.isRamping());
+        const auto w = (double) parameters.pulseWidth.nextValue();
+        updateCorrection();
+
+        const auto c = correction;
+        const auto increment = phaseIncrement;
+        auto next = phase;
+        for (size_t i = 0; i < n; ++i)
         {
-            // f / fs is the phase increment setFrequency() has divided already.
-            correction = correctionFor (sampleRate, f, currentIncrement());
-            correctionFrequency = f;
-            correctionRate = sampleRate;
+            const auto p = next;
+            next = wrapPhase (p + increment);
+            destination[i] = (float) pulseAt (p, w, c);
         }
-
-        const auto difference = 0.5 * computeSample (p, correction) - 0.5 * computeSample (q, correction);
-        // m is at least 0.5: dividing by 0.5 is exactly doubling, the square wave's common case.
-        return m == 0.5 ? difference * 2.0 : difference / m;
+        phase = next;
     }
 
     /** What nextSample() changes, without the sample: the phase step and the pulse width's
@@ -64,6 +71,28 @@ public:
     Parameters parameters;
 
 private:
+    /** (saw (p) - saw (p + w)) / 2, normalised by m = max (w, 1 - w). */
+    static forcedinline double pulseAt (double p, double w, const Correction& c) noexcept
+    {
+        const auto q = wrapPhase (p + w);
+        const auto m = w < 0.5 ? 1.0 - w : w;
+        const auto difference = 0.5 * computeSample (p, c) - 0.5 * computeSample (q, c);
+        // m is at least 0.5: dividing by 0.5 is exactly doubling, the square wave's common case.
+        return m == 0.5 ? difference * 2.0 : difference / m;
+    }
+
+    void updateCorrection() noexcept
+    {
+        const auto f = (frequency + frequencyOffset) * frequencyMultiplier;
+        if (f != correctionFrequency || sampleRate != correctionRate)
+        {
+            // f / fs is the phase increment setFrequency() has divided already.
+            correction = correctionFor (sampleRate, f, currentIncrement());
+            correctionFrequency = f;
+            correctionRate = sampleRate;
+        }
+    }
+
     // The saw correction of the last frequency, recomputed only when the frequency moves.
     Correction correction = correctionFor (44100.0, 0.0);
     double correctionFrequency = 0.0;

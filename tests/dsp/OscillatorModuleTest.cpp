@@ -166,6 +166,35 @@ TEST (Oscillator, SkippingTheSquaresWaveformKeepsItsPhaseAndRampsRunning)
         ASSERT_EQ (actual[i], expected[i]) << i;
 }
 
+TEST (Oscillator, SquareBlocksOfAHeldFrequencyMatchTheCoreSampleBySample)
+{
+    // A narrow pulse above an eighth of the rate (the two-sample correction), its width ramp
+    // running through the first block and settled in the later ones, in odd block lengths.
+    for (const double frequency : { 440.0, 7000.0 })
+    {
+        Oscillator<dsp::SquareWaveOscillatorCore> oscillator;
+        dsp::SquareWaveOscillatorCore core;
+        oscillator.prepare ({ sampleRate, blockSize, 1 });
+        core.setSampleRate (sampleRate);
+        oscillator.parameters.frequency.value = (float) frequency;
+        oscillator.core.parameters.pulseWidth.value = core.parameters.pulseWidth.value = 0.3f;
+
+        juce::AudioBuffer<float> buffer (1, blockSize);
+        for (const int length : { 200, 77, 256, 1, 131 })
+        {
+            auto piece = juce::dsp::AudioBlock<float> (buffer).getSubBlock (0, (size_t) length);
+            oscillator.process (juce::dsp::ProcessContextReplacing<float> (piece));
+
+            core.updateParameters();
+            for (int i = 0; i < length; ++i)
+            {
+                core.setFrequency (frequency);
+                ASSERT_EQ (buffer.getSample (0, i), (float) core.nextSample()) << frequency << " Hz, sample " << i;
+            }
+        }
+    }
+}
+
 TEST (Oscillator, SquareInstancesHaveNoNoiseAndNoShapeStage)
 {
     Oscillator<dsp::SquareWaveOscillatorCore> oscillator;
