@@ -115,8 +115,8 @@ public:
             ++i;
         }
 
-        for (; i + 2 <= n; i += 2)
-            skipPair();
+        skipPairs ((n - i) / 2);
+        i += (n - i) / 2 * 2;
 
         if (i < n)
         {
@@ -150,31 +150,38 @@ private:
         return { u, v, s };
     }
 
-    /** The next `count` accepted attempts, as `count` calls of drawPair() give them. Every attempt
-        takes four engine outputs, accepted or not, so the outputs of a batch of attempts are known
-        in advance: output j + 4 is output j times 48271^4, four independent chains instead of one.
-        The engine is left after the last attempt used. */
+    static constexpr size_t batchAttempts = 24;
+
+    /** The engine outputs of the next `attempts` attempts (at most batchAttempts), four each, the
+        engine left after them. Every attempt takes four outputs, accepted or not, so a batch is
+        known in advance: output j + 4 is output j times 48271^4, four independent chains instead
+        of one. A caller that uses fewer attempts sets the engine back to the last one's output. */
+    void drawAttempts (std::uint32_t* draws, size_t attempts) noexcept
+    {
+        static constexpr std::uint32_t powers[] = { Engine::multiplierPower (1), Engine::multiplierPower (2),
+                                                    Engine::multiplierPower (3), Engine::multiplierPower (4) };
+        const auto start = engine.state;
+        for (size_t k = 0; k < 4; ++k)
+            draws[k] = Engine::multiply (start, powers[k]);
+        for (size_t k = 4; k < 4 * attempts; ++k)
+            draws[k] = Engine::multiply (draws[k - 4], powers[3]);
+
+        engine.state = draws[4 * attempts - 1];
+    }
+
+    /** Attempts for about `wanted` accepted ones: 4 / pi attempts per accepted one. */
+    static size_t attemptsFor (size_t wanted) noexcept { return std::min (batchAttempts, wanted + wanted / 3 + 1); }
+
+    /** The next `count` accepted attempts, as `count` calls of drawPair() give them. */
     void drawPairs (Pair* pairs, size_t count) noexcept
     {
-        constexpr size_t batchAttempts = 24;
         std::uint32_t draws[4 * batchAttempts];
         size_t found = 0;
 
         while (found < count)
         {
-            // About 4 / pi attempts per accepted one.
-            const auto wanted = count - found;
-            const auto attempts = std::min (batchAttempts, wanted + wanted / 3 + 1);
-
-            static constexpr std::uint32_t powers[] = { Engine::multiplierPower (1), Engine::multiplierPower (2),
-                                                        Engine::multiplierPower (3), Engine::multiplierPower (4) };
-            const auto start = engine.state;
-            for (size_t k = 0; k < 4; ++k)
-                draws[k] = Engine::multiply (start, powers[k]);
-            for (size_t k = 4; k < 4 * attempts; ++k)
-                draws[k] = Engine::multiply (draws[k - 4], powers[3]);
-
-            engine.state = draws[4 * attempts - 1];
+            const auto attempts = attemptsFor (count - found);
+            drawAttempts (draws, attempts);
 
             for (size_t a = 0; a < attempts; ++a)
             {
@@ -195,37 +202,57 @@ private:
         }
     }
 
-    /** Draws the engine outputs of the next accepted attempt, as drawPair() does, without its
-        values. The acceptance test runs on a quotient taken by multiplying with the reciprocal,
-        within a few units in the last place of the exact one; only an attempt that lands
-        within 1e-12 of a bound of the test is decided by the exact quotients. */
-    void skipPair() noexcept
+    /** Moves the engine past the next `count` accepted attempts, as drawPairs() does, without
+        their values. */
+    void skipPairs (size_t count) noexcept
+    {
+        std::uint32_t draws[4 * batchAttempts];
+
+        while (count > 0)
+        {
+            const auto attempts = attemptsFor (count);
+            drawAttempts (draws, attempts);
+
+            for (size_t a = 0; a < attempts; ++a)
+            {
+                const auto* d = draws + 4 * a;
+                if (! isAccepted (d))
+                    continue;
+
+                if (--count == 0)
+                {
+                    engine.state = d[3];
+                    return;
+                }
+            }
+        }
+    }
+
+    /** The polar method's test of an attempt's four engine outputs, as drawPair() decides it.
+        It runs on quotients taken by multiplying with the reciprocal, within a few units in the
+        last place of the exact ones; only an attempt that lands within 1e-12 of a bound of the
+        test is decided by the exact quotients. */
+    static bool isAccepted (const std::uint32_t* d) noexcept
     {
         constexpr double margin = 1.0e-12;
         constexpr double reciprocal = 1.0 / (range * range);
 
-        for (;;)
-        {
-            const auto a1 = (double) (engine() - 1);
-            const auto a2 = (double) (engine() - 1);
-            const auto b1 = (double) (engine() - 1);
-            const auto b2 = (double) (engine() - 1);
+        const auto a1 = (double) (d[0] - 1), a2 = (double) (d[1] - 1);
+        const auto b1 = (double) (d[2] - 1), b2 = (double) (d[3] - 1);
 
-            const auto u = 2.0 * ((a1 + a2 * range) * reciprocal) - 1.0;
-            const auto v = 2.0 * ((b1 + b2 * range) * reciprocal) - 1.0;
-            const auto s = u * u + v * v;
+        const auto u = 2.0 * ((a1 + a2 * range) * reciprocal) - 1.0;
+        const auto v = 2.0 * ((b1 + b2 * range) * reciprocal) - 1.0;
+        const auto s = u * u + v * v;
 
-            if (s > 1.0 + margin)
-                continue;
-            if (s < 1.0 - margin && s > margin && u < 1.0 - margin && v < 1.0 - margin)
-                return;
+        if (s > 1.0 + margin)
+            return false;
+        if (s < 1.0 - margin && s > margin && u < 1.0 - margin && v < 1.0 - margin)
+            return true;
 
-            const auto exactU = 2.0 * uniformFrom (a1, a2) - 1.0;
-            const auto exactV = 2.0 * uniformFrom (b1, b2) - 1.0;
-            const auto exactS = exactU * exactU + exactV * exactV;
-            if (! (exactS > 1.0 || exactS == 0.0))
-                return;
-        }
+        const auto exactU = 2.0 * uniformFrom (a1, a2) - 1.0;
+        const auto exactV = 2.0 * uniformFrom (b1, b2) - 1.0;
+        const auto exactS = exactU * exactU + exactV * exactV;
+        return ! (exactS > 1.0 || exactS == 0.0);
     }
 
     static constexpr double range = 2147483646.0; // engine max - min + 1
