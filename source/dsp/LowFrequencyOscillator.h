@@ -47,22 +47,27 @@ public:
             return;
         }
 
+        const auto holds = [numSamples] (const ModulationInput& input)
+        {
+            return ! input.connected || input.isConstant (0, numSamples);
+        };
+
+        // Frequency and depth that hold over the block are read once, for its first sample.
+        if (numSamples > 0 && ! p.depth.isRamping() && holds (frequencyModulation) && holds (pitchModulation) && holds (depthModulation))
+        {
+            setFrequencyAt (0);
+            const auto a = depthAt (0);
+            const auto gain = std::abs (a) * a;
+            for (size_t i = 0; i < numSamples; ++i)
+                output.write (i, (float) core.nextSample() * gain);
+            return;
+        }
+
         for (size_t i = 0; i < numSamples; ++i)
         {
-            auto f = (double) p.frequency.target;
-            if (frequencyModulation.connected)
-                f += (double) (frequencyModulation.width() * frequencyModulation[i]);
-            if (pitchModulation.connected)
-                if (const auto cents = pitchModulation.width() * pitchModulation[i]; cents != 0.0f)
-                    f *= pitchRatio (cents);
-
-            core.setFrequency (juce::jlimit ((double) minimumFrequency, (double) maximumFrequency, f));
+            setFrequencyAt (i);
             const auto s = core.nextSample();
-
-            auto a = p.depth.nextValue();
-            if (depthModulation.connected)
-                a = juce::jlimit (0.0f, 1.0f, a + depthModulation.width() * depthModulation[i]);
-
+            const auto a = depthAt (i);
             output.write (i, (float) s * (std::abs (a) * a));
         }
     }
@@ -98,6 +103,28 @@ public:
     bool bypass = false;
 
 private:
+    /** f = (frequency + frequency modulation) x 2^(pitch modulation / 1200), limited. */
+    void setFrequencyAt (size_t i) noexcept
+    {
+        auto f = (double) parameters.frequency.target;
+        if (frequencyModulation.connected)
+            f += (double) (frequencyModulation.width() * frequencyModulation[i]);
+        if (pitchModulation.connected)
+            if (const auto cents = pitchModulation.width() * pitchModulation[i]; cents != 0.0f)
+                f *= pitchRatio (cents);
+
+        core.setFrequency (juce::jlimit ((double) minimumFrequency, (double) maximumFrequency, f));
+    }
+
+    /** The depth ramp's next value plus its modulation, within 0 .. 1. */
+    float depthAt (size_t i) noexcept
+    {
+        auto a = parameters.depth.nextValue();
+        if (depthModulation.connected)
+            a = juce::jlimit (0.0f, 1.0f, a + depthModulation.width() * depthModulation[i]);
+        return a;
+    }
+
     dsp::CentsToRatio pitchRatio;
 };
 

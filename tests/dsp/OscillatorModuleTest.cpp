@@ -208,6 +208,36 @@ TEST (Oscillator, SquareInstancesHaveNoNoiseAndNoShapeStage)
     EXPECT_NEAR (x[x.size() / 2], 0.97f, 1.0e-5); // the plateau of the square, untouched
 }
 
+TEST (LowFrequencyOscillator, BlocksOfAHeldFrequencyMatchTheCoreSampleBySample)
+{
+    // A pitch modulation that holds over each block but changes between them, after the depth
+    // ramp of the first block.
+    juce::AudioBuffer<float> out (1, blockSize), pitchInput (1, blockSize);
+    LowFrequencyOscillator<vintor::VASineWaveOscillatorCore> lfo;
+    lfo.prepare ({ sampleRate, blockSize, 1 });
+    lfo.parameters.depth.value = 0.8f;
+    lfo.parameters.frequency.value = 7.0f;
+    lfo.output = { true, juce::dsp::AudioBlock<float> (out) };
+    lfo.pitchModulation = { true, juce::dsp::AudioBlock<float> (pitchInput), 0.0f, 1200.0f };
+    lfo.process (false, blockSize);
+
+    auto core = lfo.core;
+    for (const float pitch : { 0.25f, -0.5f, 0.0f })
+    {
+        juce::FloatVectorOperations::fill (pitchInput.getWritePointer (0), pitch, blockSize);
+        lfo.process (false, blockSize);
+
+        core.updateParameters();
+        const auto cents = 1200.0f * pitch;
+        const auto frequency = cents != 0.0f ? 7.0 * std::exp2 ((double) cents / 1200.0) : 7.0;
+        for (int i = 0; i < blockSize; ++i)
+        {
+            core.setFrequency (frequency);
+            ASSERT_EQ (out.getSample (0, i), (float) core.nextSample() * (0.8f * 0.8f)) << pitch << ", sample " << i;
+        }
+    }
+}
+
 TEST (LowFrequencyOscillator, ScalesTheCoreByDepthSquaredAndSilencesBelowZeroDepth)
 {
     juce::AudioBuffer<float> out (1, blockSize), depthInput (1, blockSize);
