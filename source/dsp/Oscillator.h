@@ -185,12 +185,20 @@ private:
         sample i reads modulation sample offset + i. */
     void renderCore (float* destination, size_t n, size_t offset) noexcept
     {
-        if constexpr (! hasShapeStage)
+        // A frequency that holds over the block is set once and the core runs on alone: setting it
+        // again would give the core the increment it has (the Kick core's own change of speed
+        // included, which keeps to the same quotient).
+        if (n > 0 && (! frequencyModulation.connected || frequencyModulation.isConstant (offset, n))
+            && (! pitchModulation.connected || pitchModulation.isConstant (offset, n)))
         {
-            // A frequency that holds over the block is set once and the core runs without it.
-            if (n > 0 && ! core.parameters.pulseWidth.isRamping()
-                && (! frequencyModulation.connected || frequencyModulation.isConstant (offset, n))
-                && (! pitchModulation.connected || pitchModulation.isConstant (offset, n)))
+            if constexpr (hasShapeStage)
+            {
+                runCore (1, offset, [] (size_t) {});
+                for (size_t i = 0; i < n; ++i)
+                    destination[i] = (float) core.nextSample();
+                return;
+            }
+            else if (! core.parameters.pulseWidth.isRamping())
             {
                 runCore (1, offset, [] (size_t) {});
                 core.renderSteady (destination, n);

@@ -195,6 +195,33 @@ TEST (Oscillator, SquareBlocksOfAHeldFrequencyMatchTheCoreSampleBySample)
     }
 }
 
+TEST (Oscillator, KickCoreBlocksOfAHeldFrequencyMatchTheCoreSampleBySample)
+{
+    // The half-speed first quarter cycle ends inside a block; the core's output is read before
+    // the noise layer and the shape stage.
+    Oscillator<vintor::KickOscillatorCore> oscillator;
+    oscillator.prepare ({ sampleRate, blockSize, 1 });
+    oscillator.parameters.frequency.value = 150.0f;
+    juce::AudioBuffer<float> buffer (1, blockSize), coreOutput (1, blockSize);
+    oscillator.preShapeOutput = { true, juce::dsp::AudioBlock<float> (coreOutput) };
+
+    auto core = oscillator.core;
+    oscillator.core.resetPhase();
+    core.resetPhase();
+    for (const int length : { 13, 256, 100, 1, 200 })
+    {
+        auto piece = juce::dsp::AudioBlock<float> (buffer).getSubBlock (0, (size_t) length);
+        oscillator.process (juce::dsp::ProcessContextReplacing<float> (piece));
+
+        for (int i = 0; i < length; ++i)
+        {
+            core.setFrequency (150.0);
+            ASSERT_EQ (coreOutput.getSample (0, i), (float) core.nextSample()) << "sample " << i;
+        }
+    }
+    EXPECT_FALSE (oscillator.core.halfSpeedStart);
+}
+
 TEST (Oscillator, SquareInstancesHaveNoNoiseAndNoShapeStage)
 {
     Oscillator<dsp::SquareWaveOscillatorCore> oscillator;
