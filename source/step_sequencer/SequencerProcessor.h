@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/AudioProcessorValueTreeState.h"
+#include "core/InternalProcessor.h"
 #include "step_sequencer/ManualAudioPlayHead.h"
 #include "step_sequencer/SequencerState.h"
 #include "step_sequencer/TrackPlayer.h"
@@ -17,7 +18,7 @@ namespace orbo::vintor
 
     The main processor calls `prepareToPlay`, `setPlayHead`, `setNonRealtime` and the float
     `processBlock` directly; the processor is never shown to a host. */
-class SequencerProcessor : public juce::AudioProcessor
+class SequencerProcessor : public InternalProcessor
 {
 public:
     SequencerProcessor (orbo::AudioProcessorValueTreeState& parameters,
@@ -27,27 +28,11 @@ public:
 
     const juce::String getName() const override;
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
-    void releaseResources() override {}
 
     /** Audio thread: adds the sequencer's messages to `midi` (which keeps what it holds). No lock
         and no allocation, except in offline rendering, where a pattern switch compiles here. */
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
-    void processBlock (juce::AudioBuffer<double>&, juce::MidiBuffer&) override {}
 
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return false; }
-    bool isMidiEffect() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-    bool isBusesLayoutSupported (const BusesLayout&) const override { return false; }
 
 private:
     void switchActivePattern() noexcept;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/InternalProcessor.h"
 #include "core/Signal.h"
 #include "dsp/Amplifier.h"
 #include "dsp/HalfBandDownsampler.h"
@@ -31,7 +32,7 @@ class Settings;
     processBlock() in every block after the sequencer has added its notes. A change of the
     oversampling setting is taken by the next block, which rebuilds the oversampler on the audio
     thread (the one allocation there) and comes out silent. */
-class SynthProcessor : public juce::AudioProcessor
+class SynthProcessor : public InternalProcessor
 {
 public:
     SynthProcessor (juce::AudioProcessor& pluginProcessor,
@@ -44,23 +45,8 @@ public:
 
     const juce::String getName() const override;
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
-    void releaseResources() override {}
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
-    void processBlock (juce::AudioBuffer<double>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return false; }
-    bool isMidiEffect() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
     bool hasEditor() const override { return true; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-    bool isBusesLayoutSupported (const BusesLayout&) const override { return false; }
 
     /** The oversampling setting as the audio thread may use it: n in 0..2 for a factor of 2^n.
         The stored value comes unchecked from states, presets and the default settings file. */
