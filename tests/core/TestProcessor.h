@@ -1,32 +1,20 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "core/InternalProcessor.h"
 
 namespace orbo::test
 {
 
 /** A processor that does nothing, to own parameters the way a plug-in does. */
-class TestProcessor : public juce::AudioProcessor
+class TestProcessor : public orbo::vintor::InternalProcessor
 {
 public:
-    TestProcessor() : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo())) {}
+    TestProcessor() : InternalProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo())) {}
 
     const juce::String getName() const override { return "Test"; }
     void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
     bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 };
 
 } // namespace orbo::test
