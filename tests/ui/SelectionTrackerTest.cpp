@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "ui/SelectionTracker.h"
+#include "ui/IgnoreXErrors.h"
 
 #include <string>
 #include <vector>
@@ -41,6 +42,7 @@ namespace
                 column.addAndMakeVisible (*items.back());
             }
 
+            orbo::test::ignoreXErrors();
             addToDesktop (0);
             setVisible (true);
         }
