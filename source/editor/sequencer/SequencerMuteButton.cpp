@@ -1,7 +1,7 @@
 #include "editor/sequencer/SequencerMuteButton.h"
 
 #include "core/Identifiers.h"
-#include "editor/sequencer/AccentTheme.h"
+#include "editor/TrackTheme.h"
 #include "ui/IconKind.h"
 
 namespace orbo::vintor

@@ -1,7 +1,7 @@
 #include "editor/sequencer/SequencerTrackLaneSelector.h"
 
 #include "core/Texts.h"
-#include "editor/sequencer/AccentTheme.h"
+#include "editor/TrackTheme.h"
 #include "editor/sequencer/SequencerGUIState.h"
 
 #include <cmath>
