@@ -107,8 +107,8 @@ void Amplifier::process (const juce::dsp::ProcessContextReplacing<float>& contex
 
     if (context.isBypassed)
     {
-        parameters.gain.skip ((int) n);
-        parameters.pan.skip ((int) n);
+        parameters.gain.advance (n);
+        parameters.pan.advance (n);
         return;
     }
 
@@ -129,9 +129,9 @@ void Amplifier::advance (size_t n, size_t channels) noexcept
     if (std::min (channels, numChannels) == 0 || maximumBlockSize == 0)
         return;
 
-    parameters.gain.step (n);
+    parameters.gain.advance (n);
     if (std::min (channels, numChannels) == 2)
-        parameters.pan.step (n);
+        parameters.pan.advance (n);
 }
 
 void Amplifier::processPiece (juce::dsp::AudioBlock<float> block, size_t offset) noexcept

@@ -40,26 +40,6 @@ public:
         return pulseAt (p, w, correction);
     }
 
-    /** n samples of nextSample(), for a run in which the frequency (set before) and the pulse
-        width hold: the correction and the phase step are read once. */
-    void renderSteady (float* destination, size_t n) noexcept
-    {
-        jassert (! parameters.pulseWidth.isRamping());
-        const auto w = (double) parameters.pulseWidth.nextValue();
-        updateCorrection();
-
-        const auto c = correction;
-        const auto increment = phaseIncrement;
-        auto next = phase;
-        for (size_t i = 0; i < n; ++i)
-        {
-            const auto p = next;
-            next = wrapPhase (p + increment);
-            destination[i] = (float) pulseAt (p, w, c);
-        }
-        phase = next;
-    }
-
     /** What nextSample() changes, without the sample: the phase step and the pulse width's
         ramp step. */
     void skipSample() noexcept
