@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Identifiers.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 
 namespace orbo
@@ -9,6 +11,9 @@ namespace orbo
         but not the instance. */
     struct Clipboard
     {
+        /** Whether "Paste" has a pattern to paste. */
+        bool holdsPattern() const { return content.isValid() && content.hasType (vintor::ids::PATTERN); }
+
         juce::ValueTree content;
     };
 }

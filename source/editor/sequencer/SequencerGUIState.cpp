@@ -1,5 +1,6 @@
 #include "editor/sequencer/SequencerGUIState.h"
 #include "core/Identifiers.h"
+#include "step_sequencer/SequencerState.h"
 
 namespace orbo::vintor
 {
@@ -15,6 +16,40 @@ namespace orbo::vintor
         selectedTrackIndex.referTo (state, ids::selectedTrackIndex, nullptr, 0);
         selectedTrackLane.referTo (state, ids::selectedTrackLane, nullptr, TrackLane::stepGrid);
         selectedTrackParameter.referTo (state, ids::selectedTrackParameter, nullptr, TrackParameter::none);
+    }
+
+    void SequencerGUIState::selectTrack (std::weak_ptr<step_sequencer::Track> track)
+    {
+        const auto locked = track.lock();
+
+        if (locked == nullptr)
+            return;
+
+        const auto index = locked->getIndex();
+
+        if (index == selectedTrackIndex.get())
+            return;
+
+        selectedTrackIndex = index;
+        selectedTrackIndexChanged.emit (index);
+    }
+
+    std::shared_ptr<step_sequencer::Track> SequencerGUIState::getActivePatternTrack() const
+    {
+        auto& sequence = sequencerState.getSequence();
+        const auto& patterns = sequence.patterns.getObjects();
+        const auto patternIndex = sequence.activePatternIndex.load();
+
+        if (patternIndex >= patterns.size() || patterns[(std::size_t) patternIndex] == nullptr)
+            return {};
+
+        const auto& tracks = patterns[(std::size_t) patternIndex]->tracks.getObjects();
+        const auto trackIndex = (std::int64_t) selectedTrackIndex.get();
+
+        if (trackIndex < 0 || trackIndex >= (std::int64_t) tracks.size())
+            return {};
+
+        return tracks[(std::size_t) trackIndex];
     }
 
     void SequencerGUIState::selectTrackLane (TrackLane lane)

@@ -53,3 +53,59 @@ TEST_F (SequencerGUIStateTest, ReadsARestoredTreeWithoutEmitting)
     guiState.selectTrackLane (TrackLane::velocity);
     EXPECT_EQ ((int) restored[ids::selectedTrackLane], 1) << "the cached values write into the restored tree";
 }
+
+namespace
+{
+    std::shared_ptr<orbo::step_sequencer::Track> trackOfActivePattern (orbo::vintor::SequencerState& state, int index)
+    {
+        return state.getSequence().getActivePattern()->tracks.getObjects()[(std::size_t) index];
+    }
+}
+
+TEST_F (SequencerGUIStateTest, SelectingATrackWritesAndEmitsOnlyOnAChange)
+{
+    std::vector<int> emittedIndices;
+    auto connection = guiState.selectedTrackIndexChanged.connect ([&] (int index) { emittedIndices.push_back (index); });
+
+    guiState.selectTrack (trackOfActivePattern (sequencerState, 0));
+    EXPECT_FALSE (guiState.state.hasProperty (ids::selectedTrackIndex)) << "Kick is already selected";
+
+    guiState.selectTrack (trackOfActivePattern (sequencerState, 2));
+    guiState.selectTrack (trackOfActivePattern (sequencerState, 2));
+    guiState.selectTrack (std::weak_ptr<orbo::step_sequencer::Track>());
+
+    std::weak_ptr<orbo::step_sequencer::Track> expired;
+    {
+        auto pattern = orbo::step_sequencer::makeDefaultPatternTree();
+        auto gone = std::make_shared<orbo::step_sequencer::Track> (pattern.getChild (3), orbo::step_sequencer::PatternSpec {}, nullptr);
+        expired = gone;
+    }
+    guiState.selectTrack (expired);
+
+    EXPECT_EQ (emittedIndices, std::vector<int> { 2 });
+    EXPECT_EQ ((int) guiState.state[ids::selectedTrackIndex], 2);
+    EXPECT_EQ (guiState.getActivePatternTrack(), trackOfActivePattern (sequencerState, 2));
+    EXPECT_FALSE (undoManager.canUndo());
+}
+
+TEST_F (SequencerGUIStateTest, TheSelectedTrackFollowsTheActivePatternAndRejectsBadIndices)
+{
+    EXPECT_EQ (guiState.getActivePatternTrack(), trackOfActivePattern (sequencerState, 0));
+
+    auto& sequence = sequencerState.getSequence();
+    sequence.activePatternIndex = 2;
+    guiState.selectTrack (trackOfActivePattern (sequencerState, 3));
+    EXPECT_EQ (guiState.getActivePatternTrack(), sequence.patterns.getObjects()[2]->tracks.getObjects()[3]);
+
+    for (const auto* restoredIndex : { "7", "-1", "4" })
+    {
+        guiState.state = juce::ValueTree::fromXml (juce::String ("<SEQUENCER_GUI_STATE selectedTrackIndex=\"") + restoredIndex + "\"/>");
+        guiState.refreshCachedValues();
+        EXPECT_EQ (guiState.getActivePatternTrack(), nullptr) << restoredIndex;
+    }
+
+    guiState.state = juce::ValueTree (ids::SEQUENCER_GUI_STATE);
+    guiState.refreshCachedValues();
+    sequence.activePatternIndex = 9;
+    EXPECT_EQ (guiState.getActivePatternTrack(), nullptr) << "an active pattern beyond the list";
+}

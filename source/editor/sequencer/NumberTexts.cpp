@@ -1,0 +1,30 @@
+#include "editor/sequencer/NumberTexts.h"
+
+#include <cmath>
+#include <iomanip>
+#include <sstream>
+
+namespace orbo::vintor
+{
+    juce::String formatThreeSignificantDigits (double x)
+    {
+        if (x == 0.0 || ! std::isfinite (x))
+            return "0.0";
+
+        const auto decimals = 2 - (int) std::ceil (std::log10 (std::abs (x)));
+        const auto scale = std::pow (10.0, decimals);
+        const auto rounded = std::trunc (x * scale + std::copysign (0.49999999999999994, x)) / scale;
+
+        std::ostringstream stream;
+        stream << std::fixed << std::setprecision (std::max (decimals, 0)) << rounded;
+        return stream.str();
+    }
+
+    juce::String formatGridPercentage (double value)
+    {
+        if (! std::isfinite (value))
+            return "0%";
+
+        return juce::String ((int) std::round (value * 100.0)) + "%";
+    }
+}
