@@ -187,13 +187,19 @@ void EnvelopeGenerator::process (bool bypassed, const juce::dsp::AudioBlock<floa
 
 void EnvelopeGenerator::processTogether (std::initializer_list<EnvelopeGenerator*> envelopes, const juce::dsp::AudioBlock<float>& block) noexcept
 {
+    processTogether (envelopes.begin(), envelopes.size(), block);
+}
+
+void EnvelopeGenerator::processTogether (EnvelopeGenerator* const* envelopes, size_t numEnvelopes, const juce::dsp::AudioBlock<float>& block) noexcept
+{
     const auto n = block.getNumSamples();
     constexpr size_t maximumTogether = 8;
     EnvelopeGenerator* steady[maximumTogether];
     size_t numSteady = 0;
 
-    for (auto* envelope : envelopes)
+    for (size_t e = 0; e < numEnvelopes; ++e)
     {
+        auto* envelope = envelopes[e];
         if (! envelope->beginBlock (n))
             continue;
 

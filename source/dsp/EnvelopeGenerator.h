@@ -104,6 +104,7 @@ public:
     /** process() on several envelopes over the same block, not bypassed; their steady blocks
         are stepped together sample by sample, so that the recursions overlap. */
     static void processTogether (std::initializer_list<EnvelopeGenerator*> envelopes, const juce::dsp::AudioBlock<float>& block) noexcept;
+    static void processTogether (EnvelopeGenerator* const* envelopes, size_t numEnvelopes, const juce::dsp::AudioBlock<float>& block) noexcept;
 
     void noteOn (double newLevel) noexcept;
     void noteOff() noexcept;

@@ -33,7 +33,6 @@ VintorSynthesiser::VintorSynthesiser (orbo::AudioProcessorValueTreeState& parame
     const auto contextFor = [&] (int voice, RealtimeSafeValueBroadcaster<float>& trigger, RealtimeSafeValueBroadcaster<float>* deviation)
     {
         return SynthesiserVoiceBase::Context { parameterState,
-                                               voiceParameters[(size_t) voice],
                                                laneSources.data() + voice * lanesPerVoice,
                                                trigger,
                                                deviation };

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/ModulationRecords.h"
-#include "synth/LaneModulation.h"
 #include "core/Parameters.h"
+#include "synth/LaneModulation.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -15,7 +15,6 @@ class AudioProcessorValueTreeState;
 
 namespace orbo::vintor
 {
-class Parameters;
 struct SynthVisualisations;
 
 /** The plug-in's synthesiser: one voice and one sound per drum, so each drum is monophonic and a
