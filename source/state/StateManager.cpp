@@ -118,6 +118,15 @@ std::unique_ptr<juce::XmlElement> StateManager::createPresetXml() const
     return root;
 }
 
+bool StateManager::isInUserPresetFolder (const juce::File& file) const
+{
+    for (const auto& pack : presetManager.getOnDiskPacks().getPackFolders())
+        if (pack.name == "User")
+            return file.getParentDirectory() == pack.folder;
+
+    return false;
+}
+
 bool StateManager::savePresetFile (const juce::File& chosenFile)
 {
     if (chosenFile.getFullPathName().isEmpty())
@@ -131,7 +140,14 @@ bool StateManager::savePresetFile (const juce::File& chosenFile)
     if (! presets::PresetFileWriter::write (*createPresetXml(), file))
         return false;
 
-    presetManager.rescanOnDiskPresets ({ presets::PresetKind::OnDisk, "User", file.getFileNameWithoutExtension() });
+    // Only a file in the User pack's own folder becomes a User preset. A file saved elsewhere is
+    // not listed, and selecting the User preset that happens to share its name would replace the
+    // sound just saved by another one.
+    if (isInUserPresetFolder (file))
+        presetManager.rescanOnDiskPresets ({ presets::PresetKind::OnDisk, "User", file.getFileNameWithoutExtension() });
+    else
+        presetManager.rescan();
+
     return true;
 }
 

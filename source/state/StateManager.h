@@ -51,8 +51,9 @@ public:
     /** What a preset file holds: the parameters (without the host-sync switch) and the sequence. */
     std::unique_ptr<juce::XmlElement> createPresetXml() const;
 
-    /** Writes the current sound as a preset file (the extension becomes ".xml") and, once a rescan
-        lists it, makes it the current preset. An empty path (a cancelled dialog) only rescans.
+    /** Writes the current sound as a preset file (the extension becomes ".xml") and, when the file
+        lies in the User pack's folder, makes it the current preset once a rescan lists it; a file
+        saved elsewhere selects nothing. An empty path (a cancelled dialog) only rescans.
         Returns false when the file could not be written; then nothing is loaded, so an older file
         of the same name never replaces the unsaved sound. */
     bool savePresetFile (const juce::File& chosenFile);
@@ -68,6 +69,7 @@ public:
 
 private:
     void applyLoadedPreset (const juce::XmlElement& preset);
+    bool isInUserPresetFolder (const juce::File& file) const;
 
     Connection presetLoadedConnection;
 

@@ -292,6 +292,24 @@ TEST_F (StateManagerFixture, AFailedSaveSaysSoAndLoadsNoOlderFile)
     EXPECT_EQ (currentPreset(), "InMemory/Factory/Punchy");
 }
 
+TEST_F (StateManagerFixture, SavingOutsideTheUserFolderLoadsNoUserPresetOfTheSameName)
+{
+    userFolder.getChildFile ("Groove.xml").replaceWithText (punchyXml);
+    presetManager.rescan();
+    finishScan();
+
+    setParameter ("kickDecay", 0.3f);
+    const auto elsewhere = temporaryFolder.getFile().getChildFile ("Elsewhere");
+    ASSERT_TRUE (stateManager.savePresetFile (elsewhere.getChildFile ("Groove.xml")));
+    EXPECT_TRUE (elsewhere.getChildFile ("Groove.xml").existsAsFile());
+
+    orbo::test::runMessageLoopUntil ([this] { return ! presetManager.getOnDiskPacks().isScanPending(); });
+    orbo::test::runPendingMessages();
+
+    EXPECT_FLOAT_EQ (parameter ("kickDecay"), 0.3f);
+    EXPECT_EQ (currentPreset(), "InMemory/Factory/Punchy");
+}
+
 TEST_F (StateManagerFixture, ACancelledSaveOnlyRescans)
 {
     userFolder.getChildFile ("Later.xml").replaceWithText (punchyXml);

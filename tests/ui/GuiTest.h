@@ -52,6 +52,16 @@ namespace orbo::test
         return snapshot (component).getPixelAt (x, y);
     }
 
+    /** True when two colours agree within `tolerance` per channel: translucent pixels are stored
+        premultiplied, so reading them back loses a little of each channel. */
+    inline bool coloursMatch (juce::Colour a, juce::Colour b, int tolerance = 2)
+    {
+        return a.getAlpha() == b.getAlpha()
+            && std::abs ((int) a.getRed() - (int) b.getRed()) <= tolerance
+            && std::abs ((int) a.getGreen() - (int) b.getGreen()) <= tolerance
+            && std::abs ((int) a.getBlue() - (int) b.getBlue()) <= tolerance;
+    }
+
     /** The bounds of the pixels of `image` whose alpha is above `minimumAlpha`. */
     inline juce::Rectangle<int> paintedBounds (const juce::Image& image, int minimumAlpha = 0)
     {

@@ -360,6 +360,69 @@ namespace orbo::vintor::host
         }
     }
 
+    namespace
+    {
+        /** Paints the editor as a host would show it, without a window: the instance is set up,
+            runs one stopped block, and its editor is opened, painted and closed again, with the
+            message loop run between the steps as a host's would. */
+        int runSnapshot (const HostOptions& options)
+        {
+            constexpr double sampleRate = 48000.0;
+            constexpr int blockSize = 512;
+
+            PluginInstance instance (options);
+            if (options.uiScale.has_value())
+                instance.setUiScale (*options.uiScale);
+
+            auto& processor = instance.getProcessor();
+            const auto numChannels = juce::jmax (processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels());
+
+            HostPlayHead playHead (sampleRate, 120.0, 0.0, false, std::nullopt);
+            processor.setPlayHead (&playHead);
+            processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+            processor.prepareToPlay (sampleRate, blockSize);
+            PluginInstance::deliverPendingMessages();
+
+            {
+                juce::AudioBuffer<float> buffer (numChannels, blockSize);
+                buffer.clear();
+                juce::MidiBuffer midi;
+                const juce::ScopedLock lock (processor.getCallbackLock());
+                if (! processor.isSuspended())
+                    processor.processBlock (buffer, midi);
+            }
+            PluginInstance::deliverPendingMessages();
+
+            juce::Image image;
+            {
+                std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+                if (editor == nullptr)
+                    throw std::runtime_error ("the plug-in has no editor");
+
+                PluginInstance::deliverPendingMessages();
+                image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+            }
+            PluginInstance::deliverPendingMessages();
+
+            processor.releaseResources();
+            processor.setPlayHead (nullptr);
+
+            juce::MemoryOutputStream png;
+            if (image.isNull() || ! juce::PNGImageFormat().writeImageToStream (image, png))
+                throw std::runtime_error ("the editor could not be painted");
+
+            writeFile (*options.snapshotPng, png.getData(), png.getDataSize());
+
+            if (options.saveState.has_value())
+            {
+                const auto state = instance.getStateBlock();
+                writeFile (*options.saveState, state.getData(), state.getSize());
+            }
+
+            return 0;
+        }
+    }
+
     int runCommand (const HostOptions& options)
     {
         switch (options.command)
@@ -367,6 +430,7 @@ namespace orbo::vintor::host
             case Command::info:   return runInfo (options);
             case Command::render: return runRender (options);
             case Command::state:  return runState (options);
+            case Command::snapshot: return runSnapshot (options);
         }
 
         return 1;

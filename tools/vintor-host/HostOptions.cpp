@@ -15,7 +15,8 @@ namespace orbo::vintor::host
             forInfo = 1,
             forRender = 2,
             forState = 4,
-            forAll = forInfo | forRender | forState
+            forSnapshot = 8,
+            forAll = forInfo | forRender | forState | forSnapshot
         };
 
         struct OptionSpec
@@ -26,6 +27,9 @@ namespace orbo::vintor::host
             int commands;
         };
 
+        constexpr double minimumSnapshotScale = 0.5;
+        constexpr double maximumSnapshotScale = 2.0;
+
         constexpr OptionSpec optionSpecs[] {
             { "--help", false, false, forAll },
             { "--state", true, false, forAll },
@@ -35,7 +39,8 @@ namespace orbo::vintor::host
             { "--host-sync", true, false, forAll },
             { "--oversampling", true, false, forAll },
             { "--outputs", true, false, forAll },
-            { "--out", true, false, forRender | forState },
+            { "--out", true, false, forRender | forState | forSnapshot },
+            { "--scale", true, false, forSnapshot },
             { "--print", true, false, forState },
             { "--seconds", true, false, forRender },
             { "--rate", true, false, forRender },
@@ -50,7 +55,7 @@ namespace orbo::vintor::host
             { "--offline", false, false, forRender },
             { "--events-out", true, false, forRender },
             { "--midi-out", true, false, forRender },
-            { "--save-state", true, false, forRender },
+            { "--save-state", true, false, forRender | forSnapshot },
         };
 
         const OptionSpec* findOption (const juce::String& name)
@@ -69,6 +74,7 @@ namespace orbo::vintor::host
                 case Command::info:   return "info";
                 case Command::render: return "render";
                 case Command::state:  return "state";
+                case Command::snapshot: return "snapshot";
             }
 
             return "";
@@ -81,6 +87,7 @@ namespace orbo::vintor::host
                 case Command::info:   return forInfo;
                 case Command::render: return forRender;
                 case Command::state:  return forState;
+                case Command::snapshot: return forSnapshot;
             }
 
             return 0;
@@ -242,7 +249,10 @@ namespace orbo::vintor::host
             if (text == "state")
                 return Command::state;
 
-            throw UsageError ("unknown command '" + text.toStdString() + "' (expected info, render or state; see --help)");
+            if (text == "snapshot")
+                return Command::snapshot;
+
+            throw UsageError ("unknown command '" + text.toStdString() + "' (expected info, render, state or snapshot; see --help)");
         }
 
         using OptionValues = std::map<juce::String, juce::StringArray>;
@@ -364,6 +374,28 @@ namespace orbo::vintor::host
                 throw UsageError ("render needs --out FILE.wav");
         }
 
+        void applySnapshotOptions (HostOptions& options, const OptionValues& values)
+        {
+            if (values.count ("--out") != 0)
+                options.snapshotPng = parseOutputFile ("--out", values.at ("--out")[0]);
+
+            if (values.count ("--save-state") != 0)
+                options.saveState = parseOutputFile ("--save-state", values.at ("--save-state")[0]);
+
+            if (values.count ("--scale") != 0)
+            {
+                const auto& text = values.at ("--scale")[0];
+                const auto scale = readNumber (text);
+                if (! scale.has_value() || *scale < minimumSnapshotScale || *scale > maximumSnapshotScale)
+                    throwBadValue ("--scale", text, "a number from 0.5 to 2.0");
+
+                options.uiScale = *scale;
+            }
+
+            if (! options.snapshotPng.has_value())
+                throw UsageError ("snapshot needs --out FILE.png");
+        }
+
         void applyStateOptions (HostOptions& options, const OptionValues& values)
         {
             if (values.count ("--out") != 0)
@@ -385,7 +417,7 @@ namespace orbo::vintor::host
         HostOptions options;
 
         if (arguments.isEmpty())
-            throw UsageError ("no command given (expected info, render or state; see --help)");
+            throw UsageError ("no command given (expected info, render, state or snapshot; see --help)");
 
         if (arguments[0] == "--help" || arguments[0] == "-h")
         {
@@ -410,6 +442,9 @@ namespace orbo::vintor::host
         if (options.command == Command::render)
             applyRenderOptions (options, values);
 
+        if (options.command == Command::snapshot)
+            applySnapshotOptions (options, values);
+
         return options;
     }
 
@@ -422,12 +457,16 @@ Usage:
   vintor-host render --out FILE.wav [SETUP...] [RENDER...]
   vintor-host state  --out FILE [SETUP...]
   vintor-host state  --print FILE
+  vintor-host snapshot --out FILE.png [--scale S] [--save-state FILE] [SETUP...]
   vintor-host --help
 
 info     prints JSON: name, latency, buses, programs, current program and the parameters in
          host order (index, id, name, group, label, minimum, maximum, default, default text).
 render   renders the instance block by block into a 32-bit float WAV file.
 state    writes the state block of a new instance, or prints a state block's XML.
+snapshot paints the instance's editor, after one stopped block, into a PNG without opening a
+         window (no display needed): --scale S sets the editor zoom (0.5 to 2.0, default: the
+         state's), --save-state FILE writes the state block after the editor closed.
 
 SETUP (every command; applied in this order):
   --state FILE            restore a state block

@@ -11,7 +11,8 @@ namespace orbo::vintor::host
     {
         info,
         render,
-        state
+        state,
+        snapshot
     };
 
     /** A note played into the plug-in as host MIDI: note-on at `startSeconds`, note-off
@@ -73,6 +74,10 @@ namespace orbo::vintor::host
         // state
         std::optional<juce::File> stateOut;
         std::optional<juce::File> statePrint;
+
+        // snapshot (--save-state also applies)
+        std::optional<juce::File> snapshotPng;
+        std::optional<double> uiScale;
     };
 
     /** Parses the arguments after the program name. Throws UsageError with a message naming the

@@ -18,6 +18,7 @@ namespace orbo::vintor::host
     {
         const juce::Identifier settingsType ("SETTINGS");
         const juce::Identifier oversamplingFactorProperty ("oversamplingFactor");
+        const juce::Identifier uiScaleProperty ("uiScale");
         const juce::String hostSyncParameterId ("syncTransportWithHost");
 
         /** The time an on-disk preset may take to appear in the program list after start-up. */
@@ -158,8 +159,18 @@ namespace orbo::vintor::host
 
     void PluginInstance::setOversamplingFactor (int factor)
     {
-        // The setting lives in the state's SETTINGS tree, so it travels the way a host would
-        // carry it: through the state block.
+        setSetting (oversamplingFactorProperty, factor);
+    }
+
+    void PluginInstance::setUiScale (double scale)
+    {
+        setSetting (uiScaleProperty, scale);
+    }
+
+    void PluginInstance::setSetting (const juce::Identifier& property, const juce::var& value)
+    {
+        // The settings live in the state's SETTINGS tree, so they travel the way a host would
+        // carry them: through the state block.
         const auto block = getStateBlock();
         auto state = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
         if (state == nullptr)
@@ -169,7 +180,7 @@ namespace orbo::vintor::host
         if (settings == nullptr)
             settings = state->createNewChildElement (settingsType);
 
-        settings->setAttribute (oversamplingFactorProperty, factor);
+        settings->setAttribute (property, value.toString());
 
         juce::MemoryBlock changed;
         juce::AudioProcessor::copyXmlToBinary (*state, changed);

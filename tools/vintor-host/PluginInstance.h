@@ -19,6 +19,9 @@ namespace orbo::vintor::host
 
         juce::MemoryBlock getStateBlock();
 
+        /** Sets the editor zoom of this instance, carried through the state block as a host would. */
+        void setUiScale (double scale);
+
         /** Delivers the messages posted to the message thread until none is left, as a host's
             message loop would between its other work: asynchronous updates, timers. */
         static void deliverPendingMessages();
@@ -33,6 +36,7 @@ namespace orbo::vintor::host
             background preset scan when it finds none yet. */
         int waitForProgram (const std::function<int()>& findProgram);
         void setOversamplingFactor (int factor);
+        void setSetting (const juce::Identifier& property, const juce::var& value);
         void setParameter (const juce::String& id, double plainValue);
         void enableOutputs (int numOutputs);
 
