@@ -56,7 +56,7 @@ public:
     void prepare (const juce::dsp::ProcessSpec& spec)
     {
         if ((size_t) workBuffer.getNumSamples() != spec.maximumBlockSize)
-            workBuffer.setSize (2, (int) spec.maximumBlockSize);
+            workBuffer.setSize (2, (int) spec.maximumBlockSize, false, false, true);
 
         parameters.prepareSmoothing (spec.sampleRate);
         noise.parameters.prepareSmoothing (spec.sampleRate);

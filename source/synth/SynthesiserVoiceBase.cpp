@@ -24,10 +24,10 @@ void SynthesiserVoiceBase::prepare (int blockSize)
     const juce::dsp::ProcessSpec mono { rate, (juce::uint32) blockSize, 1 };
 
     if (workBuffer.getNumSamples() != blockSize || workBuffer.getNumChannels() != layout.numWorkChannels)
-        workBuffer.setSize (layout.numWorkChannels, blockSize, false, true, false);
+        workBuffer.setSize (layout.numWorkChannels, blockSize, false, true, true);
 
     workBuffer.clear();
-    modulationBuffers.clear();
+    numModulationBuffersInUse = 0;
 
     for (size_t e = 0; e < numEnvelopes; ++e)
         envelopes[e]->prepare (mono);
@@ -168,7 +168,16 @@ void SynthesiserVoiceBase::bindOutputStage (const vintor::VoiceParameter& volume
 
 void SynthesiserVoiceBase::connectModulationBuffer (juce::dsp::AudioBlock<float>& block, bool& connected, int blockSize)
 {
-    auto& buffer = modulationBuffers.emplace_back (std::make_unique<juce::AudioBuffer<float>> (1, std::max (blockSize, 1)));
+    // A voice prepared again for the size it has keeps its buffers: the audio thread prepares the
+    // voices when it takes over a new oversampler, and must not allocate there.
+    const auto length = std::max (blockSize, 1);
+    if (numModulationBuffersInUse == modulationBuffers.size())
+        modulationBuffers.push_back (std::make_unique<juce::AudioBuffer<float>> (1, length));
+
+    auto& buffer = modulationBuffers[numModulationBuffersInUse++];
+    if (buffer->getNumSamples() != length)
+        buffer->setSize (1, length, false, false, true);
+
     buffer->clear();
     block = juce::dsp::AudioBlock<float> (*buffer);
     connected = true;

@@ -218,6 +218,7 @@ private:
     const ModulationInput* reportedPitch = nullptr;
     // Held by pointer: a block refers to its buffer's channel-pointer array, which must not move.
     std::vector<std::unique_ptr<juce::AudioBuffer<float>>> modulationBuffers;
+    size_t numModulationBuffersInUse = 0;
 
     JUCE_DECLARE_NON_COPYABLE (SynthesiserVoiceBase)
 };

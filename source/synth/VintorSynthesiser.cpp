@@ -60,6 +60,15 @@ void VintorSynthesiser::prepare (int blockSize)
             base->prepare (blockSize);
 }
 
+juce::SynthesiserVoice* VintorSynthesiser::findFreeVoice (juce::SynthesiserSound* soundToPlay, int, int, bool stealIfNoneAvailable) const
+{
+    for (auto* voice : voices)
+        if (voice->canPlaySound (soundToPlay) && (stealIfNoneAvailable || ! voice->isVoiceActive()))
+            return voice;
+
+    return nullptr;
+}
+
 void VintorSynthesiser::publishModulation() noexcept
 {
     for (auto& group : voiceParameters)
