@@ -192,8 +192,11 @@ private:
             && (! pitchModulation.connected || pitchModulation.isConstant (offset, n)))
         {
             runCore (1, offset, [] (size_t) {});
-            for (size_t i = 0; i < n; ++i)
-                destination[i] = (float) core.nextSample();
+            if constexpr (hasShapeStage)
+                for (size_t i = 0; i < n; ++i)
+                    destination[i] = (float) core.nextSample();
+            else
+                core.render (destination, n);
             return;
         }
 

@@ -34,10 +34,41 @@ public:
 
     forcedinline double nextSample() noexcept override
     {
-        const auto p = advance();
+        double sample;
+        render (&sample, 1);
+        return sample;
+    }
+
+    /** n samples at the frequency set before: nextSample() is a block of one. Per sample the
+        phase steps, the pulse width takes its ramp's next value and the saw correction follows
+        the frequency; once the width holds, both are read once for the rest of the block. */
+    template <typename Sample>
+    forcedinline void render (Sample* destination, size_t n) noexcept
+    {
+        size_t i = 0;
+        for (; i < n && parameters.pulseWidth.isRamping(); ++i)
+        {
+            const auto p = advance();
+            const auto w = (double) parameters.pulseWidth.nextValue();
+            updateCorrection();
+            destination[i] = (Sample) pulseAt (p, w, correction);
+        }
+
+        if (i == n)
+            return;
+
         const auto w = (double) parameters.pulseWidth.nextValue();
         updateCorrection();
-        return pulseAt (p, w, correction);
+        const auto c = correction;
+        const auto increment = phaseIncrement;
+        auto next = phase;
+        for (; i < n; ++i)
+        {
+            const auto p = next;
+            next = wrapPhase (p + increment);
+            destination[i] = (Sample) pulseAt (p, w, c);
+        }
+        phase = next;
     }
 
     /** What nextSample() changes, without the sample: the phase step and the pulse width's
