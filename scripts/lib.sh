@@ -11,7 +11,7 @@ VINTOR_PACKAGES=(
     juce-modules-source libcereal-dev rapidjson-dev
     libpng-dev libjpeg-dev zlib1g-dev
     libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev
-    libxcursor-dev libxext-dev
+    libxcursor-dev libxext-dev libjack-jackd2-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth
 )

@@ -26,6 +26,32 @@ public:
 
     ~AudioProcessorValueTreeState() override = default;
 
+    /** After replaceState: sets every parameter whose normalised value is not exactly what its
+        plain value gives, and tells the listeners of every other parameter its value again.
+        The framework skips a parameter whose plain value already equals the state's, so a switch or
+        a choice that a host set to a raw value in between (which reads as the same plain value)
+        would keep that raw value; and a plug-in wrapper that forwards only changes (LV2) would
+        leave its host showing, for an unchanged parameter, whatever the host had before. */
+    void alignAndAnnounceParameters()
+    {
+        for (auto* processorParameter : processor.getParameters())
+        {
+            auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (processorParameter);
+            if (parameter == nullptr)
+                continue;
+
+            const auto* plain = getRawParameterValue (parameter->paramID);
+            if (plain == nullptr)
+                continue;
+
+            const auto normalised = parameter->convertTo0to1 (plain->load());
+            if (parameter->getValue() != normalised)
+                parameter->setValueNotifyingHost (normalised);
+            else
+                parameter->sendValueChangedMessageToListeners (normalised);
+        }
+    }
+
     juce::CriticalSection lock;
     Signal<> stateReplaced;
 };

@@ -46,16 +46,19 @@ void VintorPluginProcessor::releaseResources()
 {
 }
 
-// Audio thread: no lock (setLatencySamples takes the listener lock only in a block whose latency
-// changed) and no allocation of its own.
+// Audio thread: no lock and no allocation of its own. The latency is reported by the synthesis
+// processor when it builds an oversampler, off the audio thread.
 void VintorPluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     const juce::ScopedNoDenormals noDenormals;
 
     buffer.clear(); // does nothing when the buffer is already flagged clear
 
-    if (const auto latency = synthProcessor.getLatencySamples(); latency != getLatencySamples())
-        setLatencySamples (latency);
+    // A call without samples (hosts make them to probe or while opening the editor), or with fewer
+    // channels than the enabled outputs, renders nothing and moves nothing on: no note is taken
+    // from the MIDI and the sequencer keeps its place.
+    if (buffer.getNumSamples() == 0 || buffer.getNumChannels() < getTotalNumOutputChannels())
+        return;
 
     sequencerProcessor.setPlayHead (getPlayHead());
     sequencerProcessor.processBlock (buffer, midi);

@@ -33,6 +33,17 @@ void Settings::refreshCachedValues()
     settings.addListener (this);
 }
 
+void Settings::replaceTree (const juce::ValueTree& tree)
+{
+    const auto previousFactor = static_cast<int> (oversamplingFactor.get());
+
+    settings = tree;
+    refreshCachedValues();
+
+    if (const auto factor = static_cast<int> (oversamplingFactor.get()); factor != previousFactor)
+        oversamplingFactorChanged.emit (factor);
+}
+
 void Settings::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
 {
     if (property == ids::uiScale)

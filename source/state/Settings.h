@@ -23,6 +23,11 @@ public:
         oversampling factor that the editor or the synthesis could not use. Emits nothing. */
     void refreshCachedValues();
 
+    /** Makes `tree` the settings (a restored state's) and refreshes the cached values. A restored
+        oversampling factor that differs from the current one is announced as a change from the
+        editor is, so the synthesis reconfigures for it. */
+    void replaceTree (const juce::ValueTree& tree);
+
     juce::CachedValue<float> uiScale;
     juce::CachedValue<AtomicWrapper<int>> oversamplingFactor;
     juce::ValueTree settings;

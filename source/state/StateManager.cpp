@@ -9,6 +9,9 @@
 #include "state/StateLoader.h"
 #include "step_sequencer/SequencerState.h"
 
+#include <cmath>
+#include <cstdlib>
+
 namespace orbo::vintor
 {
 
@@ -28,6 +31,72 @@ namespace
         if (tree.isValid())
             if (auto xml = tree.createXml())
                 root.addChildElement (xml.release());
+    }
+
+    /** True when a stored value is a whole number text that a float parameter can hold: no
+        "nan", "inf", empty or trailing text, nothing beyond the float range. */
+    bool isFiniteNumber (const juce::var& stored)
+    {
+        if (stored.isInt() || stored.isInt64() || stored.isBool())
+            return true;
+
+        if (stored.isDouble())
+            return std::isfinite ((float) (double) stored);
+
+        const auto text = stored.toString().trim();
+        if (text.isEmpty())
+            return false;
+
+        const auto utf8 = text.toStdString();
+        char* end = nullptr;
+        const auto value = std::strtod (utf8.c_str(), &end);
+        return end == utf8.c_str() + utf8.size() && std::isfinite ((float) value);
+    }
+
+    /** A parameter whose stored value is not a finite number takes its default instead, so
+        that nothing non-finite ever reaches a parameter, its smoothing or the audio. */
+    void replaceNonFiniteValuesByDefaults (juce::ValueTree& parametersTree, AudioProcessorValueTreeState& parameterState)
+    {
+        static const juce::Identifier idProperty ("id"), valueProperty ("value");
+
+        for (auto child : parametersTree)
+        {
+            if (! child.hasProperty (valueProperty) || isFiniteNumber (child[valueProperty]))
+                continue;
+
+            if (auto* parameter = parameterState.getParameter (child[idProperty].toString()))
+                child.setProperty (valueProperty, parameter->convertFrom0to1 (parameter->getDefaultValue()), nullptr);
+            else
+                child.removeProperty (valueProperty, nullptr);
+        }
+    }
+
+    /** What of a preset file is applied: the last PARAMETERS and the last SEQUENCE child, under a
+        root with the file's schema version. A file written from a whole state also holds the
+        settings, the current preset and the editor's selection; they belong to the session, not
+        to the sound. */
+    juce::XmlElement keepOnlyTheSound (const juce::XmlElement& preset)
+    {
+        juce::XmlElement sound (preset.getTagName());
+        if (preset.hasAttribute (ids::schemaVersion))
+            sound.setAttribute (ids::schemaVersion, preset.getStringAttribute (ids::schemaVersion));
+
+        const juce::XmlElement* parameters = nullptr;
+        const juce::XmlElement* sequence = nullptr;
+
+        for (auto* child : preset.getChildIterator())
+        {
+            if (child->getTagName() == ids::PARAMETERS.toString())
+                parameters = child;
+            else if (child->getTagName() == ids::SEQUENCE.toString())
+                sequence = child;
+        }
+
+        for (const auto* child : { parameters, sequence })
+            if (child != nullptr)
+                sound.addChildElement (new juce::XmlElement (*child));
+
+        return sound;
     }
 }
 
@@ -62,9 +131,12 @@ void StateManager::replaceState (const juce::XmlElement& state)
 
     if (loader.parametersTree.isValid() && loader.parametersTree.hasType (parameterState.state.getType()))
     {
+        replaceNonFiniteValuesByDefaults (loader.parametersTree, parameterState);
+
         const juce::ScopedLock parameterLock (parameterState.lock);
         // Swaps the tree under the parameter state's own value-tree lock and clears the undo history.
         parameterState.replaceState (loader.parametersTree);
+        parameterState.alignAndAnnounceParameters();
         parameterState.stateReplaced.emit();
     }
 
@@ -74,8 +146,7 @@ void StateManager::replaceState (const juce::XmlElement& state)
     if (loader.settingsTree.isValid() && loader.settingsTree != settings.settings
         && loader.settingsTree.hasType (ids::SETTINGS))
     {
-        settings.settings = loader.settingsTree;
-        settings.refreshCachedValues();
+        settings.replaceTree (loader.settingsTree);
     }
 
     if (loader.presetManagerTree.isValid() && loader.presetManagerTree != presetManager.presetManagerTree
@@ -153,16 +224,17 @@ bool StateManager::savePresetFile (const juce::File& chosenFile)
 
 void StateManager::applyLoadedPreset (const juce::XmlElement& preset)
 {
-    juce::XmlElement copy (preset);
+    auto copy = keepOnlyTheSound (preset);
 
     const auto parametersTag = parameterState.state.getType().toString();
-    auto* parameters = copy.getFirstChildElement();
-
-    while (parameters != nullptr && parameters->getTagName() != parametersTag)
-        parameters = parameters->getNextElement();
+    auto* parameters = copy.getChildByName (parametersTag);
 
     if (parameters != nullptr)
     {
+        // The host-sync switch of the session stays, whatever the file holds.
+        while (auto* stored = parameters->getChildByAttribute ("id", syncTransportWithHostId))
+            parameters->removeChildElement (stored, true);
+
         if (auto* hostSync = parameterState.getParameter (syncTransportWithHostId))
         {
             auto* keptValue = new juce::XmlElement ("PARAM");

@@ -100,6 +100,10 @@ void SequencerProcessor::switchActivePattern() noexcept
 
 void SequencerProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+    // A block without samples changes nothing: no pattern switch, no event, no step of the transport.
+    if (buffer.getNumSamples() <= 0)
+        return;
+
     switchActivePattern();
 
     const CompiledPatternExchange::ScopedAccess access (sequencerState.getRecords());

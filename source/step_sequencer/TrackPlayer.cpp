@@ -18,6 +18,25 @@ namespace
     constexpr double defaultBeatsPerSecond = 2.0;
 }
 
+std::optional<double> TrackPlayer::quarterNotesAt (const juce::AudioPlayHead::PositionInfo& position, double sampleRate) noexcept
+{
+    if (const auto ppq = position.getPpqPosition(); ppq.hasValue())
+        return *ppq;
+
+    // Some hosts (an LV2 host that sends no beat position) give only the time and the tempo.
+    const auto bpm = position.getBpm();
+    if (! bpm.hasValue() || ! (sampleRate > 0.0))
+        return std::nullopt;
+
+    if (const auto samples = position.getTimeInSamples(); samples.hasValue())
+        return (double) *samples / sampleRate * *bpm / 60.0;
+
+    if (const auto seconds = position.getTimeInSeconds(); seconds.hasValue())
+        return *seconds * *bpm / 60.0;
+
+    return std::nullopt;
+}
+
 double TrackPlayer::BlockWindow::samplePosition (double time) const noexcept
 {
     const auto position = (time - start) * samplesPerPPQ;
@@ -58,10 +77,15 @@ void TrackPlayer::process (const juce::Optional<juce::AudioPlayHead::PositionInf
                            bool deterministic,
                            juce::MidiBuffer& midi) noexcept
 {
-    if (! position.hasValue())
+    if (! position.hasValue() || numSamples <= 0)
         return;
 
-    if (! position->getIsPlaying())
+    const auto beatsPerSecond = position->getBpm().hasValue() ? *position->getBpm() / 60.0 : defaultBeatsPerSecond;
+    const auto musicalPosition = quarterNotesAt (*position, sampleRate);
+
+    // A host that tells neither where its transport is musically nor in time gives nothing to play
+    // from: the block counts as stopped.
+    if (! position->getIsPlaying() || ! musicalPosition.has_value())
     {
         if (playHeadState.isPlaying.load())
             stop (playHeadState, midi);
@@ -72,8 +96,7 @@ void TrackPlayer::process (const juce::Optional<juce::AudioPlayHead::PositionInf
     if (! playHeadState.isPlaying.load())
         playHeadState.isPlaying.store (true);
 
-    const auto beatsPerSecond = position->getBpm().hasValue() ? *position->getBpm() / 60.0 : defaultBeatsPerSecond;
-    const auto start = position->getPpqPosition().orFallback (0.0);
+    const auto start = *musicalPosition;
 
     // A tempo of 0 (or a broken one) makes a block of no length: nothing plays, nothing advances.
     if (! (std::isfinite (beatsPerSecond) && beatsPerSecond > 0.0

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <atomic>
+#include <optional>
 
 namespace orbo::step_sequencer
 {
@@ -31,7 +32,8 @@ public:
     explicit TrackPlayer (int trackIndex);
 
     /** Plays the part of `track` that falls into this block. `position` is the play head's
-        position for the block; nothing happens without one. */
+        position for the block; nothing happens without one, nor in a block of no samples. A
+        position that tells neither the musical position nor the time counts as stopped. */
     void process (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position,
                   double sampleRate,
                   int numSamples,
@@ -77,6 +79,10 @@ private:
         /** The sample index of a position, or -1 when it is outside the block. */
         int offsetOf (double time) const noexcept;
     };
+
+    /** The transport's position in quarter notes: the host's own when it gives one, otherwise
+        derived from its time and tempo (samples / rate x bpm / 60); nothing without either. */
+    static std::optional<double> quarterNotesAt (const juce::AudioPlayHead::PositionInfo& position, double sampleRate) noexcept;
 
     void stop (TrackPlayHeadState& playHeadState, juce::MidiBuffer& midi) noexcept;
     void sendDueNoteOffs (const BlockWindow& window, juce::MidiBuffer& midi) noexcept;

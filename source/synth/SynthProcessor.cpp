@@ -8,9 +8,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
-#include <cstring>
-#include <vector>
 
 namespace orbo::vintor
 {
@@ -24,25 +21,6 @@ namespace
     constexpr int maximumRenderChannels = 16;
 
     constexpr int maximumOversamplingExponent = 2;
-
-    /** True when every sample of every channel is zero (of either sign). */
-    bool isSilent (const juce::dsp::AudioBlock<float>& block) noexcept
-    {
-        for (size_t channel = 0; channel < block.getNumChannels(); ++channel)
-        {
-            const auto* x = block.getChannelPointer (channel);
-            std::uint32_t bits = 0;
-            for (size_t i = 0; i < block.getNumSamples(); ++i)
-            {
-                std::uint32_t word;
-                std::memcpy (&word, x + i, sizeof (word));
-                bits |= word & 0x7fffffffu;
-            }
-            if (bits != 0)
-                return false;
-        }
-        return true;
-    }
 }
 
 SynthProcessor::SynthProcessor (juce::AudioProcessor& pluginProcessor,
@@ -65,7 +43,7 @@ SynthProcessor::SynthProcessor (juce::AudioProcessor& pluginProcessor,
 
     oversamplingConnection = settings.oversamplingFactorChanged.connect ([this] (int)
     {
-        reconfigurationPending.store (true);
+        rebuildOversampling();
     });
 }
 
@@ -87,147 +65,149 @@ int SynthProcessor::getOversamplingExponent() const noexcept
 
 void SynthProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
-    currentSampleRate = sampleRate;
-    currentBlockSize = maximumExpectedSamplesPerBlock;
-
     oversampledMidi.ensureSize (midiBufferBytes);
     pieceMidi.ensureSize (midiBufferBytes);
     outgoingMidi.ensureSize (midiBufferBytes);
 
-    prepareRendering();
+    const std::lock_guard<std::mutex> guard (buildLock);
+    currentSampleRate = sampleRate;
+    currentBlockSize = maximumExpectedSamplesPerBlock;
 
-    // A request that arrived before or during this preparation is already served.
-    reconfigurationPending.exchange (false);
+    auto oversampler = buildOversampler();
+
+    // Sized once for the largest oversampled block, so that a later switch of the factor finds
+    // the synthesiser's buffers large enough.
+    synthesiser.setCurrentPlaybackSampleRate (sampleRate * (1 << maximumOversamplingExponent));
+    synthesiser.prepare (std::max (maximumExpectedSamplesPerBlock, 1) << maximumOversamplingExponent);
+
+    // The audio thread does not run during a preparation: the synthesiser is prepared here, and
+    // the first block plays.
+    prepareRendering (*oversampler);
+    preparedSerialNumber = oversampler->getSerialNumber();
+
+    const auto latency = oversampler->getLatencySamples();
+    oversamplers.publish (std::move (oversampler));
+    reportLatency (latency);
 }
 
-SynthProcessor::RenderSpec SynthProcessor::rebuildOversampling()
+std::unique_ptr<SynthOversampler> SynthProcessor::buildOversampler() const
 {
-    const auto exponent = getOversamplingExponent();
-
-    if (exponent == 0)
-    {
-        setLatencySamples (0);
-        oversampling.reset();
-        return { currentSampleRate, currentBlockSize };
-    }
-
     const auto channels = (size_t) std::clamp (processor.getTotalNumOutputChannels(), 1, maximumRenderChannels);
-    auto newOversampling = std::make_unique<juce::dsp::Oversampling<float>> (channels);
-    newOversampling->clearOversamplingStages();
-    newOversampling->setUsingIntegerLatency (true);
-
-    // Half-band polyphase IIR stages; the first runs at the highest rate relative to the audio
-    // band and gets the narrower transition and the stronger stop band.
-    std::vector<orbo::dsp::HalfBandDownsampler::StageDesign> downsamplingStages;
-    juce::dsp::Oversampling<float> uncompensated (1);
-    uncompensated.clearOversamplingStages();
-    uncompensated.setUsingIntegerLatency (false);
-
-    for (int stage = 0; stage < exponent; ++stage)
-    {
-        const auto widthScale = stage == 0 ? 0.5f : 1.0f;
-        newOversampling->addOversamplingStage (juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR,
-                                               0.1f * widthScale, -90.0f + 10.0f * (float) stage,
-                                               0.12f * widthScale, -75.0f + 10.0f * (float) stage);
-        uncompensated.addOversamplingStage (juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR,
-                                            0.1f * widthScale, -90.0f + 10.0f * (float) stage,
-                                            0.12f * widthScale, -75.0f + 10.0f * (float) stage);
-        downsamplingStages.push_back ({ 0.12f * widthScale, -75.0f + 10.0f * (float) stage });
-    }
-
-    oversampling = std::move (newOversampling);
-    oversampling->initProcessing ((size_t) std::max (currentBlockSize, 1));
-
-    // The fraction of a sample by which the oversampler completes its latency to a whole number,
-    // found as the oversampler finds it from the latency of its filters alone (which the same
-    // stages report without integer latency).
-    const auto filterLatency = uncompensated.getLatencyInSamples();
-    auto fractionalDelay = 1.0f - (filterLatency - std::floor (filterLatency));
-    if (fractionalDelay == 1.0f)
-        fractionalDelay = 0.0f;
-    else if (fractionalDelay < 0.618f)
-        fractionalDelay += 1.0f;
-    downsampler.prepare (downsamplingStages, channels, (size_t) std::max (currentBlockSize, 1), fractionalDelay);
-    upsampledBuffer = {};
-    upsamplerAtRest = true;
-
-    setLatencySamples ((int) oversampling->getLatencyInSamples());
-
-    const auto factor = 1 << exponent;
-    return { currentSampleRate * factor, currentBlockSize * factor };
+    return std::make_unique<SynthOversampler> (getOversamplingExponent(), channels, currentSampleRate, currentBlockSize);
 }
 
-void SynthProcessor::prepareRendering()
+void SynthProcessor::rebuildOversampling()
 {
-    const auto spec = rebuildOversampling();
+    const std::lock_guard<std::mutex> guard (buildLock);
 
-    synthesiser.setCurrentPlaybackSampleRate (spec.sampleRate);
-    synthesiser.prepare (spec.blockSize);
-    masterAmplifier.prepare ({ spec.sampleRate, (juce::uint32) std::max (spec.blockSize, 0), 2 });
+    // Before the first preparation there is nothing to build for: prepareToPlay builds then.
+    if (currentBlockSize <= 0)
+        return;
+
+    auto oversampler = buildOversampler();
+    const auto latency = oversampler->getLatencySamples();
+    oversamplers.publish (std::move (oversampler));
+    reportLatency (latency);
+}
+
+void SynthProcessor::reportLatency (int latency)
+{
+    setLatencySamples (latency);
+
+    // The plug-in processor is what the host sees; it notifies the host only when the value changes.
+    if (processor.getLatencySamples() != latency)
+        processor.setLatencySamples (latency);
+}
+
+void SynthProcessor::prepareRendering (const SynthOversampler& oversampler)
+{
+    const auto rate = oversampler.getRenderSampleRate();
+    const auto blockSize = oversampler.getRenderBlockSize();
+
+    synthesiser.setCurrentPlaybackSampleRate (rate);
+    synthesiser.prepare (blockSize);
+    masterAmplifier.prepare ({ rate, (juce::uint32) std::max (blockSize, 0), 2 });
 }
 
 void SynthProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
 {
     juce::ScopedNoDenormals noDenormals;
 
-    if (reconfigurationPending.load() && reconfigurationPending.exchange (false))
+    // A block without samples, or with fewer channels than the outputs the processor was built
+    // for, is left alone: it renders nothing, consumes no MIDI and keeps a new oversampler waiting.
+    if (buffer.getNumSamples() == 0)
+        return;
+
+    if (buffer.getNumChannels() < processor.getTotalNumOutputChannels())
     {
-        // The rebuild allocates here on the audio thread; the block is given up as silence and its
-        // MIDI (and the pad queue) waits for nothing: its notes are not played.
-        prepareRendering();
         buffer.clear();
         return;
     }
 
+    const decltype (oversamplers)::ScopedAccess access (oversamplers);
+    auto* oversampler = access.object;
+
     // Not prepared yet: nothing is sized to render into.
-    if (currentBlockSize <= 0)
+    if (oversampler == nullptr)
     {
+        buffer.clear();
+        return;
+    }
+
+    if (oversampler->getSerialNumber() != preparedSerialNumber)
+    {
+        // A new setting: the synthesiser moves to the new rate, and this block is given up as
+        // silence; its MIDI (and the pad queue) waits for nothing: its notes are not played.
+        prepareRendering (*oversampler);
+        preparedSerialNumber = oversampler->getSerialNumber();
         buffer.clear();
         return;
     }
 
     const auto numSamples = buffer.getNumSamples();
+    const auto maximumPiece = oversampler->getRenderBlockSize() / oversampler->getFactor();
 
-    if (numSamples <= currentBlockSize)
+    if (numSamples <= maximumPiece)
     {
-        processPiece (buffer, midiMessages);
+        processPiece (*oversampler, buffer, midiMessages);
         return;
     }
 
     // Longer than prepared: render in pieces of the prepared size over the same memory, each with
     // its own share of the MIDI, and hand back what the pieces leave in their MIDI.
     outgoingMidi.clear();
+    const auto oversampled = oversampler->getFactor() > 1;
 
-    for (int start = 0; start < numSamples; start += currentBlockSize)
+    for (int start = 0; start < numSamples; start += maximumPiece)
     {
-        const auto length = std::min (currentBlockSize, numSamples - start);
+        const auto length = std::min (maximumPiece, numSamples - start);
         juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, length);
 
         pieceMidi.clear();
         pieceMidi.addEvents (midiMessages, start, length, -start);
 
-        processPiece (piece, pieceMidi);
+        processPiece (*oversampler, piece, pieceMidi);
 
-        outgoingMidi.addEvents (oversampling == nullptr ? pieceMidi : midiMessages,
-                                oversampling == nullptr ? 0 : start,
+        outgoingMidi.addEvents (oversampled ? midiMessages : pieceMidi,
+                                oversampled ? start : 0,
                                 length,
-                                oversampling == nullptr ? start : 0);
+                                oversampled ? 0 : start);
     }
 
     midiMessages.swapWith (outgoingMidi);
 }
 
-void SynthProcessor::processPiece (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) noexcept
+void SynthProcessor::processPiece (SynthOversampler& oversampler, juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) noexcept
 {
     juce::dsp::AudioBlock<float> block (buffer);
 
-    if (oversampling == nullptr)
+    if (oversampler.getFactor() == 1)
     {
         renderSynthesiser (block, midiMessages);
         return;
     }
 
-    const auto factor = (int) oversampling->getOversamplingFactor();
+    const auto factor = oversampler.getFactor();
 
     oversampledMidi.clear();
     for (const auto metadata : midiMessages)
@@ -235,37 +215,11 @@ void SynthProcessor::processPiece (juce::AudioBuffer<float>& buffer, juce::MidiB
 
     // Channels beyond the oversampler's (a layout the processor was not prepared for) stay as
     // they are rather than being written past the oversampler's buffers.
-    auto oversampledChannels = block.getSubsetChannelBlock (0, std::min (block.getNumChannels(), oversampling->numChannels));
+    auto channels = block.getSubsetChannelBlock (0, std::min (block.getNumChannels(), oversampler.getNumChannels()));
 
-    auto oversampledBlock = upsample (oversampledChannels);
-    renderSynthesiser (oversampledBlock, oversampledMidi);
-
-    if (downsampler.canProcess())
-        downsampler.process (oversampledBlock, oversampledChannels);
-    else
-        oversampling->processSamplesDown (oversampledChannels);
-}
-
-juce::dsp::AudioBlock<float> SynthProcessor::upsample (juce::dsp::AudioBlock<float> channels) noexcept
-{
-    const auto silent = isSilent (channels);
-    const auto numOversampled = channels.getNumSamples() * oversampling->getOversamplingFactor();
-
-    if (silent && upsamplerAtRest && upsampledBuffer.getNumSamples() >= numOversampled)
-    {
-        auto block = upsampledBuffer.getSubBlock (0, numOversampled);
-        block.getSubsetChannelBlock (0, channels.getNumChannels()).clear();
-        return block;
-    }
-
-    auto block = oversampling->processSamplesUp (channels);
-    upsamplerAtRest = upsamplerAtRest && silent;
-
-    // The oversampler's own buffer: its memory stays put until the next rebuild.
-    if (block.getNumSamples() > upsampledBuffer.getNumSamples())
-        upsampledBuffer = block;
-
-    return block;
+    const auto image = oversampler.upsample (channels);
+    renderSynthesiser (image, oversampledMidi);
+    oversampler.downsample (image, channels);
 }
 
 void SynthProcessor::renderSynthesiser (juce::dsp::AudioBlock<float> block, juce::MidiBuffer& midiMessages) noexcept

@@ -3,14 +3,17 @@
 #include "core/InternalProcessor.h"
 #include "core/Signal.h"
 #include "dsp/Amplifier.h"
-#include "dsp/HalfBandDownsampler.h"
+#include "core/RealtimeObjectExchange.h"
+#include "synth/SynthOversampler.h"
 #include "synth/VintorSynthesiser.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
+#include <mutex>
 
 namespace orbo
 {
@@ -29,9 +32,13 @@ class Settings;
     applies the master volume to outputs 1-2 and reports the oversampler's latency.
 
     A second processor that no host sees: the plug-in processor prepares it and calls
-    processBlock() in every block after the sequencer has added its notes. A change of the
-    oversampling setting is taken by the next block, which rebuilds the oversampler on the audio
-    thread (the one allocation there) and comes out silent. */
+    processBlock() in every block after the sequencer has added its notes.
+
+    The oversampler for a setting is built off the audio thread: by prepareToPlay, and on the
+    thread that changes the setting (the editor, a restored state), which also reports the new
+    latency to the host. The audio thread receives it finished through a lock-free exchange; the
+    first block that finds a new one re-prepares the synthesiser for its rate and comes out
+    silent. */
 class SynthProcessor : public InternalProcessor
 {
 public:
@@ -48,21 +55,21 @@ public:
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
     bool hasEditor() const override { return true; }
 
-    /** The oversampling setting as the audio thread may use it: n in 0..2 for a factor of 2^n.
+    /** The oversampling setting as the synthesis uses it: n in 0..2 for a factor of 2^n.
         The stored value comes unchecked from states, presets and the default settings file. */
     int getOversamplingExponent() const noexcept;
 
 private:
-    struct RenderSpec
-    {
-        double sampleRate = 0.0;
-        int blockSize = 0;
-    };
+    /** Builds the oversampler for the current setting and the prepared rate and block size, hands
+        it to the audio thread and reports its latency. Never on the audio thread. */
+    void rebuildOversampling();
+    std::unique_ptr<SynthOversampler> buildOversampler() const;
+    void reportLatency (int latency);
 
-    RenderSpec rebuildOversampling();
-    void prepareRendering();
-    void processPiece (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) noexcept;
-    juce::dsp::AudioBlock<float> upsample (juce::dsp::AudioBlock<float> channels) noexcept;
+    /** Prepares the synthesiser and the master stage for the oversampler's rate and block size. */
+    void prepareRendering (const SynthOversampler& oversampler);
+
+    void processPiece (SynthOversampler& oversampler, juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) noexcept;
     void renderSynthesiser (juce::dsp::AudioBlock<float> block, juce::MidiBuffer& midiMessages) noexcept;
 
     juce::AudioProcessor& processor;
@@ -73,26 +80,22 @@ private:
 
     VintorSynthesiser synthesiser;
     orbo::Amplifier masterAmplifier;
-    std::unique_ptr<juce::dsp::Oversampling<float>> oversampling;
     juce::MidiBuffer oversampledMidi;
-
-    // The upsampler's filters are linear: while they have only ever been fed silence their state is
-    // zero, and silence in gives silence out. Such a block is not filtered; the oversampled buffer
-    // (known from an earlier upsampling) is cleared instead, which is what the filters would write.
-    juce::dsp::AudioBlock<float> upsampledBuffer;
-    bool upsamplerAtRest = true;
-
-    // The oversampler's way down, computed as it computes it but several channels at once.
-    orbo::dsp::HalfBandDownsampler downsampler;
 
     // A host block longer than prepared is rendered in pieces of at most the prepared size; these
     // carry the MIDI of one piece and collect what leaves the plug-in.
     juce::MidiBuffer pieceMidi;
     juce::MidiBuffer outgoingMidi;
 
-    std::atomic<bool> reconfigurationPending { false };
+    // The host's rate and block size from the last prepareToPlay, and the builds from them; the
+    // lock serialises builds (prepareToPlay against a setting change) and is never taken by the
+    // audio thread.
+    std::mutex buildLock;
     double currentSampleRate = 0.0;
     int currentBlockSize = 0;
+
+    orbo::RealtimeObjectExchange<SynthOversampler> oversamplers;
+    std::uint64_t preparedSerialNumber = 0; // the oversampler the synthesiser is prepared for
 
     orbo::Connection oversamplingConnection;
 

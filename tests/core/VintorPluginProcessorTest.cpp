@@ -153,7 +153,7 @@ TEST (VintorPluginProcessor, ProcessesBlocksAsSilenceAndLeavesDoublePrecisionAlo
     EXPECT_EQ (midi.getNumEvents(), 1);
 }
 
-TEST (VintorPluginProcessor, AdoptsTheSynthesisLatencyAndTellsTheHostOnlyWhenItChanges)
+TEST (VintorPluginProcessor, ReportsTheSynthesisLatencyOffTheAudioThreadOnlyWhenItChanges)
 {
     struct LatencyListener : juce::AudioProcessorListener
     {
@@ -167,27 +167,33 @@ TEST (VintorPluginProcessor, AdoptsTheSynthesisLatencyAndTellsTheHostOnlyWhenItC
     };
 
     VintorPluginProcessor processor;
+    auto& settings = processor.getDependencies().settings;
+    settings.oversamplingFactor = 1;
     LatencyListener listener;
     processor.addListener (&listener);
+
+    // Preparing reports the latency of the prepared setting (2x: 4 samples), before any block.
     processor.prepareToPlay (48000.0, 32);
+    EXPECT_EQ (processor.getLatencySamples(), 4);
+    EXPECT_EQ (listener.latencyChanges, 1);
+
+    // A change of the setting reports at once; a second preparation at the same setting does not.
+    settings.oversamplingFactor = 2;
+    EXPECT_EQ (processor.getLatencySamples(), 6);
+    EXPECT_EQ (listener.latencyChanges, 2);
+    processor.prepareToPlay (48000.0, 32);
+    EXPECT_EQ (listener.latencyChanges, 2);
 
     juce::AudioBuffer<float> buffer (2, 32);
     juce::MidiBuffer midi;
-    // The first block adopts the oversampler's latency of the prepared setting (one notification
-    // unless it is 0).
-    processor.processBlock (buffer, midi);
-    const auto preparedLatency = processor.getDependencies().synthProcessor.getLatencySamples();
-    EXPECT_EQ (processor.getLatencySamples(), preparedLatency);
-    const auto changesAfterPreparing = listener.latencyChanges;
-    EXPECT_EQ (changesAfterPreparing, preparedLatency != 0 ? 1 : 0);
+    for (int block = 0; block < 3; ++block)
+        processor.processBlock (buffer, midi);
+    EXPECT_EQ (processor.getLatencySamples(), 6);
+    EXPECT_EQ (listener.latencyChanges, 2);
 
-    processor.getDependencies().synthProcessor.setLatencySamples (7);
-    processor.processBlock (buffer, midi);
-    EXPECT_EQ (processor.getLatencySamples(), 7);
-    EXPECT_EQ (listener.latencyChanges, changesAfterPreparing + 1);
-
-    processor.processBlock (buffer, midi);
-    EXPECT_EQ (listener.latencyChanges, changesAfterPreparing + 1);
+    settings.oversamplingFactor = 0;
+    EXPECT_EQ (processor.getLatencySamples(), 0);
+    EXPECT_EQ (listener.latencyChanges, 3);
 
     processor.removeListener (&listener);
 }

@@ -1,4 +1,5 @@
 #include "dsp/HalfBandDownsampler.h"
+#include "synth/SynthOversampler.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,8 @@ namespace
 {
 
 // The way down must give exactly what juce::dsp::Oversampling gives for the same oversampled
-// audio, for one and two stages, any channel count and blocks of changing length.
+// audio, for the synthesis' own stage designs (2x and 4x), any channel count and blocks of
+// changing length.
 TEST (HalfBandDownsampler, MatchesTheOversamplersWayDownExactly)
 {
     constexpr size_t maximumBlockSize = 96;
@@ -18,25 +20,13 @@ TEST (HalfBandDownsampler, MatchesTheOversamplersWayDownExactly)
     for (const int numStages : { 1, 2 })
         for (const size_t numChannels : { 1, 2, 5, 10 })
         {
-            juce::dsp::Oversampling<float> oversampling (numChannels), filterLatency (1);
-            oversampling.clearOversamplingStages();
-            filterLatency.clearOversamplingStages();
-            oversampling.setUsingIntegerLatency (true);
-            std::vector<HalfBandDownsampler::StageDesign> designs;
-
-            for (int stage = 0; stage < numStages; ++stage)
-            {
-                const auto scale = stage == 0 ? 0.5f : 1.0f;
-                for (auto* o : { &oversampling, &filterLatency })
-                    o->addOversamplingStage (juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR,
-                                             0.1f * scale, -90.0f + 10.0f * (float) stage, 0.12f * scale, -75.0f + 10.0f * (float) stage);
-                designs.push_back ({ 0.12f * scale, -75.0f + 10.0f * (float) stage });
-            }
+            auto reference = vintor::SynthOversampler::makeOversampling (numStages, numChannels);
+            auto& oversampling = *reference;
             oversampling.initProcessing (maximumBlockSize);
 
-            const auto latency = filterLatency.getLatencyInSamples();
-            auto fraction = 1.0f - (latency - std::floor (latency));
-            fraction = fraction == 1.0f ? 0.0f : (fraction < 0.618f ? fraction + 1.0f : fraction);
+            const auto designs = vintor::SynthOversampler::downsamplingStages (numStages);
+            ASSERT_EQ (designs.size(), (size_t) numStages);
+            const auto fraction = vintor::SynthOversampler::fractionalDelayOf (oversampling);
 
             HalfBandDownsampler downsampler;
             downsampler.prepare (designs, numChannels, maximumBlockSize, fraction);

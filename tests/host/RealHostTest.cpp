@@ -6,6 +6,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "TemporaryHome.h"
+#include "core/DataPaths.h"
 
 namespace juce
 {
@@ -147,7 +148,9 @@ namespace
         ASSERT_EQ (numChannels, 2);
 
         juce::AudioBuffer<float> buffer (numChannels, maximumBlockSize);
-        for (const auto blockSize : { 1, 7, 64, 511, 512, 128, 1 })
+        // The first call has no samples, as in a validator's variable-block test and in an LV2 host
+        // that runs the plug-in while opening its editor.
+        for (const auto blockSize : { 0, 1, 7, 64, 0, 511, 512, 128, 1 })
         {
             juce::MidiBuffer midi;
             midi.addEvent (juce::MidiMessage::noteOn (10, 36, (juce::uint8) 127), 0);
@@ -190,10 +193,110 @@ namespace
         EXPECT_NEAR (restoredVolume->getValue(), 0.25f, 1.0e-6f);
     }
 
+    // A validator's state test: every parameter set to a random normalised value, an earlier
+    // state restored, every value read back (switches and choices set to raw values included).
+    TEST_P (RealHost, EveryParameterReadsBackAfterARestore)
+    {
+        auto instance = createInstance();
+        ASSERT_NE (instance, nullptr);
+        const auto parameters = getPluginParameters (*instance);
+        runOneBlock (*instance);
+
+        juce::MemoryBlock state;
+        instance->getStateInformation (state);
+        std::vector<float> expected;
+        for (auto* parameter : parameters)
+            expected.push_back (parameter->getValue());
+
+        for (const juce::int64 seed : { 0x39c5038, 0x1666c7e })
+        {
+            juce::Random random (seed);
+            for (auto* parameter : parameters)
+                parameter->setValueNotifyingHost (random.nextFloat());
+            runOneBlock (*instance);
+
+            instance->setStateInformation (state.getData(), (int) state.getSize());
+            runOneBlock (*instance);
+
+            for (int i = 0; i < parameters.size(); ++i)
+                EXPECT_NEAR (parameters[i]->getValue(), expected[(size_t) i], 1.0e-6f) << parameters[i]->getName (100) << ", seed " << seed;
+        }
+    }
+
+    // A session saved at 4x oversampling, restored into an instance prepared at 2x: the host
+    // sees the 4x latency, and the instance plays. (New instances take their oversampling from
+    // the machine's default settings; that is how the 4x session comes about here.)
+    TEST_P (RealHost, ARestoredOversamplingSettingTakesEffect)
+    {
+        const auto writeDefaultOversampling = [] (int exponent)
+        {
+            return orbo::vintor::defaultSettingsFile.create().wasOk()
+                && orbo::vintor::defaultSettingsFile.replaceWithText ("<DEFAULT_SETTINGS uiScale=\"1.0\" tooltipsEnabled=\"1\" oversamplingFactor=\""
+                                                                     + juce::String (exponent) + "\"/>");
+        };
+
+        ASSERT_TRUE (writeDefaultOversampling (2));
+        auto original = createInstance();
+        ASSERT_NE (original, nullptr);
+        runOneBlock (*original);
+        EXPECT_EQ (original->getLatencySamples(), 6);
+        juce::MemoryBlock state;
+        original->getStateInformation (state);
+
+        ASSERT_TRUE (writeDefaultOversampling (1));
+        auto instance = createInstance();
+        ASSERT_NE (instance, nullptr);
+        runOneBlock (*instance);
+        EXPECT_EQ (instance->getLatencySamples(), 4);
+
+        instance->setStateInformation (state.getData(), (int) state.getSize());
+        juce::AudioBuffer<float> buffer (2, maximumBlockSize);
+        float peak = 0.0f;
+        for (int block = 0; block < 20; ++block)
+        {
+            juce::MidiBuffer midi;
+            if (block == 2)
+                midi.addEvent (juce::MidiMessage::noteOn (10, 36, (juce::uint8) 127), 0);
+            buffer.clear();
+            instance->processBlock (buffer, midi);
+            peak = std::max (peak, buffer.getMagnitude (0, 0, maximumBlockSize));
+            letMessagesRun();
+        }
+
+        EXPECT_EQ (instance->getLatencySamples(), 6);
+        EXPECT_GT (peak, 0.01f);
+        orbo::vintor::defaultSettingsFile.deleteFile();
+    }
+
     INSTANTIATE_TEST_SUITE_P (Formats, RealHost,
                               testing::Values (FormatUnderTest { "VST3", [] { return std::make_unique<juce::VST3PluginFormat>(); }, VINTOR_VST3_BUNDLE },
                                                FormatUnderTest { "LV2", [] { return std::make_unique<juce::LV2PluginFormat>(); }, VINTOR_LV2_URI }),
                               [] (const auto& info) { return std::string (info.param.name); });
+}
+
+// What a host shows of the plug-in besides its processing: the version, and no empty address.
+TEST (PluginMetadata, TheVST3CarriesTheVersion)
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> descriptions;
+    format.findAllTypesForFile (descriptions, VINTOR_VST3_BUNDLE);
+    ASSERT_FALSE (descriptions.isEmpty());
+    EXPECT_EQ (descriptions[0]->version, VINTOR_VERSION);
+    EXPECT_EQ (descriptions[0]->manufacturerName, "Orbo");
+}
+
+TEST (PluginMetadata, TheLV2DescriptionCarriesTheVersionAndNoEmptyAddress)
+{
+    const auto text = juce::File (VINTOR_LV2_BUNDLE).getChildFile ("dsp.ttl").loadFileAsString();
+    ASSERT_TRUE (text.contains ("<" VINTOR_LV2_URI ">"));
+
+    const auto version = juce::StringArray::fromTokens (VINTOR_VERSION, ".", "");
+    EXPECT_TRUE (text.contains ("lv2:minorVersion " + version[1] + " ;"));
+    EXPECT_TRUE (text.contains ("lv2:microVersion " + version[2] + " ;"));
+    EXPECT_TRUE (text.contains ("doap:revision \"" VINTOR_VERSION "\""));
+
+    for (const auto* name : { "dsp.ttl", "manifest.ttl", "ui.ttl" })
+        EXPECT_FALSE (juce::File (VINTOR_LV2_BUNDLE).getChildFile (name).loadFileAsString().contains ("<>")) << name;
 }
 
 int main (int argc, char** argv)

@@ -4,6 +4,10 @@
 #include "core/DataPaths.h"
 #include "core/VintorPluginProcessor.h"
 
+#include <cmath>
+#include <limits>
+#include <random>
+
 using namespace orbo::presets;
 
 namespace
@@ -152,4 +156,252 @@ TEST_F (StateBlockFixture, ASavedPresetIsListedAndLoadsByIndex)
     EXPECT_NEAR (getPlainValue (*processor, "kickDecay"), 0.42f, 1.0e-6f);
     EXPECT_EQ (dependencies.sequencerState.sequenceTree.getChild (0)["bpm"].toString(), "101.0");
     EXPECT_EQ (processor->getCurrentProgram(), index);
+}
+
+//==============================================================================
+namespace
+{
+    /** The plug-in's own parameters (the wrappers add none here), in the host's order. */
+    juce::Array<juce::RangedAudioParameter*> rangedParameters (VintorPluginProcessor& processor)
+    {
+        juce::Array<juce::RangedAudioParameter*> result;
+        for (auto* parameter : processor.getParameters())
+            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+                result.add (ranged);
+        return result;
+    }
+
+    void setRandomNormalisedValues (VintorPluginProcessor& processor, juce::uint32 seed)
+    {
+        std::mt19937 random (seed);
+        std::uniform_real_distribution<float> value (0.0f, 1.0f);
+        for (auto* parameter : rangedParameters (processor))
+            parameter->setValueNotifyingHost (value (random));
+    }
+
+    /** The main pair of a second at 48 kHz in blocks of 512, every drum struck at the start. */
+    juce::AudioBuffer<float> renderKit (VintorPluginProcessor& processor)
+    {
+        processor.prepareToPlay (48000.0, 512);
+        juce::AudioBuffer<float> output (2, 48000);
+        for (int start = 0; start < output.getNumSamples(); start += 512)
+        {
+            const auto length = std::min (512, output.getNumSamples() - start);
+            juce::AudioBuffer<float> block (2, length);
+            juce::MidiBuffer midi;
+            if (start == 512)
+                for (const auto note : { 36, 38, 40, 41 })
+                    midi.addEvent (juce::MidiMessage::noteOn (10, note, (juce::uint8) 127), 7);
+            processor.processBlock (block, midi);
+            for (int channel = 0; channel < 2; ++channel)
+                output.copyFrom (channel, start, block, channel, 0, length);
+        }
+        return output;
+    }
+
+    /** The first sample that is not finite, or subnormal; -1 when there is none. */
+    int firstUnhealthySample (const juce::AudioBuffer<float>& buffer)
+    {
+        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+            {
+                const auto x = buffer.getSample (channel, i);
+                if (! std::isfinite (x) || (x != 0.0f && std::abs (x) < std::numeric_limits<float>::min()))
+                    return i;
+            }
+        return -1;
+    }
+}
+
+// A host's state test: every parameter set to a random normalised value, an earlier state
+// restored, every value read back. Switches and choices set to raw values in between are included.
+TEST_F (StateBlockFixture, EveryParameterReadsBackExactlyAfterARestore)
+{
+    auto processor = makeProcessor();
+    const auto parameters = rangedParameters (*processor);
+    setRandomNormalisedValues (*processor, 99);
+    const auto saved = getState (*processor);
+
+    // The state holds plain values: a switch set to a raw 0.7 holds "on".
+    std::vector<float> expected;
+    for (auto* parameter : parameters)
+        expected.push_back (parameter->convertTo0to1 (getPlainValue (*processor, parameter->paramID.toRawUTF8())));
+
+    for (const juce::uint32 seed : { 0x39c5038u, 0x1666c7eu, 1u })
+    {
+        setRandomNormalisedValues (*processor, seed);
+        setState (*processor, saved);
+
+        for (int i = 0; i < parameters.size(); ++i)
+            EXPECT_NEAR (parameters[i]->getValue(), expected[(size_t) i], 1.0e-6f) << parameters[i]->getName (100) << ", seed " << seed;
+    }
+}
+
+// The same after a preset load, for every parameter the preset sets (all but host sync).
+TEST_F (StateBlockFixture, EveryParameterAPresetSetsReadsBackExactlyAfterTheLoad)
+{
+    auto reference = makeProcessor();
+    auto processor = makeProcessor();
+
+    for (const auto program : { 0, 1, reference->getNumPrograms() - 1 })
+    {
+        reference->setCurrentProgram (program);
+        setRandomNormalisedValues (*processor, (juce::uint32) program + 5);
+        processor->setCurrentProgram (program);
+        orbo::test::runPendingMessages();
+
+        const auto expected = rangedParameters (*reference);
+        const auto actual = rangedParameters (*processor);
+        for (int i = 0; i < actual.size(); ++i)
+            if (actual[i]->paramID != "syncTransportWithHost")
+                EXPECT_NEAR (actual[i]->getValue(), expected[i]->getValue(), 1.0e-6f) << actual[i]->getName (100) << ", program " << program;
+    }
+}
+
+// A preset file written from a whole state block carries the session's settings, current preset
+// and editor selection besides the sound: loading it applies only the sound, and it becomes the
+// current program.
+TEST_F (StateBlockFixture, APresetFileHoldingAWholeStateLoadsOnlyItsSoundAndBecomesCurrent)
+{
+    {
+        auto source = makeProcessor();
+        source->setCurrentProgram (2);  // a factory preset, named in the state's PRESET_MANAGER
+        auto& dependencies = source->getDependencies();
+        setPlainValue (*source, "kickDecay", 0.37f);
+        setPlainValue (*source, "syncTransportWithHost", 1.0f);
+        dependencies.settings.oversamplingFactor = 2;
+        dependencies.settings.uiScale = 1.4f;
+        dependencies.sequencerGUIState.selectedTrackIndex = 3;
+        ASSERT_TRUE (dependencies.stateManager.createStateXml()->writeTo (userFolder.getChildFile ("Whole State.xml")));
+    }
+
+    auto processor = makeProcessor();
+    auto& dependencies = processor->getDependencies();
+    const auto index = processor->getNumPrograms() - 1;
+    ASSERT_EQ (processor->getProgramName (index), "Whole State");
+
+    processor->setCurrentProgram (index);
+    orbo::test::runPendingMessages();
+
+    EXPECT_EQ (processor->getCurrentProgram(), index);
+    EXPECT_EQ (dependencies.presetManager.currentlySelectedPreset.get(), (FullyQualifiedPresetName { PresetKind::OnDisk, "User", "Whole State" }));
+    EXPECT_NEAR (getPlainValue (*processor, "kickDecay"), 0.37f, 1.0e-6f);
+    EXPECT_FLOAT_EQ (getPlainValue (*processor, "syncTransportWithHost"), 0.0f);
+    EXPECT_EQ (dependencies.settings.oversamplingFactor.get().get(), 1);
+    EXPECT_FLOAT_EQ (dependencies.settings.uiScale.get(), 1.0f);
+    EXPECT_EQ (dependencies.sequencerGUIState.selectedTrackIndex.get(), 0);
+}
+
+// A value that is not a finite number, in a state block or a preset file, leaves its parameter at
+// its default; the file's other values load and the sound stays finite and free of subnormals.
+TEST_F (StateBlockFixture, ValuesThatAreNotFiniteNumbersGiveTheDefault)
+{
+    const juce::StringArray hostileValues { "nan", "inf", "-inf", "1e308", "", "abc" };
+
+    auto makeState = [] (VintorPluginProcessor& processor, const juce::String& hostile, int hostileParity)
+    {
+        auto xml = processor.getDependencies().stateManager.createStateXml();
+        auto* parameters = xml->getChildByName ("PARAMETERS");
+        int i = 0;
+        for (auto* param : parameters->getChildIterator())
+        {
+            auto* parameter = processor.getDependencies().parameterState.getParameter (param->getStringAttribute ("id"));
+            param->setAttribute ("value", i++ % 2 == hostileParity ? hostile
+                                                                   : juce::String (parameter->convertFrom0to1 (0.3f)));
+        }
+        return xml;
+    };
+
+    {
+        auto writer = makeProcessor();
+        for (int v = 0; v < hostileValues.size(); ++v)
+            for (const auto parity : { 0, 1 })
+                ASSERT_TRUE (makeState (*writer, hostileValues[v], parity)->writeTo (userFolder.getChildFile ("Hostile " + juce::String (v) + juce::String (parity) + ".xml")));
+    }
+
+    for (int v = 0; v < hostileValues.size(); ++v)
+        for (const auto parity : { 0, 1 })
+            for (const auto asPreset : { false, true })
+            {
+                auto processor = makeProcessor();
+                if (asPreset)
+                {
+                    const auto name = "Hostile " + juce::String (v) + juce::String (parity);
+                    int index = 0;
+                    while (index < processor->getNumPrograms() && processor->getProgramName (index) != name)
+                        ++index;
+                    ASSERT_LT (index, processor->getNumPrograms());
+                    processor->setCurrentProgram (index);
+                    orbo::test::runPendingMessages();
+                }
+                else
+                {
+                    juce::MemoryBlock block;
+                    juce::AudioProcessor::copyXmlToBinary (*makeState (*processor, hostileValues[v], parity), block);
+                    setState (*processor, block);
+                }
+
+                const auto context = "value \"" + hostileValues[v] + "\", parity " + juce::String (parity) + (asPreset ? ", preset" : ", state");
+                const auto xml = processor->getDependencies().stateManager.createStateXml();
+                int i = 0;
+                for (auto* param : xml->getChildByName ("PARAMETERS")->getChildIterator())
+                {
+                    const auto id = param->getStringAttribute ("id");
+                    auto* parameter = processor->getDependencies().parameterState.getParameter (id);
+                    const auto hostile = i++ % 2 == parity;
+                    if (asPreset && id == "syncTransportWithHost")
+                        continue;
+                    EXPECT_NEAR (parameter->getValue(), hostile ? parameter->getDefaultValue() : parameter->convertTo0to1 (parameter->convertFrom0to1 (0.3f)), 1.0e-5f)
+                        << id << ", " << context;
+                }
+
+                EXPECT_EQ (firstUnhealthySample (renderKit (*processor)), -1) << context;
+            }
+}
+
+// A restored oversampling setting reconfigures the synthesis as the editor's change does: one
+// silent block, then the new rate and its latency.
+TEST_F (StateBlockFixture, ARestoredOversamplingSettingTakesEffect)
+{
+    juce::MemoryBlock stateAt4x;
+    {
+        auto source = makeProcessor();
+        source->getDependencies().settings.oversamplingFactor = 2;
+        stateAt4x = getState (*source);
+    }
+
+    auto byEditor = makeProcessor();
+    auto byRestore = makeProcessor();
+    std::vector<std::vector<float>> outputs;
+
+    for (auto* processor : { byEditor.get(), byRestore.get() })
+    {
+        processor->prepareToPlay (48000.0, 512);
+        EXPECT_EQ (processor->getDependencies().settings.oversamplingFactor.get().get(), 1);
+
+        juce::AudioBuffer<float> block (2, 512);
+        juce::MidiBuffer midi;
+        processor->processBlock (block, midi);
+
+        if (processor == byEditor.get())
+            processor->getDependencies().settings.oversamplingFactor = 2;
+        else
+            setState (*processor, stateAt4x);
+
+        auto& output = outputs.emplace_back();
+        for (int b = 0; b < 40; ++b)
+        {
+            midi.clear();
+            if (b == 2)
+                for (const auto note : { 36, 38, 40, 41 })
+                    midi.addEvent (juce::MidiMessage::noteOn (10, note, (juce::uint8) 127), 100);
+            processor->processBlock (block, midi);
+            output.insert (output.end(), block.getReadPointer (0), block.getReadPointer (0) + 512);
+        }
+
+        EXPECT_EQ (processor->getLatencySamples(), 6);
+    }
+
+    EXPECT_GT (*std::max_element (outputs[0].begin(), outputs[0].end()), 0.05f);
+    EXPECT_EQ (outputs[1], outputs[0]);
 }

@@ -58,6 +58,7 @@ struct Transport
     double sampleRate = 48000.0;
     double bpm = 120.0;
     bool accumulatePositions = false;   // add each block's length in PPQ, as a transport of its own does
+    bool timeInSamplesOnly = false;     // the time in samples and the tempo, no musical position
 };
 
 /** Renders `totalSamples` through a player in blocks whose sizes `nextBlockSize` chooses, and
@@ -82,7 +83,10 @@ inline std::vector<TimedMessage> render (TrackPlayer& player,
         juce::AudioPlayHead::PositionInfo info;
         info.setIsPlaying (true);
         info.setBpm (transport.bpm);
-        info.setPpqPosition (transport.accumulatePositions ? ppq : (double) sample / transport.sampleRate * transport.bpm / 60.0);
+        if (transport.timeInSamplesOnly)
+            info.setTimeInSamples (sample);
+        else
+            info.setPpqPosition (transport.accumulatePositions ? ppq : (double) sample / transport.sampleRate * transport.bpm / 60.0);
 
         midi.clear();
         player.process (info, transport.sampleRate, n, track, state, deterministic, midi);

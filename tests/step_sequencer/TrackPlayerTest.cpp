@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using namespace orbo::step_sequencer;
 using namespace orbo::step_sequencer::test;
 
@@ -306,12 +308,62 @@ TEST (TrackPlayer, NothingPlaysWithoutPositionTempoOrRecord)
     player.process (info, 48000.0, 480, compiled, state, false, midi);
     EXPECT_TRUE (midi.isEmpty());
 
-    // Without tempo the track plays at 120 beats per minute; without PPQ position from 0.
-    juce::AudioPlayHead::PositionInfo bare;
-    bare.setIsPlaying (true);
+    // Without tempo the track plays at 120 beats per minute.
+    juce::AudioPlayHead::PositionInfo withoutTempo;
+    withoutTempo.setIsPlaying (true);
+    withoutTempo.setPpqPosition (0.0);
     TrackPlayer other (0);
-    other.process (bare, 48000.0, 3001, compiled, state, false, midi);
+    other.process (withoutTempo, 48000.0, 3001, compiled, state, false, midi);
     EXPECT_EQ (midi.getNumEvents(), 6);
+}
+
+// A host that sends the time and the tempo but no musical position (an LV2 host with no beat
+// position) gets the same events at the same samples as one that sends the position.
+TEST (TrackPlayer, APositionDerivedFromTheTimeInSamplesPlaysTheSameEvents)
+{
+    for (const auto bpm : { 120.0, 97.3, 174.0 })
+    {
+        Transport withPosition, timeOnly;
+        withPosition.bpm = timeOnly.bpm = bpm;
+        timeOnly.timeInSamplesOnly = true;
+
+        std::mt19937 sizesA (5), sizesB (5);
+        std::uniform_int_distribution<int> size (1, 1000);
+        const auto expected = renderTrack (makeBusyTrack (0), 48000 * 12, [&] { return size (sizesA); }, withPosition);
+        const auto actual = renderTrack (makeBusyTrack (0), 48000 * 12, [&] { return size (sizesB); }, timeOnly);
+
+        ASSERT_GT (noteOnSamples (expected).size(), 20u);
+        EXPECT_EQ (actual, expected) << bpm << " bpm";
+    }
+}
+
+// Playing without any position, neither musical nor in time, is no position at 0: nothing plays,
+// and a track that was playing stops (its pending note-offs go out at once).
+TEST (TrackPlayer, PlayingWithoutAnyPositionCountsAsStopped)
+{
+    auto track = makeKickTrack();
+    const auto compiled = compileTrack (enable (track, { 0 }));
+    TrackPlayer player (0);
+    TrackPlayHeadState state;
+    juce::MidiBuffer midi;
+
+    juce::AudioPlayHead::PositionInfo positionless;
+    positionless.setIsPlaying (true);
+    positionless.setBpm (120.0);
+    player.process (positionless, 48000.0, 3001, compiled, state, false, midi);
+    EXPECT_TRUE (midi.isEmpty());
+    EXPECT_FALSE (state.isPlaying);
+
+    juce::AudioPlayHead::PositionInfo playing (positionless);
+    playing.setPpqPosition (0.0);
+    player.process (playing, 48000.0, 480, compiled, state, false, midi);
+    EXPECT_TRUE (state.isPlaying);
+    midi.clear();
+
+    player.process (positionless, 48000.0, 480, compiled, state, false, midi);
+    EXPECT_FALSE (state.isPlaying);
+    ASSERT_EQ (midi.getNumEvents(), 1);
+    EXPECT_TRUE ((*midi.begin()).getMessage().isNoteOff());
 }
 
 TEST (TrackPlayer, PublishesTheCurrentStepByDirection)
