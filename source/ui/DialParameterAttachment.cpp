@@ -25,6 +25,10 @@ namespace orbo::ui
           externalBroadcaster (external),
           dial (dialToUse)
     {
+        // The parameter's text function is in place now; when its value left the dial's value as
+        // it was, no value change has refreshed the shown text.
+        dial.valueChanged();
+
         // Any thread, possibly the audio thread: one atomic store, nothing else.
         parameterConnection = parameter.modulationTarget.changed.connect ([this] (float amount)
         {

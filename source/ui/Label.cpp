@@ -78,6 +78,9 @@ namespace orbo::ui
 
     juce::Rectangle<float> Label::getDesiredSize()
     {
+        // A Value this label refers to may have changed without its (asynchronous) notice yet.
+        setText (textValue.toString());
+
         const auto typeface = getTypeface();
 
         if (! measuredWidthValid)
