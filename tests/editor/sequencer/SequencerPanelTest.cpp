@@ -78,6 +78,9 @@ TEST_F (PanelTest, APatternClickSetsTheParameterInOneUndoStepAndThePanelFollowsA
     EXPECT_NE (panel->getPatternPanel(), oldPatternPanel) << "rebuilt for pattern B";
     EXPECT_EQ (panel->getPatternPanel()->trackSteps[0]->getTrack(), sequence().patterns.getObjects()[1]->tracks.getObjects()[0]);
 
+    // The parameter state writes its tree, and so the undo history, on its own timer.
+    ASSERT_TRUE (orbo::test::runMessageLoopUntil ([this] { return undoManager().canUndo(); }));
+    orbo::test::runMessageLoop (250);
     undoManager().undo();
     EXPECT_EQ (activePattern().getValue(), 0.0f);
     EXPECT_TRUE (patternButton (0).isSelected()) << "the selector follows the parameter";
