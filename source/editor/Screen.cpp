@@ -1,4 +1,5 @@
 #include "editor/Screen.h"
+#include "editor/HardwareThemeFactory.h"
 #include "step_sequencer/SequencerState.h"
 
 namespace orbo::vintor
@@ -18,6 +19,7 @@ Screen::Screen (juce::AudioProcessorValueTreeState& parameterStateToUse,
       undoManager (undoManagerToUse)
 {
     replacementConnection = sequencerState.stateReplaced.connect ([this] { createSequencerPanel(); });
+    setTheme (makeLcdTheme());
     createSequencerPanel();
 }
 
