@@ -144,6 +144,7 @@ TEST_F (PresetLoaderTest, SavingGrooveWritesThePresetFileAndSelectsIt)
 TEST_F (PresetLoaderTest, AFailedSaveSaysSoAndLoadsNothing)
 {
     const auto blocked = orbo::vintor::userPresetFolder.getSiblingFile ("blocked");
+    ASSERT_TRUE (blocked.getParentDirectory().createDirectory());
     blocked.replaceWithText ("a file where a folder would be");
     dialog->fileToChoose = blocked.getChildFile ("Mine.xml");
 
