@@ -28,10 +28,7 @@ namespace orbo::vintor
                 setVisible (guiState.getActivePatternTrack() == track);
             repaint();
         });
-        laneSelectionConnection = guiState.selectedTrackLaneChanged.connect ([this] (TrackLane lane)
-        {
-            setVisible (lane == TrackLane::stepGrid || guiState.getActivePatternTrack() == track);
-        });
+        laneSelectionConnection = guiState.selectedTrackLaneChanged.connect ([this] (TrackLane lane) { updateVisibility (lane); });
 
         installTrackTheme (*this, track->getIndex());
 
@@ -61,6 +58,11 @@ namespace orbo::vintor
         laneSelectionConnection.disconnect();
         trackSelectionConnection.disconnect();
         trackConnection.disconnect();
+    }
+
+    void SequencerTrackSteps::updateVisibility (TrackLane lane)
+    {
+        setVisible (lane == TrackLane::stepGrid || guiState.getActivePatternTrack() == track);
     }
 
     void SequencerTrackSteps::trackChanged()

@@ -2,6 +2,7 @@
 
 #include "editor/sequencer/SequencerLastStepIndicatorComponent.h"
 #include "editor/sequencer/SequencerStepComponent.h"
+#include "editor/sequencer/TrackLane.h"
 #include "step_sequencer/TrackPlayHeadState.h"
 
 #include <list>
@@ -30,6 +31,9 @@ namespace orbo::vintor
         const std::shared_ptr<step_sequencer::Track>& getTrack() const noexcept { return track; }
         const std::list<std::unique_ptr<SequencerStepComponent>>& getStepComponents() const noexcept { return stepComponents; }
         SequencerLastStepIndicatorComponent& getLastStepIndicator() noexcept { return lastStepIndicator; }
+
+        /** Visible in the step grid, and in a lane view while its track is the selected one. */
+        void updateVisibility (TrackLane lane);
 
         /** Marks the step at the play position as the current one (the timer's work). */
         void updateCurrentStep();
