@@ -1,7 +1,7 @@
 #include "editor/Screen.h"
-#include "editor/HardwareThemeFactory.h"
 #include "editor/sequencer/SequencerPanel.h"
 #include "step_sequencer/SequencerState.h"
+#include "ui/themes/vintor/lcd/Theme.h"
 
 namespace orbo::vintor
 {
@@ -20,7 +20,7 @@ Screen::Screen (juce::AudioProcessorValueTreeState& parameterStateToUse,
       undoManager (undoManagerToUse)
 {
     replacementConnection = sequencerState.stateReplaced.connect ([this] { createSequencerPanel(); });
-    setTheme (makeLcdTheme());
+    setTheme (new ui::themes::vintor::lcd::Theme());
     createSequencerPanel();
 }
 

@@ -1,6 +1,6 @@
 #include "editor/TopBarPanel.h"
 #include "core/Texts.h"
-#include "editor/EditorThemes.h"
+#include "ui/themes/vintor/hardware/MenuBarTheme.h"
 
 #include <cmath>
 
@@ -17,7 +17,7 @@ TopBarPanel::TopBarPanel (Settings& settings, DefaultSettings& defaultSettings, 
     addAndMakeVisible (presetLoader);
     addAndMakeVisible (toolBar);
 
-    setTheme (makeMenuBarTheme());
+    setTheme (new ui::themes::vintor::hardware::MenuBarTheme());
 }
 
 TopBarPanel::~TopBarPanel() = default;

@@ -1,9 +1,9 @@
 #include "editor/VintorPluginEditor.h"
 #include "editor/VintorPluginEditorImpl.h"
 #include "core/DependencyManager.h"
-#include "editor/EditorThemes.h"
 #include "state/SettingsLimits.h"
-#include "editor/HardwareThemeFactory.h"
+#include "ui/themes/vintor/hardware/Theme.h"
+#include "ui/themes/vintor/hardware/TooltipTheme.h"
 #include "ui/theme_system/DefaultThemeSingleton.h"
 
 #include <BackgroundImageData.h>
@@ -49,7 +49,7 @@ VintorPluginEditor::Impl::Impl (orbo::vintor::DependencyManager& dependencyManag
     // Another instance may have written new defaults since this one read them.
     defaultSettings.loadFromFile();
 
-    tooltipWindow.setTheme (orbo::vintor::makeTooltipTheme());
+    tooltipWindow.setTheme (new orbo::ui::themes::vintor::hardware::TooltipTheme());
     tooltipWindow.setTooltipsEnabled (defaultSettings.tooltipsEnabled.get());
 
     addAndMakeVisible (topBar);
@@ -106,7 +106,7 @@ namespace
     void installDefaultTheme()
     {
         if (auto* singleton = orbo::ui::theme_system::DefaultThemeSingleton::getInstance())
-            singleton->theme = orbo::vintor::makeHardwareTheme();
+            singleton->theme = new orbo::ui::themes::vintor::hardware::Theme();
     }
 }
 

@@ -9,8 +9,9 @@ namespace
     constexpr int imageWidth = 2098;
     constexpr int imageHeight = 1440;
 
-    const juce::Colour panelTop (0xff2c2e33);
-    const juce::Colour panelBottom (0xff1a1b1f);
+    // A light, warm aluminium panel: the hardware theme letters its captions in dark slate.
+    const juce::Colour panelTop (0xffe6dfcf);
+    const juce::Colour panelBottom (0xffcfc7b5);
 
     constexpr float railWidth = 38.0f;
 
@@ -115,24 +116,17 @@ namespace
         g.fillRect (area.withTop (area.getBottom() - 2.0f));
     }
 
-    /** Faint separations of the synth panel's rows: pads and voices above, mixer strips below. */
+    /** The synth panel's area, pressed slightly into the front plate. */
     void drawSynthPanel (juce::Graphics& g, const BackgroundLayout& layout)
     {
-        const auto area = scaled (layout.synthPanel).reduced (6.0f);
-        drawRecess (g, area, 10.0f, 0.6f);
-
-        for (const auto fraction : { 0.36f, 0.72f })
-        {
-            const auto y = area.getY() + area.getHeight() * fraction;
-            drawEngravedLine (g, { area.getX() + 24.0f, y }, { area.getRight() - 24.0f, y });
-        }
+        drawRecess (g, scaled (layout.synthPanel).reduced (6.0f), 10.0f, 0.6f);
     }
 
     void drawVignette (juce::Graphics& g)
     {
         const auto centre = juce::Point<float> ((float) imageWidth * 0.5f, (float) imageHeight * 0.45f);
         g.setGradientFill (juce::ColourGradient (juce::Colours::transparentBlack, centre.x, centre.y,
-                                                 juce::Colours::black.withAlpha (0.35f), 0.0f, 0.0f, true));
+                                                 juce::Colours::black.withAlpha (0.18f), 0.0f, 0.0f, true));
         g.fillAll();
     }
 

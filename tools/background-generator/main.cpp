@@ -1,4 +1,4 @@
-// Draws the editor's background, a dark brushed-metal panel with the LCD glass, knob bodies under
+// Draws the editor's background, a light brushed-metal panel with the LCD glass, knob bodies under
 // every dial, pad faces and switch bodies at the places the laid-out editor gives, at twice the
 // editor's size so that it stays sharp at 200 % zoom:
 //   vintor-background-generator resources/background.png
