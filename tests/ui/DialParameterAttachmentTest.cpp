@@ -125,21 +125,28 @@ namespace orbo::ui
         dial.setBounds (0, 0, 42, 42);
         auto attachment = DialParameterAttachment::create (state, "level", std::nullopt, dial);
 
+        // The parameter state writes its tree on a timer: a drag is recorded once the tree holds
+        // the parameter's value, so wait for that rather than for a fixed time.
+        const auto treeHoldsLevel = [this]
+        {
+            const auto value = (float) state.state.getChildWithProperty ("id", "level").getProperty ("value");
+            return juce::approximatelyEqual (value, parameter ("level").get());
+        };
+
         test::TestWindow window (panel);
         window.drag (dial, { 21.0f, 30.0f }, { 21.0f, 20.0f });
-        test::runMessageLoop (150);   // the parameter state writes its tree on a timer
+        ASSERT_TRUE (test::runMessageLoopUntil (treeHoldsLevel));
         const auto afterFirst = parameter ("level").get();
         window.drag (dial, { 21.0f, 30.0f }, { 21.0f, 10.0f });
-        test::runMessageLoop (150);
+        ASSERT_TRUE (test::runMessageLoopUntil (treeHoldsLevel));
         const auto afterSecond = parameter ("level").get();
         ASSERT_GT (afterFirst, 0.0f);
         ASSERT_GT (afterSecond, afterFirst);
 
         undoManager.undo();
-        test::runMessageLoop (150);
-        EXPECT_FLOAT_EQ (parameter ("level").get(), afterFirst) << "one undo takes back one whole drag";
+        EXPECT_TRUE (test::runMessageLoopUntil ([&] { return juce::approximatelyEqual (parameter ("level").get(), afterFirst); }))
+            << "one undo takes back one whole drag";
         undoManager.undo();
-        test::runMessageLoop (150);
-        EXPECT_FLOAT_EQ (parameter ("level").get(), 0.0f);
+        EXPECT_TRUE (test::runMessageLoopUntil ([&] { return juce::approximatelyEqual (parameter ("level").get(), 0.0f); }));
     }
 }
