@@ -83,6 +83,16 @@ namespace
                     juce::Thread::sleep (1);
         }
 
+        /** The plug-in reports a new latency through its own message loop, which may run late on a
+            busy machine: waits up to five seconds for the host side to see `expected`. */
+        static bool latencyBecomes (juce::AudioPluginInstance& instance, int expected)
+        {
+            const auto end = juce::Time::getMillisecondCounter() + 5000;
+            while (instance.getLatencySamples() != expected && juce::Time::getMillisecondCounter() < end)
+                letMessagesRun();
+            return instance.getLatencySamples() == expected;
+        }
+
         /** LV2 carries parameter changes between host and plug-in only while it runs, so state
             tests run a block after changing a value and after restoring. */
         static void runOneBlock (juce::AudioPluginInstance& instance)
@@ -239,7 +249,7 @@ namespace
         auto original = createInstance();
         ASSERT_NE (original, nullptr);
         runOneBlock (*original);
-        EXPECT_EQ (original->getLatencySamples(), 6);
+        EXPECT_TRUE (latencyBecomes (*original, 6));
         juce::MemoryBlock state;
         original->getStateInformation (state);
 
@@ -247,7 +257,7 @@ namespace
         auto instance = createInstance();
         ASSERT_NE (instance, nullptr);
         runOneBlock (*instance);
-        EXPECT_EQ (instance->getLatencySamples(), 4);
+        EXPECT_TRUE (latencyBecomes (*instance, 4));
 
         instance->setStateInformation (state.getData(), (int) state.getSize());
         juce::AudioBuffer<float> buffer (2, maximumBlockSize);
@@ -263,7 +273,7 @@ namespace
             letMessagesRun();
         }
 
-        EXPECT_EQ (instance->getLatencySamples(), 6);
+        EXPECT_TRUE (latencyBecomes (*instance, 6));
         EXPECT_GT (peak, 0.01f);
         orbo::vintor::defaultSettingsFile.deleteFile();
     }
