@@ -11,7 +11,7 @@ namespace orbo::test::gallery
         constexpr State states[] = { State::normal, State::hovered, State::pressed, State::selected, State::disabled };
         const char* const stateNames[] = { "normal", "hovered", "pressed", "selected", "disabled" };
 
-        constexpr int labelWidth = 150;
+        constexpr int labelWidth = 200;
         constexpr int headerHeight = 24;
         constexpr int gap = 4;
 
@@ -19,7 +19,7 @@ namespace orbo::test::gallery
         struct Cell : ui::theme_system::ThemeHoldingComponent
         {
             Cell (ui::theme_system::Theme::Ptr theme, const Row& row, int width, int height)
-                : background (ui::BackgroundKind::Panel, this), widget (row.make())
+                : background (row.cellBackground, this), widget (row.make())
             {
                 setTheme (theme);
                 setSize (width, height);

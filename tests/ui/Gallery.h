@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GuiTest.h"
+#include "ui/BackgroundKind.h"
 #include "ui/theme_system/Theme.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -32,6 +33,9 @@ namespace orbo::test::gallery
         juce::Rectangle<int> bounds;
         /** Undoes what a state left behind (an editor a press opened), after each picture. */
         std::function<void (juce::Component&)> reset = [] (juce::Component&) {};
+        /** What the cell shows behind the widget; a widget that fills itself with the panel
+            colour (a tooltip, a panel background) needs another one to stand out. */
+        ui::BackgroundKind cellBackground = ui::BackgroundKind::Panel;
     };
 
     struct Page

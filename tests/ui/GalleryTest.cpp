@@ -179,6 +179,7 @@ namespace orbo::test::gallery
                                            return std::make_unique<Owner> (kind);
                                        },
                                        [] (juce::Component&, bool) {}, { 20, 10, 130, 40 } });
+                page.rows.back().cellBackground = kind == BackgroundKind::Control ? BackgroundKind::Panel : BackgroundKind::Control;
             }
 
             page.rows.push_back ({ "Slider (no legacy face)", []
@@ -230,6 +231,8 @@ namespace orbo::test::gallery
             page.rows.push_back ({ "One line", tip ("Decay of the kick"), [] (juce::Component&, bool) {}, { 10, 10, 360, 90 } });
             page.rows.push_back ({ "Wrapped", tip ("The time the sound takes to fade away after each hit, from a short click to a long boom"),
                                    [] (juce::Component&, bool) {}, { 10, 10, 360, 90 } });
+            for (auto& row : page.rows)
+                row.cellBackground = BackgroundKind::Control;
             return page;
         }
 
