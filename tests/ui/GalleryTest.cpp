@@ -393,7 +393,7 @@ namespace orbo::test::gallery
         juce::Image cellOf (const juce::File& file, const Page& page, int row, State state)
         {
             const auto picture = juce::ImageFileFormat::loadFrom (file);
-            const auto x = 150 + (int) state * (page.cellWidth + 4);
+            const auto x = 200 + (int) state * (page.cellWidth + 4);
             const auto y = 24 + row * (page.cellHeight + 4);
             return picture.getClippedImage ({ x, y, page.cellWidth, page.cellHeight });
         }
