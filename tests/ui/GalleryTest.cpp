@@ -13,6 +13,13 @@
 #include "ui/TextEditor.h"
 #include "ui/TooltipWindow.h"
 #include "ui/themes/legacy/DefaultTheme.h"
+#include "ui/themes/vintor/PopupMenuLookAndFeel.h"
+#include "ui/themes/vintor/hardware/MenuBarTheme.h"
+#include "ui/themes/vintor/hardware/Theme.h"
+#include "ui/themes/vintor/hardware/TooltipTheme.h"
+#include "ui/themes/vintor/lcd/GridSquareTheme.h"
+#include "ui/themes/vintor/lcd/OverlayTheme.h"
+#include "ui/themes/vintor/lcd/Theme.h"
 #include "ui/theme_system/ThemeHoldingComponent.h"
 
 #include <gtest/gtest.h>
@@ -284,5 +291,187 @@ namespace orbo::test::gallery
             EXPECT_TRUE (file.existsAsFile()) << file.getFullPathName();
             EXPECT_GT (file.getSize(), 1000) << file.getFullPathName();
         }
+    }
+
+    namespace
+    {
+        namespace vintor = orbo::ui::themes::vintor;
+
+        /** Buttons as the product's screens use them: tabs and toggles of the LCD screen, the
+            overlay's round toggle and filled bar, the top bar's icon toggles. */
+        Page productButtonPage()
+        {
+            Page page { "product-buttons", 130, 40, {} };
+            const auto add = [&page] (const juce::String& label, ButtonKind kind, const juce::String& caption,
+                                      std::optional<IconKind> icon, juce::Rectangle<int> bounds)
+            {
+                page.rows.push_back (buttonRow (kind, label, caption, icon));
+                page.rows.back().bounds = bounds;
+            };
+
+            add ("Tab, icon + text", ButtonKind::Tab, "Kick", IconKind::Note, { 15, 10, 100, 20 });
+            add ("Tab, text", ButtonKind::Tab, "A", std::nullopt, { 40, 10, 50, 20 });
+            add ("Toggle, icon", ButtonKind::Toggle, {}, IconKind::Gear, { 51, 6, 28, 28 });
+            add ("Toggle, text", ButtonKind::Toggle, "Play", std::nullopt, { 25, 8, 80, 24 });
+            add ("Toggle, mute icon", ButtonKind::Toggle, {}, IconKind::NoteCrossed, { 51, 6, 28, 28 });
+            add ("Filled", ButtonKind::Filled, "Clear", std::nullopt, { 25, 9, 80, 22 });
+            return page;
+        }
+
+        /** A popup menu as the product draws it: its background and five items (plain, ticked,
+            separator, disabled, with a sub-menu); hovering or selecting highlights the first. */
+        Page menuPage (vintor::PopupMenuKind kind)
+        {
+            struct Menu : theme_system::ThemeHoldingComponent
+            {
+                explicit Menu (vintor::PopupMenuKind k) : lookAndFeel (k, *this) { setRepaintsOnMouseActivity (true); }
+
+                void paint (juce::Graphics& g) override
+                {
+                    lookAndFeel.drawPopupMenuBackground (g, getWidth(), getHeight());
+                    auto y = lookAndFeel.getPopupMenuBorderSize();
+
+                    for (int i = 0; i < (int) items.size(); ++i)
+                    {
+                        int width = 0, height = 0;
+                        lookAndFeel.getIdealPopupMenuItemSize (items[(size_t) i].text, items[(size_t) i].isSeparator, 20, width, height);
+                        lookAndFeel.drawPopupMenuItemWithOptions (g, { 0, y, getWidth(), height }, i == 0 && (highlighted || isMouseOver()),
+                                                                  items[(size_t) i], juce::PopupMenu::Options());
+                        y += height;
+                    }
+                }
+
+                static std::vector<juce::PopupMenu::Item> makeItems()
+                {
+                    std::vector<juce::PopupMenu::Item> result (5);
+                    result[0].text = "Load preset";
+                    result[1].text = "Ticked";
+                    result[1].isTicked = true;
+                    result[2].isSeparator = true;
+                    result[3].text = "Disabled";
+                    result[3].isEnabled = false;
+                    result[4].text = "More";
+                    result[4].subMenu = std::make_unique<juce::PopupMenu>();
+                    return result;
+                }
+
+                vintor::PopupMenuLookAndFeel lookAndFeel;
+                std::vector<juce::PopupMenu::Item> items = makeItems();
+                bool highlighted = false;
+            };
+
+            Page page { "menus", 200, 160, {} };
+            page.rows.push_back ({ "Popup menu", [kind] { return std::make_unique<Menu> (kind); },
+                                   [] (juce::Component& c, bool selected) { as<Menu> (c).highlighted = selected; c.repaint(); },
+                                   { 10, 5, 180, 150 } });
+            return page;
+        }
+
+        /** Combo boxes: the plain face, and the grid square that carries its own theme. */
+        Page comboPage()
+        {
+            Page page { "combo-boxes", 130, 50, {} };
+            const auto combo = [] (bool gridSquare)
+            {
+                return [gridSquare]
+                {
+                    auto box = std::make_unique<ui::ComboBox> ("tip");
+                    box->addItem ("1/16", 1);
+                    box->addItem ("1/32", 2);
+                    box->setSelectedId (1);
+                    if (gridSquare)
+                        box->setTheme (new vintor::lcd::GridSquareTheme());
+                    return box;
+                };
+            };
+            page.rows.push_back ({ "Combo box", combo (false), [] (juce::Component&, bool) {}, { 15, 15, 100, 20 } });
+            page.rows.push_back ({ "Grid square", combo (true), [] (juce::Component&, bool) {}, { 45, 6, 40, 38 } });
+            return page;
+        }
+
+        /** One cell of a written page, as the file holds it. */
+        juce::Image cellOf (const juce::File& file, const Page& page, int row, State state)
+        {
+            const auto picture = juce::ImageFileFormat::loadFrom (file);
+            const auto x = 200 + (int) state * (page.cellWidth + 4);
+            const auto y = 24 + row * (page.cellHeight + 4);
+            return picture.getClippedImage ({ x, y, page.cellWidth, page.cellHeight });
+        }
+
+        /** The smallest channel distance between `colour` and a pixel of `image` inside `area`. */
+        int closestDistance (const juce::Image& image, juce::Colour colour, juce::Rectangle<int> area)
+        {
+            auto closest = 10000;
+            for (int y = area.getY(); y < area.getBottom(); ++y)
+                for (int x = area.getX(); x < area.getRight(); ++x)
+                {
+                    const auto p = image.getPixelAt (x, y);
+                    closest = std::min (closest, std::abs (p.getRed() - colour.getRed()) + std::abs (p.getGreen() - colour.getGreen())
+                                                     + std::abs (p.getBlue() - colour.getBlue()));
+                }
+            return closest;
+        }
+    }
+
+    /** The product's themes on the pages that show them, checked against the product's look as
+        the written pictures hold it. */
+    TEST (Gallery, WritesTheProductThemesInEveryState)
+    {
+        ORBO_REQUIRE_DISPLAY();
+
+        using ThemeMaker = std::function<Theme::Ptr()>;
+        const ThemeMaker hardware = [] { return Theme::Ptr (new vintor::hardware::Theme()); };
+        const ThemeMaker lcd = [] { return Theme::Ptr (new vintor::lcd::Theme()); };
+        const ThemeMaker overlay = [] { return Theme::Ptr (new vintor::lcd::OverlayTheme()); };
+        const ThemeMaker menuBar = [] { return Theme::Ptr (new vintor::hardware::MenuBarTheme()); };
+        const ThemeMaker tooltip = [] { return Theme::Ptr (new vintor::hardware::TooltipTheme()); };
+
+        const auto buttons = productButtonPage();
+        const auto dials = dialPage();
+        const auto tips = tooltipPage();
+
+        for (const auto& page : { buttonPage(), labelPage(), otherPage(), iconPage(), comboPage(), menuPage (vintor::PopupMenuKind::PresetMenu) })
+            writePage ("vintor-hardware", hardware, page);
+        for (const auto& page : { buttonPage(), labelPage(), otherPage(), comboPage() })
+            writePage ("vintor-lcd", lcd, page);
+        for (const auto& page : { labelPage(), otherPage() })
+            writePage ("vintor-lcd-overlay", overlay, page);
+        writePage ("vintor-menu-bar", menuBar, menuPage (vintor::PopupMenuKind::SettingsMenu));
+        writePage ("vintor-menu-bar", menuBar, labelPage());
+
+        const auto hardwareDials = writePage ("vintor-hardware", hardware, dials);
+        const auto lcdButtons = writePage ("vintor-lcd", lcd, buttons);
+        writePage ("vintor-lcd-overlay", overlay, buttons);
+        const auto menuBarButtons = writePage ("vintor-menu-bar", menuBar, buttons);
+        const auto tooltips = writePage ("vintor-tooltip", tooltip, tips);
+
+        const juce::Colour darkTeal (0xff425e60), mint (0xffb3d0c1), sage (0xff9bb7a9), lcdText (0xff003a3e);
+
+        // The top bar's icon toggle (row 2, at 51, 6, 28 x 28): dark teal with a mint icon, solid
+        // mint with a dark-teal icon while hovered.
+        const auto toggle = juce::Rectangle<int> (51, 6, 28, 28);
+        const auto normalToggle = cellOf (menuBarButtons, buttons, 2, State::normal);
+        EXPECT_EQ (normalToggle.getPixelAt (52, 7), darkTeal);
+        EXPECT_LT (closestDistance (normalToggle, mint, toggle), 40);
+        const auto hoveredToggle = cellOf (menuBarButtons, buttons, 2, State::hovered);
+        EXPECT_EQ (hoveredToggle.getPixelAt (52, 7), mint);
+        EXPECT_LT (closestDistance (hoveredToggle, darkTeal, toggle), 40);
+
+        // The LCD tab (row 0, at 15, 10, 100 x 20): selected, solid sage with dark text; otherwise a
+        // sage frame around a faint sage fill.
+        const auto tab = juce::Rectangle<int> (15, 10, 100, 20);
+        const auto selectedTab = cellOf (lcdButtons, buttons, 0, State::selected);
+        EXPECT_EQ (selectedTab.getPixelAt (17, 12), sage);
+        EXPECT_LT (closestDistance (selectedTab, lcdText, tab), 40);
+        const auto plainTab = cellOf (lcdButtons, buttons, 0, State::normal);
+        EXPECT_EQ (plainTab.getPixelAt (15, 20), sage) << "frame";
+        EXPECT_LT (closestDistance (plainTab, darkTeal.overlaidWith (sage.withAlpha (0.25f)), { 17, 12, 1, 1 }), 6) << "faint fill";
+
+        // A Medium dial (row 0): its pointer in off-white.
+        const auto dial = cellOf (hardwareDials, dials, 0, State::normal);
+        EXPECT_LT (closestDistance (dial, juce::Colour (0xfffffdf2), dial.getBounds()), 12);
+
+        // A tooltip (row 0, drawn from 10, 10): yellow.
+        EXPECT_EQ (cellOf (tooltips, tips, 0, State::normal).getPixelAt (12, 12), juce::Colour (0xffffd541));
     }
 }

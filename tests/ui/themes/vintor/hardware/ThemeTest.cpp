@@ -1,6 +1,8 @@
 #include "ui/themes/vintor/hardware/Theme.h"
 
+#include "ui/Button.h"
 #include "ui/ButtonKind.h"
+#include "ui/GuiTest.h"
 #include "ui/ComboBox.h"
 #include "ui/DialWithLabel.h"
 #include "ui/IconPainter.h"
@@ -240,4 +242,23 @@ TEST (HardwareTheme, ReplacingTheDefaultThemeReleasesThePreviousOne)
     singleton.theme = new hardware::Theme();
     EXPECT_EQ (first->getReferenceCount(), 1) << "only this test still holds the first theme";
     EXPECT_EQ (singleton.theme->getReferenceCount(), 1);
+}
+
+// Under a bare hardware theme every button kind resolves to the neutral records: nothing is drawn,
+// and the button wants its caption's width by the font's height.
+TEST (HardwareTheme, ButtonsOfEveryKindAreInvisibleAndMeasureTheirCaption)
+{
+    orbo::test::ScopedDefaultTheme defaultTheme (new hardware::Theme());
+
+    for (int k = 0; k < 8; ++k)
+    {
+        SCOPED_TRACE (k);
+        Button button ((ButtonKind) k, "play");
+        button.setSize (60, 30);
+        EXPECT_TRUE (orbo::test::paintedBounds (orbo::test::snapshot (button)).isEmpty());
+
+        const auto typeface = button.getSpec<TypefaceKind, Typeface> (TypefaceKind::Button);
+        EXPECT_EQ (button.getDesiredSize(),
+                   juce::Rectangle<float> (0.0f, 0.0f, std::ceil (typeface.font.getStringWidthFloat ("PLAY")), typeface.font.getHeight()));
+    }
 }
