@@ -120,7 +120,7 @@ void SynthProcessor::prepareRendering (const SynthOversampler& oversampler)
 
     // Sized for the largest oversampled block whatever the factor, so that a switch of the factor
     // (taken on the audio thread) changes rates but no buffer size.
-    const auto blockSize = (oversampler.getRenderBlockSize() / oversampler.getFactor()) << maximumOversamplingExponent;
+    const auto blockSize = oversampler.getHostBlockSize() << maximumOversamplingExponent;
 
     synthesiser.setCurrentPlaybackSampleRate (rate);
     synthesiser.prepare (blockSize);
@@ -163,7 +163,7 @@ void SynthProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
     }
 
     const auto numSamples = buffer.getNumSamples();
-    const auto maximumPiece = oversampler->getRenderBlockSize() / oversampler->getFactor();
+    const auto maximumPiece = oversampler->getHostBlockSize();
 
     if (numSamples <= maximumPiece)
     {

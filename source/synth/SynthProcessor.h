@@ -10,7 +10,6 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
