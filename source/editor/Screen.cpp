@@ -1,4 +1,5 @@
 #include "editor/Screen.h"
+#include "editor/sequencer/SequencerPanel.h"
 #include "step_sequencer/SequencerState.h"
 
 namespace orbo::vintor
@@ -35,9 +36,8 @@ void Screen::resized()
 
 void Screen::createSequencerPanel()
 {
-    // Stand-in until the sequencer editor's panel is plugged in here.
-    auto panel = std::make_unique<juce::Component>();
-    panel->setInterceptsMouseClicks (false, false);
+    std::unique_ptr<juce::Component> panel = std::make_unique<SequencerPanel> (parameterState, parameters, sequencerState,
+                                                                              guiState, clipboard, undoManager);
 
     std::swap (sequencerPanel, panel);
     panel.reset();

@@ -55,8 +55,21 @@ juce::ValueTree Step::getCCValueTree (int controllerNumber) const
 
 void Step::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier&)
 {
-    if (tree == state || tree.isAChildOf (state))
-        changed.emit();
+    if (tree != state && ! tree.isAChildOf (state))
+        return;
+
+    // The cached values listen to the tree too, but may hear of the change after this listener
+    // (an undo, a paste or a load writes the tree directly): the slots must read the new values.
+    isEnabled.forceUpdateOfCachedValue();
+    midiNoteNumber.forceUpdateOfCachedValue();
+    gateLength.forceUpdateOfCachedValue();
+    velocity.forceUpdateOfCachedValue();
+    condition.forceUpdateOfCachedValue();
+    rollDurationPPQ.forceUpdateOfCachedValue();
+    rollStrokeLength.forceUpdateOfCachedValue();
+    rollVelocityRamp.forceUpdateOfCachedValue();
+
+    changed.emit();
 }
 
 } // namespace orbo::step_sequencer

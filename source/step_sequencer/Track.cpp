@@ -38,8 +38,23 @@ Track::~Track()
 
 void Track::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier&)
 {
-    if (tree == state)
-        changed.emit();
+    if (tree != state)
+        return;
+
+    // The cached values listen to the tree too, but may hear of the change after this listener
+    // (an undo, a paste or a load writes the tree directly): the slots must read the new values.
+    name.forceUpdateOfCachedValue();
+    midiChannel.forceUpdateOfCachedValue();
+    isMuted.forceUpdateOfCachedValue();
+    midiNoteNumber.forceUpdateOfCachedValue();
+    gateLength.forceUpdateOfCachedValue();
+    stepLengthPPQ.forceUpdateOfCachedValue();
+    lastStep.forceUpdateOfCachedValue();
+    stepNudge.forceUpdateOfCachedValue();
+    playbackDirection.forceUpdateOfCachedValue();
+    swing.forceUpdateOfCachedValue();
+
+    changed.emit();
 }
 
 } // namespace orbo::step_sequencer

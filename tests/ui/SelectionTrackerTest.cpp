@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include "ui/SelectionTracker.h"
-#include "ui/IgnoreXErrors.h"
+#include "ui/GuiTest.h"
 
 #include <string>
 #include <vector>
@@ -117,7 +117,7 @@ namespace
 
 TEST (SelectionTracker, ExclusivePressSelectsReportsInOrderAndIgnoresRepeats)
 {
-    if (! orbo::test::displayAvailable()) GTEST_SKIP() << "needs an X display";
+    if (! orbo::test::hasDisplay()) GTEST_SKIP() << "needs an X display";
     Tracked t (SelectionExclusivity::exclusive);
     t.tracker.select (*t.window.items[0], true, juce::sendNotificationSync);
     t.takeLog();
@@ -137,7 +137,7 @@ TEST (SelectionTracker, ExclusivePressSelectsReportsInOrderAndIgnoresRepeats)
 
 TEST (SelectionTracker, LeftButtonOnlyIgnoresOtherButtonsButNotModifiers)
 {
-    if (! orbo::test::displayAvailable()) GTEST_SKIP() << "needs an X display";
+    if (! orbo::test::hasDisplay()) GTEST_SKIP() << "needs an X display";
     Tracked t (SelectionExclusivity::exclusive, MouseButtonSelectMode::leftButtonOnly);
 
     t.window.click (centreOf (1), right);
@@ -153,7 +153,7 @@ TEST (SelectionTracker, LeftButtonOnlyIgnoresOtherButtonsButNotModifiers)
 
 TEST (SelectionTracker, DraggingSelectsTheItemUnderThePointer)
 {
-    if (! orbo::test::displayAvailable()) GTEST_SKIP() << "needs an X display";
+    if (! orbo::test::hasDisplay()) GTEST_SKIP() << "needs an X display";
     Tracked t (SelectionExclusivity::exclusive, MouseButtonSelectMode::leftButtonOnly);
 
     t.window.mouse (centreOf (0), {});
@@ -169,7 +169,7 @@ TEST (SelectionTracker, DraggingSelectsTheItemUnderThePointer)
 
 TEST (SelectionTracker, NonExclusiveDragPaintsThePressedItemsNewState)
 {
-    if (! orbo::test::displayAvailable()) GTEST_SKIP() << "needs an X display";
+    if (! orbo::test::hasDisplay()) GTEST_SKIP() << "needs an X display";
     Tracked t (SelectionExclusivity::nonExclusive);
 
     t.window.mouse (centreOf (0), left);
@@ -189,7 +189,7 @@ TEST (SelectionTracker, NonExclusiveDragPaintsThePressedItemsNewState)
 
 TEST (SelectionTracker, KeysReachTheColumnOnceAnItemWasPressedAndStopAtTheEnds)
 {
-    if (! orbo::test::displayAvailable()) GTEST_SKIP() << "needs an X display";
+    if (! orbo::test::hasDisplay()) GTEST_SKIP() << "needs an X display";
     Tracked t (SelectionExclusivity::exclusive);
     t.window.other.grabKeyboardFocus();
 
@@ -222,7 +222,7 @@ TEST (SelectionTracker, KeysReachTheColumnOnceAnItemWasPressedAndStopAtTheEnds)
 
 TEST (SelectionTracker, ArrowsFromNoHighlightAndReturnWithoutOne)
 {
-    if (! orbo::test::displayAvailable()) GTEST_SKIP() << "needs an X display";
+    if (! orbo::test::hasDisplay()) GTEST_SKIP() << "needs an X display";
     Tracked t (SelectionExclusivity::exclusive);
     t.window.column.grabKeyboardFocus();
 
@@ -237,7 +237,7 @@ TEST (SelectionTracker, ArrowsFromNoHighlightAndReturnWithoutOne)
 
 TEST (SelectionTracker, SelectOnClickAcceptsAtMostFourteenPixelsOfMovement)
 {
-    if (! orbo::test::displayAvailable()) GTEST_SKIP() << "needs an X display";
+    if (! orbo::test::hasDisplay()) GTEST_SKIP() << "needs an X display";
     for (const auto& [moved, selects] : { std::pair { 14, true }, std::pair { 15, false } })
     {
         Tracked t (SelectionExclusivity::exclusive, MouseButtonSelectMode::anyButton, MouseClickSelectMode::selectOnClick);
@@ -252,7 +252,7 @@ TEST (SelectionTracker, SelectOnClickAcceptsAtMostFourteenPixelsOfMovement)
 
 TEST (SelectionTracker, DisabledItemsAreIgnored)
 {
-    if (! orbo::test::displayAvailable()) GTEST_SKIP() << "needs an X display";
+    if (! orbo::test::hasDisplay()) GTEST_SKIP() << "needs an X display";
     Tracked t (SelectionExclusivity::exclusive);
     t.window.items[1]->setEnabled (false);
 
