@@ -4,34 +4,13 @@
 #include "editor/sequencer/SequencerGUIState.h"
 #include "step_sequencer/NoteLength.h"
 #include "ui/DeriveColour.h"
-#include "ui/themes/vintor/ComboBoxPainter.h"
+#include "ui/themes/vintor/lcd/GridSquareTheme.h"
 
 
 #include <cmath>
 
 namespace orbo::vintor
 {
-    namespace
-    {
-        using ui::themes::vintor::ComboBoxPainter;
-
-        ui::theme_system::Theme::Ptr makeGridSquareTheme()
-        {
-            ui::theme_system::Theme::Ptr theme = new ui::theme_system::Theme();
-            const auto kind = ui::ComboBoxKind (0);
-
-            theme->setScheme<ui::ComboBoxKind, std::shared_ptr<ui::theme_system::StyleBase<ui::ComboBox>>> (
-                { { kind, std::make_shared<ComboBoxPainter> (kind) } });
-            theme->setScheme<ui::ComboBoxKind, ComboBoxPainter::LayoutSpec> (
-                { { kind, ComboBoxPainter::LayoutSpec { 38.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, juce::Justification (36) } } });
-            theme->setScheme<ui::ComboBoxKind, ComboBoxPainter::ColourSpec> (
-                { { kind, ComboBoxPainter::ColourSpec { ui::ThemedColour { ui::ColourKind (1), 1.0f }, ui::ThemedColour { ui::ColourKind (7), 1.0f } } } });
-            theme->setScheme<ui::ComboBoxKind, ui::ComboBox::TypefaceSpec> (
-                { { kind, ui::ComboBox::TypefaceSpec { ui::TypefaceKind (7), ui::TypefaceKind (4), ui::TypefaceKind (4), ui::TypefaceKind (4) } } });
-            return theme;
-        }
-    }
-
     SequencerGridComboBox::SequencerGridComboBox (std::shared_ptr<step_sequencer::Track> trackToUse, SequencerGUIState& guiStateToUse)
         : ui::ComboBox (juce::String()),
           track (std::move (trackToUse)),
@@ -39,7 +18,7 @@ namespace orbo::vintor
     {
         trackConnection = track->changed.connect ([this] { repaint(); });
         selectionConnection = guiState.selectedTrackIndexChanged.connect ([this] (int) { repaint(); });
-        setTheme (makeGridSquareTheme());
+        setTheme (new ui::themes::vintor::lcd::GridSquareTheme());
     }
 
     SequencerGridComboBox::~SequencerGridComboBox()

@@ -99,7 +99,9 @@ namespace orbo::vintor
 
     std::optional<juce::Rectangle<int>> SequencerTrackLaneSelector::getSelectedButtonBounds() const
     {
-        const auto index = tracker.getSelectedIndex();
+        // The selected lane, not the tracker's index: the selector may hear of a new lane after
+        // the panel that asks (slots of one signal run in no fixed order).
+        const auto index = (int) guiState.selectedTrackLane.get();
 
         if (index < 0 || index >= (int) buttons.size())
             return std::nullopt;

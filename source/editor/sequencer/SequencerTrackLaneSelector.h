@@ -28,7 +28,8 @@ namespace orbo::vintor
         void resized() override;
         juce::Rectangle<float> getDesiredSize() override;
 
-        /** The bounds of the selected lane's button in the selector, or nothing. */
+        /** The bounds of the button of the selected lane in the selector, or nothing for a lane
+            outside the eight. */
         std::optional<juce::Rectangle<int>> getSelectedButtonBounds() const;
 
         SequencerTrackLaneSelectionButton& getButton (TrackLane lane) { return *buttons[(std::size_t) lane]; }

@@ -2,6 +2,7 @@
 #include "editor/sequencer/SequencerGUIState.h"
 #include "editor/sequencer/SequencerTrackLaneSelector.h"
 #include "ui/GuiTest.h"
+#include "ui/theme_system/StyleBase.h"
 
 namespace
 {
@@ -66,4 +67,77 @@ TEST_F (LaneSelector, AStoredLaneOutsideTheListSelectsNoButton)
     for (int i = 0; i < 8; ++i)
         EXPECT_FALSE (selector->getButton ((TrackLane) i).isSelected()) << i;
     EXPECT_FALSE (selector->getSelectedButtonBounds().has_value());
+}
+
+namespace
+{
+    /** A button style that asks for a width per caption, 20 pixels high. */
+    struct WidthsByText : orbo::ui::theme_system::StyleBase<orbo::ui::Button>
+    {
+        juce::Rectangle<float> getDesiredSize (orbo::ui::Button& button) override
+        {
+            const std::map<juce::String, float> widths { { "Step Grid", 60.0f }, { "Velocity", 50.0f }, { "Conditions", 60.0f }, { "Rolls", 40.0f } };
+            const auto found = widths.find (button.getButtonText());
+            return { 0.0f, 0.0f, found != widths.end() ? found->second : 20.0f, 20.0f };
+        }
+    };
+}
+
+TEST_F (LaneSelector, NeighbouringButtonsOverlapByOnePixel)
+{
+    build();
+    orbo::ui::theme_system::Theme::Ptr theme = new orbo::ui::theme_system::Theme();
+    theme->setScheme<orbo::ui::ButtonKind, std::shared_ptr<orbo::ui::theme_system::StyleBase<orbo::ui::Button>>> (
+        { { orbo::ui::ButtonKind (6), std::make_shared<WidthsByText>() } });
+
+    juce::Component parent;
+    parent.addAndMakeVisible (*selector);
+    orbo::ui::theme_system::ThemeHolder (parent).setTheme (theme);
+
+    EXPECT_EQ (selector->getDesiredSize(), juce::Rectangle<float> (0.0f, 0.0f, 283.0f, 20.0f));
+    selector->setBounds (0, 0, 283, 20);
+
+    const int starts[] = { 0, 59, 108, 167, 206, 225, 244, 263 };
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ (selector->getButton ((TrackLane) i).getX(), starts[i]) << i;
+    EXPECT_EQ (selector->getButton (TrackLane::modulation4).getRight(), 283);
+    EXPECT_EQ (*selector->getSelectedButtonBounds(), juce::Rectangle<int> (0, 0, 60, 20));
+}
+
+#include "editor/sequencer/SequencerControlsPanel.h"
+
+TEST_F (LaneSelector, DecoratorsRunFromTheSelectedLaneButtonToEachVisibleSetting)
+{
+    orbo::ui::theme_system::Theme::Ptr theme = new orbo::ui::theme_system::Theme();
+    theme->setScheme<orbo::ui::ButtonKind, std::shared_ptr<orbo::ui::theme_system::StyleBase<orbo::ui::Button>>> (
+        { { orbo::ui::ButtonKind (6), std::make_shared<WidthsByText>() } });
+
+    juce::Component parent;
+    orbo::ui::theme_system::ThemeHolder (parent).setTheme (theme);
+    vintor::SequencerControlsPanel controls (dependencies().parameterState, dependencies().parameters, sequence(), guiState());
+    parent.addAndMakeVisible (controls);
+    controls.setBounds (0, 0, 953, 40);
+    EXPECT_TRUE (controls.decorators.empty()) << "the step grid has no settings";
+
+    guiState().selectTrack (track (2));
+    guiState().selectTrackLane (TrackLane::conditions);
+    ASSERT_EQ (controls.decorators.size(), 1u);
+    const auto bracket = controls.decorators[0]->getBounds();
+    EXPECT_EQ (bracket.getX(), 108 + 60 / 2) << "the centre of the Conditions button";
+    EXPECT_EQ (bracket.getY(), 30);
+    EXPECT_EQ (bracket.getHeight(), 5);
+    EXPECT_GT (bracket.getWidth(), 0);
+
+    guiState().selectTrackLane (TrackLane::modulation3);
+    ASSERT_EQ (controls.decorators.size(), 2u);
+    EXPECT_EQ (controls.decorators[0]->getX(), 244 + 10);
+    EXPECT_EQ (controls.decorators[0]->getRight(), controls.laneParameters.getX() + 70) << "the centre of the 140-pixel destination chooser";
+
+    auto* first = controls.decorators[0].get();
+    guiState().selectTrack (track (3));
+    EXPECT_EQ (controls.decorators[0].get(), first) << "a track change recolours without rebuilding";
+    EXPECT_NE (orbo::ui::theme_system::ThemeHolder::getAttachedTheme (*first), nullptr);
+
+    guiState().selectTrackLane (TrackLane::rolls);
+    EXPECT_TRUE (controls.decorators.empty());
 }

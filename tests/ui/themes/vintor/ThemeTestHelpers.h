@@ -75,4 +75,16 @@ namespace orbo::test
         return std::abs ((int) a.getAlpha() - (int) b.getAlpha()) + std::abs ((int) a.getRed() - (int) b.getRed())
              + std::abs ((int) a.getGreen() - (int) b.getGreen()) + std::abs ((int) a.getBlue() - (int) b.getBlue());
     }
+
+    /** The smallest colourDistance between `colour` and a pixel of `image` inside `area`: small
+        when something of that colour is drawn there, anti-aliasing notwithstanding. */
+    inline int closestDistance (const juce::Image& image, juce::Colour colour, juce::Rectangle<int> area = { 0, 0, 10000, 10000 })
+    {
+        auto closest = 10000;
+        area = area.getIntersection (image.getBounds());
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                closest = std::min (closest, colourDistance (image.getPixelAt (x, y), colour));
+        return closest;
+    }
 }
