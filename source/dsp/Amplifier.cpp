@@ -18,14 +18,8 @@ void Amplifier::prepare (const juce::dsp::ProcessSpec& spec)
     const auto channels = (size_t) spec.numChannels;
     const auto samples = (size_t) spec.maximumBlockSize;
 
-    if (channels != numChannels || samples != maximumBlockSize)
-    {
-        numChannels = channels;
-        maximumBlockSize = samples;
-        workBuffer.setSize (3, (int) samples);
-    }
-
-    workBuffer.clear();
+    numChannels = channels;
+    maximumBlockSize = samples;
     parameters.prepareSmoothing (spec.sampleRate);
 }
 
@@ -44,7 +38,7 @@ bool Amplifier::fillGains (size_t n, size_t offset, float& constantGain) noexcep
         return false;
     }
 
-    auto* gains = workBuffer.getWritePointer (0);
+    auto* gains = scratch[0].data();
     if (gain.isRamping())
         for (size_t i = 0; i < n; ++i)
             gains[i] = gain.nextValue();
@@ -79,8 +73,8 @@ bool Amplifier::fillPanGains (size_t n, size_t offset, float& constantLeft, floa
         return false;
     }
 
-    auto* left = workBuffer.getWritePointer (1);
-    auto* right = workBuffer.getWritePointer (2);
+    auto* left = scratch[1].data();
+    auto* right = scratch[2].data();
 
     for (size_t i = 0; i < n; ++i)
     {
@@ -107,17 +101,16 @@ void Amplifier::process (const juce::dsp::ProcessContextReplacing<float>& contex
 
     if (context.isBypassed)
     {
-        parameters.gain.skip ((int) n);
-        parameters.pan.skip ((int) n);
+        parameters.gain.advance (n);
+        parameters.pan.advance (n);
         return;
     }
 
     if (maximumBlockSize == 0)
         return;
 
-    // A block longer than prepared is worked through in pieces that fit the scratch buffer.
-    for (size_t offset = 0; offset < n; offset += maximumBlockSize)
-        processPiece (block.getSubBlock (offset, std::min (maximumBlockSize, n - offset)), offset);
+    for (size_t offset = 0; offset < n; offset += pieceLength)
+        processPiece (block.getSubBlock (offset, std::min (pieceLength, n - offset)), offset);
 }
 
 void Amplifier::advance (size_t n, size_t channels) noexcept
@@ -129,9 +122,9 @@ void Amplifier::advance (size_t n, size_t channels) noexcept
     if (std::min (channels, numChannels) == 0 || maximumBlockSize == 0)
         return;
 
-    parameters.gain.step (n);
+    parameters.gain.advance (n);
     if (std::min (channels, numChannels) == 2)
-        parameters.pan.step (n);
+        parameters.pan.advance (n);
 }
 
 void Amplifier::processPiece (juce::dsp::AudioBlock<float> block, size_t offset) noexcept
@@ -144,7 +137,7 @@ void Amplifier::processPiece (juce::dsp::AudioBlock<float> block, size_t offset)
     // Every channel gets the same gain; a stereo pair also its pan gain, applied after it.
     float constantGain = 0.0f;
     const auto gainVaries = fillGains (n, offset, constantGain);
-    const auto* gains = workBuffer.getReadPointer (0);
+    const auto* gains = scratch[0].data();
 
     const bool stereo = channels == 2;
     float panGains[2] = { 1.0f, 1.0f };
@@ -153,7 +146,7 @@ void Amplifier::processPiece (juce::dsp::AudioBlock<float> block, size_t offset)
     for (size_t channel = 0; channel < channels; ++channel)
     {
         auto* x = block.getChannelPointer (channel);
-        const auto* panGain = workBuffer.getReadPointer (1 + (int) channel);
+        const auto* panGain = scratch[channel < 2 ? 1 + channel : 1].data();
         const auto constantPan = panGains[channel < 2 ? channel : 0];
 
         if (! stereo)

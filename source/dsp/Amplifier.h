@@ -6,13 +6,15 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <array>
+
 namespace orbo
 {
 
 /** The gain and pan stage: multiplies a block by a smoothed linear gain plus an optional
     audio-rate gain modulation (added unscaled), limited to 0 .. `maximumGain`, and a stereo
     block also by equal-power pan gains. Blocks of one channel or more than two get no pan.
-    `prepare` sizes every buffer; `process` allocates nothing and takes blocks no wider than
+    `prepare` allocates nothing; `process` allocates nothing and takes blocks no wider than
     prepared, of any length (the modulation inputs must be as long as the block).
     Gains that are constant over a block (no ramp running, a modulation that does not move) are
     computed once and applied as one multiplication per sample. */
@@ -48,8 +50,11 @@ private:
         gains) when the pan does not vary over the piece. */
     bool fillPanGains (size_t numSamples, size_t offset, float& constantLeft, float& constantRight) noexcept;
 
-    // Scratch channels: 0 the gain, 1 and 2 the left and right pan gains.
-    juce::AudioBuffer<float> workBuffer;
+    // The per-sample gains of a piece: the gain, then the left and right pan gains. Held inside
+    // the amplifier, so that preparing it (on any thread) never allocates; longer blocks are
+    // worked through in pieces of this length.
+    static constexpr size_t pieceLength = 256;
+    std::array<std::array<float, pieceLength>, 3> scratch {};
     size_t numChannels = 0;
     size_t maximumBlockSize = 0;
 };

@@ -187,13 +187,19 @@ void EnvelopeGenerator::process (bool bypassed, const juce::dsp::AudioBlock<floa
 
 void EnvelopeGenerator::processTogether (std::initializer_list<EnvelopeGenerator*> envelopes, const juce::dsp::AudioBlock<float>& block) noexcept
 {
+    processTogether (envelopes.begin(), envelopes.size(), block);
+}
+
+void EnvelopeGenerator::processTogether (EnvelopeGenerator* const* envelopes, size_t numEnvelopes, const juce::dsp::AudioBlock<float>& block) noexcept
+{
     const auto n = block.getNumSamples();
     constexpr size_t maximumTogether = 8;
     EnvelopeGenerator* steady[maximumTogether];
     size_t numSteady = 0;
 
-    for (auto* envelope : envelopes)
+    for (size_t e = 0; e < numEnvelopes; ++e)
     {
+        auto* envelope = envelopes[e];
         if (! envelope->beginBlock (n))
             continue;
 
@@ -202,7 +208,8 @@ void EnvelopeGenerator::processTogether (std::initializer_list<EnvelopeGenerator
         else if (numSteady < maximumTogether)
             steady[numSteady++] = envelope;
         else
-            envelope->runSteady (n);
+            for (size_t i = 0; i < n; ++i)
+                envelope->stepSteady (i);
     }
 
     // The envelopes are independent: stepping them together lets their recursions overlap.
@@ -215,15 +222,17 @@ bool EnvelopeGenerator::beginBlock (size_t n) noexcept
 {
     // Only a note-on leaves the rest, and none arrives while a block is processed.
     rested = stage == idle;
-    steadyBlock = false;
 
     updateParameters();
     auto& p = parameters;
     if (n == 0)
         return false;
 
+    signedSamples = signedOutput.connected ? signedOutput.block.getChannelPointer (0) : nullptr;
+    clampedSamples = output.connected ? output.block.getChannelPointer (0) : nullptr;
+
     // Nothing that feeds the stage machine moves over the block (the usual case): amount,
-    // sustain and release are read once and the release runs as its bare recursion.
+    // sustain and release are read once.
     if (! p.amount.isRamping() && ! p.sustain.isRamping()
         && (! amountModulation.connected || amountModulation.isConstant (0, n))
         && (! releaseModulation.connected || releaseModulation.isConstant (0, n)))
@@ -234,11 +243,6 @@ bool EnvelopeGenerator::beginBlock (size_t n) noexcept
             setModulatedRelease (0);
 
         steadyPeak = steadyAmount * steadyAmount * level;
-        steadySigned = signedOutput.connected ? signedOutput.block.getChannelPointer (0) : nullptr;
-        steadyClamped = output.connected ? output.block.getChannelPointer (0) : nullptr;
-        releaseCoefficient = p.releaseSegment.coefficient;
-        releaseOffset = (1.0 - releaseCoefficient) * (0.0 - p.releaseSegment.ratio);
-        steadyBlock = true;
         return true;
     }
 
@@ -257,44 +261,24 @@ bool EnvelopeGenerator::beginBlock (size_t n) noexcept
     return false;
 }
 
-void EnvelopeGenerator::holdOutputs (size_t n) noexcept
-{
-    const auto o = (float) (steadyAmount < 0.0 ? -value : value);
-    if (steadySigned != nullptr)
-        std::fill (steadySigned, steadySigned + n, o);
-    if (steadyClamped != nullptr)
-        std::fill (steadyClamped, steadyClamped + n, std::max (o, 0.0f));
-}
-
-void EnvelopeGenerator::runSteady (size_t n) noexcept
-{
-    for (size_t i = 0; i < n; ++i)
-        stepSteady (i);
-}
-
 void EnvelopeGenerator::stepSteady (size_t i) noexcept
 {
-    if (stage == releaseStage)
-    {
-        // v <- c v + (1 - c)(0 - ratio) until it reaches 0: the release step of tick().
-        value = releaseCoefficient * value + releaseOffset;
-        if (value <= 0.0)
-        {
-            value = 0.0;
-            stage = idle;
-        }
-    }
-    else if (stage != idle)
-    {
-        tick (steadyPeak, steadySustain);
-    }
+    tick (steadyPeak, steadySustain);
+    writeOutputs (i, steadyAmount);
+}
 
-    // writeOutputs() with the block's constants at hand.
-    const auto o = (float) (steadyAmount < 0.0 ? -value : value);
-    if (steadySigned != nullptr)
-        steadySigned[i] = o;
-    if (steadyClamped != nullptr)
-        steadyClamped[i] = std::max (o, 0.0f);
+void EnvelopeGenerator::holdOutputs (size_t n) noexcept
+{
+    // tick() leaves an idle envelope alone, so every sample is the first one again.
+    jassert (stage == idle);
+    if (n == 0)
+        return;
+
+    writeOutputs (0, steadyAmount);
+    if (signedSamples != nullptr)
+        std::fill (signedSamples + 1, signedSamples + n, signedSamples[0]);
+    if (clampedSamples != nullptr)
+        std::fill (clampedSamples + 1, clampedSamples + n, clampedSamples[0]);
 }
 
 double EnvelopeGenerator::amountAt (size_t i) noexcept
@@ -316,10 +300,10 @@ void EnvelopeGenerator::setModulatedRelease (size_t i) noexcept
 void EnvelopeGenerator::writeOutputs (size_t i, double a) noexcept
 {
     const auto o = (float) (a < 0.0 ? -value : value);
-    if (signedOutput.connected)
-        signedOutput.write (i, o);
-    if (output.connected)
-        output.write (i, std::max (o, 0.0f));
+    if (signedSamples != nullptr)
+        signedSamples[i] = o;
+    if (clampedSamples != nullptr)
+        clampedSamples[i] = std::max (o, 0.0f);
 }
 
 void EnvelopeGenerator::noteOn (double newLevel) noexcept

@@ -104,6 +104,7 @@ public:
     /** process() on several envelopes over the same block, not bypassed; their steady blocks
         are stepped together sample by sample, so that the recursions overlap. */
     static void processTogether (std::initializer_list<EnvelopeGenerator*> envelopes, const juce::dsp::AudioBlock<float>& block) noexcept;
+    static void processTogether (EnvelopeGenerator* const* envelopes, size_t numEnvelopes, const juce::dsp::AudioBlock<float>& block) noexcept;
 
     void noteOn (double newLevel) noexcept;
     void noteOff() noexcept;
@@ -127,26 +128,28 @@ private:
     void setHoldSeconds (double seconds) noexcept;
     int stageAfterPeak() const noexcept;
     void startHold() noexcept;
+    /** The envelope's one recursion: one sample of the stage machine towards `peak`. */
     void tick (double peak, double sustainLevel) noexcept;
-    /** Reads the settings; a block in which nothing moves is prepared for stepSteady() (true),
-        any other is rendered at once (false). */
+    /** Sample i of both outputs from the current value and that sample's amount. */
+    void writeOutputs (size_t i, double amount) noexcept;
+    /** Reads the settings and the block's output pointers; a block in which nothing that feeds
+        the stage machine moves is prepared for stepSteady() (true), any other is rendered at
+        once (false). */
     bool beginBlock (size_t numSamples) noexcept;
-    void runSteady (size_t numSamples) noexcept;
-    /** A steady block at rest: the outputs hold the resting value. */
-    void holdOutputs (size_t numSamples) noexcept;
+    /** Sample i of a steady block: tick() and writeOutputs() with the block's constants. */
     void stepSteady (size_t i) noexcept;
+    /** A steady block that starts at rest stays there: n steps of stepSteady() in closed form. */
+    void holdOutputs (size_t numSamples) noexcept;
     double amountAt (size_t i) noexcept;
     void setModulatedRelease (size_t i) noexcept;
-    void writeOutputs (size_t i, double amount) noexcept;
 
     bool rested = false;
 
     // What a steady block holds constant.
-    bool steadyBlock = false;
     double steadyAmount = 0.0, steadySustain = 0.0, steadyPeak = 0.0;
-    double releaseCoefficient = 0.0, releaseOffset = 0.0;
-    float* steadySigned = nullptr;
-    float* steadyClamped = nullptr;
+    // The block's output samples; null for an output that is not connected.
+    float* signedSamples = nullptr;
+    float* clampedSamples = nullptr;
 
     Connection attackConnection, holdConnection, decayConnection, releaseConnection, curveConnection;
 

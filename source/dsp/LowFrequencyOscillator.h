@@ -36,14 +36,11 @@ public:
 
     void process (bool bypassed, size_t numSamples) noexcept
     {
-        auto& p = parameters;
-        p.frequency.updateNonNegative();
-        p.depth.updateUnit();
-        core.updateParameters();
+        updateSettings();
 
         if (bypassed || bypass || ! output.connected)
         {
-            p.depth.skip ((int) numSamples);
+            parameters.depth.advance (numSamples);
             return;
         }
 
@@ -52,23 +49,22 @@ public:
             return ! input.connected || input.isConstant (0, numSamples);
         };
 
-        // Frequency and depth that hold over the block are read once, for its first sample.
-        if (numSamples > 0 && ! p.depth.isRamping() && holds (frequencyModulation) && holds (pitchModulation) && holds (depthModulation))
-        {
-            setFrequencyAt (0);
-            const auto a = depthAt (0);
-            const auto gain = std::abs (a) * a;
-            for (size_t i = 0; i < numSamples; ++i)
-                output.write (i, (float) core.nextSample() * gain);
-            return;
-        }
+        // Frequency and depth that hold over the block are read once, for its first sample:
+        // reading them again would give the same values.
+        const bool steady = numSamples > 0 && ! parameters.depth.isRamping()
+                         && holds (frequencyModulation) && holds (pitchModulation) && holds (depthModulation);
+        float gain = 0.0f;
 
         for (size_t i = 0; i < numSamples; ++i)
         {
-            setFrequencyAt (i);
-            const auto s = core.nextSample();
-            const auto a = depthAt (i);
-            output.write (i, (float) s * (std::abs (a) * a));
+            if (i == 0 || ! steady)
+            {
+                setFrequencyAt (i);
+                const auto a = depthAt (i);
+                gain = std::abs (a) * a;
+            }
+
+            output.write (i, (float) core.nextSample() * gain);
         }
     }
 
@@ -77,19 +73,11 @@ public:
         restarts the core's phase at its next note. */
     void advanceSilently (size_t numSamples) noexcept
     {
-        auto& p = parameters;
-        p.frequency.updateNonNegative();
-        p.depth.updateUnit();
-        core.updateParameters();
+        updateSettings();
+        parameters.depth.advance (numSamples);
 
-        if (bypass || ! output.connected)
-        {
-            p.depth.skip ((int) numSamples);
-            return;
-        }
-
-        p.depth.step (numSamples);
-        juce::FloatVectorOperations::clear (output.block.getChannelPointer (0), (int) numSamples);
+        if (! bypass && output.connected)
+            juce::FloatVectorOperations::clear (output.block.getChannelPointer (0), (int) numSamples);
     }
 
     Parameters parameters;
@@ -103,6 +91,13 @@ public:
     bool bypass = false;
 
 private:
+    void updateSettings() noexcept
+    {
+        parameters.frequency.updateNonNegative();
+        parameters.depth.updateUnit();
+        core.updateParameters();
+    }
+
     /** f = (frequency + frequency modulation) x 2^(pitch modulation / 1200), limited. */
     void setFrequencyAt (size_t i) noexcept
     {

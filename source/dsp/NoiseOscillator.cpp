@@ -10,15 +10,13 @@ void NoiseOscillator::Parameters::resetSmoothing (double newSampleRate, double s
 
 void NoiseOscillator::process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
 {
-    parameters.type.update (silence);
-    parameters.level.updateNonNegative();
-
     auto block = context.getOutputBlock();
     const auto n = block.getNumSamples();
+    updateSettings();
 
     if (context.isBypassed)
     {
-        parameters.level.skip ((int) n);
+        parameters.level.advance (n);
         return;
     }
 
@@ -26,19 +24,7 @@ void NoiseOscillator::process (const juce::dsp::ProcessContextReplacing<float>& 
         return;
 
     auto* samples = block.getChannelPointer (0);
-    const auto fill = [samples, n] (auto& generator)
-    {
-        for (size_t i = 0; i < n; ++i)
-            samples[i] = (float) generator.nextSample();
-    };
-
-    switch (parameters.type.current)
-    {
-        case whiteNoise:         fill (white); break;
-        case gaussianWhiteNoise: gaussianWhite.fill (samples, n); break;
-        case pinkNoise:          fill (pink); break;
-        default:                 juce::FloatVectorOperations::clear (samples, (int) n); break;
-    }
+    generate (samples, n);
 
     for (size_t channel = 1; channel < block.getNumChannels(); ++channel)
         juce::FloatVectorOperations::copy (block.getChannelPointer (channel), samples, (int) n);
@@ -48,18 +34,44 @@ void NoiseOscillator::process (const juce::dsp::ProcessContextReplacing<float>& 
 
 void NoiseOscillator::advance (size_t n) noexcept
 {
+    updateSettings();
+    generate (nullptr, n);
+    parameters.level.advance (n);
+}
+
+void NoiseOscillator::updateSettings() noexcept
+{
     parameters.type.update (silence);
     parameters.level.updateNonNegative();
+}
+
+void NoiseOscillator::generate (float* samples, size_t n) noexcept
+{
+    const auto run = [samples, n] (auto& generator)
+    {
+        if (samples != nullptr)
+            for (size_t i = 0; i < n; ++i)
+                samples[i] = (float) generator.nextSample();
+        else
+            for (size_t i = 0; i < n; ++i)
+                generator.nextSample();
+    };
 
     switch (parameters.type.current)
     {
-        case whiteNoise:         for (size_t i = 0; i < n; ++i) white.nextSample(); break;
-        case gaussianWhiteNoise: gaussianWhite.discard (n); break;
-        case pinkNoise:          for (size_t i = 0; i < n; ++i) pink.nextSample(); break;
-        default:                 break;
+        case whiteNoise: run (white); break;
+        case pinkNoise:  run (pink); break;
+        case gaussianWhiteNoise:
+            if (samples != nullptr)
+                gaussianWhite.fill (samples, n);
+            else
+                gaussianWhite.discard (n);
+            break;
+        default:
+            if (samples != nullptr)
+                juce::FloatVectorOperations::clear (samples, (int) n);
+            break;
     }
-
-    parameters.level.step (n);
 }
 
 } // namespace orbo

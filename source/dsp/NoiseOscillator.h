@@ -38,6 +38,12 @@ public:
     dsp::noise::White white;
     dsp::noise::GaussianWhite gaussianWhite;
     dsp::noise::Pink pink;
+
+private:
+    void updateSettings() noexcept;
+    /** The selected generator over n samples, into `samples` or, when that is null, only moved
+        on by as many: the one loop of both process() and advance(). */
+    void generate (float* samples, size_t numSamples) noexcept;
 };
 
 } // namespace orbo

@@ -56,7 +56,7 @@ public:
     void prepare (const juce::dsp::ProcessSpec& spec)
     {
         if ((size_t) workBuffer.getNumSamples() != spec.maximumBlockSize)
-            workBuffer.setSize (2, (int) spec.maximumBlockSize);
+            workBuffer.setSize (2, (int) spec.maximumBlockSize, false, false, true);
 
         parameters.prepareSmoothing (spec.sampleRate);
         noise.parameters.prepareSmoothing (spec.sampleRate);
@@ -87,7 +87,7 @@ public:
         {
             if (context.isBypassed)
             {
-                p.level.skip ((int) n);
+                p.level.advance (n);
                 return;
             }
 
@@ -122,7 +122,7 @@ public:
         for (size_t offset = 0; offset < n && pieceLength > 0; offset += pieceLength)
         {
             const auto length = std::min (pieceLength, n - offset);
-            p.level.step (length);
+            p.level.advance (length);
             noise.advance (length);
             setShapeGains();
             advanceAmplifier (inputAmplifier, bypassInput, length);
@@ -140,7 +140,7 @@ public:
 
         updateSettings();
         runCore (n, 0, [this] (size_t) { core.skipSample(); });
-        parameters.level.step (n);
+        parameters.level.advance (n);
     }
 
     Parameters parameters;
@@ -191,19 +191,13 @@ private:
         if (n > 0 && (! frequencyModulation.connected || frequencyModulation.isConstant (offset, n))
             && (! pitchModulation.connected || pitchModulation.isConstant (offset, n)))
         {
+            runCore (1, offset, [] (size_t) {});
             if constexpr (hasShapeStage)
-            {
-                runCore (1, offset, [] (size_t) {});
                 for (size_t i = 0; i < n; ++i)
                     destination[i] = (float) core.nextSample();
-                return;
-            }
-            else if (! core.parameters.pulseWidth.isRamping())
-            {
-                runCore (1, offset, [] (size_t) {});
-                core.renderSteady (destination, n);
-                return;
-            }
+            else
+                core.render (destination, n);
+            return;
         }
 
         runCore (n, offset, [this, destination] (size_t i) { destination[i] = (float) core.nextSample(); });

@@ -47,10 +47,9 @@ public:
 
     /** One ramp step: the target when no steps remain, else the next ramp value. */
     float nextValue() noexcept              { return smoother.getNextValue(); }
-    /** Advances the ramp by n samples at once. */
-    void skip (int numSamples) noexcept     { smoother.skip (numSamples); }
-    /** Advances the ramp by n single steps, landing exactly where n calls of nextValue() would. */
-    void step (size_t numSamples) noexcept
+    /** Moves on by n samples exactly as n calls of nextValue() would: step by step while the
+        ramp runs; a ramp at its target stays there. */
+    void advance (size_t numSamples) noexcept
     {
         for (size_t i = 0; i < numSamples && isRamping(); ++i)
             smoother.getNextValue();

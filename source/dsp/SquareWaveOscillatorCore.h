@@ -34,28 +34,39 @@ public:
 
     forcedinline double nextSample() noexcept override
     {
-        const auto p = advance();
-        const auto w = (double) parameters.pulseWidth.nextValue();
-        updateCorrection();
-        return pulseAt (p, w, correction);
+        double sample;
+        render (&sample, 1);
+        return sample;
     }
 
-    /** n samples of nextSample(), for a run in which the frequency (set before) and the pulse
-        width hold: the correction and the phase step are read once. */
-    void renderSteady (float* destination, size_t n) noexcept
+    /** n samples at the frequency set before: nextSample() is a block of one. Per sample the
+        phase steps, the pulse width takes its ramp's next value and the saw correction follows
+        the frequency; once the width holds, both are read once for the rest of the block. */
+    template <typename Sample>
+    forcedinline void render (Sample* destination, size_t n) noexcept
     {
-        jassert (! parameters.pulseWidth.isRamping());
+        size_t i = 0;
+        for (; i < n && parameters.pulseWidth.isRamping(); ++i)
+        {
+            const auto p = advance();
+            const auto w = (double) parameters.pulseWidth.nextValue();
+            updateCorrection();
+            destination[i] = (Sample) pulseAt (p, w, correction);
+        }
+
+        if (i == n)
+            return;
+
         const auto w = (double) parameters.pulseWidth.nextValue();
         updateCorrection();
-
         const auto c = correction;
         const auto increment = phaseIncrement;
         auto next = phase;
-        for (size_t i = 0; i < n; ++i)
+        for (; i < n; ++i)
         {
             const auto p = next;
             next = wrapPhase (p + increment);
-            destination[i] = (float) pulseAt (p, w, c);
+            destination[i] = (Sample) pulseAt (p, w, c);
         }
         phase = next;
     }

@@ -134,8 +134,8 @@ void VAFilter::processWith (std::vector<std::unique_ptr<Filter>>& filters, juce:
     if (bypassed)
     {
         for (auto* ramp : { &p.gain, &p.resonance, &p.third })
-            ramp->skip ((int) n);
-        p.cutoff.skip ((int) n);
+            ramp->advance (n);
+        p.cutoff.advance (n);
         return;
     }
 

@@ -1,6 +1,6 @@
 #include "synth/CymbalVoice.h"
 
-#include "core/AudioParameterFloat.h"
+#include "core/ParameterInfo.h"
 #include "dsp/DecibelsToGain.h"
 #include "synth/CymbalSound.h"
 #include "synth/VoiceParameterAttachment.h"
@@ -9,9 +9,6 @@ namespace orbo::vintor
 {
 namespace
 {
-    // Positions in the Cymbal's parameter group.
-    enum Parameter { decay, pitch, mix, strikeLevel, filterCutoff, resonance, bend, pan, volume };
-
     enum ParameterSource { decaySource, bendSource, strikeSource };
     enum ParameterDestination { decayRelease, bendRelease, bendAmount, strikeAmount };
 
@@ -20,19 +17,25 @@ namespace
     enum RoutingAudioDestination { filterGain, strikeGain, cutoff, filterResonance, blendPosition, tone1Pitch, tone2Pitch, strikePitch, outputPan };
 }
 
-CymbalVoice::CymbalVoice (const Context& context)
-    : SynthesiserVoiceBase (context, { { 108, 109, 118, 119 }, 8, numWorkChannels })
+CymbalVoice::Settings::Settings (const VoiceParameterAttachment& a)
+    : decay (a.find (parameterInfo::cymbalDecay)), pitch (a.find (parameterInfo::cymbalPitch)), mix (a.find (parameterInfo::cymbalMix)),
+      strike (a.find (parameterInfo::cymbalStrike)), filterCutoff (a.find (parameterInfo::cymbalFilterCutoff)),
+      resonance (a.find (parameterInfo::cymbalResonance)), bend (a.find (parameterInfo::cymbalBend)), pan (a.find (parameterInfo::cymbalPan)),
+      volume (a.find (parameterInfo::cymbalVolume))
 {
-    for (auto* envelope : { &decayEnvelope, &bendEnvelope, &strikeEnvelope })
-    {
-        envelope->parameters.attack.value = 0.0004f;
-        envelope->parameters.mode.value = 0;
-        envelope->parameters.noteOffMode.value = 1;
-        envelope->parameters.curve.value = 1;
-    }
+}
 
-    decayEnvelope.parameters.curve.value = 0;
+CymbalVoice::CymbalVoice (const Context& context)
+    : SynthesiserVoiceBase (context, { { 108, 109, 118, 119 }, 8, numWorkChannels, isSound<CymbalSound> }),
+      settings (VoiceParameterAttachment (context.parameterState))
+{
+    setOneShot (decayEnvelope, 0.0004f, 0);
+    setOneShot (bendEnvelope, 0.0004f, 1);
+    setOneShot (strikeEnvelope, 0.0004f, 1);
     strikeEnvelope.parameters.release.value = 0.04f;
+    addEnvelope (decayEnvelope, EnvelopeRole::gate);
+    addEnvelope (bendEnvelope, EnvelopeRole::modulation);
+    addEnvelope (strikeEnvelope, EnvelopeRole::gate);
 
     const auto toneLevel = orbo::dsp::decibelsToGain (-18.0f);
     tone1.parameters.level.value = toneLevel;
@@ -48,92 +51,55 @@ CymbalVoice::CymbalVoice (const Context& context)
     filter.parameters.kind.value = orbo::VAFilter::stateVariable;
     filter.parameters.output.value = orbo::dsp::FilterOutput::bandPass2;
 
-    attachProcessorParameters();
-}
+    using Attachment = VoiceParameterAttachment;
+    const auto& s = settings;
 
-CymbalVoice::~CymbalVoice() = default;
+    setFrequencyLimits (tone1, s.pitch);
+    const auto scaledStart = s.pitch.plain.minimum * pitchRatio, scaledEnd = s.pitch.plain.maximum * pitchRatio;
+    tone2.minimumFrequency = std::min (scaledStart, scaledEnd);
+    tone2.maximumFrequency = std::max (scaledStart, scaledEnd);
+    filter.cutoffLimits = { s.filterCutoff.plain.minimum, s.filterCutoff.plain.maximum };
 
-void CymbalVoice::attachProcessorParameters()
-{
-    const VoiceParameterAttachment attachment (parameterState);
+    Attachment::bind (decayEnvelope.parameters.release, s.decay);
+    Attachment::bind (bendEnvelope.parameters.release, s.decay, [] (float const& seconds) { return seconds * 0.5f; });
+    Attachment::bind (bendEnvelope.parameters.amount, s.bend);
+    Attachment::bind (strikeEnvelope.parameters.amount, s.strike);
+    Attachment::bind (tone1.parameters.frequency, s.pitch);
+    Attachment::bind (tone2.parameters.frequency, s.pitch, [this] (float const& hz) { return hz * pitchRatio; });
+    Attachment::bind (strikeOscillator.parameters.frequency, s.pitch);
+    Attachment::bind (crossFader.parameters.position, s.mix);
+    Attachment::bind (filter.parameters.cutoff, s.filterCutoff);
+    Attachment::bind (filter.parameters.resonance, s.resonance);
+    bindOutputStage (s.volume, s.pan);
 
-    if (const auto limits = attachment.getPlainLimits ("cymbalPitch"))
-    {
-        tone1.minimumFrequency = limits->minimum;
-        tone1.maximumFrequency = limits->maximum;
+    parameterMatrix.controlSources = { &s.decay.modulation(), &s.bend.modulation(), &s.strike.modulation() };
 
-        const auto scaledStart = limits->minimum * pitchRatio;
-        const auto scaledEnd = limits->maximum * pitchRatio;
-        tone2.minimumFrequency = std::min (scaledStart, scaledEnd);
-        tone2.maximumFrequency = std::max (scaledStart, scaledEnd);
-    }
-
-    if (const auto limits = attachment.getPlainLimits ("cymbalFilterCutoff"))
-    {
-        filter.cutoffLimits.minimum = limits->minimum;
-        filter.cutoffLimits.maximum = limits->maximum;
-    }
-
-    attachment.bind (decayEnvelope.parameters.release, "cymbalDecay");
-    attachment.bind (bendEnvelope.parameters.release, "cymbalDecay", [] (float const& seconds) { return seconds * 0.5f; });
-    attachment.bind (bendEnvelope.parameters.amount, "cymbalBend");
-    attachment.bind (strikeEnvelope.parameters.amount, "cymbalStrike");
-    attachment.bind (tone1.parameters.frequency, "cymbalPitch");
-    attachment.bind (tone2.parameters.frequency, "cymbalPitch", [this] (float const& hz) { return hz * pitchRatio; });
-    attachment.bind (strikeOscillator.parameters.frequency, "cymbalPitch");
-    attachment.bind (crossFader.parameters.position, "cymbalMix");
-    attachment.bind (filter.parameters.cutoff, "cymbalFilterCutoff");
-    attachment.bind (filter.parameters.resonance, "cymbalResonance");
-    attachment.bind (outputAmplifier.parameters.gain, "cymbalVolume", orbo::dsp::decibelsToGain);
-    attachment.bind (outputAmplifier.parameters.pan, "cymbalPan");
-
-    parameterMatrix.controlSources[decaySource] = &parameterGroup[decay]->modulationValue;
-    parameterMatrix.controlSources[bendSource] = &parameterGroup[bend]->modulationValue;
-    parameterMatrix.controlSources[strikeSource] = &parameterGroup[strikeLevel]->modulationValue;
-    parameterGroup[pan]->modulationValue.perSample = true;
-
-    if (attachment.setModulationRange (decayEnvelope.releaseModulation, "cymbalDecay"))
-        parameterMatrix.audioDestinations[decayRelease] = &decayEnvelope.releaseModulation;
-    if (attachment.setModulationRange (bendEnvelope.releaseModulation, "cymbalDecay"))
-        parameterMatrix.audioDestinations[bendRelease] = &bendEnvelope.releaseModulation;
-    if (attachment.setModulationRange (bendEnvelope.amountModulation, "cymbalBend"))
-        parameterMatrix.audioDestinations[bendAmount] = &bendEnvelope.amountModulation;
-    VoiceParameterAttachment::setUnitModulationRange (strikeEnvelope.amountModulation);
-    parameterMatrix.audioDestinations[strikeAmount] = &strikeEnvelope.amountModulation;
+    Attachment::setModulationRange (decayEnvelope.releaseModulation, s.decay.plain);
+    Attachment::setModulationRange (bendEnvelope.releaseModulation, s.decay.plain);
+    Attachment::setModulationRange (bendEnvelope.amountModulation, s.bend.plain);
+    Attachment::setUnitModulationRange (strikeEnvelope.amountModulation);
+    parameterMatrix.audioDestinations = { &decayEnvelope.releaseModulation, &bendEnvelope.releaseModulation,
+                                          &bendEnvelope.amountModulation, &strikeEnvelope.amountModulation };
 
     enable (parameterMatrix.controlToAudio[decayRelease][decaySource]);
     enable (parameterMatrix.controlToAudio[bendRelease][decaySource]);
     enable (parameterMatrix.controlToAudio[bendAmount][bendSource]);
     enable (parameterMatrix.controlToAudio[strikeAmount][strikeSource]);
 
-    routingMatrix.audioSources[decayOutput] = &decayEnvelope.output;
-    routingMatrix.audioSources[bendOutput] = &bendEnvelope.signedOutput;
-    routingMatrix.audioSources[strikeOutput] = &strikeEnvelope.output;
-    routingMatrix.controlSources[pitchWheelSource] = &pitchWheel;
-    routingMatrix.controlSources[pitchSource] = &parameterGroup[pitch]->modulationValue;
-    routingMatrix.controlSources[mixSource] = &parameterGroup[mix]->modulationValue;
-    routingMatrix.controlSources[cutoffSource] = &parameterGroup[filterCutoff]->modulationValue;
-    routingMatrix.controlSources[resonanceSource] = &parameterGroup[resonance]->modulationValue;
-    routingMatrix.controlSources[panSource] = &parameterGroup[pan]->modulationValue;
+    routingMatrix.audioSources = { &decayEnvelope.output, &bendEnvelope.signedOutput, &strikeEnvelope.output };
+    routingMatrix.controlSources = { &pitchWheel, &s.pitch.modulation(), &s.mix.modulation(), &s.filterCutoff.modulation(),
+                                     &s.resonance.modulation(), &s.pan.modulation() };
 
-    VoiceParameterAttachment::setUnitModulationRange (filterAmplifier.gainModulation);
-    routingMatrix.audioDestinations[filterGain] = &filterAmplifier.gainModulation;
-    VoiceParameterAttachment::setUnitModulationRange (strikeAmplifier.gainModulation);
-    routingMatrix.audioDestinations[strikeGain] = &strikeAmplifier.gainModulation;
-    if (attachment.setModulationRange (filter.cutoffModulation, "cymbalFilterCutoff"))
-        routingMatrix.audioDestinations[cutoff] = &filter.cutoffModulation;
-    if (attachment.setModulationRange (filter.resonanceModulation, "cymbalResonance"))
-        routingMatrix.audioDestinations[filterResonance] = &filter.resonanceModulation;
-    if (attachment.setModulationRange (crossFader.positionModulation, "cymbalMix"))
-        routingMatrix.audioDestinations[blendPosition] = &crossFader.positionModulation;
-    if (attachment.setModulationRange (tone1.pitchModulation, "cymbalPitch", true))
-        routingMatrix.audioDestinations[tone1Pitch] = &tone1.pitchModulation;
-    if (attachment.setModulationRange (tone2.pitchModulation, "cymbalPitch", true))
-        routingMatrix.audioDestinations[tone2Pitch] = &tone2.pitchModulation;
-    if (attachment.setModulationRange (strikeOscillator.pitchModulation, "cymbalPitch", true))
-        routingMatrix.audioDestinations[strikePitch] = &strikeOscillator.pitchModulation;
-    if (attachment.setModulationRange (outputAmplifier.panModulation, "cymbalPan"))
-        routingMatrix.audioDestinations[outputPan] = &outputAmplifier.panModulation;
+    Attachment::setUnitModulationRange (filterAmplifier.gainModulation);
+    Attachment::setUnitModulationRange (strikeAmplifier.gainModulation);
+    Attachment::setModulationRange (filter.cutoffModulation, s.filterCutoff.plain);
+    Attachment::setModulationRange (filter.resonanceModulation, s.resonance.plain);
+    Attachment::setModulationRange (crossFader.positionModulation, s.mix.plain);
+    for (auto* tone : { &tone1, &tone2, &strikeOscillator })
+        Attachment::setModulationRange (tone->pitchModulation, s.pitch.cents);
+    routingMatrix.audioDestinations = { &filterAmplifier.gainModulation, &strikeAmplifier.gainModulation, &filter.cutoffModulation,
+                                        &filter.resonanceModulation, &crossFader.positionModulation, &tone1.pitchModulation,
+                                        &tone2.pitchModulation, &strikeOscillator.pitchModulation, &outputAmplifier.panModulation };
 
     enable (routingMatrix.audioToAudio[filterGain][decayOutput]);
     enable (routingMatrix.audioToAudio[tone2Pitch][decayOutput], 0.01f);
@@ -150,63 +116,28 @@ void CymbalVoice::attachProcessorParameters()
     enable (routingMatrix.controlToAudio[outputPan][panSource]);
 }
 
-bool CymbalVoice::canPlaySound (juce::SynthesiserSound* sound)
+CymbalVoice::~CymbalVoice() = default;
+
+void CymbalVoice::prepareModules (int blockSize, const juce::dsp::ProcessSpec& mono)
 {
-    return dynamic_cast<CymbalSound*> (sound) != nullptr;
-}
-
-void CymbalVoice::startNote (int, float velocity, juce::SynthesiserSound*, int)
-{
-    const auto level = velocityScale (velocity);
-    decayEnvelope.noteOn (level);
-    bendEnvelope.noteOn (level);
-    strikeEnvelope.noteOn (level);
-
-    publishTriggerLevel (velocity);
-}
-
-void CymbalVoice::stopNote (float, bool allowTailOff)
-{
-    decayEnvelope.noteOff();
-    bendEnvelope.noteOff();
-    strikeEnvelope.noteOff();
-    finishStopNote (allowTailOff);
-}
-
-void CymbalVoice::prepare (int blockSize)
-{
-    const auto rate = getSampleRate();
-    const juce::dsp::ProcessSpec mono { rate, (juce::uint32) blockSize, 1 };
-    const juce::dsp::ProcessSpec stereo { rate, (juce::uint32) blockSize, 2 };
-
-    prepareWorkBuffer (blockSize);
     prepareMatrix (parameterMatrix, blockSize);
     prepareMatrix (routingMatrix, blockSize);
-    decayEnvelope.prepare (mono);
-    bendEnvelope.prepare (mono);
-    strikeEnvelope.prepare (mono);
     tone1.prepare (mono);
     tone2.prepare (mono);
     strikeOscillator.prepare (mono);
-    noise.parameters.prepareSmoothing (rate);
-    crossFader.parameters.prepareSmoothing (rate);
+    noise.parameters.prepareSmoothing (mono.sampleRate);
+    crossFader.parameters.prepareSmoothing (mono.sampleRate);
     filter.prepare (mono);
     strikeAmplifier.prepare (mono);
     filterAmplifier.prepare (mono);
-    outputAmplifier.prepare (stereo);
 }
 
-void CymbalVoice::renderModulation (int numSamples) noexcept
+void CymbalVoice::renderVoice (int startSample, int numSamples) noexcept
 {
-    const auto length = workChannel (0, 0, numSamples);
-
     parameterMatrix.processAudioDestinations ((size_t) numSamples);
-    orbo::EnvelopeGenerator::processTogether ({ &decayEnvelope, &bendEnvelope, &strikeEnvelope }, length);
+    processEnvelopes (numSamples);
     routingMatrix.processAudioDestinations ((size_t) numSamples);
-}
 
-void CymbalVoice::renderSound (int startSample, int numSamples) noexcept
-{
     using Replacing = juce::dsp::ProcessContextReplacing<float>;
 
     auto noiseBlock = workChannel (noiseChannel, startSample, numSamples);
@@ -239,8 +170,6 @@ void CymbalVoice::renderSound (int startSample, int numSamples) noexcept
     filter.process (leftBlock, false);
     filterAmplifier.process (Replacing (leftBlock));
     saturate (leftBlock);
-
-    applyOutputStage (outputAmplifier, startSample, numSamples);
 }
 
 void CymbalVoice::reportVisualisation (int numSamples) noexcept
@@ -248,12 +177,6 @@ void CymbalVoice::reportVisualisation (int numSamples) noexcept
     const auto& cutoffInput = filter.cutoffModulation;
     const auto modulation = cutoffInput.connected ? (double) cutoffInput[(size_t) numSamples - 1] : 0.0;
     publishDeviation ((double) filter.getCurrentCutoff(), modulation * (double) filter.getCutoffModulationDepth());
-}
-
-bool CymbalVoice::hasFinishedSounding() const noexcept
-{
-    // The bend envelope does not hold the note.
-    return decayEnvelope.isIdle() && strikeEnvelope.isIdle();
 }
 
 } // namespace orbo::vintor

@@ -25,23 +25,26 @@ namespace orbo::vintor
 class CymbalVoice : public orbo::SynthesiserVoiceBase
 {
 public:
+    /** The Cymbal's parameters, each found by its descriptor record when the voice is built. */
+    struct Settings
+    {
+        explicit Settings (const VoiceParameterAttachment& attachment);
+
+        VoiceParameter decay, pitch, mix, strike, filterCutoff, resonance, bend, pan, volume;
+    };
+
     explicit CymbalVoice (const Context& context);
     ~CymbalVoice() override;
-
-    bool canPlaySound (juce::SynthesiserSound* sound) override;
-    void startNote (int midiNoteNumber, float velocity, juce::SynthesiserSound*, int currentPitchWheelPosition) override;
-    void stopNote (float velocity, bool allowTailOff) override;
-    void prepare (int blockSize) override;
 
     /** The second tone's frequency ratio to the first (single precision 1.2468892335891724). */
     const float pitchRatio = 1.2468892f;
 
 private:
-    void attachProcessorParameters();
-    void renderModulation (int numSamples) noexcept override;
-    void renderSound (int startSample, int numSamples) noexcept override;
+    void prepareModules (int blockSize, const juce::dsp::ProcessSpec& mono) override;
+    void renderVoice (int startSample, int numSamples) noexcept override;
     void reportVisualisation (int numSamples) noexcept override;
-    bool hasFinishedSounding() const noexcept override;
+
+    const Settings settings;
 
     // Work channels: 0 unused, 1 and 2 the tones, 3 noise, 4 tone sum, 5 blend, 6 strike, 7 and 8
     // the stereo result.
@@ -69,7 +72,6 @@ private:
     orbo::Amplifier strikeAmplifier;
     orbo::VAFilter filter;
     orbo::Amplifier filterAmplifier;
-    orbo::Amplifier outputAmplifier;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CymbalVoice)
 };

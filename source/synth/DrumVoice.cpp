@@ -1,7 +1,6 @@
 #include "synth/DrumVoice.h"
 
-#include "core/AudioParameterFloat.h"
-#include "dsp/DecibelsToGain.h"
+#include "core/ParameterInfo.h"
 #include "synth/DrumSound.h"
 #include "synth/VoiceParameterAttachment.h"
 
@@ -9,9 +8,6 @@ namespace orbo::vintor
 {
 namespace
 {
-    // Positions in the Drum's parameter group.
-    enum Parameter { decay, pitch, bend, fmIntensity, fmFrequency, shape, clickLevel, pan, volume };
-
     enum ParameterSource { decaySource, bendSource, fmIntensitySource, fmFrequencySource };
     enum ParameterDestination { amplitudeRelease, pitchRelease, pitchAmount, fmDepth, fmPitch };
 
@@ -21,76 +17,51 @@ namespace
     enum RoutingControlDestination { bodyShape, clickAmplitude };
 }
 
-DrumVoice::DrumVoice (const Context& context)
-    : SynthesiserVoiceBase (context, { { 104, 105, 114, 115 }, 4, numWorkChannels })
+DrumVoice::Settings::Settings (const VoiceParameterAttachment& a)
+    : decay (a.find (parameterInfo::drumDecay)), pitch (a.find (parameterInfo::drumPitch)), bend (a.find (parameterInfo::drumBend)),
+      fmIntensity (a.find (parameterInfo::drumFMInt)), fmFrequency (a.find (parameterInfo::drumFMFreq)), shape (a.find (parameterInfo::drumShape)),
+      click (a.find (parameterInfo::drumClick)), pan (a.find (parameterInfo::drumPan)), volume (a.find (parameterInfo::drumVolume))
 {
-    auto& amplitude = amplitudeEnvelope.parameters;
-    amplitude.attack.value = 0.002f;
-    amplitude.mode.value = 0;
-    amplitude.noteOffMode.value = 1;
-    amplitude.curve.value = 0;
-
-    auto& pitchShape = pitchEnvelope.parameters;
-    pitchShape.attack.value = 0.002f;
-    pitchShape.mode.value = 0;
-    pitchShape.noteOffMode.value = 1;
-    pitchShape.curve.value = 1;
-
-    oscillatorAmplifier.parameters.gain.value = 0.0f;
-
-    impulse.frequency.value = 380.0f;
-    impulse.startPhase.value = 0.5f;
-    impulse.length.value = 0.5f;
-    impulse.width.value = 0.9f;
-
-    attachProcessorParameters();
 }
 
-DrumVoice::~DrumVoice() = default;
-
-void DrumVoice::attachProcessorParameters()
+DrumVoice::DrumVoice (const Context& context)
+    : SynthesiserVoiceBase (context, { { 104, 105, 114, 115 }, 4, numWorkChannels, isSound<DrumSound> }),
+      settings (VoiceParameterAttachment (context.parameterState))
 {
-    const VoiceParameterAttachment attachment (parameterState);
+    setOneShot (amplitudeEnvelope, 0.002f, 0);
+    setOneShot (pitchEnvelope, 0.002f, 1);
+    addEnvelope (amplitudeEnvelope, EnvelopeRole::gate);
+    addEnvelope (pitchEnvelope, EnvelopeRole::modulation);
+    holdNoteWhilePlaying (impulse);
+    reportPitchOf (oscillator.parameters.frequency, oscillator.pitchModulation);
 
-    if (const auto limits = attachment.getPlainLimits ("drumPitch"))
-    {
-        oscillator.minimumFrequency = limits->minimum;
-        oscillator.maximumFrequency = limits->maximum;
-    }
+    oscillatorAmplifier.parameters.gain.value = 0.0f;
+    setClick (impulse);
 
-    if (const auto limits = attachment.getPlainLimits ("drumFMFreq"))
-    {
-        fmOscillator.minimumFrequency = limits->minimum;
-        fmOscillator.maximumFrequency = limits->maximum;
-    }
+    using Attachment = VoiceParameterAttachment;
+    const auto& s = settings;
 
-    attachment.bind (oscillator.parameters.frequency, "drumPitch");
-    attachment.bind (amplitudeEnvelope.parameters.release, "drumDecay");
-    attachment.bind (pitchEnvelope.parameters.release, "drumDecay");
-    attachment.bind (pitchEnvelope.parameters.amount, "drumBend");
-    attachment.bind (fmOscillator.parameters.frequency, "drumFMFreq");
-    attachment.bind (fmOscillator.parameters.depth, "drumFMInt");
-    attachment.bind (oscillator.shape, "drumShape");
-    attachment.bind (impulse.amplitude, "drumClick");
-    attachment.bind (outputAmplifier.parameters.gain, "drumVolume", orbo::dsp::decibelsToGain);
-    attachment.bind (outputAmplifier.parameters.pan, "drumPan");
+    setFrequencyLimits (oscillator, s.pitch);
+    setFrequencyLimits (fmOscillator, s.fmFrequency);
+    Attachment::bind (oscillator.parameters.frequency, s.pitch);
+    Attachment::bind (amplitudeEnvelope.parameters.release, s.decay);
+    Attachment::bind (pitchEnvelope.parameters.release, s.decay);
+    Attachment::bind (pitchEnvelope.parameters.amount, s.bend);
+    Attachment::bind (fmOscillator.parameters.frequency, s.fmFrequency);
+    Attachment::bind (fmOscillator.parameters.depth, s.fmIntensity);
+    Attachment::bind (oscillator.shape, s.shape);
+    Attachment::bind (impulse.amplitude, s.click);
+    bindOutputStage (s.volume, s.pan);
 
-    parameterMatrix.controlSources[decaySource] = &parameterGroup[decay]->modulationValue;
-    parameterMatrix.controlSources[bendSource] = &parameterGroup[bend]->modulationValue;
-    parameterMatrix.controlSources[fmIntensitySource] = &parameterGroup[fmIntensity]->modulationValue;
-    parameterMatrix.controlSources[fmFrequencySource] = &parameterGroup[fmFrequency]->modulationValue;
-    parameterGroup[pan]->modulationValue.perSample = true;
+    parameterMatrix.controlSources = { &s.decay.modulation(), &s.bend.modulation(), &s.fmIntensity.modulation(), &s.fmFrequency.modulation() };
 
-    if (attachment.setModulationRange (amplitudeEnvelope.releaseModulation, "drumDecay"))
-        parameterMatrix.audioDestinations[amplitudeRelease] = &amplitudeEnvelope.releaseModulation;
-    if (attachment.setModulationRange (pitchEnvelope.releaseModulation, "drumDecay"))
-        parameterMatrix.audioDestinations[pitchRelease] = &pitchEnvelope.releaseModulation;
-    if (attachment.setModulationRange (pitchEnvelope.amountModulation, "drumBend"))
-        parameterMatrix.audioDestinations[pitchAmount] = &pitchEnvelope.amountModulation;
-    VoiceParameterAttachment::setUnitModulationRange (fmOscillator.depthModulation);
-    parameterMatrix.audioDestinations[fmDepth] = &fmOscillator.depthModulation;
-    if (attachment.setModulationRange (fmOscillator.pitchModulation, "drumFMFreq", true))
-        parameterMatrix.audioDestinations[fmPitch] = &fmOscillator.pitchModulation;
+    Attachment::setModulationRange (amplitudeEnvelope.releaseModulation, s.decay.plain);
+    Attachment::setModulationRange (pitchEnvelope.releaseModulation, s.decay.plain);
+    Attachment::setModulationRange (pitchEnvelope.amountModulation, s.bend.plain);
+    Attachment::setUnitModulationRange (fmOscillator.depthModulation);
+    Attachment::setModulationRange (fmOscillator.pitchModulation, s.fmFrequency.cents);
+    parameterMatrix.audioDestinations = { &amplitudeEnvelope.releaseModulation, &pitchEnvelope.releaseModulation, &pitchEnvelope.amountModulation,
+                                          &fmOscillator.depthModulation, &fmOscillator.pitchModulation };
 
     enable (parameterMatrix.controlToAudio[amplitudeRelease][decaySource]);
     enable (parameterMatrix.controlToAudio[pitchRelease][decaySource]);
@@ -98,25 +69,15 @@ void DrumVoice::attachProcessorParameters()
     enable (parameterMatrix.controlToAudio[fmDepth][fmIntensitySource]);
     enable (parameterMatrix.controlToAudio[fmPitch][fmFrequencySource]);
 
-    routingMatrix.audioSources[amplitudeOutput] = &amplitudeEnvelope.output;
-    routingMatrix.audioSources[pitchOutput] = &pitchEnvelope.signedOutput;
-    routingMatrix.audioSources[fmOutput] = &fmOscillator.output;
-    routingMatrix.controlSources[pitchWheelSource] = &pitchWheel;
-    routingMatrix.controlSources[pitchSource] = &parameterGroup[pitch]->modulationValue;
-    routingMatrix.controlSources[shapeSource] = &parameterGroup[shape]->modulationValue;
-    routingMatrix.controlSources[clickSource] = &parameterGroup[clickLevel]->modulationValue;
-    routingMatrix.controlSources[panSource] = &parameterGroup[pan]->modulationValue;
+    routingMatrix.audioSources = { &amplitudeEnvelope.output, &pitchEnvelope.signedOutput, &fmOscillator.output };
+    routingMatrix.controlSources = { &pitchWheel, &s.pitch.modulation(), &s.shape.modulation(), &s.click.modulation(), &s.pan.modulation() };
 
-    VoiceParameterAttachment::setUnitModulationRange (oscillatorAmplifier.gainModulation);
-    routingMatrix.audioDestinations[bodyGain] = &oscillatorAmplifier.gainModulation;
-    if (attachment.setModulationRange (oscillator.pitchModulation, "drumPitch", true))
-        routingMatrix.audioDestinations[bodyPitch] = &oscillator.pitchModulation;
-    if (attachment.setModulationRange (oscillator.frequencyModulation, "drumPitch"))
-        routingMatrix.audioDestinations[bodyFrequency] = &oscillator.frequencyModulation;
-    if (attachment.setModulationRange (outputAmplifier.panModulation, "drumPan"))
-        routingMatrix.audioDestinations[outputPan] = &outputAmplifier.panModulation;
-    routingMatrix.controlDestinations[bodyShape] = &shapeModulation;
-    routingMatrix.controlDestinations[clickAmplitude] = &clickModulation;
+    Attachment::setUnitModulationRange (oscillatorAmplifier.gainModulation);
+    Attachment::setModulationRange (oscillator.pitchModulation, s.pitch.cents);
+    Attachment::setModulationRange (oscillator.frequencyModulation, s.pitch.plain);
+    routingMatrix.audioDestinations = { &oscillatorAmplifier.gainModulation, &oscillator.pitchModulation, &oscillator.frequencyModulation,
+                                        &outputAmplifier.panModulation };
+    routingMatrix.controlDestinations = { &shapeModulation, &clickModulation };
 
     enable (routingMatrix.audioToAudio[bodyGain][amplitudeOutput]);
     enable (routingMatrix.audioToAudio[bodyPitch][pitchOutput]);
@@ -128,12 +89,9 @@ void DrumVoice::attachProcessorParameters()
     enable (routingMatrix.controlToControl[clickAmplitude][clickSource]);
 }
 
-bool DrumVoice::canPlaySound (juce::SynthesiserSound* sound)
-{
-    return dynamic_cast<DrumSound*> (sound) != nullptr;
-}
+DrumVoice::~DrumVoice() = default;
 
-void DrumVoice::startNote (int, float velocity, juce::SynthesiserSound*, int)
+void DrumVoice::startSound (float velocity) noexcept
 {
     // Restarting carrier and modulator together gives every fresh note the same phase relation.
     if (amplitudeEnvelope.isIdle())
@@ -142,45 +100,23 @@ void DrumVoice::startNote (int, float velocity, juce::SynthesiserSound*, int)
         fmOscillator.core.resetPhase();
     }
 
-    const auto level = velocityScale (velocity);
-    amplitudeEnvelope.noteOn (level);
-    pitchEnvelope.noteOn (level);
-
     impulse.trigger (velocity);
-    publishTriggerLevel (velocity);
 }
 
-void DrumVoice::stopNote (float, bool allowTailOff)
+void DrumVoice::prepareModules (int blockSize, const juce::dsp::ProcessSpec& mono)
 {
-    amplitudeEnvelope.noteOff();
-    pitchEnvelope.noteOff();
-    finishStopNote (allowTailOff);
-}
-
-void DrumVoice::prepare (int blockSize)
-{
-    const auto rate = getSampleRate();
-    const juce::dsp::ProcessSpec mono { rate, (juce::uint32) blockSize, 1 };
-    const juce::dsp::ProcessSpec stereo { rate, (juce::uint32) blockSize, 2 };
-
-    prepareWorkBuffer (blockSize);
     prepareMatrix (parameterMatrix, blockSize);
-    amplitudeEnvelope.prepare (mono);
-    pitchEnvelope.prepare (mono);
     fmOscillator.prepare (mono);
     prepareMatrix (routingMatrix, blockSize);
     oscillator.prepare (mono);
     oscillatorAmplifier.prepare (mono);
     impulse.prepare (mono);
-    outputAmplifier.prepare (stereo);
 }
 
-void DrumVoice::renderModulation (int numSamples) noexcept
+void DrumVoice::renderVoice (int startSample, int numSamples) noexcept
 {
-    const auto length = workChannel (0, 0, numSamples);
-
     parameterMatrix.processAudioDestinations ((size_t) numSamples);
-    orbo::EnvelopeGenerator::processTogether ({ &amplitudeEnvelope, &pitchEnvelope }, length);
+    processEnvelopes (numSamples);
     // While the amplitude envelope rests, the body is not rendered (see renderSound) and both cores
     // restart at the next note: the frequency modulation is not needed.
     if (isBodyGatedShut())
@@ -189,48 +125,22 @@ void DrumVoice::renderModulation (int numSamples) noexcept
         fmOscillator.process (false, (size_t) numSamples);
     routingMatrix.processAudioDestinations ((size_t) numSamples);
     routingMatrix.processControlDestinations ((size_t) numSamples);
-}
-
-void DrumVoice::renderSound (int startSample, int numSamples) noexcept
-{
-    using Replacing = juce::dsp::ProcessContextReplacing<float>;
 
     auto bodyBlock = workChannel (body, startSample, numSamples);
     oscillator.shapeModulation = shapeModulation.value;
-    // While the envelope that gates the body rests, the body is multiplied by 0 and its core is
-    // restarted at the next note: only the oscillator's settings, ramps and noise move on.
-    if (isBodyGatedShut())
-        oscillator.advanceSilently ((size_t) numSamples);
-    else
-        oscillator.process (Replacing (bodyBlock));
-    oscillatorAmplifier.process (Replacing (bodyBlock));
+    renderGated (oscillator, amplitudeEnvelope, bodyBlock);
+    oscillatorAmplifier.process (juce::dsp::ProcessContextReplacing<float> (bodyBlock));
 
     auto impulseBlock = workChannel (impulseChannel, startSample, numSamples);
     impulse.amplitudeModulation = clickModulation.value;
-    impulse.process (Replacing (impulseBlock));
+    impulse.process (juce::dsp::ProcessContextReplacing<float> (impulseBlock));
 
-    auto* leftChannel = workBuffer.getWritePointer (left, startSample);
-    juce::FloatVectorOperations::add (leftChannel, bodyBlock.getChannelPointer (0), impulseBlock.getChannelPointer (0), numSamples);
-    applyOutputStage (outputAmplifier, startSample, numSamples);
-}
-
-void DrumVoice::reportVisualisation (int numSamples) noexcept
-{
-    // The frequency modulation is not part of the reported deviation.
-    const auto& pitchInput = oscillator.pitchModulation;
-    const auto cents = pitchInput.connected ? (double) pitchInput[(size_t) numSamples - 1] * (double) pitchInput.width() : 0.0;
-    publishDeviation ((double) oscillator.parameters.frequency.target, cents);
+    juce::FloatVectorOperations::add (mixChannel (startSample), bodyBlock.getChannelPointer (0), impulseBlock.getChannelPointer (0), numSamples);
 }
 
 bool DrumVoice::isBodyGatedShut() const noexcept
 {
     return amplitudeEnvelope.restedThroughLastBlock() && ! oscillator.preShapeOutput.connected;
-}
-
-bool DrumVoice::hasFinishedSounding() const noexcept
-{
-    // The pitch envelope does not hold the note; the click's half cycle does.
-    return amplitudeEnvelope.isIdle() && ! impulse.isActive();
 }
 
 } // namespace orbo::vintor

@@ -21,22 +21,26 @@ namespace orbo::vintor
 class DrumVoice : public orbo::SynthesiserVoiceBase
 {
 public:
+    /** The Drum's parameters, each found by its descriptor record when the voice is built. */
+    struct Settings
+    {
+        explicit Settings (const VoiceParameterAttachment& attachment);
+
+        VoiceParameter decay, pitch, bend, fmIntensity, fmFrequency, shape, click, pan, volume;
+    };
+
     explicit DrumVoice (const Context& context);
     ~DrumVoice() override;
 
-    bool canPlaySound (juce::SynthesiserSound* sound) override;
-    void startNote (int midiNoteNumber, float velocity, juce::SynthesiserSound*, int currentPitchWheelPosition) override;
-    void stopNote (float velocity, bool allowTailOff) override;
-    void prepare (int blockSize) override;
-
 private:
-    void attachProcessorParameters();
-    void renderModulation (int numSamples) noexcept override;
-    void renderSound (int startSample, int numSamples) noexcept override;
-    void reportVisualisation (int numSamples) noexcept override;
-    bool hasFinishedSounding() const noexcept override;
+    void prepareModules (int blockSize, const juce::dsp::ProcessSpec& mono) override;
+    /** A body at rest restarts carrier and modulator together; the click fires. */
+    void startSound (float velocity) noexcept override;
+    void renderVoice (int startSample, int numSamples) noexcept override;
     /** True when the amplitude envelope rested through this block: the body is multiplied by 0. */
     bool isBodyGatedShut() const noexcept;
+
+    const Settings settings;
 
     // Work channels: 0 unused, 1 body, 2 impulse, 3 and 4 the stereo result.
     enum WorkChannel { body = 1, impulseChannel, left, right, numWorkChannels };
@@ -59,7 +63,6 @@ private:
     orbo::Oscillator<VASineWaveOscillatorCore> oscillator;
     orbo::Amplifier oscillatorAmplifier;
     orbo::ImpulseOscillator impulse;
-    orbo::Amplifier outputAmplifier;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DrumVoice)
 };

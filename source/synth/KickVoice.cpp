@@ -1,7 +1,6 @@
 #include "synth/KickVoice.h"
 
-#include "core/AudioParameterFloat.h"
-#include "dsp/DecibelsToGain.h"
+#include "core/ParameterInfo.h"
 #include "synth/KickSound.h"
 #include "synth/VoiceParameterAttachment.h"
 
@@ -9,9 +8,6 @@ namespace orbo::vintor
 {
 namespace
 {
-    // Positions in the Kick's parameter group.
-    enum Parameter { decay, pitch, bend, time, shape, clickLevel, clickType, pan, volume };
-
     // The parameter matrix's sources, and its destinations.
     enum ParameterSource { decaySource, bendSource, timeSource, clickSource };
     enum ParameterDestination { amplitudeRelease, pitchRelease, pitchAmount, clickAmount };
@@ -23,104 +19,76 @@ namespace
     enum RoutingControlDestination { bodyShape };
 }
 
-KickVoice::KickVoice (const Context& context)
-    : SynthesiserVoiceBase (context, { { 102, 103, 112, 113 }, 2, numWorkChannels })
+KickVoice::Settings::Settings (const VoiceParameterAttachment& a)
+    : decay (a.find (parameterInfo::kickDecay)), pitch (a.find (parameterInfo::kickPitch)), bend (a.find (parameterInfo::kickBend)),
+      time (a.find (parameterInfo::kickTime)), shape (a.find (parameterInfo::kickShape)), click (a.find (parameterInfo::kickClick)),
+      clickType (a.find (parameterInfo::kickClickType)), pan (a.find (parameterInfo::kickPan)), volume (a.find (parameterInfo::kickVolume))
 {
-    auto& amplitude = amplitudeEnvelope.parameters;
-    amplitude.attack.value = 0.0014f;
-    amplitude.hold.value = 0.044f;
-    amplitude.amount.value = 0.9f;
-    amplitude.mode.value = 0;
-    amplitude.noteOffMode.value = 1;
-    amplitude.curve.value = 1;
+}
 
-    auto& pitchShape = pitchEnvelope.parameters;
-    pitchShape.attack.value = 0.0014f;
-    pitchShape.mode.value = 0;
-    pitchShape.noteOffMode.value = 1;
-    pitchShape.curve.value = 1;
+KickVoice::KickVoice (const Context& context)
+    : SynthesiserVoiceBase (context, { { 102, 103, 112, 113 }, 2, numWorkChannels, isSound<KickSound> }),
+      settings (VoiceParameterAttachment (context.parameterState))
+{
+    setOneShot (amplitudeEnvelope, 0.0014f, 1);
+    amplitudeEnvelope.parameters.hold.value = 0.044f;
+    amplitudeEnvelope.parameters.amount.value = 0.9f;
+    setOneShot (pitchEnvelope, 0.0014f, 1);
+    setOneShot (clickEnvelope, 0.0f, 1);
+    clickEnvelope.parameters.release.value = 0.036f;
 
-    auto& clickShape = clickEnvelope.parameters;
-    clickShape.release.value = 0.036f;
-    clickShape.mode.value = 0;
-    clickShape.noteOffMode.value = 1;
-    clickShape.curve.value = 1;
+    // The pitch envelope's depth is the bend alone, whatever the velocity.
+    addEnvelope (amplitudeEnvelope, EnvelopeRole::gate);
+    addEnvelope (pitchEnvelope, EnvelopeRole::fixedDepthModulation);
+    addEnvelope (clickEnvelope, EnvelopeRole::gate);
+    reportPitchOf (oscillator.parameters.frequency, oscillator.pitchModulation);
 
     oscillatorAmplifier.parameters.gain.value = 0.0f;
     clickAmplifier.parameters.gain.value = 0.0f;
 
     noise.parameters.type.value = 2;
     noise.parameters.level.value = 0.5f;
+    setClick (impulse);
 
-    impulse.frequency.value = 380.0f;
-    impulse.startPhase.value = 0.5f;
-    impulse.length.value = 0.5f;
-    impulse.width.value = 0.9f;
+    using Attachment = VoiceParameterAttachment;
+    const auto& s = settings;
 
-    attachProcessorParameters();
-}
+    setFrequencyLimits (oscillator, s.pitch);
+    Attachment::bind (oscillator.parameters.frequency, s.pitch);
+    Attachment::bind (amplitudeEnvelope.parameters.release, s.decay);
+    Attachment::bind (pitchEnvelope.parameters.amount, s.bend);
+    Attachment::bind (pitchEnvelope.parameters.release, s.time);
+    Attachment::bind (oscillator.shape, s.shape);
+    Attachment::bind (clickEnvelope.parameters.amount, s.click);
+    Attachment::bind (crossFader.parameters.position, s.clickType);
+    bindOutputStage (s.volume, s.pan);
 
-KickVoice::~KickVoice() = default;
+    parameterMatrix.controlSources[decaySource] = &s.decay.modulation();
+    parameterMatrix.controlSources[bendSource] = &s.bend.modulation();
+    parameterMatrix.controlSources[timeSource] = &s.time.modulation();
+    parameterMatrix.controlSources[clickSource] = &s.click.modulation();
 
-void KickVoice::attachProcessorParameters()
-{
-    const VoiceParameterAttachment attachment (parameterState);
-
-    if (const auto limits = attachment.getPlainLimits ("kickPitch"))
-    {
-        oscillator.minimumFrequency = limits->minimum;
-        oscillator.maximumFrequency = limits->maximum;
-    }
-
-    attachment.bind (oscillator.parameters.frequency, "kickPitch");
-    attachment.bind (amplitudeEnvelope.parameters.release, "kickDecay");
-    attachment.bind (pitchEnvelope.parameters.amount, "kickBend");
-    attachment.bind (pitchEnvelope.parameters.release, "kickTime");
-    attachment.bind (oscillator.shape, "kickShape");
-    attachment.bind (clickEnvelope.parameters.amount, "kickClick");
-    attachment.bind (crossFader.parameters.position, "kickClickType");
-    attachment.bind (outputAmplifier.parameters.gain, "kickVolume", orbo::dsp::decibelsToGain);
-    attachment.bind (outputAmplifier.parameters.pan, "kickPan");
-
-    parameterMatrix.controlSources[decaySource] = &parameterGroup[decay]->modulationValue;
-    parameterMatrix.controlSources[bendSource] = &parameterGroup[bend]->modulationValue;
-    parameterMatrix.controlSources[timeSource] = &parameterGroup[time]->modulationValue;
-    parameterMatrix.controlSources[clickSource] = &parameterGroup[clickLevel]->modulationValue;
-    parameterGroup[pan]->modulationValue.perSample = true;
-
-    if (attachment.setModulationRange (amplitudeEnvelope.releaseModulation, "kickDecay"))
-        parameterMatrix.audioDestinations[amplitudeRelease] = &amplitudeEnvelope.releaseModulation;
-    if (attachment.setModulationRange (pitchEnvelope.releaseModulation, "kickTime"))
-        parameterMatrix.audioDestinations[pitchRelease] = &pitchEnvelope.releaseModulation;
-    if (attachment.setModulationRange (pitchEnvelope.amountModulation, "kickBend"))
-        parameterMatrix.audioDestinations[pitchAmount] = &pitchEnvelope.amountModulation;
-    VoiceParameterAttachment::setUnitModulationRange (clickEnvelope.amountModulation);
-    parameterMatrix.audioDestinations[clickAmount] = &clickEnvelope.amountModulation;
+    Attachment::setModulationRange (amplitudeEnvelope.releaseModulation, s.decay.plain);
+    Attachment::setModulationRange (pitchEnvelope.releaseModulation, s.time.plain);
+    Attachment::setModulationRange (pitchEnvelope.amountModulation, s.bend.plain);
+    Attachment::setUnitModulationRange (clickEnvelope.amountModulation);
+    parameterMatrix.audioDestinations = { &amplitudeEnvelope.releaseModulation, &pitchEnvelope.releaseModulation,
+                                          &pitchEnvelope.amountModulation, &clickEnvelope.amountModulation };
 
     enable (parameterMatrix.controlToAudio[amplitudeRelease][decaySource]);
     enable (parameterMatrix.controlToAudio[pitchRelease][timeSource]);
     enable (parameterMatrix.controlToAudio[pitchAmount][bendSource]);
     enable (parameterMatrix.controlToAudio[clickAmount][clickSource]);
 
-    routingMatrix.audioSources[amplitudeOutput] = &amplitudeEnvelope.output;
-    routingMatrix.audioSources[pitchOutput] = &pitchEnvelope.output;
-    routingMatrix.audioSources[clickOutput] = &clickEnvelope.output;
-    routingMatrix.controlSources[pitchWheelSource] = &pitchWheel;
-    routingMatrix.controlSources[pitchSource] = &parameterGroup[pitch]->modulationValue;
-    routingMatrix.controlSources[shapeSource] = &parameterGroup[shape]->modulationValue;
-    routingMatrix.controlSources[clickTypeSource] = &parameterGroup[clickType]->modulationValue;
-    routingMatrix.controlSources[panSource] = &parameterGroup[pan]->modulationValue;
+    routingMatrix.audioSources = { &amplitudeEnvelope.output, &pitchEnvelope.output, &clickEnvelope.output };
+    routingMatrix.controlSources = { &pitchWheel, &s.pitch.modulation(), &s.shape.modulation(), &s.clickType.modulation(), &s.pan.modulation() };
 
-    VoiceParameterAttachment::setUnitModulationRange (oscillatorAmplifier.gainModulation);
-    routingMatrix.audioDestinations[bodyGain] = &oscillatorAmplifier.gainModulation;
-    if (attachment.setModulationRange (oscillator.pitchModulation, "kickPitch", true))
-        routingMatrix.audioDestinations[bodyPitch] = &oscillator.pitchModulation;
-    VoiceParameterAttachment::setUnitModulationRange (clickAmplifier.gainModulation);
-    routingMatrix.audioDestinations[clickGain] = &clickAmplifier.gainModulation;
-    VoiceParameterAttachment::setUnitModulationRange (crossFader.positionModulation);
-    routingMatrix.audioDestinations[clickBlend] = &crossFader.positionModulation;
-    if (attachment.setModulationRange (outputAmplifier.panModulation, "kickPan"))
-        routingMatrix.audioDestinations[outputPan] = &outputAmplifier.panModulation;
+    Attachment::setUnitModulationRange (oscillatorAmplifier.gainModulation);
+    Attachment::setModulationRange (oscillator.pitchModulation, s.pitch.cents);
+    Attachment::setUnitModulationRange (clickAmplifier.gainModulation);
+    Attachment::setUnitModulationRange (crossFader.positionModulation);
+    routingMatrix.audioDestinations = { &oscillatorAmplifier.gainModulation, &oscillator.pitchModulation, &clickAmplifier.gainModulation,
+                                        &crossFader.positionModulation, &outputAmplifier.panModulation };
     routingMatrix.controlDestinations[bodyShape] = &shapeModulation;
 
     enable (routingMatrix.audioToAudio[bodyGain][amplitudeOutput]);
@@ -133,77 +101,41 @@ void KickVoice::attachProcessorParameters()
     enable (routingMatrix.controlToControl[bodyShape][shapeSource]);
 }
 
-bool KickVoice::canPlaySound (juce::SynthesiserSound* sound)
-{
-    return dynamic_cast<KickSound*> (sound) != nullptr;
-}
+KickVoice::~KickVoice() = default;
 
-void KickVoice::startNote (int, float velocity, juce::SynthesiserSound*, int)
+void KickVoice::startSound (float velocity) noexcept
 {
     // A note on a resting body starts from the core's fixed phase; a retrigger lets it run on.
     if (amplitudeEnvelope.isIdle())
         oscillator.core.resetPhase();
 
-    const auto level = velocityScale (velocity);
-    amplitudeEnvelope.noteOn (level);
-    clickEnvelope.noteOn (level);
-    pitchEnvelope.noteOn (1.0);
-
     impulse.trigger (velocity);
-    publishTriggerLevel (velocity);
 }
 
-void KickVoice::stopNote (float, bool allowTailOff)
+void KickVoice::prepareModules (int blockSize, const juce::dsp::ProcessSpec& mono)
 {
-    amplitudeEnvelope.noteOff();
-    pitchEnvelope.noteOff();
-    clickEnvelope.noteOff();
-    finishStopNote (allowTailOff);
-}
-
-void KickVoice::prepare (int blockSize)
-{
-    const auto rate = getSampleRate();
-    const juce::dsp::ProcessSpec mono { rate, (juce::uint32) blockSize, 1 };
-    const juce::dsp::ProcessSpec stereo { rate, (juce::uint32) blockSize, 2 };
-
-    prepareWorkBuffer (blockSize);
     prepareMatrix (parameterMatrix, blockSize);
-    amplitudeEnvelope.prepare (mono);
-    pitchEnvelope.prepare (mono);
-    clickEnvelope.prepare (mono);
     prepareMatrix (routingMatrix, blockSize);
     oscillator.prepare (mono);
     oscillatorAmplifier.prepare (mono);
-    noise.parameters.prepareSmoothing (rate);
+    noise.parameters.prepareSmoothing (mono.sampleRate);
     impulse.prepare (mono);
     clickAmplifier.prepare (mono);
-    crossFader.parameters.prepareSmoothing (rate);
-    outputAmplifier.prepare (stereo);
+    crossFader.parameters.prepareSmoothing (mono.sampleRate);
 }
 
-void KickVoice::renderModulation (int numSamples) noexcept
+void KickVoice::renderVoice (int startSample, int numSamples) noexcept
 {
-    const auto length = workChannel (0, 0, numSamples);
-
     parameterMatrix.processAudioDestinations ((size_t) numSamples);
-    orbo::EnvelopeGenerator::processTogether ({ &amplitudeEnvelope, &pitchEnvelope, &clickEnvelope }, length);
+    processEnvelopes (numSamples);
     routingMatrix.processAudioDestinations ((size_t) numSamples);
     routingMatrix.processControlDestinations ((size_t) numSamples);
-}
 
-void KickVoice::renderSound (int startSample, int numSamples) noexcept
-{
     using Replacing = juce::dsp::ProcessContextReplacing<float>;
 
     auto bodyBlock = workChannel (body, startSample, numSamples);
     oscillator.shapeModulation = shapeModulation.value;
-    // While the envelope that gates the body rests, the body is multiplied by 0 and its core is
-    // restarted at the next note: only the oscillator's settings, ramps and noise move on.
-    if (amplitudeEnvelope.restedThroughLastBlock() && ! oscillator.preShapeOutput.connected)
-        oscillator.advanceSilently ((size_t) numSamples);
-    else
-        oscillator.process (Replacing (bodyBlock));
+    renderGated (oscillator, amplitudeEnvelope, bodyBlock);
     oscillatorAmplifier.process (Replacing (bodyBlock));
 
     auto noiseBlock = workChannel (noiseChannel, startSample, numSamples);
@@ -218,22 +150,7 @@ void KickVoice::renderSound (int startSample, int numSamples) noexcept
                         0, numSamples);
     clickAmplifier.process (Replacing (clickBlock));
 
-    auto* leftChannel = workBuffer.getWritePointer (left, startSample);
-    juce::FloatVectorOperations::add (leftChannel, bodyBlock.getChannelPointer (0), clickBlock.getChannelPointer (0), numSamples);
-    applyOutputStage (outputAmplifier, startSample, numSamples);
-}
-
-void KickVoice::reportVisualisation (int numSamples) noexcept
-{
-    const auto& pitchInput = oscillator.pitchModulation;
-    const auto cents = pitchInput.connected ? (double) pitchInput[(size_t) numSamples - 1] * (double) pitchInput.width() : 0.0;
-    publishDeviation ((double) oscillator.parameters.frequency.target, cents);
-}
-
-bool KickVoice::hasFinishedSounding() const noexcept
-{
-    // The pitch envelope does not hold the note.
-    return amplitudeEnvelope.isIdle() && clickEnvelope.isIdle();
+    juce::FloatVectorOperations::add (mixChannel (startSample), bodyBlock.getChannelPointer (0), clickBlock.getChannelPointer (0), numSamples);
 }
 
 } // namespace orbo::vintor

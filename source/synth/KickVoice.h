@@ -23,20 +23,24 @@ namespace orbo::vintor
 class KickVoice : public orbo::SynthesiserVoiceBase
 {
 public:
+    /** The Kick's parameters, each found by its descriptor record when the voice is built. */
+    struct Settings
+    {
+        explicit Settings (const VoiceParameterAttachment& attachment);
+
+        VoiceParameter decay, pitch, bend, time, shape, click, clickType, pan, volume;
+    };
+
     explicit KickVoice (const Context& context);
     ~KickVoice() override;
 
-    bool canPlaySound (juce::SynthesiserSound* sound) override;
-    void startNote (int midiNoteNumber, float velocity, juce::SynthesiserSound*, int currentPitchWheelPosition) override;
-    void stopNote (float velocity, bool allowTailOff) override;
-    void prepare (int blockSize) override;
-
 private:
-    void attachProcessorParameters();
-    void renderModulation (int numSamples) noexcept override;
-    void renderSound (int startSample, int numSamples) noexcept override;
-    void reportVisualisation (int numSamples) noexcept override;
-    bool hasFinishedSounding() const noexcept override;
+    void prepareModules (int blockSize, const juce::dsp::ProcessSpec& mono) override;
+    /** A body at rest restarts its phase; the click fires. */
+    void startSound (float velocity) noexcept override;
+    void renderVoice (int startSample, int numSamples) noexcept override;
+
+    const Settings settings;
 
     // Work channels: 0 unused, 1 body, 2 noise, 3 impulse, 4 click, 5 and 6 the stereo result.
     enum WorkChannel { body = 1, noiseChannel, impulseChannel, click, left, right, numWorkChannels };
@@ -61,7 +65,6 @@ private:
     orbo::ImpulseOscillator impulse;
     orbo::CrossFader crossFader;
     orbo::Amplifier clickAmplifier;
-    orbo::Amplifier outputAmplifier;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KickVoice)
 };

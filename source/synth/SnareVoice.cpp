@@ -1,6 +1,6 @@
 #include "synth/SnareVoice.h"
 
-#include "core/AudioParameterFloat.h"
+#include "core/ParameterInfo.h"
 #include "dsp/DecibelsToGain.h"
 #include "synth/SnareSound.h"
 #include "synth/VoiceParameterAttachment.h"
@@ -9,9 +9,6 @@ namespace orbo::vintor
 {
 namespace
 {
-    // Positions in the Snare's parameter group.
-    enum Parameter { noiseLevel, noiseDecay, reverbLevel, reverbDecay, frequency, resonance, bodyLevel, pan, volume };
-
     enum ParameterSource { noiseLevelSource, noiseDecaySource, reverbLevelSource, reverbDecaySource, bodyLevelSource };
     enum ParameterDestination { noiseRelease, noiseAmount, reverbRelease, reverbAmount, bodyAmount };
 
@@ -20,21 +17,26 @@ namespace
     enum RoutingAudioDestination { noiseGain, reverbGain, bodyGain, bodyPitch, bandPassCutoff, bandPassResonance, outputPan };
 }
 
-SnareVoice::SnareVoice (const Context& context)
-    : SynthesiserVoiceBase (context, { { 106, 107, 116, 117 }, 6, numWorkChannels })
+SnareVoice::Settings::Settings (const VoiceParameterAttachment& a)
+    : noise (a.find (parameterInfo::snareNoise)), noiseDecay (a.find (parameterInfo::snareNoiseDecay)), reverb (a.find (parameterInfo::snareReverb)),
+      reverbDecay (a.find (parameterInfo::snareReverbDecay)), frequency (a.find (parameterInfo::snareFrequency)),
+      resonance (a.find (parameterInfo::snareResonance)), body (a.find (parameterInfo::snareBody)), pan (a.find (parameterInfo::snarePan)),
+      volume (a.find (parameterInfo::snareVolume))
 {
-    for (auto* envelope : { &reverbEnvelope, &noiseEnvelope, &bodyEnvelope })
-    {
-        envelope->parameters.mode.value = 0;
-        envelope->parameters.noteOffMode.value = 1;
-        envelope->parameters.curve.value = 1;
-    }
+}
 
-    reverbEnvelope.parameters.attack.value = 0.0004f;
-    noiseEnvelope.parameters.attack.value = 0.0004f;
-    bodyEnvelope.parameters.attack.value = 0.0008f;
+SnareVoice::SnareVoice (const Context& context)
+    : SynthesiserVoiceBase (context, { { 106, 107, 116, 117 }, 6, numWorkChannels, isSound<SnareSound> }),
+      settings (VoiceParameterAttachment (context.parameterState))
+{
+    setOneShot (reverbEnvelope, 0.0004f, 1);
+    setOneShot (noiseEnvelope, 0.0004f, 1);
+    setOneShot (bodyEnvelope, 0.0008f, 1);
     bodyEnvelope.parameters.hold.value = 0.044f;
     bodyEnvelope.parameters.release.value = 0.02f;
+    addEnvelope (reverbEnvelope, EnvelopeRole::gate);
+    addEnvelope (noiseEnvelope, EnvelopeRole::gate);
+    addEnvelope (bodyEnvelope, EnvelopeRole::gate);
 
     reverbNoise.parameters.type.value = 2;
     reverbNoise.parameters.level.value = orbo::dsp::decibelsToGain (-6.0f);
@@ -61,49 +63,31 @@ SnareVoice::SnareVoice (const Context& context)
 
     noiseAmplifier.parameters.gain.value = 0.0f;
 
-    attachProcessorParameters();
-}
+    using Attachment = VoiceParameterAttachment;
+    const auto& s = settings;
 
-SnareVoice::~SnareVoice() = default;
+    reverbBandPass.cutoffLimits = { s.frequency.plain.minimum, s.frequency.plain.maximum };
 
-void SnareVoice::attachProcessorParameters()
-{
-    const VoiceParameterAttachment attachment (parameterState);
+    Attachment::bind (noiseEnvelope.parameters.amount, s.noise);
+    Attachment::bind (noiseEnvelope.parameters.release, s.noiseDecay);
+    Attachment::bind (reverbEnvelope.parameters.amount, s.reverb);
+    Attachment::bind (reverbEnvelope.parameters.release, s.reverbDecay);
+    Attachment::bind (bodyEnvelope.parameters.amount, s.body);
+    Attachment::bind (bodyOscillator.parameters.frequency, s.frequency, [] (float const& hz) { return hz * 0.5f; });
+    Attachment::bind (reverbBandPass.parameters.cutoff, s.frequency);
+    Attachment::bind (reverbBandPass.parameters.resonance, s.resonance);
+    bindOutputStage (s.volume, s.pan);
 
-    if (const auto limits = attachment.getPlainLimits ("snareFrequency"))
-    {
-        reverbBandPass.cutoffLimits.minimum = limits->minimum;
-        reverbBandPass.cutoffLimits.maximum = limits->maximum;
-    }
+    parameterMatrix.controlSources = { &s.noise.modulation(), &s.noiseDecay.modulation(), &s.reverb.modulation(),
+                                       &s.reverbDecay.modulation(), &s.body.modulation() };
 
-    attachment.bind (noiseEnvelope.parameters.amount, "snareNoise");
-    attachment.bind (noiseEnvelope.parameters.release, "snareNoiseDecay");
-    attachment.bind (reverbEnvelope.parameters.amount, "snareReverb");
-    attachment.bind (reverbEnvelope.parameters.release, "snareReverbDecay");
-    attachment.bind (bodyEnvelope.parameters.amount, "snareBody");
-    attachment.bind (bodyOscillator.parameters.frequency, "snareFrequency", [] (float const& hz) { return hz * 0.5f; });
-    attachment.bind (reverbBandPass.parameters.cutoff, "snareFrequency");
-    attachment.bind (reverbBandPass.parameters.resonance, "snareResonance");
-    attachment.bind (outputAmplifier.parameters.pan, "snarePan");
-    attachment.bind (outputAmplifier.parameters.gain, "snareVolume", orbo::dsp::decibelsToGain);
-
-    parameterMatrix.controlSources[noiseLevelSource] = &parameterGroup[noiseLevel]->modulationValue;
-    parameterMatrix.controlSources[noiseDecaySource] = &parameterGroup[noiseDecay]->modulationValue;
-    parameterMatrix.controlSources[reverbLevelSource] = &parameterGroup[reverbLevel]->modulationValue;
-    parameterMatrix.controlSources[reverbDecaySource] = &parameterGroup[reverbDecay]->modulationValue;
-    parameterMatrix.controlSources[bodyLevelSource] = &parameterGroup[bodyLevel]->modulationValue;
-    parameterGroup[pan]->modulationValue.perSample = true;
-
-    if (attachment.setModulationRange (noiseEnvelope.releaseModulation, "snareNoiseDecay"))
-        parameterMatrix.audioDestinations[noiseRelease] = &noiseEnvelope.releaseModulation;
-    VoiceParameterAttachment::setUnitModulationRange (noiseEnvelope.amountModulation);
-    parameterMatrix.audioDestinations[noiseAmount] = &noiseEnvelope.amountModulation;
-    if (attachment.setModulationRange (reverbEnvelope.releaseModulation, "snareReverbDecay"))
-        parameterMatrix.audioDestinations[reverbRelease] = &reverbEnvelope.releaseModulation;
-    VoiceParameterAttachment::setUnitModulationRange (reverbEnvelope.amountModulation);
-    parameterMatrix.audioDestinations[reverbAmount] = &reverbEnvelope.amountModulation;
-    VoiceParameterAttachment::setUnitModulationRange (bodyEnvelope.amountModulation);
-    parameterMatrix.audioDestinations[bodyAmount] = &bodyEnvelope.amountModulation;
+    Attachment::setModulationRange (noiseEnvelope.releaseModulation, s.noiseDecay.plain);
+    Attachment::setUnitModulationRange (noiseEnvelope.amountModulation);
+    Attachment::setModulationRange (reverbEnvelope.releaseModulation, s.reverbDecay.plain);
+    Attachment::setUnitModulationRange (reverbEnvelope.amountModulation);
+    Attachment::setUnitModulationRange (bodyEnvelope.amountModulation);
+    parameterMatrix.audioDestinations = { &noiseEnvelope.releaseModulation, &noiseEnvelope.amountModulation, &reverbEnvelope.releaseModulation,
+                                          &reverbEnvelope.amountModulation, &bodyEnvelope.amountModulation };
 
     enable (parameterMatrix.controlToAudio[noiseAmount][noiseLevelSource]);
     enable (parameterMatrix.controlToAudio[noiseRelease][noiseDecaySource]);
@@ -111,29 +95,19 @@ void SnareVoice::attachProcessorParameters()
     enable (parameterMatrix.controlToAudio[reverbRelease][reverbDecaySource]);
     enable (parameterMatrix.controlToAudio[bodyAmount][bodyLevelSource]);
 
-    routingMatrix.audioSources[noiseOutput] = &noiseEnvelope.output;
-    routingMatrix.audioSources[reverbOutput] = &reverbEnvelope.output;
-    routingMatrix.audioSources[bodyOutput] = &bodyEnvelope.output;
-    routingMatrix.controlSources[pitchWheelSource] = &pitchWheel;
-    routingMatrix.controlSources[frequencySource] = &parameterGroup[frequency]->modulationValue;
-    routingMatrix.controlSources[resonanceSource] = &parameterGroup[resonance]->modulationValue;
-    routingMatrix.controlSources[panSource] = &parameterGroup[pan]->modulationValue;
+    routingMatrix.audioSources = { &noiseEnvelope.output, &reverbEnvelope.output, &bodyEnvelope.output };
+    routingMatrix.controlSources = { &pitchWheel, &s.frequency.modulation(), &s.resonance.modulation(), &s.pan.modulation() };
 
-    VoiceParameterAttachment::setUnitModulationRange (noiseAmplifier.gainModulation);
-    routingMatrix.audioDestinations[noiseGain] = &noiseAmplifier.gainModulation;
-    VoiceParameterAttachment::setUnitModulationRange (reverbAmplifier.gainModulation);
-    routingMatrix.audioDestinations[reverbGain] = &reverbAmplifier.gainModulation;
-    VoiceParameterAttachment::setUnitModulationRange (bodyAmplifier.gainModulation);
-    routingMatrix.audioDestinations[bodyGain] = &bodyAmplifier.gainModulation;
+    Attachment::setUnitModulationRange (noiseAmplifier.gainModulation);
+    Attachment::setUnitModulationRange (reverbAmplifier.gainModulation);
+    Attachment::setUnitModulationRange (bodyAmplifier.gainModulation);
     // The half mapping of the body's frequency does not change the range's ratio.
-    if (attachment.setModulationRange (bodyOscillator.pitchModulation, "snareFrequency", true))
-        routingMatrix.audioDestinations[bodyPitch] = &bodyOscillator.pitchModulation;
-    if (attachment.setModulationRange (reverbBandPass.cutoffModulation, "snareFrequency"))
-        routingMatrix.audioDestinations[bandPassCutoff] = &reverbBandPass.cutoffModulation;
-    if (attachment.setModulationRange (reverbBandPass.resonanceModulation, "snareResonance"))
-        routingMatrix.audioDestinations[bandPassResonance] = &reverbBandPass.resonanceModulation;
-    if (attachment.setModulationRange (outputAmplifier.panModulation, "snarePan"))
-        routingMatrix.audioDestinations[outputPan] = &outputAmplifier.panModulation;
+    Attachment::setModulationRange (bodyOscillator.pitchModulation, s.frequency.cents);
+    Attachment::setModulationRange (reverbBandPass.cutoffModulation, s.frequency.plain);
+    Attachment::setModulationRange (reverbBandPass.resonanceModulation, s.resonance.plain);
+    routingMatrix.audioDestinations = { &noiseAmplifier.gainModulation, &reverbAmplifier.gainModulation, &bodyAmplifier.gainModulation,
+                                        &bodyOscillator.pitchModulation, &reverbBandPass.cutoffModulation,
+                                        &reverbBandPass.resonanceModulation, &outputAmplifier.panModulation };
 
     enable (routingMatrix.audioToAudio[noiseGain][noiseOutput]);
     enable (routingMatrix.audioToAudio[reverbGain][reverbOutput]);
@@ -145,46 +119,20 @@ void SnareVoice::attachProcessorParameters()
     enable (routingMatrix.controlToAudio[outputPan][panSource]);
 }
 
-bool SnareVoice::canPlaySound (juce::SynthesiserSound* sound)
-{
-    return dynamic_cast<SnareSound*> (sound) != nullptr;
-}
+SnareVoice::~SnareVoice() = default;
 
-void SnareVoice::startNote (int, float velocity, juce::SynthesiserSound*, int)
+void SnareVoice::startSound (float) noexcept
 {
     if (bodyEnvelope.isIdle())
         bodyOscillator.core.resetPhase();
-
-    const auto level = velocityScale (velocity);
-    reverbEnvelope.noteOn (level);
-    noiseEnvelope.noteOn (level);
-    bodyEnvelope.noteOn (level);
-
-    publishTriggerLevel (velocity);
 }
 
-void SnareVoice::stopNote (float, bool allowTailOff)
+void SnareVoice::prepareModules (int blockSize, const juce::dsp::ProcessSpec& mono)
 {
-    reverbEnvelope.noteOff();
-    noiseEnvelope.noteOff();
-    bodyEnvelope.noteOff();
-    finishStopNote (allowTailOff);
-}
-
-void SnareVoice::prepare (int blockSize)
-{
-    const auto rate = getSampleRate();
-    const juce::dsp::ProcessSpec mono { rate, (juce::uint32) blockSize, 1 };
-    const juce::dsp::ProcessSpec stereo { rate, (juce::uint32) blockSize, 2 };
-
-    prepareWorkBuffer (blockSize);
     prepareMatrix (parameterMatrix, blockSize);
     prepareMatrix (routingMatrix, blockSize);
-    reverbEnvelope.prepare (mono);
-    noiseEnvelope.prepare (mono);
-    bodyEnvelope.prepare (mono);
-    reverbNoise.parameters.prepareSmoothing (rate);
-    noiseSource.parameters.prepareSmoothing (rate);
+    reverbNoise.parameters.prepareSmoothing (mono.sampleRate);
+    noiseSource.parameters.prepareSmoothing (mono.sampleRate);
     reverbHighPass.prepare (mono);
     reverbBandPass.prepare (mono);
     noiseLowPass.prepare (mono);
@@ -192,20 +140,14 @@ void SnareVoice::prepare (int blockSize)
     reverbAmplifier.prepare (mono);
     bodyAmplifier.prepare (mono);
     noiseAmplifier.prepare (mono);
-    outputAmplifier.prepare (stereo);
 }
 
-void SnareVoice::renderModulation (int numSamples) noexcept
+void SnareVoice::renderVoice (int startSample, int numSamples) noexcept
 {
-    const auto length = workChannel (0, 0, numSamples);
-
     parameterMatrix.processAudioDestinations ((size_t) numSamples);
-    orbo::EnvelopeGenerator::processTogether ({ &reverbEnvelope, &noiseEnvelope, &bodyEnvelope }, length);
+    processEnvelopes (numSamples);
     routingMatrix.processAudioDestinations ((size_t) numSamples);
-}
 
-void SnareVoice::renderSound (int startSample, int numSamples) noexcept
-{
     using Replacing = juce::dsp::ProcessContextReplacing<float>;
 
     auto noiseBlock = workChannel (noiseLayer, startSample, numSamples);
@@ -224,23 +166,12 @@ void SnareVoice::renderSound (int startSample, int numSamples) noexcept
     saturate (reverbBlock);
 
     auto bodyBlock = workChannel (bodyLayer, startSample, numSamples);
-    // While the envelope that gates the body rests, the body is multiplied by 0 and its core is
-    // restarted at the next note: only the oscillator's settings, ramps and noise move on.
-    if (bodyEnvelope.restedThroughLastBlock() && ! bodyOscillator.preShapeOutput.connected)
-        bodyOscillator.advanceSilently ((size_t) numSamples);
-    else
-        bodyOscillator.process (Replacing (bodyBlock));
+    renderGated (bodyOscillator, bodyEnvelope, bodyBlock);
     bodyAmplifier.process (Replacing (bodyBlock));
 
-    auto* leftChannel = workBuffer.getWritePointer (left, startSample);
-    juce::FloatVectorOperations::add (leftChannel, noiseBlock.getChannelPointer (0), reverbBlock.getChannelPointer (0), numSamples);
-    juce::FloatVectorOperations::add (leftChannel, bodyBlock.getChannelPointer (0), numSamples);
-    applyOutputStage (outputAmplifier, startSample, numSamples);
-}
-
-bool SnareVoice::hasFinishedSounding() const noexcept
-{
-    return reverbEnvelope.isIdle() && noiseEnvelope.isIdle() && bodyEnvelope.isIdle();
+    auto* mix = mixChannel (startSample);
+    juce::FloatVectorOperations::add (mix, noiseBlock.getChannelPointer (0), reverbBlock.getChannelPointer (0), numSamples);
+    juce::FloatVectorOperations::add (mix, bodyBlock.getChannelPointer (0), numSamples);
 }
 
 } // namespace orbo::vintor

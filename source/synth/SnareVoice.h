@@ -24,19 +24,24 @@ namespace orbo::vintor
 class SnareVoice : public orbo::SynthesiserVoiceBase
 {
 public:
+    /** The Snare's parameters, each found by its descriptor record when the voice is built. */
+    struct Settings
+    {
+        explicit Settings (const VoiceParameterAttachment& attachment);
+
+        VoiceParameter noise, noiseDecay, reverb, reverbDecay, frequency, resonance, body, pan, volume;
+    };
+
     explicit SnareVoice (const Context& context);
     ~SnareVoice() override;
 
-    bool canPlaySound (juce::SynthesiserSound* sound) override;
-    void startNote (int midiNoteNumber, float velocity, juce::SynthesiserSound*, int currentPitchWheelPosition) override;
-    void stopNote (float velocity, bool allowTailOff) override;
-    void prepare (int blockSize) override;
-
 private:
-    void attachProcessorParameters();
-    void renderModulation (int numSamples) noexcept override;
-    void renderSound (int startSample, int numSamples) noexcept override;
-    bool hasFinishedSounding() const noexcept override;
+    void prepareModules (int blockSize, const juce::dsp::ProcessSpec& mono) override;
+    /** A body at rest restarts its phase. */
+    void startSound (float velocity) noexcept override;
+    void renderVoice (int startSample, int numSamples) noexcept override;
+
+    const Settings settings;
 
     // Work channels: 0 unused, 1 reverb layer, 2 body, 3 noise layer, 4 and 5 the stereo result.
     enum WorkChannel { reverbLayer = 1, bodyLayer, noiseLayer, left, right, numWorkChannels };
@@ -63,7 +68,6 @@ private:
     orbo::NoiseOscillator noiseSource;
     orbo::VAFilter noiseLowPass;
     orbo::Amplifier noiseAmplifier;
-    orbo::Amplifier outputAmplifier;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SnareVoice)
 };

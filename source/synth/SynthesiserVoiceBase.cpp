@@ -1,6 +1,8 @@
 #include "synth/SynthesiserVoiceBase.h"
 
+#include "core/AudioParameterFloat.h"
 #include "core/RealtimeSafeValueBroadcaster.h"
+#include "dsp/DecibelsToGain.h"
 #include "dsp/Waveshapers.h"
 
 #include <cmath>
@@ -9,12 +11,51 @@ namespace orbo
 {
 SynthesiserVoiceBase::SynthesiserVoiceBase (const Context& context, const Layout& layoutToUse)
     : parameterState (context.parameterState),
-      parameterGroup (context.parameterGroup),
       laneSources (context.laneSources),
       visualisation (&context.triggerLevel),
       deviationVisualisation (context.deviation),
       layout (layoutToUse)
 {
+}
+
+void SynthesiserVoiceBase::prepare (int blockSize)
+{
+    const auto rate = getSampleRate();
+    const juce::dsp::ProcessSpec mono { rate, (juce::uint32) blockSize, 1 };
+
+    if (workBuffer.getNumSamples() != blockSize || workBuffer.getNumChannels() != layout.numWorkChannels)
+        workBuffer.setSize (layout.numWorkChannels, blockSize, false, true, true);
+
+    workBuffer.clear();
+    numModulationBuffersInUse = 0;
+
+    for (size_t e = 0; e < numEnvelopes; ++e)
+        envelopes[e]->prepare (mono);
+
+    prepareModules (blockSize, mono);
+    outputAmplifier.prepare ({ rate, (juce::uint32) blockSize, 2 });
+}
+
+void SynthesiserVoiceBase::startNote (int, float velocity, juce::SynthesiserSound*, int)
+{
+    startSound (velocity);
+
+    const auto level = velocityScale (velocity);
+    for (size_t e = 0; e < numEnvelopes; ++e)
+        envelopes[e]->noteOn (envelopeRoles[e] == EnvelopeRole::fixedDepthModulation ? 1.0 : level);
+
+    publishTriggerLevel (velocity);
+}
+
+void SynthesiserVoiceBase::stopNote (float, bool allowTailOff)
+{
+    for (size_t e = 0; e < numEnvelopes; ++e)
+        envelopes[e]->noteOff();
+
+    publishTriggerLevel (0.0f);
+
+    if (! allowTailOff)
+        clearCurrentNote();
 }
 
 double SynthesiserVoiceBase::velocityScale (float velocity) noexcept
@@ -52,8 +93,8 @@ void SynthesiserVoiceBase::renderNextBlock (juce::AudioBuffer<float>& outputBuff
     for (int channel = 0; channel < workBuffer.getNumChannels(); ++channel)
         workBuffer.clear (channel, startSample, numSamples);
 
-    renderModulation (numSamples);
-    renderSound (startSample, numSamples);
+    renderVoice (startSample, numSamples);
+    applyOutputStage (startSample, numSamples);
 
     const auto left = workBuffer.getReadPointer (layout.numWorkChannels - 2, startSample);
     const auto right = workBuffer.getReadPointer (layout.numWorkChannels - 1, startSample);
@@ -78,18 +119,65 @@ void SynthesiserVoiceBase::renderNextBlock (juce::AudioBuffer<float>& outputBuff
         clearCurrentNote();
 }
 
-void SynthesiserVoiceBase::prepareWorkBuffer (int blockSize)
+void SynthesiserVoiceBase::addEnvelope (EnvelopeGenerator& envelope, EnvelopeRole role)
 {
-    if (workBuffer.getNumSamples() != blockSize || workBuffer.getNumChannels() != layout.numWorkChannels)
-        workBuffer.setSize (layout.numWorkChannels, blockSize, false, true, false);
+    jassert (numEnvelopes < maximumEnvelopes);
+    envelopes[numEnvelopes] = &envelope;
+    envelopeRoles[numEnvelopes] = role;
+    ++numEnvelopes;
+}
 
-    workBuffer.clear();
-    modulationBuffers.clear();
+bool SynthesiserVoiceBase::hasFinishedSounding() const noexcept
+{
+    for (size_t e = 0; e < numEnvelopes; ++e)
+        if (envelopeRoles[e] == EnvelopeRole::gate && ! envelopes[e]->isIdle())
+            return false;
+
+    return noteHoldingClick == nullptr || ! noteHoldingClick->isActive();
+}
+
+void SynthesiserVoiceBase::processEnvelopes (int numSamples) noexcept
+{
+    EnvelopeGenerator::processTogether (envelopes.data(), numEnvelopes, workChannel (0, 0, numSamples));
+}
+
+void SynthesiserVoiceBase::setOneShot (EnvelopeGenerator& envelope, float attackSeconds, int curve) noexcept
+{
+    auto& p = envelope.parameters;
+    p.attack.value = attackSeconds;
+    p.mode.value = 0;
+    p.noteOffMode.value = 1;
+    p.curve.value = curve;
+}
+
+void SynthesiserVoiceBase::setClick (ImpulseOscillator& impulse) noexcept
+{
+    impulse.frequency.value = 380.0f;
+    impulse.startPhase.value = 0.5f;
+    impulse.length.value = 0.5f;
+    impulse.width.value = 0.9f;
+}
+
+void SynthesiserVoiceBase::bindOutputStage (const vintor::VoiceParameter& volume, const vintor::VoiceParameter& pan)
+{
+    vintor::VoiceParameterAttachment::bind (outputAmplifier.parameters.gain, volume, orbo::dsp::decibelsToGain);
+    vintor::VoiceParameterAttachment::bind (outputAmplifier.parameters.pan, pan);
+    vintor::VoiceParameterAttachment::setModulationRange (outputAmplifier.panModulation, pan.plain);
+    pan.modulation().perSample = true;
 }
 
 void SynthesiserVoiceBase::connectModulationBuffer (juce::dsp::AudioBlock<float>& block, bool& connected, int blockSize)
 {
-    auto& buffer = modulationBuffers.emplace_back (std::make_unique<juce::AudioBuffer<float>> (1, std::max (blockSize, 1)));
+    // A voice prepared again for the size it has keeps its buffers: the audio thread prepares the
+    // voices when it takes over a new oversampler, and must not allocate there.
+    const auto length = std::max (blockSize, 1);
+    if (numModulationBuffersInUse == modulationBuffers.size())
+        modulationBuffers.push_back (std::make_unique<juce::AudioBuffer<float>> (1, length));
+
+    auto& buffer = modulationBuffers[numModulationBuffersInUse++];
+    if (buffer->getNumSamples() != length)
+        buffer->setSize (1, length, false, false, true);
+
     buffer->clear();
     block = juce::dsp::AudioBlock<float> (*buffer);
     connected = true;
@@ -108,7 +196,12 @@ juce::dsp::AudioBlock<float> SynthesiserVoiceBase::workChannel (int channel, int
         .getSubBlock ((size_t) startSample, (size_t) numSamples);
 }
 
-void SynthesiserVoiceBase::applyOutputStage (Amplifier& outputAmplifier, int startSample, int numSamples) noexcept
+float* SynthesiserVoiceBase::mixChannel (int startSample) noexcept
+{
+    return workBuffer.getWritePointer (layout.numWorkChannels - 2, startSample);
+}
+
+void SynthesiserVoiceBase::applyOutputStage (int startSample, int numSamples) noexcept
 {
     const auto left = layout.numWorkChannels - 2;
     juce::FloatVectorOperations::copy (workBuffer.getWritePointer (left + 1, startSample), workBuffer.getReadPointer (left, startSample), numSamples);
@@ -143,12 +236,14 @@ void SynthesiserVoiceBase::publishDeviation (double frequency, double cents) noe
     deviationVisualisation->store ((float) deviation);
 }
 
-void SynthesiserVoiceBase::finishStopNote (bool allowTailOff) noexcept
+void SynthesiserVoiceBase::reportVisualisation (int numSamples) noexcept
 {
-    publishTriggerLevel (0.0f);
+    if (reportedFrequency == nullptr)
+        return;
 
-    if (! allowTailOff)
-        clearCurrentNote();
+    const auto& pitch = *reportedPitch;
+    const auto cents = pitch.connected ? (double) pitch[(size_t) numSamples - 1] * (double) pitch.width() : 0.0;
+    publishDeviation ((double) reportedFrequency->target, cents);
 }
 
 } // namespace orbo

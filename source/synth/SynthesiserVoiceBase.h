@@ -1,9 +1,11 @@
 #pragma once
 
 #include "core/ModulationRecords.h"
-#include "core/Parameters.h"
 #include "dsp/Amplifier.h"
+#include "dsp/EnvelopeGenerator.h"
+#include "dsp/ImpulseOscillator.h"
 #include "dsp/ModulationCell.h"
+#include "synth/VoiceParameterAttachment.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
@@ -26,10 +28,14 @@ class RealtimeSafeValueBroadcaster;
     and controller messages of any channel reach it, and renders in every sub-block whether a note
     plays or not: envelopes finish, modulation keeps being computed, a silent voice adds zeros.
 
-    A render call: clear the work buffer over the block; renderModulation() (parameter matrix,
-    modulators, routing matrix); renderSound() (the modules, leaving the stereo result in the last
-    two work channels); add that pair to outputs 1-2 and copy it to the voice's direct pair when
-    the output has those channels; reportVisualisation(); end the note once nothing holds it.
+    A render call: clear the work buffer over the block; renderVoice() (parameter matrix,
+    envelopes, modulators, routing matrix, then the modules, leaving the mono result in the
+    second-to-last work channel); the output stage (volume and pan) into the last two work
+    channels; add that pair to outputs 1-2 and copy it to the voice's direct pair when the output
+    has those channels; reportVisualisation(); end the note once nothing holds it.
+
+    A note-on restarts what the voice restarts (startSound()), opens its envelopes and reports the
+    trigger level; a note-off closes them.
 
     Audio thread only, under the synthesiser's lock, except prepare(), which the synthesiser
     calls while nothing renders. */
@@ -40,8 +46,6 @@ public:
     struct Context
     {
         AudioProcessorValueTreeState& parameterState;
-        /** The voice's nine parameters in group order. */
-        const vintor::Parameters::VoiceParameters& parameterGroup;
         /** The voice's four lane sources inside the synthesiser. */
         ModulationValue* laneSources;
         /** The voice's trigger-level broadcaster. */
@@ -51,19 +55,28 @@ public:
     };
 
     /** The voice's fixed facts: its four lane controllers, the first channel of its direct output
-        pair and the number of its work channels. */
+        pair, the number of its work channels and the test for its own sound (isSound<...>). */
     struct Layout
     {
         std::array<int, 4> laneControllers;
         int directOutputChannel;
         int numWorkChannels;
+        bool (*isOwnSound) (juce::SynthesiserSound*);
     };
+
+    /** True for a sound of that type. */
+    template <typename Sound>
+    static bool isSound (juce::SynthesiserSound* sound) { return dynamic_cast<Sound*> (sound) != nullptr; }
 
     SynthesiserVoiceBase (const Context& context, const Layout& layout);
 
-    /** Sizes the voice for blocks of up to blockSize samples at its current sample rate. */
-    virtual void prepare (int blockSize) = 0;
+    /** Sizes the voice for blocks of up to blockSize samples at its current sample rate: the work
+        buffer, the envelopes, prepareModules(), the output stage. */
+    void prepare (int blockSize);
 
+    bool canPlaySound (juce::SynthesiserSound* sound) final { return layout.isOwnSound (sound); }
+    void startNote (int midiNoteNumber, float velocity, juce::SynthesiserSound*, int currentPitchWheelPosition) final;
+    void stopNote (float velocity, bool allowTailOff) final;
     bool isPlayingChannel (int) const override { return true; }
     void pitchWheelMoved (int newPitchWheelValue) override;
     void controllerMoved (int controllerNumber, int newControllerValue) override;
@@ -77,18 +90,70 @@ public:
     static double velocityScale (float velocity) noexcept;
 
 protected:
-    /** Parameter matrix, modulators and routing matrix for numSamples samples. */
-    virtual void renderModulation (int numSamples) noexcept = 0;
-    /** The sound modules over work samples startSample .. startSample + numSamples - 1. */
-    virtual void renderSound (int startSample, int numSamples) noexcept = 0;
-    /** Reports to the visualisations at the end of every render. */
-    virtual void reportVisualisation (int) noexcept {}
-    /** True when the parts whose sound holds the note have come to rest. */
-    virtual bool hasFinishedSounding() const noexcept = 0;
+    /** Everything of prepare() that is the voice's own: matrices and sound modules. */
+    virtual void prepareModules (int blockSize, const juce::dsp::ProcessSpec& mono) = 0;
+    /** What a note-on restarts before the envelopes open: oscillator phases, the click. */
+    virtual void startSound (float) noexcept {}
+    /** The voice's own part of a render: parameter matrix, envelopes (processEnvelopes()),
+        modulators and routing matrix for numSamples samples, then the sound modules over work
+        samples startSample .. startSample + numSamples - 1, the mono result left in
+        mixChannel(). */
+    virtual void renderVoice (int startSample, int numSamples) noexcept = 0;
+    /** Reports to the visualisations at the end of every render; by default the pitch deviation
+        set with reportPitchOf(), if any. */
+    virtual void reportVisualisation (int numSamples) noexcept;
 
-    /** Sizes the work buffer and lets go of the modulation buffers (step 1 of every voice's
-        prepare). */
-    void prepareWorkBuffer (int blockSize);
+    /** What an envelope does for the voice: a gate follows the velocity and holds the note until
+        it rests; a modulation follows the velocity only; a fixed-depth modulation opens at 1. */
+    enum class EnvelopeRole { gate, modulation, fixedDepthModulation };
+
+    /** Adds an envelope that note-on opens, note-off closes and processEnvelopes() runs. */
+    void addEnvelope (EnvelopeGenerator& envelope, EnvelopeRole role);
+
+    /** The note also lasts while this click plays. */
+    void holdNoteWhilePlaying (const ImpulseOscillator& click) noexcept { noteHoldingClick = &click; }
+
+    /** Reports the deviation of this frequency setting (its target) by this pitch modulation. */
+    void reportPitchOf (const SmoothedParameter& frequency, const ModulationInput& pitchModulation) noexcept
+    {
+        reportedFrequency = &frequency;
+        reportedPitch = &pitchModulation;
+    }
+
+    /** All envelopes of the voice over numSamples samples, stepped together. */
+    void processEnvelopes (int numSamples) noexcept;
+
+    /** An envelope that fires once per note: attack, no hold or decay, mode 0, the release
+        finishing the note-off, the given curve. */
+    static void setOneShot (EnvelopeGenerator& envelope, float attackSeconds, int curve) noexcept;
+
+    /** The click of Kick and Drum: one half cycle of a 380 Hz band-limited impulse from phase 0.5,
+        width 0.9. */
+    static void setClick (ImpulseOscillator& impulse) noexcept;
+
+    /** The oscillator's frequency limits: the parameter's range. */
+    template <typename Oscillator>
+    static void setFrequencyLimits (Oscillator& oscillator, const vintor::VoiceParameter& frequency) noexcept
+    {
+        oscillator.minimumFrequency = frequency.plain.minimum;
+        oscillator.maximumFrequency = frequency.plain.maximum;
+    }
+
+    /** Binds the output stage's gain to the volume (in dB) and its pan to the pan, with the pan's
+        modulation spanning the pan range and ramped per sample. */
+    void bindOutputStage (const vintor::VoiceParameter& volume, const vintor::VoiceParameter& pan);
+
+    /** A body oscillator gated by an envelope: while the envelope rested through the block the
+        body is multiplied by 0 and its core restarts at the next note, so only its settings, ramps
+        and noise move on. */
+    template <typename Oscillator>
+    static void renderGated (Oscillator& oscillator, const EnvelopeGenerator& gate, juce::dsp::AudioBlock<float> block) noexcept
+    {
+        if (gate.restedThroughLastBlock() && ! oscillator.preShapeOutput.connected)
+            oscillator.advanceSilently (block.getNumSamples());
+        else
+            oscillator.process (juce::dsp::ProcessContextReplacing<float> (block));
+    }
 
     /** Gives every wired audio-rate source and destination of a matrix a new cleared buffer of
         blockSize samples and connects it, and prepares the ramps of its control-rate ports for
@@ -113,10 +178,8 @@ protected:
     /** The work channel as a one-channel block over the render range. */
     juce::dsp::AudioBlock<float> workChannel (int channel, int startSample, int numSamples) noexcept;
 
-    /** The last step of every voice's sound: the mono result in the second-to-last work channel
-        is copied into the last one, and the pair runs through the output amplifier (volume and
-        pan). */
-    void applyOutputStage (Amplifier& outputAmplifier, int startSample, int numSamples) noexcept;
+    /** The work channel that receives the voice's mono result over the render range. */
+    float* mixChannel (int startSample) noexcept;
 
     /** Runs every sample of a block through the fast tanh saturator. */
     static void saturate (juce::dsp::AudioBlock<float> block) noexcept;
@@ -128,24 +191,34 @@ protected:
         modulation of c cents, exactly 0 when c is 0. */
     void publishDeviation (double frequency, double cents) noexcept;
 
-    /** The end of stopNote() shared by every voice: trigger level 0, and without tail-off the
-        note is cleared at once. */
-    void finishStopNote (bool allowTailOff) noexcept;
-
     AudioProcessorValueTreeState& parameterState;
-    const vintor::Parameters::VoiceParameters& parameterGroup;
     ModulationValue* laneSources;
     RealtimeSafeValueBroadcaster<float>* visualisation;
     RealtimeSafeValueBroadcaster<float>* deviationVisualisation;
     ModulationValue pitchWheel;
     juce::AudioBuffer<float> workBuffer;
+    /** Volume and pan of the voice's stereo result. */
+    Amplifier outputAmplifier;
 
 private:
+    /** True when the gate envelopes rest and no click holds the note. */
+    bool hasFinishedSounding() const noexcept;
+    /** The mono result in the second-to-last work channel is copied into the last one, and the
+        pair runs through the output amplifier. */
+    void applyOutputStage (int startSample, int numSamples) noexcept;
     void connectModulationBuffer (juce::dsp::AudioBlock<float>& block, bool& connected, int blockSize);
 
     const Layout layout;
+    static constexpr size_t maximumEnvelopes = 4;
+    std::array<EnvelopeGenerator*, maximumEnvelopes> envelopes {};
+    std::array<EnvelopeRole, maximumEnvelopes> envelopeRoles {};
+    size_t numEnvelopes = 0;
+    const ImpulseOscillator* noteHoldingClick = nullptr;
+    const SmoothedParameter* reportedFrequency = nullptr;
+    const ModulationInput* reportedPitch = nullptr;
     // Held by pointer: a block refers to its buffer's channel-pointer array, which must not move.
     std::vector<std::unique_ptr<juce::AudioBuffer<float>>> modulationBuffers;
+    size_t numModulationBuffersInUse = 0;
 
     JUCE_DECLARE_NON_COPYABLE (SynthesiserVoiceBase)
 };

@@ -33,7 +33,6 @@ VintorSynthesiser::VintorSynthesiser (orbo::AudioProcessorValueTreeState& parame
     const auto contextFor = [&] (int voice, RealtimeSafeValueBroadcaster<float>& trigger, RealtimeSafeValueBroadcaster<float>* deviation)
     {
         return SynthesiserVoiceBase::Context { parameterState,
-                                               voiceParameters[(size_t) voice],
                                                laneSources.data() + voice * lanesPerVoice,
                                                trigger,
                                                deviation };
@@ -59,6 +58,15 @@ void VintorSynthesiser::prepare (int blockSize)
     for (auto* voice : voices)
         if (auto* base = dynamic_cast<SynthesiserVoiceBase*> (voice))
             base->prepare (blockSize);
+}
+
+juce::SynthesiserVoice* VintorSynthesiser::findFreeVoice (juce::SynthesiserSound* soundToPlay, int, int, bool stealIfNoneAvailable) const
+{
+    for (auto* voice : voices)
+        if (voice->canPlaySound (soundToPlay) && (stealIfNoneAvailable || ! voice->isVoiceActive()))
+            return voice;
+
+    return nullptr;
 }
 
 void VintorSynthesiser::publishModulation() noexcept

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/ModulationRecords.h"
-#include "synth/LaneModulation.h"
 #include "core/Parameters.h"
+#include "synth/LaneModulation.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -15,7 +15,6 @@ class AudioProcessorValueTreeState;
 
 namespace orbo::vintor
 {
-class Parameters;
 struct SynthVisualisations;
 
 /** The plug-in's synthesiser: one voice and one sound per drum, so each drum is monophonic and a
@@ -49,6 +48,12 @@ public:
     const std::array<ModulationValue, numLanes>& getLaneSources() const noexcept { return laneSources; }
 
 protected:
+    /** The one voice of the sound's drum: free, or busy when stealing is allowed (a new note on
+        the same drum restarts its voice). JUCE's general search for a voice to steal builds a
+        list on the heap, which the audio thread must not. */
+    juce::SynthesiserVoice* findFreeVoice (juce::SynthesiserSound* soundToPlay, int midiChannel, int midiNoteNumber,
+                                           bool stealIfNoneAvailable) const override;
+
     void renderVoices (juce::AudioBuffer<float>& outputAudio, int startSample, int numSamples) override;
     void renderVoices (juce::AudioBuffer<double>&, int, int) override {}
 

@@ -1,66 +1,57 @@
 #include "synth/VoiceParameterAttachment.h"
 
+#include "core/AudioParameterFloat.h"
 #include "core/AudioProcessorValueTreeState.h"
+#include "core/ParameterInfo.h"
 #include "dsp/ModulationInput.h"
 
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 
 namespace orbo::vintor
 {
+
+ModulationValue& VoiceParameter::modulation() const noexcept
+{
+    return parameter.modulationValue;
+}
 
 VoiceParameterAttachment::VoiceParameterAttachment (AudioProcessorValueTreeState& parameterStateToUse)
     : parameterState (parameterStateToUse)
 {
 }
 
-const std::atomic<float>* VoiceParameterAttachment::getRawValue (const juce::String& id) const
+VoiceParameter VoiceParameterAttachment::find (const ParameterInfo& info) const
 {
-    return parameterState.getRawParameterValue (id);
-}
+    const auto id = info.parameterID.getParamID();
+    auto* parameter = dynamic_cast<parameters::AudioParameterFloat*> (parameterState.getParameter (id));
+    const auto* raw = parameterState.getRawParameterValue (id);
 
-std::optional<VoiceParameterAttachment::Limits> VoiceParameterAttachment::getPlainLimits (const juce::String& id) const
-{
-    auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (parameterState.getParameter (id));
-
-    if (parameter == nullptr)
-        return std::nullopt;
+    if (parameter == nullptr || raw == nullptr)
+        throw std::invalid_argument ("a voice needs the float parameter '" + id.toStdString() + "', which the parameter state does not hold");
 
     const auto& range = parameter->getNormalisableRange();
-    return Limits { range.start, std::max (range.end, range.start) };
+    const ParameterLimits plain { range.start, std::max (range.end, range.start) };
+
+    // A width in cents needs a range of positive frequencies; any other has none (a negative start
+    // would give the logarithm of a negative ratio).
+    ParameterLimits cents;
+    if (plain.minimum > std::numeric_limits<float>::min() && ! juce::approximatelyEqual (plain.maximum, plain.minimum))
+        cents.maximum = std::max (1200.0f * std::log2 (plain.maximum / plain.minimum), 0.0f);
+
+    return { *parameter, *raw, plain, cents };
 }
 
-std::optional<VoiceParameterAttachment::Limits> VoiceParameterAttachment::getCentsLimits (const juce::String& id) const
+void VoiceParameterAttachment::setModulationRange (ModulationInput& input, const ParameterLimits& limits) noexcept
 {
-    const auto plain = getPlainLimits (id);
-
-    if (! plain.has_value())
-        return std::nullopt;
-
-    if (std::abs (plain->minimum) <= std::numeric_limits<float>::min()
-        || juce::approximatelyEqual (plain->maximum, plain->minimum))
-        return Limits { 0.0f, 0.0f };
-
-    const auto cents = 1200.0f * std::log2 (plain->maximum / plain->minimum);
-    return Limits { 0.0f, std::max (cents, 0.0f) };
-}
-
-bool VoiceParameterAttachment::setModulationRange (ModulationInput& input, const juce::String& id, bool inCents) const
-{
-    const auto limits = inCents ? getCentsLimits (id) : getPlainLimits (id);
-
-    if (! limits.has_value())
-        return false;
-
-    input.minimum = limits->minimum;
-    input.maximum = limits->maximum;
-    return true;
+    input.minimum = limits.minimum;
+    input.maximum = limits.maximum;
 }
 
 void VoiceParameterAttachment::setUnitModulationRange (ModulationInput& input) noexcept
 {
-    input.minimum = 0.0f;
-    input.maximum = 1.0f;
+    setModulationRange (input, { 0.0f, 1.0f });
 }
 
 } // namespace orbo::vintor

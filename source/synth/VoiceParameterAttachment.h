@@ -1,59 +1,73 @@
 #pragma once
 
+#include "core/ModulationRecords.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
 #include <functional>
-#include <optional>
 
 namespace orbo
 {
 class AudioProcessorValueTreeState;
 struct ModulationInput;
+
+namespace parameters
+{
+    class AudioParameterFloat;
+}
 }
 
 namespace orbo::vintor
 {
+struct ParameterInfo;
 
-/** Connects a voice's module settings to the processor parameters when the voice is built: a
-    setting is pointed at the parameter's atomic raw value and given its mapping, and a
-    parameter's range becomes module limits and the span of modulation inputs. Ids that the
-    parameter state does not hold leave the setting unbound and the limits at their defaults. */
+/** A parameter's range as the modules use it. */
+struct ParameterLimits
+{
+    float minimum = 0.0f;
+    float maximum = 0.0f;
+};
+
+/** One voice parameter as a voice's modules use it: its atomic raw value, its modulation records,
+    its range as module limits and as a modulation depth in cents. */
+struct VoiceParameter
+{
+    parameters::AudioParameterFloat& parameter;
+    const std::atomic<float>& raw;
+    /** {start, max (end, start)}. */
+    ParameterLimits plain;
+    /** {0, c} with c = 1200 log2 (max (end, start) / start), the range's width in cents; c is 0
+        when the start is not positive or the range is empty. */
+    ParameterLimits cents;
+
+    /** The modulation sum that the synthesiser publishes for this parameter. */
+    ModulationValue& modulation() const noexcept;
+};
+
+/** Connects a voice's module settings to the processor parameters when the voice is built. A
+    parameter is found by its descriptor record; one that the parameter state does not hold is an
+    error at construction, so a misnamed setting can never become a dead knob. */
 class VoiceParameterAttachment
 {
 public:
     using Mapping = std::function<float (float const&)>;
 
-    /** A parameter's range as the modules use it: start and max (end, start). */
-    struct Limits
-    {
-        float minimum = 0.0f;
-        float maximum = 0.0f;
-    };
-
     explicit VoiceParameterAttachment (AudioProcessorValueTreeState& parameterState);
 
-    /** Points the setting at the parameter's raw value (null when absent) and replaces its
-        mapping; the value already stored in the setting stays as its fallback. */
+    /** The float parameter of that record; throws std::invalid_argument when the state holds none. */
+    VoiceParameter find (const ParameterInfo& info) const;
+
+    /** Points the setting at the parameter's raw value and replaces its mapping. */
     template <typename Setting>
-    void bind (Setting& setting, const juce::String& id, Mapping mapping = {}) const
+    static void bind (Setting& setting, const VoiceParameter& parameter, Mapping mapping = {})
     {
-        setting.source = getRawValue (id);
+        setting.source = &parameter.raw;
         setting.mapping = std::move (mapping);
     }
 
-    const std::atomic<float>* getRawValue (const juce::String& id) const;
-
-    /** {start, max (end, start)} of the parameter's range; none when the id is not held. */
-    std::optional<Limits> getPlainLimits (const juce::String& id) const;
-
-    /** {0, c} with c = 1200 log2 (max (end, start) / start), the range's width in cents; c is 0
-        when the start is 0 or the range is empty. None when the id is not held. */
-    std::optional<Limits> getCentsLimits (const juce::String& id) const;
-
-    /** Stores the plain (or cents) limits as the input's minimum and maximum; false, leaving the
-        input alone, when the id is not held. */
-    bool setModulationRange (ModulationInput& input, const juce::String& id, bool inCents = false) const;
+    /** Stores the limits as the input's minimum and maximum. */
+    static void setModulationRange (ModulationInput& input, const ParameterLimits& limits) noexcept;
 
     /** Stores (0, 1), the span of inputs fed by envelopes and unipolar amounts. */
     static void setUnitModulationRange (ModulationInput& input) noexcept;

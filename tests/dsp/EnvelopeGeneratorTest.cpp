@@ -5,6 +5,7 @@
 #include <array>
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 namespace orbo
@@ -326,6 +327,84 @@ TEST (EnvelopeGenerator, EnvelopesProcessedTogetherMatchEachProcessedAlone)
                     ASSERT_EQ (together.fixtures[e].buffer.getSample (channel, i), alone.fixtures[e].buffer.getSample (channel, i))
                         << "block " << block << ", envelope " << e << ", sample " << i;
     }
+}
+
+TEST (EnvelopeGenerator, AnySplitIntoBlocksGivesTheSampleBySampleOutput)
+{
+    // Blocks of one sample run every sample through the general path; longer blocks take the
+    // steady path, the closed form of a resting block, or the general path while a ramp runs or
+    // a modulation moves. Changes of amount, sustain and modulation land at the same samples.
+    struct Run
+    {
+        Run()
+        {
+            auto& p = f.envelope.parameters;
+            p.attack.value = 0.002f;
+            p.hold.value = 0.001f;
+            p.decay.value = 0.004f;
+            p.sustain.value = 0.5f;
+            p.release.value = 0.006f;
+            f.prepare();
+
+            f.envelope.amountModulation = { true, juce::dsp::AudioBlock<float> (modulation).getSingleChannelBlock (0), 0.0f, 1.0f };
+            f.envelope.releaseModulation = { true, juce::dsp::AudioBlock<float> (modulation).getSingleChannelBlock (1), 0.0f, 0.01f };
+        }
+
+        /** Sample `start` onwards for n samples, as one block. */
+        void process (int start, int n)
+        {
+            for (int i = 0; i < n; ++i)
+            {
+                const auto t = start + i;
+                // Amount modulation that holds for a while, then moves per sample, then holds.
+                modulation.setSample (0, i, t < 700 ? -0.2f : t < 900 ? -0.2f + 0.001f * (float) (t - 700) : 0.0f);
+                modulation.setSample (1, i, t < 2000 ? 0.0f : 0.3f);
+            }
+            modulation.clear (0, n, EnvelopeFixture::blockSize - n);
+            f.envelope.process (false, juce::dsp::AudioBlock<float> (f.buffer).getSubBlock (0, (size_t) n));
+            for (int channel = 0; channel < 2; ++channel)
+                for (int i = 0; i < n; ++i)
+                    out[(size_t) channel].push_back (f.buffer.getSample (channel, i));
+        }
+
+        EnvelopeFixture f;
+        juce::AudioBuffer<float> modulation { 2, EnvelopeFixture::blockSize };
+        std::array<std::vector<float>, 2> out;
+    };
+
+    const std::vector<int> events { 100, 400, 1200, 1500, 2600, 4000 };
+    const auto runAll = [&events] (Run& run, std::function<int()> nextLength)
+    {
+        for (int t = 0, e = 0; t < 4000;)
+        {
+            if (t == 100 || t == 2600)
+                run.f.envelope.noteOn (t == 100 ? 0.9 : 0.4);
+            if (t == 1200)
+                run.f.envelope.noteOff();
+            if (t == 400)
+                run.f.envelope.parameters.amount.value = -0.7f;   // a ramp, and a negative amount
+            if (t == 1500)
+                run.f.envelope.parameters.sustain.value = 0.8f;
+
+            while (events[(size_t) e] <= t)
+                ++e;
+            const auto n = std::min ({ nextLength(), events[(size_t) e] - t, EnvelopeFixture::blockSize });
+            run.process (t, n);
+            t += n;
+        }
+    };
+
+    Run single, blocks;
+    runAll (single, [] { return 1; });
+    std::mt19937 random (7);
+    runAll (blocks, [&random] { return std::uniform_int_distribution<int> (1, EnvelopeFixture::blockSize) (random); });
+
+    for (size_t channel = 0; channel < 2; ++channel)
+        for (size_t i = 0; i < single.out[channel].size(); ++i)
+            ASSERT_EQ (blocks.out[channel][i], single.out[channel][i]) << "output " << channel << ", sample " << i;
+
+    EXPECT_GT (*std::max_element (single.out[0].begin(), single.out[0].end()), 0.5f);
+    EXPECT_LT (*std::min_element (single.out[1].begin(), single.out[1].end()), -0.2f);
 }
 
 } // namespace

@@ -181,5 +181,42 @@ INSTANTIATE_TEST_SUITE_P (NoiseOscillator, NoiseOscillatorTypes,
                           testing::Values (NoiseOscillatorTypeCase { 0, 0 }, NoiseOscillatorTypeCase { -1, 0 },
                                            NoiseOscillatorTypeCase { 3, 3 }, NoiseOscillatorTypeCase { 5, 3 }));
 
+TEST (NoiseOscillator, AdvancingMovesOnAsProcessingWouldForEveryType)
+{
+    // Odd lengths leave a cached Gaussian value behind; the level ramps through the advance.
+    for (const auto type : { NoiseOscillator::whiteNoise, NoiseOscillator::gaussianWhiteNoise, NoiseOscillator::pinkNoise })
+    {
+        NoiseOscillator processed, advanced;
+        juce::AudioBuffer<float> buffer (1, 512), reference (1, 512);
+
+        for (auto* noise : { &processed, &advanced })
+        {
+            noise->parameters.type.value = type;
+            noise->parameters.prepareSmoothing (48000.0);
+        }
+
+        int step = 0;
+        for (const int length : { 3, 257, 1, 130, 77, 512, 9 })
+        {
+            const auto level = step % 2 == 0 ? 0.25f : 0.75f;
+            for (auto* noise : { &processed, &advanced })
+                noise->parameters.level.value = level;
+
+            auto block = juce::dsp::AudioBlock<float> (reference).getSubBlock (0, (size_t) length);
+            processed.process (juce::dsp::ProcessContextReplacing<float> (block));
+
+            auto other = juce::dsp::AudioBlock<float> (buffer).getSubBlock (0, (size_t) length);
+            if (step++ % 2 == 0)
+                advanced.advance ((size_t) length);
+            else
+            {
+                advanced.process (juce::dsp::ProcessContextReplacing<float> (other));
+                for (int i = 0; i < length; ++i)
+                    ASSERT_EQ (buffer.getSample (0, i), reference.getSample (0, i)) << "type " << type << ", block of " << length;
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace orbo

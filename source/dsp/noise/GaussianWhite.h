@@ -13,7 +13,10 @@ namespace orbo::dsp::noise
 /** Normally distributed white noise by the polar method over a minimal-standard engine.
     Each attempt draws u and v uniformly in -1..1 until 0 < s = u^2 + v^2 <= 1; with
     f = sqrt (-2 ln s / s) it returns u f and keeps v f for the next call. Written by hand so
-    that the pair comes out in the same order on every standard library. */
+    that the pair comes out in the same order on every standard library.
+
+    One kernel serves every call: nextSample() is a block of one, fill() a block of n, and
+    discard() the same block without the roots and logarithms of the values nobody reads. */
 class GaussianWhite final : public INoiseGenerator
 {
 public:
@@ -55,57 +58,19 @@ public:
 
     double nextSample() noexcept override
     {
-        if (hasCachedValue)
-        {
-            hasCachedValue = false;
-            return cachedValue * deviation + mean;
-        }
-
-        const auto pair = drawPair();
-        const auto f = std::sqrt (-2.0 * std::log (pair.s) / pair.s);
-        cachedValue = pair.v * f;
-        hasCachedValue = true;
-        return pair.u * f * deviation + mean;
+        double sample = 0.0;
+        generate (1, [&sample] (size_t, double x) { sample = x; });
+        return sample;
     }
 
-    /** n samples as float, the same as n calls of nextSample(). The accepted pairs of a chunk are
-        drawn first and their logarithms and roots taken after, so that those overlap. */
+    /** n samples as float, the same as n calls of nextSample(). */
     void fill (float* destination, size_t n) noexcept
     {
-        size_t i = 0;
-        if (n > 0 && hasCachedValue)
-            destination[i++] = (float) nextSample();
-
-        constexpr size_t chunkPairs = 64;
-        Pair pairs[chunkPairs];
-
-        while (i < n)
-        {
-            const auto numPairs = std::min (chunkPairs, (n - i + 1) / 2);
-            drawPairs (pairs, numPairs);
-
-            for (size_t p = 0; p < numPairs; ++p)
-            {
-                const auto& pair = pairs[p];
-                const auto f = std::sqrt (-2.0 * std::log (pair.s) / pair.s);
-                destination[i++] = (float) (pair.u * f * deviation + mean);
-
-                if (i < n)
-                {
-                    destination[i++] = (float) (pair.v * f * deviation + mean);
-                }
-                else
-                {
-                    cachedValue = pair.v * f;
-                    hasCachedValue = true;
-                }
-            }
-        }
+        generate (n, [destination] (size_t i, double x) { destination[i] = (float) x; });
     }
 
-    /** Moves on by n samples exactly as n calls of nextSample() would, computing only the value
-        that stays cached: the engine's draws and the rejections are all that the later samples
-        depend on. */
+    /** Moves on by n samples exactly as n calls of nextSample() would. The values of whole pairs
+        are never read, so only their attempts are drawn and tested. */
     void discard (size_t n) noexcept
     {
         size_t i = 0;
@@ -115,39 +80,97 @@ public:
             ++i;
         }
 
-        skipPairs ((n - i) / 2);
-        i += (n - i) / 2 * 2;
+        const auto wholePairs = (n - i) / 2;
+        drawAccepted (wholePairs, [] (size_t, const std::uint32_t*) {});
+        i += 2 * wholePairs;
 
         if (i < n)
-        {
-            const auto pair = drawPair();
-            cachedValue = pair.v * std::sqrt (-2.0 * std::log (pair.s) / pair.s);
-            hasCachedValue = true;
-        }
+            generate (1, [] (size_t, double) {});
     }
 
     double mean = 0.0;
     double deviation = 1.0;
 
+    /** The polar method's acceptance of an attempt's four engine outputs: u and v from two
+        outputs each, accepted when 0 < u^2 + v^2 <= 1. The test runs on quotients taken by
+        multiplying with the reciprocal, within a few units in the last place of the exact ones;
+        only an attempt within 1e-12 of a bound is decided by the exact quotients. */
+    static bool isAccepted (const std::uint32_t* d) noexcept
+    {
+        constexpr double margin = 1.0e-12;
+        constexpr double reciprocal = 1.0 / (range * range);
+
+        const auto a1 = (double) (d[0] - 1), a2 = (double) (d[1] - 1);
+        const auto b1 = (double) (d[2] - 1), b2 = (double) (d[3] - 1);
+
+        const auto u = 2.0 * ((a1 + a2 * range) * reciprocal) - 1.0;
+        const auto v = 2.0 * ((b1 + b2 * range) * reciprocal) - 1.0;
+        const auto s = u * u + v * v;
+
+        if (s > 1.0 + margin)
+            return false;
+        if (s < 1.0 - margin && s > margin && u < 1.0 - margin && v < 1.0 - margin)
+            return true;
+
+        return pairFrom (d).isAccepted();
+    }
+
 private:
     struct Pair
     {
         double u, v, s;
+
+        bool isAccepted() const noexcept { return ! (s > 1.0 || s == 0.0); }
+        /** sqrt (-2 ln s / s). */
+        double factor() const noexcept { return std::sqrt (-2.0 * std::log (s) / s); }
     };
 
-    /** The next accepted attempt of the polar method. */
-    Pair drawPair() noexcept
+    /** u, v and s of an attempt, exactly as the polar method defines them. */
+    static Pair pairFrom (const std::uint32_t* d) noexcept
     {
-        double u, v, s;
-        do
-        {
-            u = 2.0 * uniform() - 1.0;
-            v = 2.0 * uniform() - 1.0;
-            s = u * u + v * v;
-        }
-        while (s > 1.0 || s == 0.0);
+        const auto u = 2.0 * uniformFrom ((double) (d[0] - 1), (double) (d[1] - 1)) - 1.0;
+        const auto v = 2.0 * uniformFrom ((double) (d[2] - 1), (double) (d[3] - 1)) - 1.0;
+        return { u, v, u * u + v * v };
+    }
 
-        return { u, v, s };
+    /** n samples handed to sink (index, value): the cached value first, then u f and v f of each
+        accepted pair, the last v f kept when n ends inside a pair. The accepted pairs of a chunk
+        are found first and their logarithms and roots taken after, so that those overlap. */
+    template <typename Sink>
+    void generate (size_t n, Sink&& sink) noexcept
+    {
+        size_t i = 0;
+        if (n > 0 && hasCachedValue)
+        {
+            hasCachedValue = false;
+            sink (i++, cachedValue * deviation + mean);
+        }
+
+        constexpr size_t chunkPairs = 64;
+        Pair pairs[chunkPairs];
+
+        while (i < n)
+        {
+            const auto numPairs = std::min (chunkPairs, (n - i + 1) / 2);
+            drawAccepted (numPairs, [&pairs] (size_t k, const std::uint32_t* d) { pairs[k] = pairFrom (d); });
+
+            for (size_t p = 0; p < numPairs; ++p)
+            {
+                const auto& pair = pairs[p];
+                const auto f = pair.factor();
+                sink (i++, pair.u * f * deviation + mean);
+
+                if (i < n)
+                {
+                    sink (i++, pair.v * f * deviation + mean);
+                }
+                else
+                {
+                    cachedValue = pair.v * f;
+                    hasCachedValue = true;
+                }
+            }
+        }
     }
 
     static constexpr size_t batchAttempts = 24;
@@ -172,8 +195,10 @@ private:
     /** Attempts for about `wanted` accepted ones: 4 / pi attempts per accepted one. */
     static size_t attemptsFor (size_t wanted) noexcept { return std::min (batchAttempts, wanted + wanted / 3 + 1); }
 
-    /** The next `count` accepted attempts, as `count` calls of drawPair() give them. */
-    void drawPairs (Pair* pairs, size_t count) noexcept
+    /** The next `count` accepted attempts, in order, handed to accept (index, four engine
+        outputs); the engine is left just after the last of them. */
+    template <typename Accept>
+    void drawAccepted (size_t count, Accept&& accept) noexcept
     {
         std::uint32_t draws[4 * batchAttempts];
         size_t found = 0;
@@ -186,13 +211,10 @@ private:
             for (size_t a = 0; a < attempts; ++a)
             {
                 const auto* d = draws + 4 * a;
-                const auto u = 2.0 * uniformFrom ((double) (d[0] - 1), (double) (d[1] - 1)) - 1.0;
-                const auto v = 2.0 * uniformFrom ((double) (d[2] - 1), (double) (d[3] - 1)) - 1.0;
-                const auto s = u * u + v * v;
-                if (s > 1.0 || s == 0.0)
+                if (! isAccepted (d))
                     continue;
 
-                pairs[found++] = { u, v, s };
+                accept (found++, d);
                 if (found == count)
                 {
                     engine.state = d[3];
@@ -202,69 +224,9 @@ private:
         }
     }
 
-    /** Moves the engine past the next `count` accepted attempts, as drawPairs() does, without
-        their values. */
-    void skipPairs (size_t count) noexcept
-    {
-        std::uint32_t draws[4 * batchAttempts];
-
-        while (count > 0)
-        {
-            const auto attempts = attemptsFor (count);
-            drawAttempts (draws, attempts);
-
-            for (size_t a = 0; a < attempts; ++a)
-            {
-                const auto* d = draws + 4 * a;
-                if (! isAccepted (d))
-                    continue;
-
-                if (--count == 0)
-                {
-                    engine.state = d[3];
-                    return;
-                }
-            }
-        }
-    }
-
-    /** The polar method's test of an attempt's four engine outputs, as drawPair() decides it.
-        It runs on quotients taken by multiplying with the reciprocal, within a few units in the
-        last place of the exact ones; only an attempt that lands within 1e-12 of a bound of the
-        test is decided by the exact quotients. */
-    static bool isAccepted (const std::uint32_t* d) noexcept
-    {
-        constexpr double margin = 1.0e-12;
-        constexpr double reciprocal = 1.0 / (range * range);
-
-        const auto a1 = (double) (d[0] - 1), a2 = (double) (d[1] - 1);
-        const auto b1 = (double) (d[2] - 1), b2 = (double) (d[3] - 1);
-
-        const auto u = 2.0 * ((a1 + a2 * range) * reciprocal) - 1.0;
-        const auto v = 2.0 * ((b1 + b2 * range) * reciprocal) - 1.0;
-        const auto s = u * u + v * v;
-
-        if (s > 1.0 + margin)
-            return false;
-        if (s < 1.0 - margin && s > margin && u < 1.0 - margin && v < 1.0 - margin)
-            return true;
-
-        const auto exactU = 2.0 * uniformFrom (a1, a2) - 1.0;
-        const auto exactV = 2.0 * uniformFrom (b1, b2) - 1.0;
-        const auto exactS = exactU * exactU + exactV * exactV;
-        return ! (exactS > 1.0 || exactS == 0.0);
-    }
-
     static constexpr double range = 2147483646.0; // engine max - min + 1
 
     /** A uniform value in [0, 1) from two engine outputs, 62 bits of the engine's range. */
-    double uniform() noexcept
-    {
-        const auto x1 = (double) (engine() - 1);
-        const auto x2 = (double) (engine() - 1);
-        return uniformFrom (x1, x2);
-    }
-
     static double uniformFrom (double x1, double x2) noexcept
     {
         const auto result = (x1 + x2 * range) / (range * range);

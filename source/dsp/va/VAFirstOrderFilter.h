@@ -76,28 +76,26 @@ public:
     void processResponses (float* samples, size_t n, int response) noexcept
     {
         auto state = s;
-        const auto gain = G;
-
         for (size_t i = 0; i < n; ++i)
         {
-            const auto x = (double) samples[i];
-            const auto v = (x - state) * gain;
-            const auto lp = v + state;
-            state = lp + v;
-            const auto hp = x - lp;
-
-            samples[i] = (float) selectResponse (response, lp, hp, gain);
+            double hp;
+            const auto lp = advance ((double) samples[i], state, G, hp);
+            samples[i] = (float) selectResponse (response, lp, hp, G);
         }
 
         s = state;
     }
 
     /** One step; returns the low-pass and stores the high-pass. */
-    double tick (double x, double& hp) noexcept
+    double tick (double x, double& hp) noexcept { return advance (x, s, G, hp); }
+
+    /** The filter's one recursion: v = (x - state) gain, lp = v + state, state = lp + v,
+        hp = x - lp; returns the low-pass and stores the high-pass. */
+    static double advance (double x, double& state, double gain, double& hp) noexcept
     {
-        const auto v = (x - s) * G;
-        const auto lp = v + s;
-        s = lp + v;
+        const auto v = (x - state) * gain;
+        const auto lp = v + state;
+        state = lp + v;
         hp = x - lp;
         return lp;
     }

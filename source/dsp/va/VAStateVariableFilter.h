@@ -54,41 +54,20 @@ public:
 
     FilterOutput process (double x) noexcept override
     {
-        const auto hp = (x - rho * s1 - s2) * alpha0;
-        const auto bp = s1 + g * hp;
-        const auto lp = s2 + g * bp;
+        const auto v = advance (x, s1, s2);
 
         FilterOutput out;
-        out[FilterOutput::highPass2] = hp;
-        out[FilterOutput::bandPass2] = bp;
-        out[FilterOutput::lowPass2] = lp;
-        out[FilterOutput::bandStop2] = hp + lp;
-        out[FilterOutput::matchedLowPass2] = lp + sigma * s1;
-
-        s1 = bp + g * hp;
-        s2 = lp + g * bp;
+        for (const auto response : { FilterOutput::highPass2, FilterOutput::bandPass2, FilterOutput::lowPass2,
+                                     FilterOutput::bandStop2, FilterOutput::matchedLowPass2 })
+            out[response] = v.select (response, sigma);
         return out;
-    }
-
-    /** The response of that index from one step's values (s1 the state before the step). */
-    static double selectResponse (int response, double hp, double bp, double lp, double sigmaToUse, double s1Before) noexcept
-    {
-        switch (response)
-        {
-            case FilterOutput::highPass2:       return hp;
-            case FilterOutput::bandPass2:       return bp;
-            case FilterOutput::lowPass2:        return lp;
-            case FilterOutput::bandStop2:       return hp + lp;
-            case FilterOutput::matchedLowPass2: return lp + sigmaToUse * s1Before;
-            default:                            return 0.0;
-        }
     }
 
     /** One step, returning only the response of that index (0 for one this filter lacks): the
         value process() would give for it, without building every response. */
     double processResponse (double x, int response) noexcept
     {
-        return step (x, s1, s2, response);
+        return advance (x, s1, s2).select (response, sigma);
     }
 
     /** processResponse() over a block, with the state kept in registers meanwhile. */
@@ -96,23 +75,10 @@ public:
     {
         auto v1 = s1, v2 = s2;
         for (size_t i = 0; i < n; ++i)
-            samples[i] = (float) step ((double) samples[i], v1, v2, response);
+            samples[i] = (float) advance ((double) samples[i], v1, v2).select (response, sigma);
 
         s1 = v1;
         s2 = v2;
-    }
-
-    /** One step of the recursion on the given states. */
-    double step (double x, double& v1, double& v2, int response) const noexcept
-    {
-        const auto hp = (x - rho * v1 - v2) * alpha0;
-        const auto bp = v1 + g * hp;
-        const auto lp = v2 + g * bp;
-
-        const auto y = selectResponse (response, hp, bp, lp, sigma, v1);
-        v1 = bp + g * hp;
-        v2 = lp + g * bp;
-        return y;
     }
 
     /** Clears states that decayed below -300 dB (once per block): no subnormals. */
@@ -129,6 +95,39 @@ public:
         rho = other.rho;
         sigma = other.sigma;
         alpha0 = other.alpha0;
+    }
+
+    /** One step's values: the three outputs and the first state before the step. */
+    struct StepValues
+    {
+        double hp, bp, lp, s1Before;
+
+        /** The response of that index; 0 for one this filter lacks. */
+        double select (int response, double sigmaToUse) const noexcept
+        {
+            switch (response)
+            {
+                case FilterOutput::highPass2:       return hp;
+                case FilterOutput::bandPass2:       return bp;
+                case FilterOutput::lowPass2:        return lp;
+                case FilterOutput::bandStop2:       return hp + lp;
+                case FilterOutput::matchedLowPass2: return lp + sigmaToUse * s1Before;
+                default:                            return 0.0;
+            }
+        }
+    };
+
+    /** The filter's one recursion: a step of the two states v1 and v2 with input x. */
+    StepValues advance (double x, double& v1, double& v2) const noexcept
+    {
+        const auto hp = (x - rho * v1 - v2) * alpha0;
+        const auto bp = v1 + g * hp;
+        const auto lp = v2 + g * bp;
+
+        const StepValues values { hp, bp, lp, v1 };
+        v1 = bp + g * hp;
+        v2 = lp + g * bp;
+        return values;
     }
 
     double g = 0.0;
