@@ -1,6 +1,7 @@
 #include "editor/Screen.h"
 #include "editor/sequencer/SequencerPanel.h"
 #include "step_sequencer/SequencerState.h"
+#include "ui/themes/vintor/lcd/Theme.h"
 
 namespace orbo::vintor
 {
@@ -19,6 +20,7 @@ Screen::Screen (juce::AudioProcessorValueTreeState& parameterStateToUse,
       undoManager (undoManagerToUse)
 {
     replacementConnection = sequencerState.stateReplaced.connect ([this] { createSequencerPanel(); });
+    setTheme (new ui::themes::vintor::lcd::Theme());
     createSequencerPanel();
 }
 

@@ -50,8 +50,8 @@ namespace orbo::ui
 
     void Button::enablementChanged()
     {
+        juce::Button::enablementChanged(); // settles the over/down state of a disabled button, repaints
         applyCursorRule();
-        repaint();
     }
 
     void Button::paintButton (juce::Graphics& g, bool, bool)

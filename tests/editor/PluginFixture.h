@@ -15,6 +15,8 @@ namespace orbo::test
         PluginFixture() { runPendingMessages(); }
         ~PluginFixture() override { runPendingMessages(); }
 
+        static void runPendingMessages() { orbo::test::runPendingMessages(); }
+
         /** Loads the preset at an index of the list and delivers the posted rebuilds. */
         void loadPreset (int index)
         {

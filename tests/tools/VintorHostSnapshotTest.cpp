@@ -49,6 +49,9 @@ TEST (VintorHostSnapshot, PaintsTheEditorWithoutADisplayAndLeavesTheStateAsItWas
     EXPECT_EQ (image.getWidth(), 1049);
     EXPECT_EQ (image.getHeight(), 720);
 
+    // Left of the pattern panel only the picture's LCD glass shows.
+    EXPECT_EQ (image.getPixelAt (45, 180).getARGB(), 0xff003a3eu);
+
     ASSERT_EQ (runHostWithoutDisplay ({ "state", "--out", savedByState.getFullPathName(), "--param", "masterVolume=-6" }).exitCode, 0);
     juce::MemoryBlock a, b;
     ASSERT_TRUE (savedBySnapshot.loadFileAsData (a));
@@ -57,6 +60,18 @@ TEST (VintorHostSnapshot, PaintsTheEditorWithoutADisplayAndLeavesTheStateAsItWas
 
     for (const auto& file : { png, savedBySnapshot, savedByState })
         file.deleteFile();
+}
+
+TEST (VintorHostSnapshot, ScalePaintsTheEditorAtThatZoom)
+{
+    const auto png = makeFile (".png");
+    const auto result = runHostWithoutDisplay ({ "snapshot", "--out", png.getFullPathName(), "--scale", "2" });
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+
+    const auto image = juce::ImageFileFormat::loadFrom (png);
+    EXPECT_EQ (image.getWidth(), 2098);
+    EXPECT_EQ (image.getHeight(), 1440);
+    png.deleteFile();
 }
 
 TEST (VintorHostSnapshot, RejectsBadOptionsWithExitCodeTwo)

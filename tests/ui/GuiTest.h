@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 /** Skips the calling test when there is no X display to open a window on (scripts/test runs the
     tests under xvfb-run). Tests that only paint into images need no display. */
@@ -38,6 +42,40 @@ namespace orbo::test
         }();
         juce::ignoreUnused (installed);
     }
+
+    /** Holds the display for one test at a time. The test processes that ctest runs in parallel
+        share one X display and so one pointer, which JUCE reads for hover states: a window test
+        in one process would move the pointer under another's feet. */
+    class DisplayLock
+    {
+    public:
+        DisplayLock()
+        {
+            if (holders()++ > 0)
+                return; // this process holds it already (several windows in one test)
+
+            auto name = juce::String ("/tmp/vintor-gui-tests-display-")
+                      + juce::String (std::getenv ("DISPLAY")).retainCharacters ("0123456789") + ".lock";
+            descriptor() = open (name.toRawUTF8(), O_CREAT | O_RDWR | O_CLOEXEC, 0666);
+            if (descriptor() >= 0)
+                while (flock (descriptor(), LOCK_EX) != 0 && errno == EINTR) {}
+        }
+
+        ~DisplayLock()
+        {
+            if (--holders() == 0 && descriptor() >= 0)
+            {
+                close (descriptor()); // releases the lock
+                descriptor() = -1;
+            }
+        }
+
+    private:
+        static int& holders() { static int count = 0; return count; }
+        static int& descriptor() { static int fd = -1; return fd; }
+
+        JUCE_DECLARE_NON_COPYABLE (DisplayLock)
+    };
 
     /** The component painted into an ARGB image of its own size (scale 1), children included. */
     inline juce::Image snapshot (juce::Component& component)
@@ -204,6 +242,7 @@ namespace orbo::test
 
         juce::int64 nextTime() { return ++time; }
 
+        DisplayLock displayLock; // first in, last out: held while the window exists
         juce::Component& content;
         int buttons = 0;
         juce::int64 time = juce::Time::currentTimeMillis();

@@ -1,0 +1,135 @@
+#include "editor/ToolBar.h"
+#include "core/DataPaths.h"
+#include "state/DefaultSettings.h"
+#include "state/Settings.h"
+
+#include <cmath>
+
+namespace orbo::vintor
+{
+
+namespace
+{
+    /** A zoom factor as the menu's whole percentage, the way it was always computed: single
+        precision, truncated. */
+    int toPercent (float factor) { return (int) (factor * 100.0f); }
+
+    juce::String oversamplingLabel (int factor)
+    {
+        return factor == 0 ? juce::translate ("Off") : juce::String (1 << factor) + "x";
+    }
+}
+
+ToolBar::ToolBar (Settings& settingsToUse, DefaultSettings& defaultSettingsToUse, juce::UndoManager& undoManager)
+    : settings (settingsToUse),
+      defaultSettings (defaultSettingsToUse),
+      undoRedoButtons (undoManager),
+      settingsButton (ui::ButtonKind::Toggle, {}, ui::IconKind::Gear),
+      menuLook (ui::themes::vintor::PopupMenuKind::SettingsMenu, settingsButton),
+      defaultMark (" (" + juce::translate ("Default") + ")"),
+      saveAsDefaultText (juce::translate ("Save current as default"))
+{
+    settingsButton.onClick = [this] { showSettingsMenu(); };
+
+    addAndMakeVisible (undoRedoButtons);
+    addAndMakeVisible (settingsButton);
+    addAndMakeVisible (separator);
+}
+
+ToolBar::~ToolBar() = default;
+
+juce::Rectangle<float> ToolBar::getDesiredSize()
+{
+    return { 0.0f, 0.0f, undoRedoButtons.getDesiredSize().getWidth() + 8.0f + 6.0f + 1.0f + 6.0f
+                             + settingsButton.getDesiredSize().getWidth(),
+             28.0f };
+}
+
+void ToolBar::resized()
+{
+    const auto width = getWidth();
+    const auto height = getHeight();
+    auto rest = width >= 9 ? width - 8 : 0;
+    const auto h = juce::jmax (height, 0);
+
+    const auto u = juce::jmin (rest, (int) std::ceil (undoRedoButtons.getDesiredSize().getWidth()));
+    undoRedoButtons.setBounds (4, 0, u, h);
+    rest -= u;
+
+    const auto gap1 = juce::jmin (rest, 6);
+    rest -= gap1;
+
+    const auto separatorWidth = juce::jmin (rest, 1);
+    separator.setBounds (4 + u + gap1, 4, separatorWidth, height >= 9 ? height - 8 : 0);
+    rest -= separatorWidth;
+
+    const auto gap2 = juce::jmin (rest, 6);
+    rest -= gap2;
+
+    settingsButton.setBounds (4 + u + gap1 + separatorWidth + gap2, 0,
+                              juce::jmin (rest, (int) std::ceil (settingsButton.getDesiredSize().getWidth())), h);
+}
+
+juce::PopupMenu ToolBar::createSettingsMenu()
+{
+    // The actions reach only the settings, which outlive the editor, never the tool bar: a menu
+    // may still be open when the editor closes.
+    auto& instanceSettings = settings;
+    auto& defaults = defaultSettings;
+
+    juce::PopupMenu zoom;
+    const auto currentPercent = toPercent (settings.uiScale.get());
+    const auto defaultPercent = toPercent (defaultSettings.uiScale.get());
+
+    for (const auto factor : zoomFactors)
+    {
+        const auto percent = toPercent (factor);
+        const auto text = juce::String (percent) + "%" + (percent == defaultPercent ? defaultMark : juce::String());
+        zoom.addItem (text, true, percent == currentPercent, [&instanceSettings, factor] { instanceSettings.uiScale = factor; });
+    }
+
+    zoom.addSeparator();
+    zoom.addItem (saveAsDefaultText, [&instanceSettings, &defaults] { defaults.uiScale = instanceSettings.uiScale.get(); });
+
+    juce::PopupMenu oversampling;
+    for (int factor = 0; factor <= 2; ++factor)
+    {
+        const auto isDefault = defaultSettings.oversamplingFactor.get().get() == factor;
+        const auto isCurrent = settings.oversamplingFactor.get().get() == factor;
+        oversampling.addItem (oversamplingLabel (factor) + (isDefault ? defaultMark : juce::String()), true, isCurrent,
+                              [&instanceSettings, factor] { instanceSettings.oversamplingFactor = AtomicWrapper<int> (factor); });
+    }
+
+    oversampling.addSeparator();
+    oversampling.addItem (saveAsDefaultText, [&instanceSettings, &defaults]
+    {
+        defaults.oversamplingFactor = AtomicWrapper<int> (instanceSettings.oversamplingFactor.get().get());
+    });
+
+    juce::PopupMenu menu;
+    menu.setLookAndFeel (&menuLook);
+    menu.addSubMenu (juce::translate ("Zoom"), zoom);
+    menu.addSubMenu (juce::translate ("Oversampling"), oversampling);
+    menu.addItem (juce::translate ("Enable tooltips"), true, defaultSettings.tooltipsEnabled.get(),
+                  [&defaults] { defaults.tooltipsEnabled = ! defaults.tooltipsEnabled.get(); });
+    menu.addSeparator();
+    menu.addItem (juce::translate ("Documentation..."), [opener = folderOpener]
+    {
+        opener->openFolder (documentationFolder);
+    });
+
+    return menu;
+}
+
+void ToolBar::showSettingsMenu()
+{
+    juce::Component::SafePointer<ui::Button> button (&settingsButton);
+
+    createSettingsMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this), [button] (int)
+    {
+        if (button != nullptr)
+            button->repaint();
+    });
+}
+
+} // namespace orbo::vintor

@@ -1,0 +1,90 @@
+#include "EditorFixture.h"
+#include "ui/GuiTest.h"
+
+using orbo::test::EditorFixture;
+
+namespace
+{
+    /** A mouse event on a component, for the handlers that read only its buttons and keys. */
+    juce::MouseEvent mouseEventOn (juce::Component& component, juce::ModifierKeys modifiers)
+    {
+        auto source = juce::Desktop::getInstance().getMainMouseSource();
+        const juce::Point<float> centre (40.0f, 40.0f);
+        return { source, centre, modifiers, juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                 juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY,
+                 &component, &component, juce::Time::getCurrentTime(), centre, juce::Time::getCurrentTime(), 1, false };
+    }
+
+    const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+    const auto right = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
+    const auto ctrlLeft = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier);
+}
+
+TEST_F (EditorFixture, APadPlaysItsVoiceOnChannelTenAndAPopupClickOnlyReleases)
+{
+    const std::tuple<size_t, juce::ModifierKeys, const char*> cases[] {
+        { 2, left, "99 28 7F,89 28 7F" },
+        { 0, left, "99 24 7F,89 24 7F" },
+        { 3, right, "89 29 7F" },       // the menu opens; the release still sends the note-off
+        { 1, ctrlLeft, "89 26 7F" },
+    };
+
+    for (const auto& [track, modifiers, expected] : cases)
+    {
+        auto& pad = synthPanel().getPad (track);
+        pad.mouseDown (mouseEventOn (pad, modifiers));
+        pad.mouseUp (mouseEventOn (pad, {}));
+        juce::PopupMenu::dismissAllActiveMenus();
+        runPendingMessages();
+
+        EXPECT_EQ (drainPadQueue().joinIntoString (","), expected) << "track " << track;
+    }
+}
+
+TEST_F (EditorFixture, APadNamesItsVoiceAndNoteInItsTooltip)
+{
+    EXPECT_TRUE (synthPanel().getPad (2).getTooltip().startsWith ("Trigger the Snare voice. This is equivalent to sending MIDI note 40 at"));
+}
+
+TEST_F (EditorFixture, APadFlashesWithTheSquareOfItsVoicesLevel)
+{
+    auto& pad = synthPanel().getPad (1);
+    const std::pair<float, float> levels[] { { 1.0f, 0.75f }, { 0.5f, 0.1875f }, { 0.0f, 0.0f } };
+
+    for (const auto& [level, flash] : levels)
+    {
+        deps.visualisations.drumTrigger.store (level);
+        orbo::test::runMessageLoopUntil ([&pad, expected = flash] { return pad.getFlashLevel() == expected; }, 3000);
+        EXPECT_FLOAT_EQ (pad.getFlashLevel(), flash) << level;
+    }
+
+    // At rest the pad is transparent: the picture's pad face shows.
+    EXPECT_EQ (orbo::test::paintedBounds (orbo::test::snapshot (pad)), juce::Rectangle<int>());
+
+    deps.visualisations.drumTrigger.store (1.0f);
+    orbo::test::runMessageLoopUntil ([&pad] { return pad.getFlashLevel() > 0.0f; }, 3000);
+    const auto lit = orbo::test::pixelAt (pad, 40, 40);
+    EXPECT_NEAR (lit.getAlpha(), 191, 2);
+}
+
+TEST_F (EditorFixture, ClearCCValuesCentresTheVoicesFourControllers)
+{
+    const auto menu = synthPanel().getPad (3).createMenu();
+    const auto* item = orbo::test::findMenuItem (menu, "Clear CC values");
+    ASSERT_NE (item, nullptr);
+    EXPECT_TRUE (drainPadQueue().isEmpty()) << "building the menu queues nothing";
+
+    item->action();
+    EXPECT_EQ (drainPadQueue().joinIntoString (","), "B9 6C 3F,B9 6D 3F,B9 76 3F,B9 77 3F");
+}
+
+TEST_F (EditorFixture, APadAtRestShowsThePicturesPadFace)
+{
+    auto& pad = synthPanel().getPad (2);
+    const auto inContent = content().getLocalArea (&pad, pad.getLocalBounds());
+    const auto editorImage = orbo::test::snapshot (content());
+    const auto pictureOnly = orbo::test::snapshot (content().getBackground());
+
+    for (const auto& point : { inContent.getCentre(), inContent.getTopLeft().translated (10, 10) })
+        EXPECT_EQ (editorImage.getPixelAt (point.x, point.y), pictureOnly.getPixelAt (point.x, point.y)) << point.toString();
+}
