@@ -42,6 +42,13 @@ namespace orbo::ui
         repaint();
     }
 
+    // The inner editor holds copies of the theme's colours and font: a wrapper made before it was
+    // placed under its themed parent would otherwise keep the look of no theme.
+    void TextEditor::parentHierarchyChanged()
+    {
+        lookAndFeelChanged();
+    }
+
     void TextEditor::resized()
     {
         editor.setBounds (getLocalBounds());

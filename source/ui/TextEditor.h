@@ -16,6 +16,7 @@ namespace orbo::ui
         ~TextEditor() override;
 
         void lookAndFeelChanged() override;
+        void parentHierarchyChanged() override;
         void resized() override;
 
         juce::TextEditor editor;
