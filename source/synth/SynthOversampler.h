@@ -57,6 +57,9 @@ public:
     /** The whole-sample latency at the host rate (0 without oversampling). */
     int getLatencySamples() const noexcept { return latency; }
 
+    /** The host's maximum block size that this oversampler was built for. */
+    int getHostBlockSize() const noexcept { return hostBlockSize; }
+
     /** The rate and maximum block size the synthesiser renders at. */
     double getRenderSampleRate() const noexcept { return hostSampleRate * getFactor(); }
     int getRenderBlockSize() const noexcept { return hostBlockSize * getFactor(); }

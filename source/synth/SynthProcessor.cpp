@@ -75,11 +75,6 @@ void SynthProcessor::prepareToPlay (double sampleRate, int maximumExpectedSample
 
     auto oversampler = buildOversampler();
 
-    // Sized once for the largest oversampled block, so that a later switch of the factor finds
-    // the synthesiser's buffers large enough.
-    synthesiser.setCurrentPlaybackSampleRate (sampleRate * (1 << maximumOversamplingExponent));
-    synthesiser.prepare (std::max (maximumExpectedSamplesPerBlock, 1) << maximumOversamplingExponent);
-
     // The audio thread does not run during a preparation: the synthesiser is prepared here, and
     // the first block plays.
     prepareRendering (*oversampler);
@@ -122,7 +117,10 @@ void SynthProcessor::reportLatency (int latency)
 void SynthProcessor::prepareRendering (const SynthOversampler& oversampler)
 {
     const auto rate = oversampler.getRenderSampleRate();
-    const auto blockSize = oversampler.getRenderBlockSize();
+
+    // Sized for the largest oversampled block whatever the factor, so that a switch of the factor
+    // (taken on the audio thread) changes rates but no buffer size.
+    const auto blockSize = oversampler.getHostBlockSize() << maximumOversamplingExponent;
 
     synthesiser.setCurrentPlaybackSampleRate (rate);
     synthesiser.prepare (blockSize);
@@ -165,7 +163,7 @@ void SynthProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
     }
 
     const auto numSamples = buffer.getNumSamples();
-    const auto maximumPiece = oversampler->getRenderBlockSize() / oversampler->getFactor();
+    const auto maximumPiece = oversampler->getHostBlockSize();
 
     if (numSamples <= maximumPiece)
     {

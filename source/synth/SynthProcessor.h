@@ -10,7 +10,6 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -66,7 +65,8 @@ private:
     std::unique_ptr<SynthOversampler> buildOversampler() const;
     void reportLatency (int latency);
 
-    /** Prepares the synthesiser and the master stage for the oversampler's rate and block size. */
+    /** Prepares the synthesiser and the master stage for the oversampler's rate, with buffers for
+        the host block size at the largest factor. */
     void prepareRendering (const SynthOversampler& oversampler);
 
     void processPiece (SynthOversampler& oversampler, juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) noexcept;
