@@ -81,13 +81,7 @@ namespace orbo::vintor
         using Fr = juce::Grid::Fr;
         using Line = juce::GridItem::Property;
 
-        juce::Grid grid;
-        grid.justifyItems = juce::Grid::JustifyItems::stretch;
-        grid.alignItems = juce::Grid::AlignItems::stretch;
-        grid.justifyContent = juce::Grid::JustifyContent::stretch;
-        grid.alignContent = juce::Grid::AlignContent::stretch;
-        grid.rowGap = juce::Grid::Px (3);
-        grid.columnGap = juce::Grid::Px (3);
+        auto grid = makeStepCellGrid();
         grid.templateColumns = { Track ("start", Fr (1), "end") };
         grid.templateRows = { Track ("condition-start", Fr (1), "condition-end"),
                               Track ("probability-1-start", Fr (1), "probability-1-end"),

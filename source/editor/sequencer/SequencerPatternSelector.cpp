@@ -3,6 +3,7 @@
 #include "core/Identifiers.h"
 #include "core/ParameterInfo.h"
 #include "core/Texts.h"
+#include "editor/sequencer/JoinedButtonRow.h"
 #include "step_sequencer/SequencerState.h"
 #include "ui/IsPopupMenuClick.h"
 
@@ -115,38 +116,11 @@ namespace orbo::vintor
 
     void SequencerPatternSelector::resized()
     {
-        if (buttons.empty())
-            return;
-
-        auto remaining = getWidth() + (int) buttons.size() - 1;
-        int x = 0;
-        int i = 0;
-
-        for (auto& button : buttons)
-        {
-            const auto width = juce::jmin (remaining, (int) std::ceil (button->getDesiredSize().getWidth()));
-            button->setBounds (x - i, 0, width, getHeight());
-            x += width;
-            remaining -= width;
-            ++i;
-        }
+        joined_button_row::layOut (buttons, getWidth(), getHeight());
     }
 
     juce::Rectangle<float> SequencerPatternSelector::getDesiredSize()
     {
-        if (buttons.empty())
-            return {};
-
-        float width = 0.0f;
-        float height = 0.0f;
-
-        for (auto& button : buttons)
-        {
-            const auto size = button->getDesiredSize();
-            width += size.getWidth();
-            height = juce::jmax (height, size.getHeight());
-        }
-
-        return { 0.0f, 0.0f, juce::jmax (width - (float) (buttons.size() - 1), 0.0f), height };
+        return joined_button_row::desiredSize (buttons);
     }
 }

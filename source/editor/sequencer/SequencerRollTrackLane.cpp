@@ -108,13 +108,7 @@ namespace orbo::vintor
         using Track = juce::Grid::TrackInfo;
         using Fr = juce::Grid::Fr;
 
-        juce::Grid grid;
-        grid.justifyItems = juce::Grid::JustifyItems::stretch;
-        grid.alignItems = juce::Grid::AlignItems::stretch;
-        grid.justifyContent = juce::Grid::JustifyContent::stretch;
-        grid.alignContent = juce::Grid::AlignContent::stretch;
-        grid.rowGap = juce::Grid::Px (3);
-        grid.columnGap = juce::Grid::Px (3);
+        auto grid = makeStepCellGrid();
         grid.templateColumns = { Track ("start", Fr (1), "end") };
         grid.templateRows = { Track ("duration-start", Fr (1), "duration-end"),
                               Track ("stroke-length-start", Fr (1), "stroke-length-end"),

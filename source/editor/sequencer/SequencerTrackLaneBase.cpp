@@ -5,6 +5,18 @@
 
 namespace orbo::vintor
 {
+    juce::Grid makeStepCellGrid()
+    {
+        juce::Grid grid;
+        grid.justifyItems = juce::Grid::JustifyItems::stretch;
+        grid.alignItems = juce::Grid::AlignItems::stretch;
+        grid.justifyContent = juce::Grid::JustifyContent::stretch;
+        grid.alignContent = juce::Grid::AlignContent::stretch;
+        grid.rowGap = juce::Grid::Px (3);
+        grid.columnGap = juce::Grid::Px (3);
+        return grid;
+    }
+
     SequencerTrackLaneBase::SequencerTrackLaneBase (TrackLane lane, std::shared_ptr<step_sequencer::Track> trackToUse, SequencerGUIState& guiStateToUse)
         : track (std::move (trackToUse)),
           guiState (guiStateToUse),

@@ -11,6 +11,9 @@
 
 namespace orbo::vintor
 {
+    /** The grid of one step's cell in a lane: a single column of stretched rows 3 px apart. */
+    juce::Grid makeStepCellGrid();
+
     class SequencerGUIState;
 
     /** The common base of the lanes: one row of sixteen per-step editors of one track, visible

@@ -2,6 +2,7 @@
 
 #include "core/Texts.h"
 #include "editor/TrackTheme.h"
+#include "editor/sequencer/JoinedButtonRow.h"
 #include "editor/sequencer/SequencerGUIState.h"
 
 #include <cmath>
@@ -68,33 +69,12 @@ namespace orbo::vintor
 
     void SequencerTrackLaneSelector::resized()
     {
-        auto budget = getWidth() + (int) buttons.size() - 1;
-        int x = 0;
-        int k = 0;
-
-        for (auto& button : buttons)
-        {
-            const auto width = juce::jmin (budget, (int) std::ceil (button->getDesiredSize().getWidth()));
-            button->setBounds (x - k, 0, width, getHeight());
-            x += width;
-            budget -= width;
-            ++k;
-        }
+        joined_button_row::layOut (buttons, getWidth(), getHeight());
     }
 
     juce::Rectangle<float> SequencerTrackLaneSelector::getDesiredSize()
     {
-        float width = 0.0f;
-        float height = 0.0f;
-
-        for (auto& button : buttons)
-        {
-            const auto size = button->getDesiredSize();
-            width += size.getWidth();
-            height = juce::jmax (height, size.getHeight());
-        }
-
-        return { 0.0f, 0.0f, juce::jmax (width - (float) (buttons.size() - 1), 0.0f), juce::jmax (height, 0.0f) };
+        return joined_button_row::desiredSize (buttons);
     }
 
     std::optional<juce::Rectangle<int>> SequencerTrackLaneSelector::getSelectedButtonBounds() const
