@@ -13,6 +13,7 @@ namespace
     {
         void build (vintor::TrackLane kind)
         {
+            window.reset(); // the window of an earlier lane goes before that lane
             if (kind == vintor::TrackLane::velocity)
                 lane = std::make_unique<Lane> (kind, track (0),
                                                [] (std::shared_ptr<step_sequencer::Step> s) { return s->velocity.get(); },
