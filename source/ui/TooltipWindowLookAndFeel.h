@@ -32,7 +32,7 @@ namespace orbo::ui
 
         void drawTooltip (juce::Graphics&, const juce::String& text, int width, int height) override;
 
-        /** The tip text laid out as it is drawn: wrapped at the spec's maximum width. */
+        /** The tip text laid out as it is drawn: wrapped at the layout's maximum width. */
         juce::TextLayout layOutText (const juce::String& text);
 
     private:

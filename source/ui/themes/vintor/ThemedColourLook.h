@@ -6,8 +6,8 @@
 
 namespace orbo::ui::themes::vintor
 {
-    /** The theme colour of a painter's spec colour, its alpha scaled by the spec's alpha (limited
-        to 0..1, NaN as 0). For an opaque theme colour this is the spec's alpha itself; a
+    /** The theme colour of a painter's colour record, its alpha scaled by the record's alpha
+        (limited to 0..1, NaN as 0). For an opaque theme colour this is the record's alpha itself; a
         transparent or translucent theme colour stays as transparent as the theme made it, so the
         neutral records (the Transparent kind) draw nothing and a translucent fill stays
         translucent. */
