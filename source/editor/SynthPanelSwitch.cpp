@@ -1,4 +1,5 @@
 #include "editor/SynthPanelSwitch.h"
+#include "ui/CentredColumn.h"
 
 #include <cmath>
 
@@ -59,12 +60,7 @@ void SynthPanelSwitch::resized()
 {
     const auto labelSize = label.getDesiredSize();
 
-    juce::FlexBox box;
-    box.flexDirection = juce::FlexBox::Direction::column;
-    box.flexWrap = juce::FlexBox::Wrap::noWrap;
-    box.alignContent = juce::FlexBox::AlignContent::center;
-    box.alignItems = juce::FlexBox::AlignItems::center;
-    box.justifyContent = juce::FlexBox::JustifyContent::flexStart;
+    auto box = ui::makeCentredColumn();
 
     box.items.add (juce::FlexItem (button).withMinWidth (30.0f).withMinHeight (41.0f).withMargin ({ 13.0f, 0.0f, 0.0f, 0.0f }));
     box.items.add (juce::FlexItem (label)

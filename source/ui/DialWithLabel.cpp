@@ -1,4 +1,5 @@
 #include "DialWithLabel.h"
+#include "ui/CentredColumn.h"
 
 #include <algorithm>
 #include <cmath>
@@ -89,12 +90,7 @@ namespace orbo::ui
         const auto spec = getSizeSpec();
         const auto dialSize = dial.getDesiredSize();
 
-        juce::FlexBox box;
-        box.flexDirection = juce::FlexBox::Direction::column;
-        box.flexWrap = juce::FlexBox::Wrap::noWrap;
-        box.alignContent = juce::FlexBox::AlignContent::center;
-        box.alignItems = juce::FlexBox::AlignItems::center;
-        box.justifyContent = juce::FlexBox::JustifyContent::flexStart;
+        auto box = makeCentredColumn();
 
         box.items.add (juce::FlexItem (dial)
                            .withWidth (dialSize.getWidth()).withHeight (dialSize.getHeight())
