@@ -19,7 +19,8 @@ namespace
     }
 
     /** The deviation broadcaster that a dial shows, if any: the Kick's and the Drum's pitch and the
-        Cymbal's filter cutoff. */
+        Cymbal's filter cutoff. A deviation is the voice's whole modulation of that setting, the
+        lanes' share included. */
     ui::DialParameterAttachment::ExternalBroadcaster deviationOf (const ParameterInfo& info, SynthVisualisations& visualisations)
     {
         if (&info == &parameterInfo::kickPitch)
@@ -43,7 +44,8 @@ SynthVoicePanel::SynthVoicePanel (juce::AudioProcessorValueTreeState& parameters
                                                             ui::DialWithLabel::LabelMode::ShowNameValueOnHover,
                                                             info->shortName, info->tooltip);
         control.attachment = ui::DialParameterAttachment::create (parameters, info->id.toString(),
-                                                                  deviationOf (*info, visualisations), control.dial->dial);
+                                                                  deviationOf (*info, visualisations), control.dial->dial,
+                                                                  ui::DialParameterAttachment::ExternalValue::includesAmount);
         addAndMakeVisible (*control.dial);
         controls.push_back (std::move (control));
     }

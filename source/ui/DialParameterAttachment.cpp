@@ -5,7 +5,8 @@ namespace orbo::ui
     std::unique_ptr<DialParameterAttachment> DialParameterAttachment::create (juce::AudioProcessorValueTreeState& state,
                                                                               const juce::String& parameterID,
                                                                               ExternalBroadcaster externalBroadcaster,
-                                                                              Dial& dial)
+                                                                              Dial& dial,
+                                                                              ExternalValue externalValue)
     {
         auto* parameter = dynamic_cast<parameters::AudioParameterFloat*> (state.getParameter (parameterID));
 
@@ -15,14 +16,16 @@ namespace orbo::ui
         if (parameter == nullptr)
             return nullptr;
 
-        return std::make_unique<DialParameterAttachment> (*parameter, dial, externalBroadcaster, state.undoManager);
+        return std::make_unique<DialParameterAttachment> (*parameter, dial, externalBroadcaster, state.undoManager, externalValue);
     }
 
     DialParameterAttachment::DialParameterAttachment (parameters::AudioParameterFloat& parameterToUse, Dial& dialToUse,
-                                                      ExternalBroadcaster external, juce::UndoManager* undoManager)
+                                                      ExternalBroadcaster external, juce::UndoManager* undoManager,
+                                                      ExternalValue relation)
         : juce::SliderParameterAttachment (parameterToUse, dialToUse, undoManager),
           parameter (parameterToUse),
           externalBroadcaster (external),
+          externalValueRelation (relation),
           dial (dialToUse)
     {
         // The parameter's text function is in place now; when its value left the dial's value as
@@ -60,6 +63,8 @@ namespace orbo::ui
 
     void DialParameterAttachment::showModulation()
     {
-        dial.setModulationOffset ((double) (mappedAmount + externalValue));
+        const auto amountIsInExternal = externalBroadcaster.has_value() && externalValueRelation == ExternalValue::includesAmount;
+        const auto shownAmount = amountIsInExternal ? 0.0f : mappedAmount;
+        dial.setModulationOffset ((double) (shownAmount + externalValue));
     }
 }

@@ -16,7 +16,9 @@ namespace orbo::ui
     /** Binds a dial to a float parameter (range, texts, double-click default, gestures and one undo
         transaction per drag are JUCE's slider attachment) and shows modulation on the dial: the
         parameter's modulation amount, mapped into the parameter's units, plus the value of an
-        optional external broadcaster, as the dial's gliding modulation offset.
+        optional external broadcaster, as the dial's gliding modulation offset. An external value
+        that already contains the parameter's own modulation (a voice's pitch deviation includes
+        the lanes' pitch modulation) is shown alone, so the amount is not counted twice.
 
         The amount arrives on whatever thread emits it (the synthesiser's audio thread): that side
         only stores it atomically into an own broadcaster, which publishes it on the message thread.
@@ -26,15 +28,24 @@ namespace orbo::ui
     public:
         using ExternalBroadcaster = std::optional<std::reference_wrapper<RealtimeSafeValueBroadcaster<float>>>;
 
+        /** How the external broadcaster's value relates to the parameter's modulation amount. */
+        enum class ExternalValue
+        {
+            addsToAmount,     ///< shown offset = mapped amount + external value
+            includesAmount    ///< shown offset = external value (the amount alone without a broadcaster)
+        };
+
         /** The attachment of the parameter `parameterID` of `state`, or null when the state has no
             such parameter or it is not an orbo::parameters::AudioParameterFloat. */
         static std::unique_ptr<DialParameterAttachment> create (juce::AudioProcessorValueTreeState& state,
                                                                 const juce::String& parameterID,
                                                                 ExternalBroadcaster externalBroadcaster,
-                                                                Dial& dial);
+                                                                Dial& dial,
+                                                                ExternalValue externalValue = ExternalValue::addsToAmount);
 
         DialParameterAttachment (parameters::AudioParameterFloat& parameter, Dial& dial,
-                                 ExternalBroadcaster externalBroadcaster, juce::UndoManager* undoManager);
+                                 ExternalBroadcaster externalBroadcaster, juce::UndoManager* undoManager,
+                                 ExternalValue externalValue = ExternalValue::addsToAmount);
         ~DialParameterAttachment();
 
         /** The last amount mapped into the parameter's units. */
@@ -45,6 +56,7 @@ namespace orbo::ui
 
         parameters::AudioParameterFloat& parameter;
         ExternalBroadcaster externalBroadcaster;
+        ExternalValue externalValueRelation;
         Dial& dial;
         RealtimeSafeValueBroadcaster<float> amountBroadcaster;
         float mappedAmount = 0.0f;
