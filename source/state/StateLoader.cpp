@@ -1,5 +1,6 @@
 #include "state/StateLoader.h"
 #include "core/Identifiers.h"
+#include "core/ParameterInfo.h"
 #include "presets/PresetManager.h"
 
 #include <cstdlib>
@@ -9,8 +10,6 @@ namespace orbo::vintor
 
 namespace
 {
-    const juce::String syncTransportWithHostId ("syncTransportWithHost");
-    const juce::Identifier syncTransportWithHostProperty ("syncTransportWithHost");
     const juce::Identifier paramType ("PARAM");
     const juce::Identifier idProperty ("id");
     const juce::Identifier valueProperty ("value");
@@ -70,6 +69,10 @@ void StateLoader::addMigrations()
 
 StateLoader::Result StateLoader::moveHostSyncSettingToParameterState()
 {
+    // The setting's old property name is the parameter's id.
+    const auto& syncTransportWithHostProperty = parameterInfo::syncTransportWithHost.id;
+    const auto syncTransportWithHostId = syncTransportWithHostProperty.toString();
+
     const auto value = settingsTree.getProperty (syncTransportWithHostProperty);
     if (value.isVoid())
         return Result::Skipped;

@@ -1,6 +1,7 @@
 #include "state/StateManager.h"
 #include "core/AudioProcessorValueTreeState.h"
 #include "core/Identifiers.h"
+#include "core/ParameterInfo.h"
 #include "core/ProductInfo.h"
 #include "editor/sequencer/SequencerGUIState.h"
 #include "presets/PresetFileWriter.h"
@@ -17,8 +18,6 @@ namespace orbo::vintor
 
 namespace
 {
-    const juce::String syncTransportWithHostId ("syncTransportWithHost");
-
     std::unique_ptr<juce::XmlElement> createRoot()
     {
         auto root = std::make_unique<juce::XmlElement> (ids::VINTOR);
@@ -181,6 +180,7 @@ std::unique_ptr<juce::XmlElement> StateManager::createPresetXml() const
 {
     auto root = createRoot();
 
+    const auto syncTransportWithHostId = parameterInfo::syncTransportWithHost.id.toString();
     auto parameters = parameterState.copyState();
     parameters.removeChild (parameters.getChildWithProperty ("id", syncTransportWithHostId), nullptr);
     appendIfValid (*root, parameters);
@@ -231,6 +231,8 @@ void StateManager::applyLoadedPreset (const juce::XmlElement& preset)
 
     if (parameters != nullptr)
     {
+        const auto syncTransportWithHostId = parameterInfo::syncTransportWithHost.id.toString();
+
         // The host-sync switch of the session stays, whatever the file holds.
         while (auto* stored = parameters->getChildByAttribute ("id", syncTransportWithHostId))
             parameters->removeChildElement (stored, true);

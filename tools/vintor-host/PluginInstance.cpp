@@ -1,5 +1,6 @@
 #include "PluginInstance.h"
 #include "UsageError.h"
+#include "core/ParameterInfo.h"
 #include "core/VintorPluginProcessor.h"
 
 // The plug-in's creation function, the one entry point that JUCE's plug-in wrappers call.
@@ -19,7 +20,6 @@ namespace orbo::vintor::host
         const juce::Identifier settingsType ("SETTINGS");
         const juce::Identifier oversamplingFactorProperty ("oversamplingFactor");
         const juce::Identifier uiScaleProperty ("uiScale");
-        const juce::String hostSyncParameterId ("syncTransportWithHost");
 
         /** The time an on-disk preset may take to appear in the program list after start-up. */
         constexpr int presetScanWaitMilliseconds = 3000;
@@ -50,7 +50,7 @@ namespace orbo::vintor::host
             setParameter (setting.id, setting.plainValue);
 
         if (options.hostSync.has_value())
-            setParameter (hostSyncParameterId, *options.hostSync ? 1.0 : 0.0);
+            setParameter (parameterInfo::syncTransportWithHost.id.toString(), *options.hostSync ? 1.0 : 0.0);
 
         if (options.enabledOutputs.has_value())
             enableOutputs (*options.enabledOutputs);
