@@ -231,6 +231,7 @@ void EnvelopeGenerator::process (bool bypassed, const juce::dsp::AudioBlock<floa
     if (bypassed)
     {
         rested = false;
+        output.constant = signedOutput.constant = false;
         return;
     }
 
@@ -255,10 +256,19 @@ void EnvelopeGenerator::processTogether (EnvelopeGenerator* const* envelopes, si
         if (! envelope->beginBlock (n))
             continue;
 
-        if (envelope->stage == idle || numSteady == maximumTogether)
-            envelope->runSteady (0, n); // at rest all through the block, or one too many to share
+        if (envelope->stage == idle)
+        {
+            envelope->runSteady (0, n); // at rest all through the block: one value throughout
+            envelope->output.constant = envelope->signedOutput.constant = true;
+        }
+        else if (numSteady == maximumTogether)
+        {
+            envelope->runSteady (0, n);
+        }
         else
+        {
             steady[numSteady++] = envelope;
+        }
     }
 
     // The envelopes are independent: short turns of each keep several recursions in flight.
@@ -275,6 +285,7 @@ bool EnvelopeGenerator::beginBlock (size_t n) noexcept
 {
     // Only a note-on leaves the rest, and none arrives while a block is processed.
     rested = stage == idle;
+    output.constant = signedOutput.constant = false;
 
     updateParameters();
     auto& p = parameters;
