@@ -184,6 +184,20 @@ void noiseOscillator (benchmark::State& state)
 }
 BENCHMARK (noiseOscillator)->DenseRange (0, 2);
 
+/** A noise layer that moves on while silent, so that the next note continues its sequence. */
+void noiseOscillatorAdvance (benchmark::State& state)
+{
+    orbo::NoiseOscillator noise;
+    noise.parameters.type.value = (int) state.range (0);
+    for (auto _ : state)
+    {
+        noise.advance (blockSize);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed (state.iterations() * blockSize);
+}
+BENCHMARK (noiseOscillatorAdvance)->DenseRange (0, 2);
+
 } // namespace
 
 BENCHMARK_MAIN();
