@@ -59,7 +59,32 @@ void oscillatorModule (benchmark::State& state)
     state.SetItemsProcessed (state.iterations() * blockSize);
 }
 BENCHMARK_TEMPLATE (oscillatorModule, orbo::vintor::KickOscillatorCore);
+BENCHMARK_TEMPLATE (oscillatorModule, orbo::vintor::VASineWaveOscillatorCore);
 BENCHMARK_TEMPLATE (oscillatorModule, orbo::dsp::SquareWaveOscillatorCore);
+
+/** The module under a pitch modulation that moves every sample, as a decaying pitch envelope
+    drives it: the frequency, and with it the increment, changes per sample. */
+template <typename Core>
+void pitchModulatedOscillatorModule (benchmark::State& state)
+{
+    orbo::Oscillator<Core> oscillator;
+    oscillator.prepare ({ sampleRate, blockSize, 1 });
+    oscillator.parameters.frequency.value = 1500.0f;
+    oscillator.shape.value = 0.5f;
+    juce::AudioBuffer<float> buffer (1, blockSize), modulation (1, blockSize);
+    for (int i = 0; i < blockSize; ++i)
+        modulation.setSample (0, i, std::exp (-(float) i / 100.0f));
+    oscillator.pitchModulation = { true, juce::dsp::AudioBlock<float> (modulation), 0.0f, 2400.0f };
+    juce::dsp::AudioBlock<float> block (buffer);
+    for (auto _ : state)
+    {
+        oscillator.process (juce::dsp::ProcessContextReplacing<float> (block));
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed (state.iterations() * blockSize);
+}
+BENCHMARK_TEMPLATE (pitchModulatedOscillatorModule, orbo::vintor::KickOscillatorCore);
+BENCHMARK_TEMPLATE (pitchModulatedOscillatorModule, orbo::dsp::SquareWaveOscillatorCore);
 
 /** The filter module with one kind, steady settings (coefficients once per block) or with a
     per-sample cutoff modulation (coefficients every sample). */
