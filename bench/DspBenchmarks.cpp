@@ -61,7 +61,32 @@ void oscillatorModule (benchmark::State& state)
     state.SetItemsProcessed (state.iterations() * blockSize);
 }
 BENCHMARK_TEMPLATE (oscillatorModule, orbo::vintor::KickOscillatorCore);
+BENCHMARK_TEMPLATE (oscillatorModule, orbo::vintor::VASineWaveOscillatorCore);
 BENCHMARK_TEMPLATE (oscillatorModule, orbo::dsp::SquareWaveOscillatorCore);
+
+/** The module under a pitch modulation that moves every sample, as a decaying pitch envelope
+    drives it: the frequency, and with it the increment, changes per sample. */
+template <typename Core>
+void pitchModulatedOscillatorModule (benchmark::State& state)
+{
+    orbo::Oscillator<Core> oscillator;
+    oscillator.prepare ({ sampleRate, blockSize, 1 });
+    oscillator.parameters.frequency.value = 1500.0f;
+    oscillator.shape.value = 0.5f;
+    juce::AudioBuffer<float> buffer (1, blockSize), modulation (1, blockSize);
+    for (int i = 0; i < blockSize; ++i)
+        modulation.setSample (0, i, std::exp (-(float) i / 100.0f));
+    oscillator.pitchModulation = { true, juce::dsp::AudioBlock<float> (modulation), 0.0f, 2400.0f };
+    juce::dsp::AudioBlock<float> block (buffer);
+    for (auto _ : state)
+    {
+        oscillator.process (juce::dsp::ProcessContextReplacing<float> (block));
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed (state.iterations() * blockSize);
+}
+BENCHMARK_TEMPLATE (pitchModulatedOscillatorModule, orbo::vintor::KickOscillatorCore);
+BENCHMARK_TEMPLATE (pitchModulatedOscillatorModule, orbo::dsp::SquareWaveOscillatorCore);
 
 /** The filter module with one kind, steady settings (coefficients once per block) or with a
     per-sample cutoff modulation (coefficients every sample). */
@@ -155,6 +180,36 @@ void envelope (benchmark::State& state)
 }
 BENCHMARK (envelope);
 
+/** A voice's three envelopes stepped together, each hit at its own time, so that most blocks hold
+    attacks and releases side by side. */
+void envelopesTogether (benchmark::State& state)
+{
+    std::array<orbo::EnvelopeGenerator, 3> generators;
+    juce::AudioBuffer<float> buffer ((int) generators.size(), blockSize);
+    for (size_t e = 0; e < generators.size(); ++e)
+    {
+        auto& generator = generators[e];
+        generator.parameters.attack.value = 0.001f * (float) (e + 1);
+        generator.parameters.release.value = 0.2f * (float) (e + 1);
+        generator.parameters.mode.value = 0;
+        generator.output = { true, juce::dsp::AudioBlock<float> (buffer).getSingleChannelBlock (e) };
+        generator.prepare ({ sampleRate, blockSize, 1 });
+    }
+
+    int blocks = 0;
+    for (auto _ : state)
+    {
+        for (size_t e = 0; e < generators.size(); ++e)
+            if ((blocks + 7 * (int) e) % 60 == 0)
+                generators[e].noteOn (1.0);
+        ++blocks;
+        orbo::EnvelopeGenerator::processTogether ({ &generators[0], &generators[1], &generators[2] }, juce::dsp::AudioBlock<float> (buffer));
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed (state.iterations() * blockSize * (int64_t) generators.size());
+}
+BENCHMARK (envelopesTogether);
+
 template <typename Generator>
 void noiseGenerator (benchmark::State& state)
 {
@@ -184,6 +239,20 @@ void noiseOscillator (benchmark::State& state)
     state.SetItemsProcessed (state.iterations() * blockSize);
 }
 BENCHMARK (noiseOscillator)->DenseRange (0, 2);
+
+/** A noise layer that moves on while silent, so that the next note continues its sequence. */
+void noiseOscillatorAdvance (benchmark::State& state)
+{
+    orbo::NoiseOscillator noise;
+    noise.parameters.type.value = (int) state.range (0);
+    for (auto _ : state)
+    {
+        noise.advance (blockSize);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed (state.iterations() * blockSize);
+}
+BENCHMARK (noiseOscillatorAdvance)->DenseRange (0, 2);
 
 } // namespace
 

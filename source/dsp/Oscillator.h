@@ -200,7 +200,23 @@ private:
             return;
         }
 
-        runCore (n, offset, [this, destination] (size_t i) { destination[i] = (float) core.nextSample(); });
+        // The core's steps run in order with the frequency; the value of a step depends on that
+        // step alone, so a run of them is evaluated after its steps, where no sample waits on
+        // the one before.
+        constexpr size_t runLength = 32;
+        typename Core::Step steps[runLength];
+        size_t pending = 0;
+        runCore (n, offset, [this, destination, n, &steps, &pending] (size_t i)
+        {
+            steps[pending++] = core.step();
+            if (pending == runLength || i + 1 == n)
+            {
+                auto* out = destination + (i + 1 - pending);
+                for (size_t k = 0; k < pending; ++k)
+                    out[k] = (float) core.valueOf (steps[k]);
+                pending = 0;
+            }
+        });
     }
 
     /** The per-sample frequency of renderCore(), handing each sample's step to `step`. */

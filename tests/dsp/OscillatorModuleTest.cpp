@@ -222,6 +222,63 @@ TEST (Oscillator, KickCoreBlocksOfAHeldFrequencyMatchTheCoreSampleBySample)
     EXPECT_FALSE (oscillator.core.halfSpeedStart);
 }
 
+/** Runs a module under frequency and pitch modulations that move every sample, in odd block
+    lengths, and checks the core's output (before noise and shape) against a bare core given the
+    same per-sample frequency: (base + Hz) x 2^(cents / 1200), limited. */
+template <typename Core>
+void expectModulatedBlocksMatchTheCore (double frequency, float pulseWidth)
+{
+    Oscillator<Core> oscillator;
+    oscillator.prepare ({ sampleRate, blockSize, 1 });
+    oscillator.parameters.frequency.value = (float) frequency;
+    oscillator.maximumFrequency = 9000.0f;
+    juce::AudioBuffer<float> buffer (1, blockSize), coreOutput (1, blockSize), hz (1, blockSize), cents (1, blockSize);
+    oscillator.frequencyModulation = { true, juce::dsp::AudioBlock<float> (hz), 0.0f, 50.0f };
+    oscillator.pitchModulation = { true, juce::dsp::AudioBlock<float> (cents), -1200.0f, 1200.0f };
+    oscillator.preShapeOutput = { true, juce::dsp::AudioBlock<float> (coreOutput) };
+
+    Core core;
+    core.setSampleRate (sampleRate);
+    if constexpr (std::is_same_v<Core, dsp::SquareWaveOscillatorCore>)
+        oscillator.core.parameters.pulseWidth.value = core.parameters.pulseWidth.value = pulseWidth;
+    oscillator.core.resetPhase();
+    core.resetPhase();
+
+    int t = 0;
+    for (const int length : { 37, 256, 1, 100, 255, 64 })
+    {
+        // A decaying pitch sweep with a wobble, and a held stretch in the middle of a block.
+        for (int i = 0; i < length; ++i, ++t)
+        {
+            hz.setSample (0, i, (float) std::sin (t * 0.01));
+            cents.setSample (0, i, t % 300 < 40 ? 0.25f : (float) std::exp (-t / 200.0) + 0.1f * (float) std::sin (t * 0.003));
+        }
+
+        auto piece = juce::dsp::AudioBlock<float> (buffer).getSubBlock (0, (size_t) length);
+        oscillator.process (juce::dsp::ProcessContextReplacing<float> (piece));
+
+        core.updateParameters();
+        for (int i = 0; i < length; ++i)
+        {
+            auto f = frequency + (double) (50.0f * hz.getSample (0, i));
+            if (const auto c = 2400.0f * cents.getSample (0, i); c != 0.0f)
+                f *= std::exp2 ((double) c / 1200.0);
+            core.setFrequency (juce::jlimit (20.0, 9000.0, f));
+            ASSERT_EQ (coreOutput.getSample (0, i), (float) core.nextSample()) << frequency << " Hz, block of " << length << ", sample " << i;
+        }
+    }
+}
+
+TEST (Oscillator, ModulatedBlocksMatchTheCoreSampleBySample)
+{
+    // The Kick core's half-speed quarter ends inside a block; the square runs a width ramp
+    // through its first block, then both saw corrections (below and above an eighth of the rate).
+    expectModulatedBlocksMatchTheCore<vintor::KickOscillatorCore> (150.0, 0.5f);
+    expectModulatedBlocksMatchTheCore<vintor::VASineWaveOscillatorCore> (440.0, 0.5f);
+    expectModulatedBlocksMatchTheCore<dsp::SquareWaveOscillatorCore> (440.0, 0.3f);
+    expectModulatedBlocksMatchTheCore<dsp::SquareWaveOscillatorCore> (5500.0, 0.5f);
+}
+
 TEST (Oscillator, SquareInstancesHaveNoNoiseAndNoShapeStage)
 {
     Oscillator<dsp::SquareWaveOscillatorCore> oscillator;
