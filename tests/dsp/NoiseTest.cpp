@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <numeric>
 #include <random>
 
@@ -186,6 +187,25 @@ TEST (GaussianWhiteNoise, UniformValuesAreTheRoundedQuotientBelowOne)
         roundedDown += expected == std::nextafter (1.0, 0.0) ? 1 : 0;
     }
     EXPECT_GT (roundedDown, 100) << "the table should reach the quotients that round up to 1";
+}
+
+TEST (GaussianWhiteNoise, AcceptsTheUnitDiscWithoutItsCentre)
+{
+    // s = u^2 + v^2 lies in 0 .. 2; an attempt is accepted when 0 < s <= 1.
+    const std::pair<double, std::uint64_t> cases[] = {
+        { 0.0, 0u },
+        { std::numeric_limits<double>::denorm_min(), 1u },
+        { 1.0e-300, 1u },
+        { 0.5, 1u },
+        { std::nextafter (1.0, 0.0), 1u },
+        { 1.0, 1u },
+        { std::nextafter (1.0, 2.0), 0u },
+        { 1.5, 0u },
+        { std::nextafter (2.0, 0.0), 0u },
+        { 2.0, 0u },
+    };
+    for (const auto& [s, accepted] : cases)
+        EXPECT_EQ (dsp::noise::GaussianWhite::isAccepted (s), accepted) << "s = " << s;
 }
 
 TEST (GaussianWhiteNoise, EverySplitOfSamplesBlocksAndSkipsFollowsTheTextbookSequence)

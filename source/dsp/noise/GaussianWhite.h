@@ -75,7 +75,7 @@ public:
         }
 
         const auto wholePairs = (n - i) / 2;
-        drawAccepted (wholePairs, [] (const Attempts&, size_t) {});
+        drawAccepted (wholePairs, [] (const Attempts&, size_t, size_t) {});
         i += 2 * wholePairs;
 
         if (i < n)
@@ -109,20 +109,29 @@ public:
         return result;
     }
 
+    /** The polar method's acceptance of s = u^2 + v^2 (0 .. 2): 1 when 0 < s <= 1, else 0. On the
+        bit pattern, which orders non-negative doubles as integers: b - 1 keeps its top bit clear
+        unless s is 0, and b - 1 - (the pattern of 1) sets it while s <= 1. Integer steps rather
+        than comparisons, so that the loops of it vectorise. */
+    static std::uint64_t isAccepted (double s) noexcept
+    {
+        constexpr std::uint64_t one = 0x3ff0000000000000u;
+        std::uint64_t bits;
+        std::memcpy (&bits, &s, sizeof bits);
+        return (~(bits - 1) & (bits - 1 - one)) >> 63;
+    }
+
 private:
-    /** A batch of attempts in columns, one entry per attempt: the four engine outputs, u, v and
-        s, then the indices of the accepted ones, in order. */
+    /** A batch of attempts in columns, one entry per attempt: the four engine outputs, u, v, s
+        and whether it is accepted. */
     struct Attempts
     {
         static constexpr size_t capacity = 64;
 
         std::uint32_t draws[4][capacity];
         double u[capacity], v[capacity], s[capacity];
-        std::uint8_t accepted[capacity];
+        std::uint64_t isAccepted[capacity];
     };
-
-    /** 0 < s <= 1, as 0 or 1 without a branch. */
-    static size_t isAccepted (double s) noexcept { return (size_t) (s <= 1.0) & (size_t) (s != 0.0); }
 
     /** n samples handed to sink (index, value): the cached value first, then u f and v f of each
         accepted pair, the last v f kept when n ends inside a pair. The logarithms, quotients and
@@ -138,18 +147,22 @@ private:
             sink (i++, cachedValue * deviation + mean);
         }
 
-        drawAccepted ((n - i + 1) / 2, [&] (const Attempts& batch, size_t count)
+        drawAccepted ((n - i + 1) / 2, [&] (const Attempts& batch, size_t used, size_t count)
         {
+            // The accepted attempts' u, v and s, moved to the front without a branch.
             double u[Attempts::capacity], v[Attempts::capacity], s[Attempts::capacity];
+            size_t k = 0;
+            for (size_t a = 0; a < used; ++a)
+            {
+                u[k] = batch.u[a];
+                v[k] = batch.v[a];
+                s[k] = batch.s[a];
+                k += (size_t) batch.isAccepted[a];
+            }
+
             double f[Attempts::capacity];
             for (size_t p = 0; p < count; ++p)
-            {
-                const auto a = batch.accepted[p];
-                u[p] = batch.u[a];
-                v[p] = batch.v[a];
-                s[p] = batch.s[a];
                 f[p] = std::log (s[p]);
-            }
 
             for (size_t p = 0; p < count; ++p)
                 f[p] = -2.0 * f[p] / s[p];
@@ -174,8 +187,9 @@ private:
         });
     }
 
-    /** The next `count` accepted attempts, in order, handed a batch at a time to
-        consume (batch, number accepted); the engine is left just after the last of them. */
+    /** The next `count` accepted attempts, handed a batch at a time to consume (batch, used,
+        accepted): the first `used` attempts of the batch hold `accepted` accepted ones, in order.
+        The engine is left just after the last attempt used. */
     template <typename Consume>
     void drawAccepted (size_t count, Consume&& consume) noexcept
     {
@@ -188,19 +202,23 @@ private:
             drawAttempts (batch, attempts);
             testAttempts (batch, attempts);
 
-            size_t found = 0;
+            size_t accepted = 0;
             for (size_t a = 0; a < attempts; ++a)
+                accepted += (size_t) batch.isAccepted[a];
+
+            auto used = attempts;
+            if (accepted > count)
             {
-                batch.accepted[found] = (std::uint8_t) a;
-                found += isAccepted (batch.s[a]);
+                // The batch reaches beyond the last wanted: stop at it.
+                used = 0;
+                accepted = 0;
+                while (accepted < count)
+                    accepted += (size_t) batch.isAccepted[used++];
             }
 
-            found = std::min (found, count);
-            const auto last = found > 0 ? batch.accepted[found - 1] : attempts - 1;
-            engine.state = batch.draws[3][last];
-
-            consume (batch, found);
-            count -= found;
+            engine.state = batch.draws[3][used - 1];
+            consume (batch, used, accepted);
+            count -= accepted;
         }
     }
 
@@ -230,7 +248,7 @@ private:
                 batch.draws[j][a] = Engine::multiply (start, powers[j][a]);
     }
 
-    /** u, v and s of each attempt, exactly as the polar method defines them. */
+    /** u, v and s of each attempt, exactly as the polar method defines them, and its acceptance. */
     static void testAttempts (Attempts& batch, size_t attempts) noexcept
     {
         for (size_t a = 0; a < attempts; ++a)
@@ -239,7 +257,9 @@ private:
             const auto v = 2.0 * uniformFrom (batch.draws[2][a], batch.draws[3][a]) - 1.0;
             batch.u[a] = u;
             batch.v[a] = v;
-            batch.s[a] = u * u + v * v;
+            const auto s = u * u + v * v;
+            batch.s[a] = s;
+            batch.isAccepted[a] = isAccepted (s);
         }
     }
 
