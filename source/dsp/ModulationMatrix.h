@@ -7,6 +7,7 @@
 #include "dsp/ModulationOutput.h"
 
 #include <array>
+#include <cstring>
 
 namespace orbo
 {
@@ -45,7 +46,7 @@ public:
 
             // Every sample is 0 + term + term ..., the terms added in source order. Terms that are
             // the same for every sample are summed once while no moving term came before them.
-            BlockSum sum { destination->block.getSubBlock (0, n) };
+            BlockSum sum { *destination, destination->block.getSubBlock (0, n) };
 
             for (size_t s = 0; s < numAudioSources; ++s)
             {
@@ -155,6 +156,7 @@ private:
         arrives or at the end, with the same additions in the same order either way. */
     struct BlockSum
     {
+        ModulationInput& destination;
         juce::dsp::AudioBlock<float> block;
         float constantSum = 0.0f;
         bool written = false;
@@ -211,11 +213,37 @@ private:
             written = moving = true;
         }
 
-        /** Writes the sum out; true when no term moved, so that it holds one value. */
+        /** Writes the sum out unless the block holds it already; true when no term moved, so
+            that it holds one value. */
         bool finish() noexcept
         {
-            materialise();
-            return ! moving;
+            if (written)
+            {
+                destination.forgetHeldValue();
+                return ! moving;
+            }
+
+            if (isSingleChannel())
+            {
+                if (! holdsAlready (constantSum))
+                {
+                    block.fill (constantSum);
+                    destination.held = { block.getChannelPointer (0), block.getNumSamples(), constantSum };
+                }
+                return true;
+            }
+
+            fillWith (constantSum);
+            destination.forgetHeldValue();
+            return true;
+        }
+
+        /** The block's samples hold exactly x (to the bit) from the last call that wrote it. */
+        bool holdsAlready (float x) const noexcept
+        {
+            const auto& held = destination.held;
+            return held.samples == block.getChannelPointer (0) && held.length >= block.getNumSamples()
+                   && std::memcmp (&held.value, &x, sizeof (float)) == 0;
         }
 
         void fillWith (float x) noexcept

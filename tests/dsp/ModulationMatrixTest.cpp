@@ -136,6 +136,64 @@ TEST (ModulationMatrix, SourcesThatHoldOneValueGiveTheSameSumsAndMarkTheBlockCon
     }
 }
 
+TEST (ModulationMatrix, ABlockHoldingOneValueIsRightAfterAnySequenceOfCalls)
+{
+    // The matrix leaves a block alone that it filled with the same value before: each step must
+    // still find every sample of the block equal to the sum it asked for.
+    struct Step
+    {
+        float control;
+        bool sourceMoves;
+        size_t length;
+        bool newMemory;
+    };
+    const Step steps[] = {
+        { 0.5f, false, 4, false },
+        { 0.5f, false, 4, false },          // the same value again
+        { 0.5f, false, blockSize, false },  // longer than what holds it
+        { 0.5f, true, blockSize, false },   // a moving source overwrites the block
+        { 0.5f, false, blockSize, false },
+        { 0.0f, false, blockSize, false },
+        { -0.0f, false, blockSize, false }, // equal, but not the same bits
+        { -0.0f, false, blockSize, true },  // the block moved to other memory
+        { -0.0f, false, 2, false },
+    };
+
+    ModulationMatrix<1, 1, 1, 0> matrix;
+    Port a, d, other;
+    ModulationOutput source { true, a.block() };
+    ModulationInput destination { true, d.block(), 0.0f, 1.0f };
+    ModulationValue control;
+    matrix.audioSources = { &source };
+    matrix.controlSources = { &control };
+    matrix.audioDestinations = { &destination };
+    matrix.audioToAudio[0][0] = { {}, nullptr, 1.0f, true };
+    matrix.controlToAudio[0][0] = { {}, nullptr, 1.0f, true };
+
+    for (const auto& step : steps)
+    {
+        const auto index = &step - steps;
+        for (size_t i = 0; i < blockSize; ++i)
+            source.write (i, step.sourceMoves ? (float) i : 0.0f);
+        source.constant = ! step.sourceMoves;
+        control.value = step.control;
+        if (step.newMemory)
+        {
+            other.buffer.setSample (0, 0, 7.0f);
+            destination.block = other.block();
+        }
+
+        matrix.processAudioDestinations (step.length);
+        EXPECT_EQ (destination.constant, ! step.sourceMoves) << "step " << index;
+        for (size_t i = 0; i < step.length; ++i)
+        {
+            const auto expected = (step.sourceMoves ? (float) i : 0.0f) + step.control;
+            EXPECT_EQ (destination[i], expected) << "step " << index << ", sample " << i;
+            EXPECT_EQ (std::signbit (destination[i]), std::signbit (0.0f + expected)) << "step " << index << ", sample " << i;
+        }
+    }
+}
+
 TEST (ModulationMatrix, ControlDestinationTakesTheLastAudioSampleAndAnnouncesOnlyChanges)
 {
     ModulationMatrix<1, 1, 0, 1> matrix;
