@@ -2,11 +2,13 @@
 // items_per_second is samples per second: ns per sample = 1e9 / items_per_second.
 
 #include "dsp/EnvelopeGenerator.h"
+#include "dsp/HalfBandDownsampler.h"
 #include "dsp/NoiseOscillator.h"
 #include "dsp/Oscillator.h"
 #include "dsp/SquareWaveOscillatorCore.h"
 #include "dsp/VAFilter.h"
 #include "synth/KickOscillatorCore.h"
+#include "synth/SynthOversampler.h"
 #include "synth/VASineWaveOscillatorCore.h"
 
 #include <benchmark/benchmark.h>
@@ -125,6 +127,35 @@ void filterModule (benchmark::State& state)
                     + (modulated ? ", cutoff modulated" : ", steady"));
 }
 BENCHMARK (filterModule)->ArgsProduct ({ { 0, 1, 2, 3 }, { 0, 1 } });
+
+/** The oversampler's way down: 2^stages x blockSize samples of noise into blockSize host samples
+    per channel, the synthesis' own stage designs. Items are host samples of all channels. */
+void halfBandDownsampler (benchmark::State& state)
+{
+    const auto stages = (int) state.range (0);
+    const auto channels = (size_t) state.range (1);
+
+    auto oversampling = orbo::vintor::SynthOversampler::makeOversampling (stages, channels);
+    oversampling->initProcessing (blockSize);
+    orbo::dsp::HalfBandDownsampler downsampler;
+    downsampler.prepare (orbo::vintor::SynthOversampler::downsamplingStages (stages), channels, blockSize,
+                         orbo::vintor::SynthOversampler::fractionalDelayOf (*oversampling));
+
+    juce::AudioBuffer<float> input ((int) channels, blockSize << stages), output ((int) channels, blockSize);
+    orbo::dsp::noise::White white;
+    for (int c = 0; c < input.getNumChannels(); ++c)
+        for (int i = 0; i < input.getNumSamples(); ++i)
+            input.setSample (c, i, (float) white.nextSample());
+
+    juce::dsp::AudioBlock<float> in (input), out (output);
+    for (auto _ : state)
+    {
+        downsampler.process (in, out);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed (state.iterations() * blockSize * (int64_t) channels);
+}
+BENCHMARK (halfBandDownsampler)->ArgsProduct ({ { 1, 2 }, { 2, 10 } });
 
 void envelope (benchmark::State& state)
 {

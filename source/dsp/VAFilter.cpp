@@ -1,5 +1,7 @@
 #include "dsp/VAFilter.h"
 
+#include "dsp/Silence.h"
+
 namespace orbo
 {
 
@@ -36,6 +38,27 @@ namespace
             return filter.processResponse (x, index);
         else
             return filter.process (x)[index];
+    }
+
+    /** True when every channel's filter holds zero states and gets only zeros: a linear filter
+        then gives zeros and stays at rest. Only the first-order and state-variable kinds; the
+        saturating kinds always filter. */
+    template <typename Filter>
+    bool restsThroughSilence (const std::vector<std::unique_ptr<Filter>>& filters, const juce::dsp::AudioBlock<float>& block,
+                              size_t channels) noexcept
+    {
+        if constexpr (std::is_same_v<Filter, dsp::va::VAFirstOrderFilter> || std::is_same_v<Filter, dsp::va::VAStateVariableFilter>)
+        {
+            for (size_t channel = 0; channel < channels; ++channel)
+                if (! filters[channel]->isAtRest())
+                    return false;
+
+            return dsp::isSilent (block, channels);
+        }
+        else
+        {
+            return false;
+        }
     }
 
     template <typename Filter>
@@ -160,12 +183,28 @@ void VAFilter::processWith (std::vector<std::unique_ptr<Filter>>& filters, juce:
                      && (! cutoffModulation.connected || (n > 0 && cutoffModulation.isConstant (0, n)))
                      && (! resonanceModulation.connected || (n > 0 && resonanceModulation.isConstant (0, n)));
 
+    // The linear kinds turn silence into a filter at rest into silence, and stay at rest: such a
+    // block gets its coefficient updates but is cleared instead of filtered.
+    const bool silentAtRest = restsThroughSilence (filters, block, channels);
+    const auto filterOrClear = [&] (size_t i)
+    {
+        if (silentAtRest)
+            for (size_t channel = 0; channel < channels; ++channel)
+                block.getChannelPointer (channel)[i] = 0.0f;
+        else
+            filterSample (i);
+    };
+
     if (steady)
     {
         updateCoefficients (filters, cutoffModulation.connected ? cutoffModulation[0] : 0.0f,
                             resonanceModulation.connected ? resonanceModulation[0] : 0.0f, depth);
 
-        if constexpr (std::is_same_v<Filter, dsp::va::VAFirstOrderFilter> || std::is_same_v<Filter, dsp::va::VAStateVariableFilter>)
+        if (silentAtRest)
+        {
+            block.getSubsetChannelBlock (0, channels).clear();
+        }
+        else if constexpr (std::is_same_v<Filter, dsp::va::VAFirstOrderFilter> || std::is_same_v<Filter, dsp::va::VAStateVariableFilter>)
         {
             for (size_t channel = 0; channel < channels; ++channel)
                 filters[channel]->processResponses (block.getChannelPointer (channel), n, response);
@@ -182,7 +221,7 @@ void VAFilter::processWith (std::vector<std::unique_ptr<Filter>>& filters, juce:
         {
             updateCoefficients (filters, cutoffModulation.connected ? cutoffModulation[i] : 0.0f,
                                 resonanceModulation.connected ? resonanceModulation[i] : 0.0f, depth);
-            filterSample (i);
+            filterOrClear (i);
         }
     }
 

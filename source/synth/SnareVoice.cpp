@@ -2,6 +2,7 @@
 
 #include "core/ParameterInfo.h"
 #include "dsp/DecibelsToGain.h"
+#include "dsp/Silence.h"
 #include "synth/SnareSound.h"
 #include "synth/VoiceParameterAttachment.h"
 
@@ -163,7 +164,9 @@ void SnareVoice::renderVoice (int startSample, int numSamples) noexcept
     reverbAmplifier.process (Replacing (reverbBlock));
     reverbBandPass.updateParameters();
     reverbBandPass.process (reverbBlock, false);
-    saturate (reverbBlock);
+    // The saturator keeps zero at zero: a silent layer (its envelope at rest) is left as it is.
+    if (! orbo::dsp::isSilent (reverbBlock))
+        saturate (reverbBlock);
 
     auto bodyBlock = workChannel (bodyLayer, startSample, numSamples);
     renderGated (bodyOscillator, bodyEnvelope, bodyBlock);

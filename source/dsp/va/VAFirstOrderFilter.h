@@ -110,6 +110,9 @@ public:
 
     void snapToZero() noexcept { va::snapToZero (s); }
 
+    /** True when the state is exactly zero. */
+    bool isAtRest() const noexcept { return s == 0.0; }
+
     /** This stage's contribution to a feedback sum around it. */
     double feedback() const noexcept { return beta * s; }
 
