@@ -170,19 +170,20 @@ private:
             for (size_t p = 0; p < count; ++p)
                 f[p] = std::sqrt (f[p]);
 
-            for (size_t p = 0; p < count; ++p)
+            // Whole pairs, then a pair whose second value is kept when n ends inside it.
+            const auto wholePairs = std::min (count, (n - i) / 2);
+            for (size_t p = 0; p < wholePairs; ++p)
             {
-                sink (i++, u[p] * f[p] * deviation + mean);
+                sink (i + 2 * p, u[p] * f[p] * deviation + mean);
+                sink (i + 2 * p + 1, v[p] * f[p] * deviation + mean);
+            }
+            i += 2 * wholePairs;
 
-                if (i < n)
-                {
-                    sink (i++, v[p] * f[p] * deviation + mean);
-                }
-                else
-                {
-                    cachedValue = v[p] * f[p];
-                    hasCachedValue = true;
-                }
+            if (wholePairs < count)
+            {
+                sink (i++, u[wholePairs] * f[wholePairs] * deviation + mean);
+                cachedValue = v[wholePairs] * f[wholePairs];
+                hasCachedValue = true;
             }
         });
     }
