@@ -2,11 +2,13 @@
 // items_per_second is samples per second: ns per sample = 1e9 / items_per_second.
 
 #include "dsp/EnvelopeGenerator.h"
+#include "dsp/HalfBandDownsampler.h"
 #include "dsp/NoiseOscillator.h"
 #include "dsp/Oscillator.h"
 #include "dsp/SquareWaveOscillatorCore.h"
 #include "dsp/VAFilter.h"
 #include "synth/KickOscillatorCore.h"
+#include "synth/SynthOversampler.h"
 #include "synth/VASineWaveOscillatorCore.h"
 
 #include <benchmark/benchmark.h>
@@ -59,7 +61,32 @@ void oscillatorModule (benchmark::State& state)
     state.SetItemsProcessed (state.iterations() * blockSize);
 }
 BENCHMARK_TEMPLATE (oscillatorModule, orbo::vintor::KickOscillatorCore);
+BENCHMARK_TEMPLATE (oscillatorModule, orbo::vintor::VASineWaveOscillatorCore);
 BENCHMARK_TEMPLATE (oscillatorModule, orbo::dsp::SquareWaveOscillatorCore);
+
+/** The module under a pitch modulation that moves every sample, as a decaying pitch envelope
+    drives it: the frequency, and with it the increment, changes per sample. */
+template <typename Core>
+void pitchModulatedOscillatorModule (benchmark::State& state)
+{
+    orbo::Oscillator<Core> oscillator;
+    oscillator.prepare ({ sampleRate, blockSize, 1 });
+    oscillator.parameters.frequency.value = 1500.0f;
+    oscillator.shape.value = 0.5f;
+    juce::AudioBuffer<float> buffer (1, blockSize), modulation (1, blockSize);
+    for (int i = 0; i < blockSize; ++i)
+        modulation.setSample (0, i, std::exp (-(float) i / 100.0f));
+    oscillator.pitchModulation = { true, juce::dsp::AudioBlock<float> (modulation), 0.0f, 2400.0f };
+    juce::dsp::AudioBlock<float> block (buffer);
+    for (auto _ : state)
+    {
+        oscillator.process (juce::dsp::ProcessContextReplacing<float> (block));
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed (state.iterations() * blockSize);
+}
+BENCHMARK_TEMPLATE (pitchModulatedOscillatorModule, orbo::vintor::KickOscillatorCore);
+BENCHMARK_TEMPLATE (pitchModulatedOscillatorModule, orbo::dsp::SquareWaveOscillatorCore);
 
 /** The filter module with one kind, steady settings (coefficients once per block) or with a
     per-sample cutoff modulation (coefficients every sample). */
@@ -101,6 +128,79 @@ void filterModule (benchmark::State& state)
 }
 BENCHMARK (filterModule)->ArgsProduct ({ { 0, 1, 2, 3 }, { 0, 1 } });
 
+/** Two steady first-order modules (a low-pass at 9 kHz and a high-pass at 120 Hz, as the Snare's
+    noise layers use them), one after the other (0) or side by side (1). */
+void filterModulePair (benchmark::State& state)
+{
+    const bool together = state.range (0) != 0;
+    orbo::VAFilter lowPass, highPass;
+    for (auto [filter, output, cutoff] : { std::tuple { &lowPass, (int) orbo::dsp::FilterOutput::lowPass1, 9000.0f },
+                                           std::tuple { &highPass, (int) orbo::dsp::FilterOutput::highPass1, 120.0f } })
+    {
+        filter->parameters.kind.value = orbo::VAFilter::firstOrder;
+        filter->parameters.output.value = output;
+        filter->parameters.cutoff.value = cutoff;
+        filter->prepare ({ sampleRate, blockSize, 1 });
+        filter->updateParameters();
+        filter->parameters.resetSmoothing (sampleRate, filter->parameters.smoothingSeconds);
+    }
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    orbo::dsp::noise::White white;
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < blockSize; ++i)
+            buffer.setSample (c, i, (float) white.nextSample());
+
+    juce::dsp::AudioBlock<float> block (buffer);
+    for (auto _ : state)
+    {
+        lowPass.updateParameters();
+        highPass.updateParameters();
+        if (together)
+        {
+            orbo::VAFilter::processTogether (lowPass, block.getSingleChannelBlock (0), highPass, block.getSingleChannelBlock (1));
+        }
+        else
+        {
+            lowPass.process (block.getSingleChannelBlock (0), false);
+            highPass.process (block.getSingleChannelBlock (1), false);
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed (state.iterations() * blockSize);
+    state.SetLabel (together ? "side by side" : "one after the other");
+}
+BENCHMARK (filterModulePair)->Arg (0)->Arg (1);
+
+/** The oversampler's way down: 2^stages x blockSize samples of noise into blockSize host samples
+    per channel, the synthesis' own stage designs. Items are host samples of all channels. */
+void halfBandDownsampler (benchmark::State& state)
+{
+    const auto stages = (int) state.range (0);
+    const auto channels = (size_t) state.range (1);
+
+    auto oversampling = orbo::vintor::SynthOversampler::makeOversampling (stages, channels);
+    oversampling->initProcessing (blockSize);
+    orbo::dsp::HalfBandDownsampler downsampler;
+    downsampler.prepare (orbo::vintor::SynthOversampler::downsamplingStages (stages), channels, blockSize,
+                         orbo::vintor::SynthOversampler::fractionalDelayOf (*oversampling));
+
+    juce::AudioBuffer<float> input ((int) channels, blockSize << stages), output ((int) channels, blockSize);
+    orbo::dsp::noise::White white;
+    for (int c = 0; c < input.getNumChannels(); ++c)
+        for (int i = 0; i < input.getNumSamples(); ++i)
+            input.setSample (c, i, (float) white.nextSample());
+
+    juce::dsp::AudioBlock<float> in (input), out (output);
+    for (auto _ : state)
+    {
+        downsampler.process (in, out);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed (state.iterations() * blockSize * (int64_t) channels);
+}
+BENCHMARK (halfBandDownsampler)->ArgsProduct ({ { 1, 2 }, { 2, 10 } });
+
 void envelope (benchmark::State& state)
 {
     orbo::EnvelopeGenerator generator;
@@ -123,6 +223,36 @@ void envelope (benchmark::State& state)
     state.SetItemsProcessed (state.iterations() * blockSize);
 }
 BENCHMARK (envelope);
+
+/** A voice's three envelopes stepped together, each hit at its own time, so that most blocks hold
+    attacks and releases side by side. */
+void envelopesTogether (benchmark::State& state)
+{
+    std::array<orbo::EnvelopeGenerator, 3> generators;
+    juce::AudioBuffer<float> buffer ((int) generators.size(), blockSize);
+    for (size_t e = 0; e < generators.size(); ++e)
+    {
+        auto& generator = generators[e];
+        generator.parameters.attack.value = 0.001f * (float) (e + 1);
+        generator.parameters.release.value = 0.2f * (float) (e + 1);
+        generator.parameters.mode.value = 0;
+        generator.output = { true, juce::dsp::AudioBlock<float> (buffer).getSingleChannelBlock (e) };
+        generator.prepare ({ sampleRate, blockSize, 1 });
+    }
+
+    int blocks = 0;
+    for (auto _ : state)
+    {
+        for (size_t e = 0; e < generators.size(); ++e)
+            if ((blocks + 7 * (int) e) % 60 == 0)
+                generators[e].noteOn (1.0);
+        ++blocks;
+        orbo::EnvelopeGenerator::processTogether ({ &generators[0], &generators[1], &generators[2] }, juce::dsp::AudioBlock<float> (buffer));
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed (state.iterations() * blockSize * (int64_t) generators.size());
+}
+BENCHMARK (envelopesTogether);
 
 template <typename Generator>
 void noiseGenerator (benchmark::State& state)
@@ -153,6 +283,20 @@ void noiseOscillator (benchmark::State& state)
     state.SetItemsProcessed (state.iterations() * blockSize);
 }
 BENCHMARK (noiseOscillator)->DenseRange (0, 2);
+
+/** A noise layer that moves on while silent, so that the next note continues its sequence. */
+void noiseOscillatorAdvance (benchmark::State& state)
+{
+    orbo::NoiseOscillator noise;
+    noise.parameters.type.value = (int) state.range (0);
+    for (auto _ : state)
+    {
+        noise.advance (blockSize);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed (state.iterations() * blockSize);
+}
+BENCHMARK (noiseOscillatorAdvance)->DenseRange (0, 2);
 
 } // namespace
 

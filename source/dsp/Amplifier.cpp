@@ -29,7 +29,7 @@ bool Amplifier::fillGains (size_t n, size_t offset, float& constantGain) noexcep
     const auto* modulation = gainModulation.connected ? gainModulation.block.getChannelPointer (0) + offset : nullptr;
 
     // g = clamp (gain + modulation, 0, maximum); the level factor of this system is always 1.
-    const auto limit = [this] (float g) { return std::max (std::min (g, maximumGain), 0.0f); };
+    const auto limit = [maximum = maximumGain] (float g) { return std::max (std::min (g, maximum), 0.0f); };
 
     if (! gain.isRamping() && (modulation == nullptr || gainModulation.isConstant (offset, n)))
     {
@@ -38,19 +38,25 @@ bool Amplifier::fillGains (size_t n, size_t offset, float& constantGain) noexcep
         return false;
     }
 
+    // g + modulation, limited, in one pass over the piece.
     auto* gains = scratch[0].data();
-    if (gain.isRamping())
+    if (! gain.isRamping())
+    {
+        const auto g = gain.getCurrentValue();
         for (size_t i = 0; i < n; ++i)
-            gains[i] = gain.nextValue();
-    else
-        juce::FloatVectorOperations::fill (gains, gain.getCurrentValue(), (int) n);
+            gains[i] = limit (g + modulation[i]);
+        return true;
+    }
+
+    for (size_t i = 0; i < n; ++i)
+        gains[i] = gain.nextValue();
 
     if (modulation != nullptr)
         for (size_t i = 0; i < n; ++i)
-            gains[i] += modulation[i];
-
-    for (size_t i = 0; i < n; ++i)
-        gains[i] = limit (gains[i]);
+            gains[i] = limit (gains[i] + modulation[i]);
+    else
+        for (size_t i = 0; i < n; ++i)
+            gains[i] = limit (gains[i]);
 
     return true;
 }
@@ -154,7 +160,7 @@ void Amplifier::processPiece (juce::dsp::AudioBlock<float> block, size_t offset)
             if (gainVaries)
                 for (size_t i = 0; i < n; ++i)
                     x[i] *= gains[i];
-            else
+            else if (constantGain != 1.0f) // x * 1 is x
                 for (size_t i = 0; i < n; ++i)
                     x[i] *= constantGain;
         }
@@ -166,6 +172,15 @@ void Amplifier::processPiece (juce::dsp::AudioBlock<float> block, size_t offset)
             else
                 for (size_t i = 0; i < n; ++i)
                     x[i] = (x[i] * gains[i]) * constantPan;
+        }
+        else if (constantGain == 1.0f) // x * 1 is x
+        {
+            if (panVaries)
+                for (size_t i = 0; i < n; ++i)
+                    x[i] *= panGain[i];
+            else
+                for (size_t i = 0; i < n; ++i)
+                    x[i] *= constantPan;
         }
         else
         {

@@ -103,74 +103,135 @@ void EnvelopeGenerator::startHold() noexcept
     stage = holdStage;
 }
 
-void EnvelopeGenerator::tick (double peak, double sustainLevel) noexcept
+void EnvelopeGenerator::run (size_t i, size_t end, double peak, double sustainLevel, double amount) noexcept
 {
     auto& p = parameters;
+    const auto negative = amount < 0.0;
 
-    // One sample of a segment heading for `goal`, overshooting by its ratio.
-    const auto rise = [this] (const Segment& s, double goal) { value = s.coefficient * value + (1.0 - s.coefficient) * (goal + s.ratio); };
-    const auto fall = [this] (const Segment& s, double goal) { value = s.coefficient * value + (1.0 - s.coefficient) * (goal - s.ratio); };
-
-    switch (stage)
+    // One sample of a segment heading for `goal`, overshooting by its ratio:
+    // v <- c v + (1 - c)(goal +- ratio), the second term constant while the goal is.
+    struct Step
     {
-        case attackStage:
-            if (value > peak)
+        double coefficient, offset;
+        double operator() (double v) const noexcept { return coefficient * v + offset; }
+    };
+    const auto rising = [] (const Segment& s, double goal) { return Step { s.coefficient, (1.0 - s.coefficient) * (goal + s.ratio) }; };
+    const auto falling = [] (const Segment& s, double goal) { return Step { s.coefficient, (1.0 - s.coefficient) * (goal - s.ratio) }; };
+
+    while (i < end)
+    {
+        switch (stage)
+        {
+            case attackStage:
             {
-                fall (p.fallSegment, peak);
+                auto v = value;
+                if (v > peak)
+                {
+                    // Above a lowered peak: fall towards it, then rise as usual.
+                    const auto step = falling (p.fallSegment, peak);
+                    do
+                    {
+                        v = step (v);
+                        write (i++, v, negative);
+                    } while (i < end && v > peak);
+                    value = v;
+                    break;
+                }
+
+                const auto step = rising (p.attackSegment, peak);
+                do
+                {
+                    v = step (v);
+                    if (v >= peak)
+                    {
+                        v = peak;
+                        if (! gate)
+                            stage = releaseStage;
+                        else if (p.holdMilliseconds > 0.0)
+                            startHold();
+                        else
+                            stage = stageAfterPeak();
+
+                        write (i++, v, negative);
+                        break;
+                    }
+                    write (i++, v, negative);
+                } while (i < end);
+                value = v;
                 break;
             }
 
-            rise (p.attackSegment, peak);
-            if (value >= peak)
+            case holdStage:
+                if (approximatelyEqual (p.holdRamp.getNextValue(), 1.0))
+                    stage = gate ? stageAfterPeak() : (int) releaseStage;
+                write (i++, value, negative);
+                break;
+
+            case decayStage:
             {
-                value = peak;
+                const auto goal = peak * sustainLevel;
+                const auto step = falling (p.decaySegment, goal);
+                auto v = value;
+                do
+                {
+                    v = step (v);
+                    if (goal + 1.0e-15 >= v)
+                    {
+                        v = goal;
+                        stage = (gate && p.mode.current != 0) ? sustainStage : releaseStage;
+                        write (i++, v, negative);
+                        break;
+                    }
+                    if (! gate)
+                    {
+                        stage = releaseStage;
+                        write (i++, v, negative);
+                        break;
+                    }
+                    write (i++, v, negative);
+                } while (i < end);
+                value = v;
+                break;
+            }
+
+            case sustainStage:
+                value = peak * sustainLevel;
                 if (! gate)
+                {
                     stage = releaseStage;
-                else if (p.holdMilliseconds > 0.0)
-                    startHold();
-                else
-                    stage = stageAfterPeak();
-            }
-            break;
+                    write (i++, value, negative);
+                    break;
+                }
+                while (i < end)
+                    write (i++, value, negative);
+                break;
 
-        case holdStage:
-            if (approximatelyEqual (p.holdRamp.getNextValue(), 1.0))
-                stage = gate ? stageAfterPeak() : (int) releaseStage;
-            break;
+            case releaseStage:
+            {
+                const auto step = falling (p.releaseSegment, 0.0);
+                auto v = value;
+                do
+                {
+                    v = step (v);
+                    if (v <= 0.0)
+                    {
+                        v = 0.0;
+                        stage = idle;
+                        write (i++, v, negative);
+                        break;
+                    }
+                    write (i++, v, negative);
+                } while (i < end);
+                value = v;
+                break;
+            }
 
-        case decayStage:
-        {
-            const auto goal = peak * sustainLevel;
-            fall (p.decaySegment, goal);
-            if (goal + 1.0e-15 >= value)
-            {
-                value = goal;
-                stage = (gate && p.mode.current != 0) ? sustainStage : releaseStage;
-            }
-            else if (! gate)
-            {
-                stage = releaseStage;
-            }
-            break;
+            default:
+                // At rest the value stays: every sample is the same.
+                while (i < end)
+                    write (i++, value, negative);
+                break;
         }
-
-        case sustainStage:
-            value = peak * sustainLevel;
-            if (! gate)
-                stage = releaseStage;
-            break;
-
-        case releaseStage:
-            fall (p.releaseSegment, 0.0);
-            if (value <= 0.0)
-            {
-                value = 0.0;
-                stage = idle;
-            }
-            break;
-
-        default:
-            break;
     }
 }
 
@@ -179,6 +240,7 @@ void EnvelopeGenerator::process (bool bypassed, const juce::dsp::AudioBlock<floa
     if (bypassed)
     {
         rested = false;
+        output.constant = signedOutput.constant = false;
         return;
     }
 
@@ -204,24 +266,35 @@ void EnvelopeGenerator::processTogether (EnvelopeGenerator* const* envelopes, si
             continue;
 
         if (envelope->stage == idle)
-            envelope->holdOutputs (n); // at rest all through the block
-        else if (numSteady < maximumTogether)
-            steady[numSteady++] = envelope;
+        {
+            envelope->runSteady (0, n); // at rest all through the block: one value throughout
+            envelope->output.constant = envelope->signedOutput.constant = true;
+        }
+        else if (numSteady == maximumTogether)
+        {
+            envelope->runSteady (0, n);
+        }
         else
-            for (size_t i = 0; i < n; ++i)
-                envelope->stepSteady (i);
+        {
+            steady[numSteady++] = envelope;
+        }
     }
 
-    // The envelopes are independent: stepping them together lets their recursions overlap.
-    for (size_t i = 0; i < n; ++i)
+    // The envelopes are independent: short turns of each keep several recursions in flight.
+    constexpr size_t turn = 16;
+    for (size_t start = 0; start < n; start += turn)
+    {
+        const auto end = std::min (n, start + turn);
         for (size_t e = 0; e < numSteady; ++e)
-            steady[e]->stepSteady (i);
+            steady[e]->runSteady (start, end);
+    }
 }
 
 bool EnvelopeGenerator::beginBlock (size_t n) noexcept
 {
     // Only a note-on leaves the rest, and none arrives while a block is processed.
     rested = stage == idle;
+    output.constant = signedOutput.constant = false;
 
     updateParameters();
     auto& p = parameters;
@@ -254,31 +327,10 @@ bool EnvelopeGenerator::beginBlock (size_t n) noexcept
         if (releaseModulation.connected)
             setModulatedRelease (i);
 
-        tick (a * a * level, s);
-        writeOutputs (i, a);
+        run (i, i + 1, a * a * level, s, a);
     }
 
     return false;
-}
-
-void EnvelopeGenerator::stepSteady (size_t i) noexcept
-{
-    tick (steadyPeak, steadySustain);
-    writeOutputs (i, steadyAmount);
-}
-
-void EnvelopeGenerator::holdOutputs (size_t n) noexcept
-{
-    // tick() leaves an idle envelope alone, so every sample is the first one again.
-    jassert (stage == idle);
-    if (n == 0)
-        return;
-
-    writeOutputs (0, steadyAmount);
-    if (signedSamples != nullptr)
-        std::fill (signedSamples + 1, signedSamples + n, signedSamples[0]);
-    if (clampedSamples != nullptr)
-        std::fill (clampedSamples + 1, clampedSamples + n, clampedSamples[0]);
 }
 
 double EnvelopeGenerator::amountAt (size_t i) noexcept
@@ -297,9 +349,9 @@ void EnvelopeGenerator::setModulatedRelease (size_t i) noexcept
     p.releaseSegment.setTime (t, p.sampleRate);
 }
 
-void EnvelopeGenerator::writeOutputs (size_t i, double a) noexcept
+void EnvelopeGenerator::write (size_t i, double v, bool negative) noexcept
 {
-    const auto o = (float) (a < 0.0 ? -value : value);
+    const auto o = (float) (negative ? -v : v);
     if (signedSamples != nullptr)
         signedSamples[i] = o;
     if (clampedSamples != nullptr)

@@ -102,7 +102,7 @@ public:
         bypassed envelope neither updates nor advances. */
     void process (bool bypassed, const juce::dsp::AudioBlock<float>& block) noexcept;
     /** process() on several envelopes over the same block, not bypassed; their steady blocks
-        are stepped together sample by sample, so that the recursions overlap. */
+        are stepped in turns of a few samples each, so that the independent recursions overlap. */
     static void processTogether (std::initializer_list<EnvelopeGenerator*> envelopes, const juce::dsp::AudioBlock<float>& block) noexcept;
     static void processTogether (EnvelopeGenerator* const* envelopes, size_t numEnvelopes, const juce::dsp::AudioBlock<float>& block) noexcept;
 
@@ -128,18 +128,18 @@ private:
     void setHoldSeconds (double seconds) noexcept;
     int stageAfterPeak() const noexcept;
     void startHold() noexcept;
-    /** The envelope's one recursion: one sample of the stage machine towards `peak`. */
-    void tick (double peak, double sustainLevel) noexcept;
-    /** Sample i of both outputs from the current value and that sample's amount. */
-    void writeOutputs (size_t i, double amount) noexcept;
+    /** The envelope's one recursion: samples begin .. end - 1 of the stage machine towards
+        `peak`, each written to the outputs with the sign of `amount`. A run of samples in one
+        segment steps that segment in a tight loop; a single sample is the call with one sample. */
+    void run (size_t begin, size_t end, double peak, double sustainLevel, double amount) noexcept;
+    /** Sample i of both outputs for the value v, negated for a negative amount. */
+    void write (size_t i, double v, bool negative) noexcept;
     /** Reads the settings and the block's output pointers; a block in which nothing that feeds
-        the stage machine moves is prepared for stepSteady() (true), any other is rendered at
-        once (false). */
+        the stage machine moves is prepared for run() with the block's constants (true), any
+        other is rendered at once, sample by sample (false). */
     bool beginBlock (size_t numSamples) noexcept;
-    /** Sample i of a steady block: tick() and writeOutputs() with the block's constants. */
-    void stepSteady (size_t i) noexcept;
-    /** A steady block that starts at rest stays there: n steps of stepSteady() in closed form. */
-    void holdOutputs (size_t numSamples) noexcept;
+    /** Samples begin .. end - 1 of a steady block. */
+    void runSteady (size_t begin, size_t end) noexcept { run (begin, end, steadyPeak, steadySustain, steadyAmount); }
     double amountAt (size_t i) noexcept;
     void setModulatedRelease (size_t i) noexcept;
 

@@ -1,5 +1,7 @@
 #include "dsp/HalfBandDownsampler.h"
 
+#include "dsp/Silence.h"
+
 namespace orbo::dsp
 {
 
@@ -49,8 +51,26 @@ void HalfBandDownsampler::prepare (const std::vector<StageDesign>& designs, size
     }
     alpha = (1.0f - delayFrac) / (1.0f + delayFrac);
     supported = supported && (! delayed || delayInt == 0);
-    previousInput.assign (channels, 0.0f);
-    previousOutput.assign (channels, 0.0f);
+    fractionInput.assign (numGroups, Register::expand (0.0f));
+    fractionOutput.assign (numGroups, Register::expand (0.0f));
+}
+
+bool HalfBandDownsampler::isAtRest() const noexcept
+{
+    const auto zero = [] (const std::vector<Register>& registers)
+    {
+        for (const auto& r : registers)
+            for (size_t lane = 0; lane < lanes; ++lane)
+                if (r.get (lane) != 0.0f)
+                    return false;
+        return true;
+    };
+
+    for (const auto& stage : stages)
+        if (! zero (stage.state) || ! zero (stage.delayed))
+            return false;
+
+    return zero (fractionInput) && zero (fractionOutput);
 }
 
 void HalfBandDownsampler::process (const juce::dsp::AudioBlock<float>& input, juce::dsp::AudioBlock<float>& output) noexcept
@@ -58,6 +78,13 @@ void HalfBandDownsampler::process (const juce::dsp::AudioBlock<float>& input, ju
     jassert (supported && output.getNumChannels() <= numChannels && input.getNumChannels() >= output.getNumChannels());
     const auto channels = output.getNumChannels();
     const auto numOutput = output.getNumSamples();
+
+    // Every section is linear: silence into zero states gives silence and keeps them zero.
+    if (isAtRest() && isSilent (input.getSubBlock (0, numOutput << stages.size()), channels))
+    {
+        output.clear();
+        return;
+    }
 
     const float* readPointers[64];
     float* writePointers[64];
@@ -77,20 +104,21 @@ void HalfBandDownsampler::process (const juce::dsp::AudioBlock<float>& input, ju
                                       : (s == 0 ? output.getChannelPointer (c) : intermediate[s - 1].getWritePointer ((int) c));
         }
 
-        processStage (stages[s], readPointers, writePointers, outputSamples);
+        processStage (stages[s], readPointers, writePointers, outputSamples, s == 0);
     }
-
-    if (delayed)
-        delayByFraction (output);
 }
 
-void HalfBandDownsampler::processStage (Stage& stage, const float* const* input, float* const* output, size_t numOutput) noexcept
+template <size_t fixedDirect, size_t fixedSections>
+void HalfBandDownsampler::processGroups (Stage& stage, const float* const* input, float* const* output, size_t numOutput,
+                                         bool withFraction) noexcept
 {
-    const auto numSections = stage.coefficients.size();
-    const auto direct = stage.directSections;
+    // Known section counts let the compiler keep every state in a register.
+    const auto numSections = fixedSections > 0 ? fixedSections : stage.coefficients.size();
+    const auto direct = fixedSections > 0 ? fixedDirect : stage.directSections;
     const auto half = Register::expand (0.5f);
+    const auto fraction = Register::expand (alpha);
 
-    Register coefficients[maximumSections];
+    Register coefficients[fixedSections > 0 ? fixedSections : maximumSections];
     for (size_t n = 0; n < numSections; ++n)
         coefficients[n] = Register::expand (stage.coefficients[n]);
 
@@ -100,23 +128,17 @@ void HalfBandDownsampler::processStage (Stage& stage, const float* const* input,
         auto* const* out = output + group * lanes;
         auto* state = stage.state.data() + group * numSections;
 
-        Register s[maximumSections];
+        Register s[fixedSections > 0 ? fixedSections : maximumSections];
         for (size_t n = 0; n < numSections; ++n)
             s[n] = state[n];
         auto previous = stage.delayed[group];
+        auto fractionBefore = fractionInput[group], fractionY = fractionOutput[group];
 
-        alignas (16) float even[lanes], odd[lanes], result[lanes];
-
-        for (size_t i = 0; i < numOutput; ++i)
+        // One output sample of every lane from its even and odd input samples.
+        const auto step = [&] (Register even, Register odd) noexcept
         {
-            for (size_t lane = 0; lane < lanes; ++lane)
-            {
-                even[lane] = in[lane][i << 1];
-                odd[lane] = in[lane][(i << 1) + 1];
-            }
-
             // y = a x + s, s = x - a y, section by section: the direct path on the even sample...
-            auto x = Register::fromRawArray (even);
+            auto x = even;
             for (size_t n = 0; n < direct; ++n)
             {
                 const auto y = coefficients[n] * x + s[n];
@@ -126,7 +148,7 @@ void HalfBandDownsampler::processStage (Stage& stage, const float* const* input,
             const auto directOut = x;
 
             // ...the delayed path on the odd one.
-            x = Register::fromRawArray (odd);
+            x = odd;
             for (size_t n = direct; n < numSections; ++n)
             {
                 const auto y = coefficients[n] * x + s[n];
@@ -134,8 +156,58 @@ void HalfBandDownsampler::processStage (Stage& stage, const float* const* input,
                 x = y;
             }
 
-            ((previous + directOut) * half).copyToRawArray (result);
+            auto result = (previous + directOut) * half;
             previous = x;
+
+            if (withFraction)
+            {
+                fractionY = fractionBefore + fraction * (result - fractionY);
+                fractionBefore = result;
+                result = fractionY;
+            }
+            return result;
+        };
+
+        size_t i = 0;
+
+       #if defined (__SSE2__)
+        // Four output samples at a time: the lanes' inputs transposed into sample order, and the
+        // results transposed back, instead of gathering and scattering sample by sample.
+        if constexpr (lanes == 4)
+        {
+            for (; i + 4 <= numOutput; i += 4)
+            {
+                auto a0 = _mm_loadu_ps (in[0] + 2 * i), a1 = _mm_loadu_ps (in[1] + 2 * i);
+                auto a2 = _mm_loadu_ps (in[2] + 2 * i), a3 = _mm_loadu_ps (in[3] + 2 * i);
+                _MM_TRANSPOSE4_PS (a0, a1, a2, a3);
+                auto b0 = _mm_loadu_ps (in[0] + 2 * i + 4), b1 = _mm_loadu_ps (in[1] + 2 * i + 4);
+                auto b2 = _mm_loadu_ps (in[2] + 2 * i + 4), b3 = _mm_loadu_ps (in[3] + 2 * i + 4);
+                _MM_TRANSPOSE4_PS (b0, b1, b2, b3);
+
+                auto r0 = step (Register::fromNative (a0), Register::fromNative (a1)).value;
+                auto r1 = step (Register::fromNative (a2), Register::fromNative (a3)).value;
+                auto r2 = step (Register::fromNative (b0), Register::fromNative (b1)).value;
+                auto r3 = step (Register::fromNative (b2), Register::fromNative (b3)).value;
+                _MM_TRANSPOSE4_PS (r0, r1, r2, r3);
+                _mm_storeu_ps (out[0] + i, r0);
+                _mm_storeu_ps (out[1] + i, r1);
+                _mm_storeu_ps (out[2] + i, r2);
+                _mm_storeu_ps (out[3] + i, r3);
+            }
+        }
+       #endif
+
+        alignas (16) float even[lanes], odd[lanes], result[lanes];
+
+        for (; i < numOutput; ++i)
+        {
+            for (size_t lane = 0; lane < lanes; ++lane)
+            {
+                even[lane] = in[lane][i << 1];
+                odd[lane] = in[lane][(i << 1) + 1];
+            }
+
+            step (Register::fromRawArray (even), Register::fromRawArray (odd)).copyToRawArray (result);
 
             for (size_t lane = 0; lane < lanes; ++lane)
                 out[lane][i] = result[lane];
@@ -144,7 +216,27 @@ void HalfBandDownsampler::processStage (Stage& stage, const float* const* input,
         for (size_t n = 0; n < numSections; ++n)
             state[n] = s[n];
         stage.delayed[group] = previous;
+
+        if (withFraction)
+        {
+            fractionInput[group] = fractionBefore;
+            fractionOutput[group] = fractionY;
+        }
     }
+}
+
+void HalfBandDownsampler::processStage (Stage& stage, const float* const* input, float* const* output, size_t numOutput,
+                                        bool lastStage) noexcept
+{
+    const auto withFraction = lastStage && delayed;
+
+    // The synthesis' designs have three and three sections at the host rate and two and two above.
+    if (stage.directSections == 3 && stage.coefficients.size() == 6)
+        processGroups<3, 6> (stage, input, output, numOutput, withFraction);
+    else if (stage.directSections == 2 && stage.coefficients.size() == 4)
+        processGroups<2, 4> (stage, input, output, numOutput, withFraction);
+    else
+        processGroups<0, 0> (stage, input, output, numOutput, withFraction);
 
     // The allpass states that decayed below 1e-8 become 0, as the oversampler keeps them.
     for (auto& section : stage.state)
@@ -154,27 +246,6 @@ void HalfBandDownsampler::processStage (Stage& stage, const float* const* input,
             juce::dsp::util::snapToZero (value);
             section.set (lane, value);
         }
-}
-
-void HalfBandDownsampler::delayByFraction (juce::dsp::AudioBlock<float>& output) noexcept
-{
-    for (size_t channel = 0; channel < output.getNumChannels(); ++channel)
-    {
-        auto* x = output.getChannelPointer (channel);
-        auto before = previousInput[channel];
-        auto y = previousOutput[channel];
-
-        for (size_t i = 0; i < output.getNumSamples(); ++i)
-        {
-            const auto current = x[i];
-            y = before + alpha * (current - y);
-            before = current;
-            x[i] = y;
-        }
-
-        previousInput[channel] = before;
-        previousOutput[channel] = y;
-    }
 }
 
 } // namespace orbo::dsp

@@ -15,7 +15,11 @@ namespace orbo::dsp
     y = a x + s, s = x - a y: the direct path on the even samples, the delayed path on the odd
     ones, out = (previous delayed output + direct output) / 2. After the last stage a first-order
     Thiran allpass, y[n] = x[n - 1] + alpha (x[n] - y[n - 1]), adds the fraction of a sample that
-    makes the total latency whole.
+    makes the total latency whole; it runs on the last stage's output while that is still in
+    registers.
+
+    Silence into filters whose every state is zero gives silence and leaves the states at zero:
+    such a block is cleared instead of filtered.
 
     `prepare` allocates; `process` allocates nothing. */
 class HalfBandDownsampler
@@ -54,8 +58,18 @@ private:
         std::vector<Register> delayed;   // [group]
     };
 
-    void processStage (Stage& stage, const float* const* input, float* const* output, size_t numOutputSamples) noexcept;
-    void delayByFraction (juce::dsp::AudioBlock<float>& output) noexcept;
+    /** One stage over every group of channels; the last one (towards the host rate) also delays
+        by the fraction. */
+    void processStage (Stage& stage, const float* const* input, float* const* output, size_t numOutputSamples,
+                       bool lastStage) noexcept;
+
+    /** processStage() for every group; section counts above 0 are fixed at compile time. */
+    template <size_t fixedDirect, size_t fixedSections>
+    void processGroups (Stage& stage, const float* const* input, float* const* output, size_t numOutputSamples,
+                        bool withFraction) noexcept;
+
+    /** True when every filter state is exactly zero. */
+    bool isAtRest() const noexcept;
 
     std::vector<Stage> stages;
     std::vector<juce::AudioBuffer<float>> intermediate; // the input of stage s, for every stage but the last
@@ -65,7 +79,7 @@ private:
 
     bool delayed = false;
     float alpha = 0.0f;
-    std::vector<float> previousInput, previousOutput;
+    std::vector<Register> fractionInput, fractionOutput; // [group]: the Thiran's x[n - 1] and y[n - 1]
 };
 
 } // namespace orbo::dsp

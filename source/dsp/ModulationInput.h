@@ -34,6 +34,19 @@ struct ModulationInput
     float maximum = 1.0f;
     /** Set by the modulation matrix when it wrote one value into the whole block. */
     bool constant = false;
+
+    /** What the modulation matrix last wrote as one value: its bits, the memory and how many
+        samples from there hold it, so that a block already holding it is left alone. Anyone else
+        who writes into the block, or clears it, must forget it (forgetHeldValue()). */
+    struct HeldValue
+    {
+        const float* samples = nullptr;
+        size_t length = 0;
+        float value = 0.0f;
+    };
+    HeldValue held;
+
+    void forgetHeldValue() noexcept { held = {}; }
 };
 
 } // namespace orbo

@@ -7,6 +7,7 @@
 #include "dsp/ModulationOutput.h"
 
 #include <array>
+#include <cstring>
 
 namespace orbo
 {
@@ -43,10 +44,9 @@ public:
             if (destination == nullptr)
                 continue;
 
-            auto block = destination->block.getSubBlock (0, n);
-            block.clear();
-            auto* first = block.getChannelPointer (0);
-            bool constant = true;
+            // Every sample is 0 + term + term ..., the terms added in source order. Terms that are
+            // the same for every sample are summed once while no moving term came before them.
+            BlockSum sum { *destination, destination->block.getSubBlock (0, n) };
 
             for (size_t s = 0; s < numAudioSources; ++s)
             {
@@ -56,18 +56,20 @@ public:
                     continue;
 
                 const auto weight = cell.weight();
-                constant = false;
                 if (cell.transform)
                 {
                     const auto* x = source->block.getChannelPointer (0);
+                    auto* first = sum.movingChannel();
                     for (size_t i = 0; i < n; ++i)
                         first[i] += cell.transform (x[i]) * weight;
                 }
+                else if (source->constant && sum.isSingleChannel() && n > 0)
+                {
+                    sum.addConstant (source->block.getChannelPointer (0)[0] * weight);
+                }
                 else
                 {
-                    for (size_t channel = 0; channel < block.getNumChannels(); ++channel)
-                        juce::FloatVectorOperations::addWithMultiply (block.getChannelPointer (channel),
-                                                                      source->block.getChannelPointer (channel), weight, (int) n);
+                    sum.addScaled (source->block, weight);
                 }
             }
 
@@ -85,18 +87,17 @@ public:
                 const auto weight = cell.weight();
                 if (source->perSample && source->isRamping())
                 {
-                    constant = false;
+                    auto* first = sum.movingChannel();
                     for (size_t i = 0; i < n; ++i)
                         first[i] += source->advance() * weight;
                 }
                 else
                 {
-                    for (size_t channel = 0; channel < block.getNumChannels(); ++channel)
-                        juce::FloatVectorOperations::add (block.getChannelPointer (channel), x * weight, (int) n);
+                    sum.addConstant (x * weight);
                 }
             }
 
-            destination->constant = constant;
+            destination->constant = sum.finish();
         }
     }
 
@@ -150,6 +151,108 @@ public:
     std::array<std::array<ModulationCell, numControlSources>, numControlDestinations> controlToControl;
 
 private:
+    /** A destination block being summed into: a single-channel block stays one number for as
+        long as every term is the same for all samples, and is written out when a moving term
+        arrives or at the end, with the same additions in the same order either way. */
+    struct BlockSum
+    {
+        ModulationInput& destination;
+        juce::dsp::AudioBlock<float> block;
+        float constantSum = 0.0f;
+        bool written = false;
+        bool moving = false;
+
+        bool isSingleChannel() const noexcept { return block.getNumChannels() == 1; }
+
+        /** Channel 0 holding the sum so far, for a term that moves per sample. */
+        float* movingChannel() noexcept
+        {
+            materialise();
+            moving = true;
+            return block.getChannelPointer (0);
+        }
+
+        void materialise() noexcept
+        {
+            if (! written)
+                fillWith (constantSum);
+        }
+
+        void addConstant (float term) noexcept
+        {
+            if (! written && isSingleChannel())
+            {
+                constantSum += term;
+                return;
+            }
+
+            materialise();
+            for (size_t channel = 0; channel < block.getNumChannels(); ++channel)
+            {
+                auto* y = block.getChannelPointer (channel);
+                for (size_t i = 0; i < block.getNumSamples(); ++i)
+                    y[i] += term;
+            }
+        }
+
+        /** Adds source x weight, channel by channel; the first such term writes the block. */
+        void addScaled (const juce::dsp::AudioBlock<float>& source, float weight) noexcept
+        {
+            const auto n = block.getNumSamples();
+            for (size_t channel = 0; channel < block.getNumChannels(); ++channel)
+            {
+                auto* y = block.getChannelPointer (channel);
+                const auto* x = source.getChannelPointer (channel);
+                if (written)
+                    for (size_t i = 0; i < n; ++i)
+                        y[i] += x[i] * weight;
+                else
+                    for (size_t i = 0; i < n; ++i)
+                        y[i] = constantSum + x[i] * weight;
+            }
+            written = moving = true;
+        }
+
+        /** Writes the sum out unless the block holds it already; true when no term moved, so
+            that it holds one value. */
+        bool finish() noexcept
+        {
+            if (written)
+            {
+                destination.forgetHeldValue();
+                return ! moving;
+            }
+
+            if (isSingleChannel())
+            {
+                if (! holdsAlready (constantSum))
+                {
+                    block.fill (constantSum);
+                    destination.held = { block.getChannelPointer (0), block.getNumSamples(), constantSum };
+                }
+                return true;
+            }
+
+            fillWith (constantSum);
+            destination.forgetHeldValue();
+            return true;
+        }
+
+        /** The block's samples hold exactly x (to the bit) from the last call that wrote it. */
+        bool holdsAlready (float x) const noexcept
+        {
+            const auto& held = destination.held;
+            return held.samples == block.getChannelPointer (0) && held.length >= block.getNumSamples()
+                   && std::memcmp (&held.value, &x, sizeof (float)) == 0;
+        }
+
+        void fillWith (float x) noexcept
+        {
+            block.fill (x);
+            written = true;
+        }
+    };
+
     static float transformed (const ModulationCell& cell, float x) noexcept
     {
         return cell.transform ? cell.transform (x) : x;

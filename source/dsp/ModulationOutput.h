@@ -12,6 +12,9 @@ struct ModulationOutput
 
     bool connected = false;
     juce::dsp::AudioBlock<float> block;
+    /** Set by the writer when channel 0 of its last block held one value all through (an
+        envelope at rest); a reader may then take sample 0 for all of them. */
+    bool constant = false;
 };
 
 } // namespace orbo

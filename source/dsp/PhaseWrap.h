@@ -1,12 +1,14 @@
 #pragma once
 
+#include <juce_core/juce_core.h>
+
 #include <cmath>
 
 namespace orbo::dsp
 {
 
 /** Brings a phase in cycles into [0, 1); calls fmod only for values outside (-1, 2). */
-inline double wrapPhase (double x) noexcept
+forcedinline double wrapPhase (double x) noexcept
 {
     if (x >= 0.0 && x <= 1.0)
         return x < 1.0 ? x : 0.0;

@@ -34,7 +34,7 @@ public:
     static Correction correctionFor (double sampleRate, double frequency) noexcept;
     /** The same, given the frequency in cycles per sample, f / fs, already divided. */
     static Correction correctionFor (double sampleRate, double frequency, double cyclesPerSample) noexcept;
-    static double computeSample (double phase, const Correction& correction) noexcept;
+    static forcedinline double computeSample (double phase, const Correction& correction) noexcept;
 
     /** 4096 entries each: 0 .. 2047 approach the jump (0 up to about +1), 2048 .. 4095 follow it
         (about -1 back up to 0), entry 4095 - i = -entry i. */
@@ -66,7 +66,7 @@ inline double SawWaveOscillatorCore::computeSample (double phase, double sampleR
     return computeSample (phase, correctionFor (sampleRate, frequency));
 }
 
-inline double SawWaveOscillatorCore::computeSample (double phase, const Correction& c) noexcept
+forcedinline double SawWaveOscillatorCore::computeSample (double phase, const Correction& c) noexcept
 {
     constexpr int residualSize = 4096;
     constexpr int halfSize = residualSize / 2;

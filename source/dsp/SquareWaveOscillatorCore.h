@@ -39,20 +39,37 @@ public:
         return sample;
     }
 
-    /** n samples at the frequency set before: nextSample() is a block of one. Per sample the
-        phase steps, the pulse width takes its ramp's next value and the saw correction follows
-        the frequency; once the width holds, both are read once for the rest of the block. */
+    /** What a sample's value is computed from: the phase before the step, the pulse width and
+        the saw correction. */
+    struct Step
+    {
+        double phase;
+        double width;
+        Correction correction;
+    };
+
+    /** The part of a sample that depends on the samples before it: the phase steps, the pulse
+        width takes its ramp's next value and the saw correction follows the frequency. */
+    forcedinline Step step() noexcept
+    {
+        const auto p = advance();
+        const auto w = (double) parameters.pulseWidth.nextValue();
+        updateCorrection();
+        return { p, w, correction };
+    }
+
+    /** The pulse of a step; depends on nothing else, so steps may be evaluated in any order. */
+    static forcedinline double valueOf (const Step& s) noexcept { return pulseAt (s.phase, s.width, s.correction); }
+
+    /** n samples at the frequency set before: nextSample() is a block of one. Per sample a
+        step() and its value; once the width holds, width and correction are read once for the
+        rest of the block. */
     template <typename Sample>
     forcedinline void render (Sample* destination, size_t n) noexcept
     {
         size_t i = 0;
         for (; i < n && parameters.pulseWidth.isRamping(); ++i)
-        {
-            const auto p = advance();
-            const auto w = (double) parameters.pulseWidth.nextValue();
-            updateCorrection();
-            destination[i] = (Sample) pulseAt (p, w, correction);
-        }
+            destination[i] = (Sample) valueOf (step());
 
         if (i == n)
             return;
@@ -92,7 +109,7 @@ private:
         return m == 0.5 ? difference * 2.0 : difference / m;
     }
 
-    void updateCorrection() noexcept
+    forcedinline void updateCorrection() noexcept
     {
         const auto f = (frequency + frequencyOffset) * frequencyMultiplier;
         if (f != correctionFrequency || sampleRate != correctionRate)

@@ -2,6 +2,7 @@
 
 #include "core/ParameterInfo.h"
 #include "dsp/DecibelsToGain.h"
+#include "dsp/Silence.h"
 #include "synth/CymbalSound.h"
 #include "synth/VoiceParameterAttachment.h"
 
@@ -169,7 +170,9 @@ void CymbalVoice::renderVoice (int startSample, int numSamples) noexcept
     filter.updateParameters();
     filter.process (leftBlock, false);
     filterAmplifier.process (Replacing (leftBlock));
-    saturate (leftBlock);
+    // The saturator keeps zero at zero: a silent layer (its envelope at rest) is left as it is.
+    if (! orbo::dsp::isSilent (leftBlock))
+        saturate (leftBlock);
 }
 
 void CymbalVoice::reportVisualisation (int numSamples) noexcept

@@ -24,7 +24,11 @@ public:
         phaseIncrement = (frequency + frequencyOffset) * 0.5 / sampleRate;
     }
 
-    double nextSample() noexcept override
+    double nextSample() noexcept override { return valueOf (step()); }
+
+    /** The phase step; once the quarter cycle after a reset has passed, the speed doubles
+        from the next step on. */
+    forcedinline Step step() noexcept
     {
         const auto p = advance();
         if (halfSpeedStart && dsp::wrapPhase (p - (startPhase + phaseOffset)) > 0.25)
@@ -33,7 +37,7 @@ public:
             phaseIncrement = (frequency + frequencyOffset) / sampleRate;
             halfSpeedStart = false;
         }
-        return valueAt (p);
+        return p;
     }
 
     bool halfSpeedStart = false;

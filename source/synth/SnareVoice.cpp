@@ -2,6 +2,7 @@
 
 #include "core/ParameterInfo.h"
 #include "dsp/DecibelsToGain.h"
+#include "dsp/Silence.h"
 #include "synth/SnareSound.h"
 #include "synth/VoiceParameterAttachment.h"
 
@@ -150,20 +151,22 @@ void SnareVoice::renderVoice (int startSample, int numSamples) noexcept
 
     using Replacing = juce::dsp::ProcessContextReplacing<float>;
 
+    // The two noise layers' one-pole filters are independent: they run side by side.
     auto noiseBlock = workChannel (noiseLayer, startSample, numSamples);
+    auto reverbBlock = workChannel (reverbLayer, startSample, numSamples);
     noiseSource.process (Replacing (noiseBlock));
+    reverbNoise.process (Replacing (reverbBlock));
     noiseLowPass.updateParameters();
-    noiseLowPass.process (noiseBlock, false);
+    reverbHighPass.updateParameters();
+    orbo::VAFilter::processTogether (noiseLowPass, noiseBlock, reverbHighPass, reverbBlock);
     noiseAmplifier.process (Replacing (noiseBlock));
 
-    auto reverbBlock = workChannel (reverbLayer, startSample, numSamples);
-    reverbNoise.process (Replacing (reverbBlock));
-    reverbHighPass.updateParameters();
-    reverbHighPass.process (reverbBlock, false);
     reverbAmplifier.process (Replacing (reverbBlock));
     reverbBandPass.updateParameters();
     reverbBandPass.process (reverbBlock, false);
-    saturate (reverbBlock);
+    // The saturator keeps zero at zero: a silent layer (its envelope at rest) is left as it is.
+    if (! orbo::dsp::isSilent (reverbBlock))
+        saturate (reverbBlock);
 
     auto bodyBlock = workChannel (bodyLayer, startSample, numSamples);
     renderGated (bodyOscillator, bodyEnvelope, bodyBlock);

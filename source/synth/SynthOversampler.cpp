@@ -1,9 +1,10 @@
 #include "synth/SynthOversampler.h"
 
+#include "dsp/Silence.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <cstring>
 
 namespace orbo::vintor
 {
@@ -12,25 +13,6 @@ namespace
     constexpr int maximumExponent = 2;
 
     std::atomic<std::uint64_t> nextSerialNumber { 1 };
-
-    /** True when every sample of every channel is zero (of either sign). */
-    bool isSilent (const juce::dsp::AudioBlock<float>& block) noexcept
-    {
-        for (size_t channel = 0; channel < block.getNumChannels(); ++channel)
-        {
-            const auto* x = block.getChannelPointer (channel);
-            std::uint32_t bits = 0;
-            for (size_t i = 0; i < block.getNumSamples(); ++i)
-            {
-                std::uint32_t word;
-                std::memcpy (&word, x + i, sizeof (word));
-                bits |= word & 0x7fffffffu;
-            }
-            if (bits != 0)
-                return false;
-        }
-        return true;
-    }
 }
 
 std::vector<SynthOversampler::StageDesign> SynthOversampler::stageDesigns (int exponent)
@@ -107,7 +89,7 @@ juce::dsp::AudioBlock<float> SynthOversampler::upsample (const juce::dsp::AudioB
     jassert (oversampling != nullptr && channels.getNumChannels() <= numChannels
              && channels.getNumSamples() <= (size_t) hostBlockSize);
 
-    const auto silent = isSilent (channels);
+    const auto silent = orbo::dsp::isSilent (channels);
     const auto numOversampled = channels.getNumSamples() * (size_t) getFactor();
 
     // JUCE's own way down reads its own buffers, so the stand-in serves only the fast way down.

@@ -166,8 +166,13 @@ protected:
                 connectModulationBuffer (source->block, source->connected, blockSize);
 
         for (auto* destination : matrix.audioDestinations)
+        {
             if (destination != nullptr)
+            {
                 connectModulationBuffer (destination->block, destination->connected, blockSize);
+                destination->forgetHeldValue(); // cleared, perhaps in the same memory
+            }
+        }
 
         matrix.prepare (getSampleRate());
     }

@@ -13,10 +13,20 @@ namespace orbo::vintor
 class VASineWaveOscillatorCore : public dsp::OscillatorCore
 {
 public:
-    double nextSample() noexcept override { return valueAt (advance()); }
+    double nextSample() noexcept override { return valueOf (step()); }
+
+    /** What a sample's value is computed from: the phase before the step. */
+    using Step = double;
+
+    /** The part of a sample that depends on the samples before it: the phase step. */
+    forcedinline Step step() noexcept { return advance(); }
+
+    /** The waveform at a step's phase; depends on nothing else, so steps may be evaluated in
+        any order. */
+    forcedinline double valueOf (Step p) const noexcept { return valueAt (p); }
 
     /** The waveform at a phase in cycles. */
-    double valueAt (double p) const noexcept
+    forcedinline double valueAt (double p) const noexcept
     {
         const auto s = dsp::waves::detail::sineLookup.processSample (p);
         const auto d = drive * s;

@@ -273,6 +273,44 @@ TEST (EnvelopeGenerator, PreparingTwiceAtTheSameRateDoesNotResetTheRamps)
     EXPECT_TRUE (p.amount.isRamping());
 }
 
+TEST (EnvelopeGenerator, OnlyABlockSpentAtRestIsMarkedAsHoldingOneValue)
+{
+    // Readers take sample 0 of a marked block for all of them, so a block in which the envelope
+    // moves, even for one sample at its end or start, must not be marked.
+    EnvelopeFixture f;
+    auto& p = f.envelope.parameters;
+    p.attack.value = 0.001f;
+    p.release.value = 0.002f;
+    p.mode.value = 0;
+    p.amount.value = -0.5f;
+    f.prepare();
+
+    const auto process = [&f] {
+        f.run (EnvelopeFixture::blockSize);
+        EXPECT_EQ (f.envelope.output.constant, f.envelope.signedOutput.constant);
+        return f.envelope.output.constant;
+    };
+
+    for (int block = 0; block < 3; ++block)
+        process(); // the amount ramps from its initial 1 to -0.5 meanwhile
+    EXPECT_TRUE (process()) << "at rest, nothing moving";
+    f.envelope.noteOn (1.0);
+    bool sawRest = false;
+    for (int block = 0; block < 10 && ! sawRest; ++block)
+    {
+        const auto wasIdle = f.envelope.isIdle();
+        sawRest = process();
+        EXPECT_EQ (sawRest, wasIdle) << "block " << block;
+        if (sawRest)
+            for (int i = 0; i < EnvelopeFixture::blockSize; ++i)
+                ASSERT_EQ (f.buffer.getSample (1, i), f.buffer.getSample (1, 0)) << i;
+    }
+    EXPECT_TRUE (sawRest) << "the release ends within the run";
+
+    f.envelope.process (true, juce::dsp::AudioBlock<float> (f.buffer));
+    EXPECT_FALSE (f.envelope.output.constant) << "a bypassed envelope writes nothing";
+}
+
 TEST (EnvelopeGenerator, EnvelopesProcessedTogetherMatchEachProcessedAlone)
 {
     // Three envelopes in different stages, one with a release modulation that moves (so it is

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <vector>
 
 namespace orbo::dsp
 {
@@ -12,7 +13,8 @@ namespace
 
 // The way down must give exactly what juce::dsp::Oversampling gives for the same oversampled
 // audio, for the synthesis' own stage designs (2x and 4x), any channel count and blocks of
-// changing length.
+// changing length, including a silence long enough for every state to come to rest (where the
+// filtering is skipped) and the sound that follows it.
 TEST (HalfBandDownsampler, MatchesTheOversamplersWayDownExactly)
 {
     constexpr size_t maximumBlockSize = 96;
@@ -37,8 +39,15 @@ TEST (HalfBandDownsampler, MatchesTheOversamplersWayDownExactly)
             juce::AudioBuffer<float> expected ((int) numChannels, (int) maximumBlockSize), actual (expected);
             juce::AudioBuffer<float> oversampled ((int) numChannels, (int) maximumBlockSize << numStages);
 
-            for (const size_t length : { 96, 1, 37, 96, 64 })
+            std::vector<size_t> lengths { 96, 1, 37, 96, 64 };
+            const auto numSoundingBlocks = lengths.size() - 1;
+            lengths.insert (lengths.end(), 40, 96); // silence
+            lengths.insert (lengths.end(), { 5, 96, 37 });
+
+            for (size_t block = 0; block < lengths.size(); ++block)
             {
+                const auto length = lengths[block];
+                const auto silent = block >= numSoundingBlocks && block < numSoundingBlocks + 41;
                 // Oversampled content with a quiet tail, so that states also decay towards zero.
                 juce::dsp::AudioBlock<float> host (expected);
                 auto hostBlock = host.getSubBlock (0, length);
@@ -46,7 +55,7 @@ TEST (HalfBandDownsampler, MatchesTheOversamplersWayDownExactly)
                 auto up = oversampling.processSamplesUp (hostBlock);
                 for (size_t c = 0; c < numChannels; ++c)
                     for (size_t i = 0; i < up.getNumSamples(); ++i)
-                        up.setSample ((int) c, (int) i, length == 64 ? 0.0f : sample (random) * (c == 0 ? 1.0f : 1.0e-9f));
+                        up.setSample ((int) c, (int) i, silent ? 0.0f : sample (random) * (c == 0 ? 1.0f : 1.0e-9f));
 
                 juce::dsp::AudioBlock<float> copy (oversampled);
                 auto copyBlock = copy.getSubBlock (0, up.getNumSamples());
@@ -59,7 +68,7 @@ TEST (HalfBandDownsampler, MatchesTheOversamplersWayDownExactly)
                 for (size_t c = 0; c < numChannels; ++c)
                     for (size_t i = 0; i < length; ++i)
                         ASSERT_EQ (actualBlock.getSample ((int) c, (int) i), hostBlock.getSample ((int) c, (int) i))
-                            << numStages << " stages, " << numChannels << " channels, channel " << c << ", sample " << i;
+                            << numStages << " stages, " << numChannels << " channels, block " << block << ", channel " << c << ", sample " << i;
             }
         }
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+
 namespace orbo
 {
 namespace
@@ -68,6 +71,126 @@ TEST (ModulationMatrix, RampsAPerSampleControlSourceAndStepsTheOthers)
 
         matrix.processAudioDestinations (blockSize);
         EXPECT_TRUE (destination.constant) << "the ramp has ended";
+    }
+}
+
+TEST (ModulationMatrix, SourcesThatHoldOneValueGiveTheSameSumsAndMarkTheBlockConstant)
+{
+    // Two audio sources (one moving, one holding a value) and two control sources, with weights
+    // whose sums round: a source marked as holding one value must give the very same samples as
+    // the same source read sample by sample, and only a block without moving terms is constant.
+    struct Case
+    {
+        bool firstHolds, secondHolds, firstEnabled;
+        bool expectConstant;
+    };
+    const Case cases[] = {
+        { false, false, true, false },
+        { true, false, true, false },
+        { false, true, true, false },
+        { true, true, true, true },
+        { true, true, false, true },
+        { false, true, false, true },   // the moving source is not enabled
+    };
+
+    for (const auto& c : cases)
+    {
+        std::array<float, blockSize> result[2];
+        bool constant[2] {};
+        for (const bool useFlags : { false, true })
+        {
+            ModulationMatrix<2, 2, 1, 0> matrix;
+            Port a, b, d;
+            ModulationOutput first { true, a.block() }, second { true, b.block() };
+            ModulationInput destination { true, d.block(), 0.0f, 1.0f };
+            ModulationValue controlA, controlB;
+            d.buffer.clear();
+            d.buffer.setSample (0, 3, 99.0f); // whatever the block held before is overwritten
+            for (size_t i = 0; i < blockSize; ++i)
+            {
+                first.write (i, c.firstHolds ? 0.3f : 0.1f * (float) i - 0.35f);
+                second.write (i, c.secondHolds ? -1.0e-8f : std::sin ((float) i));
+            }
+            first.constant = useFlags && c.firstHolds;
+            second.constant = useFlags && c.secondHolds;
+            controlA.value = 0.7f;
+            controlB.value = 1.0e7f;
+
+            matrix.audioSources = { &first, &second };
+            matrix.controlSources = { &controlA, &controlB };
+            matrix.audioDestinations = { &destination };
+            matrix.audioToAudio[0][0] = { {}, nullptr, 0.37f, c.firstEnabled };
+            matrix.audioToAudio[0][1] = { {}, nullptr, 3.1f, true };
+            matrix.controlToAudio[0][0] = { {}, nullptr, 0.11f, true };
+            matrix.controlToAudio[0][1] = { {}, nullptr, 1.0f, true };
+
+            matrix.processAudioDestinations (blockSize);
+            for (size_t i = 0; i < blockSize; ++i)
+                result[useFlags][i] = destination[i];
+            constant[useFlags] = destination.constant;
+        }
+
+        for (size_t i = 0; i < blockSize; ++i)
+            EXPECT_EQ (result[1][i], result[0][i]) << "case " << (&c - cases) << ", sample " << i;
+        EXPECT_EQ (constant[1], c.expectConstant) << "case " << (&c - cases);
+    }
+}
+
+TEST (ModulationMatrix, ABlockHoldingOneValueIsRightAfterAnySequenceOfCalls)
+{
+    // The matrix leaves a block alone that it filled with the same value before: each step must
+    // still find every sample of the block equal to the sum it asked for.
+    struct Step
+    {
+        float control;
+        bool sourceMoves;
+        size_t length;
+        bool newMemory;
+    };
+    const Step steps[] = {
+        { 0.5f, false, 4, false },
+        { 0.5f, false, 4, false },          // the same value again
+        { 0.5f, false, blockSize, false },  // longer than what holds it
+        { 0.5f, true, blockSize, false },   // a moving source overwrites the block
+        { 0.5f, false, blockSize, false },
+        { 0.0f, false, blockSize, false },
+        { -0.0f, false, blockSize, false }, // equal, but not the same bits
+        { -0.0f, false, blockSize, true },  // the block moved to other memory
+        { -0.0f, false, 2, false },
+    };
+
+    ModulationMatrix<1, 1, 1, 0> matrix;
+    Port a, d, other;
+    ModulationOutput source { true, a.block() };
+    ModulationInput destination { true, d.block(), 0.0f, 1.0f };
+    ModulationValue control;
+    matrix.audioSources = { &source };
+    matrix.controlSources = { &control };
+    matrix.audioDestinations = { &destination };
+    matrix.audioToAudio[0][0] = { {}, nullptr, 1.0f, true };
+    matrix.controlToAudio[0][0] = { {}, nullptr, 1.0f, true };
+
+    for (const auto& step : steps)
+    {
+        const auto index = &step - steps;
+        for (size_t i = 0; i < blockSize; ++i)
+            source.write (i, step.sourceMoves ? (float) i : 0.0f);
+        source.constant = ! step.sourceMoves;
+        control.value = step.control;
+        if (step.newMemory)
+        {
+            other.buffer.setSample (0, 0, 7.0f);
+            destination.block = other.block();
+        }
+
+        matrix.processAudioDestinations (step.length);
+        EXPECT_EQ (destination.constant, ! step.sourceMoves) << "step " << index;
+        for (size_t i = 0; i < step.length; ++i)
+        {
+            const auto expected = (step.sourceMoves ? (float) i : 0.0f) + step.control;
+            EXPECT_EQ (destination[i], expected) << "step " << index << ", sample " << i;
+            EXPECT_EQ (std::signbit (destination[i]), std::signbit (0.0f + expected)) << "step " << index << ", sample " << i;
+        }
     }
 }
 

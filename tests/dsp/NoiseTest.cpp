@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <limits>
 #include <numeric>
 #include <random>
 
@@ -109,6 +111,138 @@ TEST (GaussianWhiteNoise, EngineIsTheMinimalStandardSequenceAndBlocksMatchSingle
             single.nextSample();
         ASSERT_EQ (blocks.nextSample(), single.nextSample()) << "after discarding " << length;
     }
+}
+
+/** The polar method over std::minstd_rand, one attempt at a time, as a textbook writes it. */
+class TextbookPolar
+{
+public:
+    double next()
+    {
+        if (hasCached)
+        {
+            hasCached = false;
+            return cached;
+        }
+
+        double u, v, s;
+        do
+        {
+            u = 2.0 * uniform() - 1.0;
+            v = 2.0 * uniform() - 1.0;
+            s = u * u + v * v;
+        } while (s > 1.0 || s == 0.0);
+
+        const auto f = std::sqrt (-2.0 * std::log (s) / s);
+        cached = v * f;
+        hasCached = true;
+        return u * f;
+    }
+
+    static double uniformFrom (std::uint32_t d1, std::uint32_t d2)
+    {
+        constexpr double range = 2147483646.0;
+        const auto result = ((double) (d1 - 1) + (double) (d2 - 1) * range) / (range * range);
+        return result >= 1.0 ? std::nextafter (1.0, 0.0) : result;
+    }
+
+private:
+    double uniform()
+    {
+        const auto d1 = (std::uint32_t) engine();
+        return uniformFrom (d1, (std::uint32_t) engine());
+    }
+
+    std::minstd_rand engine { 1u };
+    double cached = 0.0;
+    bool hasCached = false;
+};
+
+TEST (GaussianWhiteNoise, UniformValuesAreTheRoundedQuotientBelowOne)
+{
+    // The largest engine output is 2^31 - 2. With it as the high part, the quotient rounds up to 1
+    // for a run of low parts near the top; there it must become the largest double below 1.
+    constexpr std::uint32_t top = 2147483646u;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> draws { { 1u, 1u }, { top, 1u }, { 1u, top }, { top, top },
+                                                               { 2u, 1u }, { 1073741824u, 1073741824u } };
+    for (std::uint32_t low = top - 2000u; low <= top; ++low)
+        draws.emplace_back (low, top);
+    for (std::uint32_t low = top - 2000u; low <= top; low += 7u)
+        draws.emplace_back (low, top - 1u);
+
+    std::minstd_rand engine { 7u };
+    for (int i = 0; i < 100000; ++i)
+    {
+        const auto d1 = (std::uint32_t) engine();
+        draws.emplace_back (d1, (std::uint32_t) engine());
+    }
+
+    int roundedDown = 0;
+    for (const auto& [d1, d2] : draws)
+    {
+        const auto expected = TextbookPolar::uniformFrom (d1, d2);
+        const auto actual = dsp::noise::GaussianWhite::uniformFrom (d1, d2);
+        ASSERT_EQ (std::memcmp (&actual, &expected, sizeof actual), 0) << d1 << ", " << d2 << ": " << actual << " for " << expected;
+        ASSERT_LT (actual, 1.0);
+        roundedDown += expected == std::nextafter (1.0, 0.0) ? 1 : 0;
+    }
+    EXPECT_GT (roundedDown, 100) << "the table should reach the quotients that round up to 1";
+}
+
+TEST (GaussianWhiteNoise, AcceptsTheUnitDiscWithoutItsCentre)
+{
+    // s = u^2 + v^2 lies in 0 .. 2; an attempt is accepted when 0 < s <= 1.
+    const std::pair<double, std::uint64_t> cases[] = {
+        { 0.0, 0u },
+        { std::numeric_limits<double>::denorm_min(), 1u },
+        { 1.0e-300, 1u },
+        { 0.5, 1u },
+        { std::nextafter (1.0, 0.0), 1u },
+        { 1.0, 1u },
+        { std::nextafter (1.0, 2.0), 0u },
+        { 1.5, 0u },
+        { std::nextafter (2.0, 0.0), 0u },
+        { 2.0, 0u },
+    };
+    for (const auto& [s, accepted] : cases)
+        EXPECT_EQ (dsp::noise::GaussianWhite::isAccepted (s), accepted) << "s = " << s;
+}
+
+TEST (GaussianWhiteNoise, EverySplitOfSamplesBlocksAndSkipsFollowsTheTextbookSequence)
+{
+    // Random runs of single samples, filled blocks and discarded blocks, of lengths that start and
+    // end inside pairs and span several batches, against one sample at a time of the reference.
+    TextbookPolar reference;
+    dsp::noise::GaussianWhite gaussian;
+    std::mt19937 random { 15u };
+    std::vector<float> block (1500);
+    size_t position = 0;
+
+    while (position < 1500000)
+    {
+        const auto kind = random() % 3;
+        const auto length = (size_t) (random() % (random() % 4 == 0 ? 1500 : 9));
+
+        if (kind == 0)
+        {
+            for (size_t i = 0; i < length; ++i)
+                ASSERT_EQ (gaussian.nextSample(), reference.next()) << "sample " << position + i;
+        }
+        else if (kind == 1)
+        {
+            gaussian.fill (block.data(), length);
+            for (size_t i = 0; i < length; ++i)
+                ASSERT_EQ (block[i], (float) reference.next()) << "sample " << position + i << " of a block of " << length;
+        }
+        else
+        {
+            gaussian.discard (length);
+            for (size_t i = 0; i < length; ++i)
+                reference.next();
+        }
+        position += length;
+    }
+    EXPECT_EQ (gaussian.nextSample(), reference.next());
 }
 
 TEST (PinkNoise, FallsByAboutThreeDecibelsPerOctave)

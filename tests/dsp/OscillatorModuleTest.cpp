@@ -222,6 +222,63 @@ TEST (Oscillator, KickCoreBlocksOfAHeldFrequencyMatchTheCoreSampleBySample)
     EXPECT_FALSE (oscillator.core.halfSpeedStart);
 }
 
+/** Runs a module under frequency and pitch modulations that move every sample, in odd block
+    lengths, and checks the core's output (before noise and shape) against a bare core given the
+    same per-sample frequency: (base + Hz) x 2^(cents / 1200), limited. */
+template <typename Core>
+void expectModulatedBlocksMatchTheCore (double frequency, float pulseWidth)
+{
+    Oscillator<Core> oscillator;
+    oscillator.prepare ({ sampleRate, blockSize, 1 });
+    oscillator.parameters.frequency.value = (float) frequency;
+    oscillator.maximumFrequency = 9000.0f;
+    juce::AudioBuffer<float> buffer (1, blockSize), coreOutput (1, blockSize), hz (1, blockSize), cents (1, blockSize);
+    oscillator.frequencyModulation = { true, juce::dsp::AudioBlock<float> (hz), 0.0f, 50.0f };
+    oscillator.pitchModulation = { true, juce::dsp::AudioBlock<float> (cents), -1200.0f, 1200.0f };
+    oscillator.preShapeOutput = { true, juce::dsp::AudioBlock<float> (coreOutput) };
+
+    Core core;
+    core.setSampleRate (sampleRate);
+    if constexpr (std::is_same_v<Core, dsp::SquareWaveOscillatorCore>)
+        oscillator.core.parameters.pulseWidth.value = core.parameters.pulseWidth.value = pulseWidth;
+    oscillator.core.resetPhase();
+    core.resetPhase();
+
+    int t = 0;
+    for (const int length : { 37, 256, 1, 100, 255, 64 })
+    {
+        // A decaying pitch sweep with a wobble, and a held stretch in the middle of a block.
+        for (int i = 0; i < length; ++i, ++t)
+        {
+            hz.setSample (0, i, (float) std::sin (t * 0.01));
+            cents.setSample (0, i, t % 300 < 40 ? 0.25f : (float) std::exp (-t / 200.0) + 0.1f * (float) std::sin (t * 0.003));
+        }
+
+        auto piece = juce::dsp::AudioBlock<float> (buffer).getSubBlock (0, (size_t) length);
+        oscillator.process (juce::dsp::ProcessContextReplacing<float> (piece));
+
+        core.updateParameters();
+        for (int i = 0; i < length; ++i)
+        {
+            auto f = frequency + (double) (50.0f * hz.getSample (0, i));
+            if (const auto c = 2400.0f * cents.getSample (0, i); c != 0.0f)
+                f *= std::exp2 ((double) c / 1200.0);
+            core.setFrequency (juce::jlimit (20.0, 9000.0, f));
+            ASSERT_EQ (coreOutput.getSample (0, i), (float) core.nextSample()) << frequency << " Hz, block of " << length << ", sample " << i;
+        }
+    }
+}
+
+TEST (Oscillator, ModulatedBlocksMatchTheCoreSampleBySample)
+{
+    // The Kick core's half-speed quarter ends inside a block; the square runs a width ramp
+    // through its first block, then both saw corrections (below and above an eighth of the rate).
+    expectModulatedBlocksMatchTheCore<vintor::KickOscillatorCore> (150.0, 0.5f);
+    expectModulatedBlocksMatchTheCore<vintor::VASineWaveOscillatorCore> (440.0, 0.5f);
+    expectModulatedBlocksMatchTheCore<dsp::SquareWaveOscillatorCore> (440.0, 0.3f);
+    expectModulatedBlocksMatchTheCore<dsp::SquareWaveOscillatorCore> (5500.0, 0.5f);
+}
+
 TEST (Oscillator, SquareInstancesHaveNoNoiseAndNoShapeStage)
 {
     Oscillator<dsp::SquareWaveOscillatorCore> oscillator;
@@ -261,6 +318,44 @@ TEST (LowFrequencyOscillator, BlocksOfAHeldFrequencyMatchTheCoreSampleBySample)
         {
             core.setFrequency (frequency);
             ASSERT_EQ (out.getSample (0, i), (float) core.nextSample() * (0.8f * 0.8f)) << pitch << ", sample " << i;
+        }
+    }
+}
+
+TEST (LowFrequencyOscillator, ModulatedBlocksMatchTheCoreSampleBySample)
+{
+    // Frequency, pitch and depth modulations that move every sample, in odd block lengths; the
+    // depth modulation pushes the depth below 0 at times (silence).
+    juce::AudioBuffer<float> out (1, blockSize), hz (1, blockSize), cents (1, blockSize), depth (1, blockSize);
+    LowFrequencyOscillator<vintor::VASineWaveOscillatorCore> lfo;
+    lfo.prepare ({ sampleRate, blockSize, 1 });
+    lfo.parameters.frequency.value = 7.0f;
+    lfo.output = { true, juce::dsp::AudioBlock<float> (out) };
+    lfo.frequencyModulation = { true, juce::dsp::AudioBlock<float> (hz), 0.0f, 5.0f };
+    lfo.pitchModulation = { true, juce::dsp::AudioBlock<float> (cents), 0.0f, 1200.0f };
+    lfo.depthModulation = { true, juce::dsp::AudioBlock<float> (depth), 0.0f, -1.5f }; // a width of -1.5
+
+    vintor::VASineWaveOscillatorCore core;
+    core.setSampleRate (sampleRate);
+    int t = 0;
+    for (const int length : { 100, 1, 256, 33, 255 })
+    {
+        for (int i = 0; i < length; ++i, ++t)
+        {
+            hz.setSample (0, i, (float) std::sin (t * 0.02));
+            cents.setSample (0, i, (float) std::cos (t * 0.005));
+            depth.setSample (0, i, 0.5f + 0.5f * (float) std::sin (t * 0.03));
+        }
+        lfo.process (false, (size_t) length);
+
+        for (int i = 0; i < length; ++i)
+        {
+            auto f = 7.0 + (double) (5.0f * hz.getSample (0, i));
+            if (const auto c = 1200.0f * cents.getSample (0, i); c != 0.0f)
+                f *= std::exp2 ((double) c / 1200.0);
+            core.setFrequency (juce::jlimit ((double) 0.02f, 20.0, f));
+            const auto a = juce::jlimit (0.0f, 1.0f, 1.0f - 1.5f * depth.getSample (0, i));
+            ASSERT_EQ (out.getSample (0, i), (float) core.nextSample() * (std::abs (a) * a)) << "block of " << length << ", sample " << i;
         }
     }
 }

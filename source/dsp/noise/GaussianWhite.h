@@ -3,9 +3,11 @@
 #include "dsp/noise/INoiseGenerator.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace orbo::dsp::noise
 {
@@ -16,7 +18,8 @@ namespace orbo::dsp::noise
     that the pair comes out in the same order on every standard library.
 
     One kernel serves every call: nextSample() is a block of one, fill() a block of n, and
-    discard() the same block without the roots and logarithms of the values nobody reads. */
+    discard() the same block without the roots and logarithms of the values nobody reads.
+    The kernel works on batches of attempts in plain loops that the compiler vectorises. */
 class GaussianWhite final : public INoiseGenerator
 {
 public:
@@ -30,24 +33,15 @@ public:
             return state;
         }
 
-        /** x y mod (2^31 - 1) for x and y in 1 .. 2^31 - 2. The product is below 2^62, so one fold
-            leaves it below twice the modulus; it is never a multiple of the (prime) modulus. */
+        /** x y mod (2^31 - 1) for x and y in 1 .. 2^31 - 2, by folding at bit 31 twice: the
+            product is below 2^62, so the first fold leaves it below 2^32, and the second below
+            2^31. Neither is ever a multiple of the (prime) modulus, so the second is the residue
+            itself. No comparison and no branch, so that loops of it vectorise. */
         static std::uint32_t multiply (std::uint32_t x, std::uint32_t y) noexcept
         {
             const auto product = (std::uint64_t) x * y;
-            auto folded = (product & modulus) + (product >> 31);
-            if (folded >= modulus)
-                folded -= modulus;
-            return (std::uint32_t) folded;
-        }
-
-        /** 48271^k mod (2^31 - 1): k steps at once. */
-        static constexpr std::uint32_t multiplierPower (int k) noexcept
-        {
-            std::uint64_t power = 1u;
-            for (int i = 0; i < k; ++i)
-                power = power * multiplier % modulus;
-            return (std::uint32_t) power;
+            const auto folded = (std::uint32_t) (product & modulus) + (std::uint32_t) (product >> 31);
+            return (folded & (std::uint32_t) modulus) + (folded >> 31);
         }
 
         static constexpr std::uint64_t modulus = 2147483647u;
@@ -81,7 +75,7 @@ public:
         }
 
         const auto wholePairs = (n - i) / 2;
-        drawAccepted (wholePairs, [] (size_t, const std::uint32_t*) {});
+        drawAccepted (wholePairs, [] (const Attempts&, size_t, size_t) {});
         i += 2 * wholePairs;
 
         if (i < n)
@@ -91,51 +85,58 @@ public:
     double mean = 0.0;
     double deviation = 1.0;
 
-    /** The polar method's acceptance of an attempt's four engine outputs: u and v from two
-        outputs each, accepted when 0 < u^2 + v^2 <= 1. The test runs on quotients taken by
-        multiplying with the reciprocal, within a few units in the last place of the exact ones;
-        only an attempt within 1e-12 of a bound is decided by the exact quotients. */
-    static bool isAccepted (const std::uint32_t* d) noexcept
+    static constexpr double range = 2147483646.0; // engine max - min + 1
+
+    /** A uniform value in [0, 1) from two engine outputs, 62 bits of the engine's range:
+        ((x1 - 1) + (x2 - 1) range) / range^2, a quotient that rounds up to 1 becoming the largest
+        double below 1. */
+    static double uniformFrom (std::uint32_t d1, std::uint32_t d2) noexcept
     {
-        constexpr double margin = 1.0e-12;
-        constexpr double reciprocal = 1.0 / (range * range);
+        // Engine outputs are below 2^31, so they convert as signed integers.
+        const auto x1 = (double) (std::int32_t) (d1 - 1), x2 = (double) (std::int32_t) (d2 - 1);
+        const auto quotient = (x1 + x2 * range) / (range * range);
 
-        const auto a1 = (double) (d[0] - 1), a2 = (double) (d[1] - 1);
-        const auto b1 = (double) (d[2] - 1), b2 = (double) (d[3] - 1);
+        // The numerator is below range^2 and rounding keeps the order, so the quotient is at
+        // most 1. Only 1 itself reaches 2^62 when its exponent is raised by one: its bit pattern
+        // then steps down by one, to the largest double below 1. (An integer step rather than a
+        // comparison, so that the loops of it vectorise.)
+        std::uint64_t bits;
+        std::memcpy (&bits, &quotient, sizeof bits);
+        bits -= (bits + (std::uint64_t { 1 } << 52)) >> 62;
 
-        const auto u = 2.0 * ((a1 + a2 * range) * reciprocal) - 1.0;
-        const auto v = 2.0 * ((b1 + b2 * range) * reciprocal) - 1.0;
-        const auto s = u * u + v * v;
+        double result;
+        std::memcpy (&result, &bits, sizeof result);
+        return result;
+    }
 
-        if (s > 1.0 + margin)
-            return false;
-        if (s < 1.0 - margin && s > margin && u < 1.0 - margin && v < 1.0 - margin)
-            return true;
-
-        return pairFrom (d).isAccepted();
+    /** The polar method's acceptance of s = u^2 + v^2 (0 .. 2): 1 when 0 < s <= 1, else 0. On the
+        bit pattern, which orders non-negative doubles as integers: b - 1 keeps its top bit clear
+        unless s is 0, and b - 1 - (the pattern of 1) sets it while s <= 1. Integer steps rather
+        than comparisons, so that the loops of it vectorise. */
+    static std::uint64_t isAccepted (double s) noexcept
+    {
+        constexpr std::uint64_t one = 0x3ff0000000000000u;
+        std::uint64_t bits;
+        std::memcpy (&bits, &s, sizeof bits);
+        return (~(bits - 1) & (bits - 1 - one)) >> 63;
     }
 
 private:
-    struct Pair
+    /** A batch of attempts in columns, one entry per attempt: the four engine outputs, u, v, s
+        and whether it is accepted. */
+    struct Attempts
     {
-        double u, v, s;
+        static constexpr size_t capacity = 64;
 
-        bool isAccepted() const noexcept { return ! (s > 1.0 || s == 0.0); }
-        /** sqrt (-2 ln s / s). */
-        double factor() const noexcept { return std::sqrt (-2.0 * std::log (s) / s); }
+        std::uint32_t draws[4][capacity];
+        double u[capacity], v[capacity], s[capacity];
+        std::uint64_t isAccepted[capacity];
     };
 
-    /** u, v and s of an attempt, exactly as the polar method defines them. */
-    static Pair pairFrom (const std::uint32_t* d) noexcept
-    {
-        const auto u = 2.0 * uniformFrom ((double) (d[0] - 1), (double) (d[1] - 1)) - 1.0;
-        const auto v = 2.0 * uniformFrom ((double) (d[2] - 1), (double) (d[3] - 1)) - 1.0;
-        return { u, v, u * u + v * v };
-    }
-
     /** n samples handed to sink (index, value): the cached value first, then u f and v f of each
-        accepted pair, the last v f kept when n ends inside a pair. The accepted pairs of a chunk
-        are found first and their logarithms and roots taken after, so that those overlap. */
+        accepted pair, the last v f kept when n ends inside a pair. The logarithms, quotients and
+        roots of a batch's accepted pairs are each taken in a loop of their own, so that they
+        overlap or vectorise. */
     template <typename Sink>
     void generate (size_t n, Sink&& sink) noexcept
     {
@@ -146,91 +147,121 @@ private:
             sink (i++, cachedValue * deviation + mean);
         }
 
-        constexpr size_t chunkPairs = 64;
-        Pair pairs[chunkPairs];
-
-        while (i < n)
+        drawAccepted ((n - i + 1) / 2, [&] (const Attempts& batch, size_t used, size_t count)
         {
-            const auto numPairs = std::min (chunkPairs, (n - i + 1) / 2);
-            drawAccepted (numPairs, [&pairs] (size_t k, const std::uint32_t* d) { pairs[k] = pairFrom (d); });
-
-            for (size_t p = 0; p < numPairs; ++p)
+            // The accepted attempts' u, v and s, moved to the front without a branch.
+            double u[Attempts::capacity], v[Attempts::capacity], s[Attempts::capacity];
+            size_t k = 0;
+            for (size_t a = 0; a < used; ++a)
             {
-                const auto& pair = pairs[p];
-                const auto f = pair.factor();
-                sink (i++, pair.u * f * deviation + mean);
-
-                if (i < n)
-                {
-                    sink (i++, pair.v * f * deviation + mean);
-                }
-                else
-                {
-                    cachedValue = pair.v * f;
-                    hasCachedValue = true;
-                }
+                u[k] = batch.u[a];
+                v[k] = batch.v[a];
+                s[k] = batch.s[a];
+                k += (size_t) batch.isAccepted[a];
             }
-        }
+
+            double f[Attempts::capacity];
+            for (size_t p = 0; p < count; ++p)
+                f[p] = std::log (s[p]);
+
+            for (size_t p = 0; p < count; ++p)
+                f[p] = -2.0 * f[p] / s[p];
+
+            for (size_t p = 0; p < count; ++p)
+                f[p] = std::sqrt (f[p]);
+
+            // Whole pairs, then a pair whose second value is kept when n ends inside it.
+            const auto wholePairs = std::min (count, (n - i) / 2);
+            for (size_t p = 0; p < wholePairs; ++p)
+            {
+                sink (i + 2 * p, u[p] * f[p] * deviation + mean);
+                sink (i + 2 * p + 1, v[p] * f[p] * deviation + mean);
+            }
+            i += 2 * wholePairs;
+
+            if (wholePairs < count)
+            {
+                sink (i++, u[wholePairs] * f[wholePairs] * deviation + mean);
+                cachedValue = v[wholePairs] * f[wholePairs];
+                hasCachedValue = true;
+            }
+        });
     }
 
-    static constexpr size_t batchAttempts = 24;
-
-    /** The engine outputs of the next `attempts` attempts (at most batchAttempts), four each, the
-        engine left after them. Every attempt takes four outputs, accepted or not, so a batch is
-        known in advance: output j + 4 is output j times 48271^4, four independent chains instead
-        of one. A caller that uses fewer attempts sets the engine back to the last one's output. */
-    void drawAttempts (std::uint32_t* draws, size_t attempts) noexcept
+    /** The next `count` accepted attempts, handed a batch at a time to consume (batch, used,
+        accepted): the first `used` attempts of the batch hold `accepted` accepted ones, in order.
+        The engine is left just after the last attempt used. */
+    template <typename Consume>
+    void drawAccepted (size_t count, Consume&& consume) noexcept
     {
-        static constexpr std::uint32_t powers[] = { Engine::multiplierPower (1), Engine::multiplierPower (2),
-                                                    Engine::multiplierPower (3), Engine::multiplierPower (4) };
-        const auto start = engine.state;
-        for (size_t k = 0; k < 4; ++k)
-            draws[k] = Engine::multiply (start, powers[k]);
-        for (size_t k = 4; k < 4 * attempts; ++k)
-            draws[k] = Engine::multiply (draws[k - 4], powers[3]);
+        Attempts batch;
 
-        engine.state = draws[4 * attempts - 1];
-    }
-
-    /** Attempts for about `wanted` accepted ones: 4 / pi attempts per accepted one. */
-    static size_t attemptsFor (size_t wanted) noexcept { return std::min (batchAttempts, wanted + wanted / 3 + 1); }
-
-    /** The next `count` accepted attempts, in order, handed to accept (index, four engine
-        outputs); the engine is left just after the last of them. */
-    template <typename Accept>
-    void drawAccepted (size_t count, Accept&& accept) noexcept
-    {
-        std::uint32_t draws[4 * batchAttempts];
-        size_t found = 0;
-
-        while (found < count)
+        while (count > 0)
         {
-            const auto attempts = attemptsFor (count - found);
-            drawAttempts (draws, attempts);
+            // About 4 / pi attempts per accepted one.
+            const auto attempts = std::min (Attempts::capacity, count + count / 3 + 1);
+            drawAttempts (batch, attempts);
+            testAttempts (batch, attempts);
 
+            size_t accepted = 0;
             for (size_t a = 0; a < attempts; ++a)
-            {
-                const auto* d = draws + 4 * a;
-                if (! isAccepted (d))
-                    continue;
+                accepted += (size_t) batch.isAccepted[a];
 
-                accept (found++, d);
-                if (found == count)
-                {
-                    engine.state = d[3];
-                    return;
-                }
+            auto used = attempts;
+            if (accepted > count)
+            {
+                // The batch reaches beyond the last wanted: stop at it.
+                used = 0;
+                accepted = 0;
+                while (accepted < count)
+                    accepted += (size_t) batch.isAccepted[used++];
             }
+
+            engine.state = batch.draws[3][used - 1];
+            consume (batch, used, accepted);
+            count -= accepted;
         }
     }
 
-    static constexpr double range = 2147483646.0; // engine max - min + 1
-
-    /** A uniform value in [0, 1) from two engine outputs, 62 bits of the engine's range. */
-    static double uniformFrom (double x1, double x2) noexcept
+    /** 48271^(4 a + j + 1) in row j, column a: how far output j of attempt a lies from the
+        state before the batch. */
+    static constexpr std::array<std::array<std::uint32_t, Attempts::capacity>, 4> drawPowers()
     {
-        const auto result = (x1 + x2 * range) / (range * range);
-        return result >= 1.0 ? std::nextafter (1.0, 0.0) : result;
+        std::array<std::array<std::uint32_t, Attempts::capacity>, 4> powers {};
+        std::uint64_t power = 1u;
+        for (size_t a = 0; a < Attempts::capacity; ++a)
+            for (size_t j = 0; j < 4; ++j)
+                powers[j][a] = (std::uint32_t) (power = power * Engine::multiplier % Engine::modulus);
+        return powers;
+    }
+
+    /** The engine outputs of the next `attempts` attempts, four each. Every attempt takes four
+        outputs, accepted or not, so a batch is known in advance: each output is the state before
+        the batch times a power of the multiplier, all of them independent. The engine itself is
+        not moved. */
+    void drawAttempts (Attempts& batch, size_t attempts) const noexcept
+    {
+        static constexpr auto powers = drawPowers();
+        const auto start = engine.state;
+
+        for (size_t j = 0; j < 4; ++j)
+            for (size_t a = 0; a < attempts; ++a)
+                batch.draws[j][a] = Engine::multiply (start, powers[j][a]);
+    }
+
+    /** u, v and s of each attempt, exactly as the polar method defines them, and its acceptance. */
+    static void testAttempts (Attempts& batch, size_t attempts) noexcept
+    {
+        for (size_t a = 0; a < attempts; ++a)
+        {
+            const auto u = 2.0 * uniformFrom (batch.draws[0][a], batch.draws[1][a]) - 1.0;
+            const auto v = 2.0 * uniformFrom (batch.draws[2][a], batch.draws[3][a]) - 1.0;
+            batch.u[a] = u;
+            batch.v[a] = v;
+            const auto s = u * u + v * v;
+            batch.s[a] = s;
+            batch.isAccepted[a] = isAccepted (s);
+        }
     }
 
     Engine engine;

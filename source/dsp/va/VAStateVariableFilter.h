@@ -88,6 +88,9 @@ public:
         va::snapToZero (s2);
     }
 
+    /** True when both states are exactly zero. */
+    bool isAtRest() const noexcept { return s1 == 0.0 && s2 == 0.0; }
+
     /** Takes another filter's coefficients, keeping this one's state. */
     void copyCoefficientsFrom (const VAStateVariableFilter& other) noexcept
     {
