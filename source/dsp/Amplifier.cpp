@@ -160,7 +160,7 @@ void Amplifier::processPiece (juce::dsp::AudioBlock<float> block, size_t offset)
             if (gainVaries)
                 for (size_t i = 0; i < n; ++i)
                     x[i] *= gains[i];
-            else
+            else if (constantGain != 1.0f) // x * 1 is x
                 for (size_t i = 0; i < n; ++i)
                     x[i] *= constantGain;
         }
@@ -172,6 +172,15 @@ void Amplifier::processPiece (juce::dsp::AudioBlock<float> block, size_t offset)
             else
                 for (size_t i = 0; i < n; ++i)
                     x[i] = (x[i] * gains[i]) * constantPan;
+        }
+        else if (constantGain == 1.0f) // x * 1 is x
+        {
+            if (panVaries)
+                for (size_t i = 0; i < n; ++i)
+                    x[i] *= panGain[i];
+            else
+                for (size_t i = 0; i < n; ++i)
+                    x[i] *= constantPan;
         }
         else
         {

@@ -151,9 +151,12 @@ void EnvelopeGenerator::run (size_t i, size_t end, double peak, double sustainLe
                             startHold();
                         else
                             stage = stageAfterPeak();
+
+                        write (i++, v, negative);
+                        break;
                     }
                     write (i++, v, negative);
-                } while (i < end && stage == attackStage);
+                } while (i < end);
                 value = v;
                 break;
             }
@@ -176,13 +179,17 @@ void EnvelopeGenerator::run (size_t i, size_t end, double peak, double sustainLe
                     {
                         v = goal;
                         stage = (gate && p.mode.current != 0) ? sustainStage : releaseStage;
+                        write (i++, v, negative);
+                        break;
                     }
-                    else if (! gate)
+                    if (! gate)
                     {
                         stage = releaseStage;
+                        write (i++, v, negative);
+                        break;
                     }
                     write (i++, v, negative);
-                } while (i < end && stage == decayStage);
+                } while (i < end);
                 value = v;
                 break;
             }
@@ -210,9 +217,11 @@ void EnvelopeGenerator::run (size_t i, size_t end, double peak, double sustainLe
                     {
                         v = 0.0;
                         stage = idle;
+                        write (i++, v, negative);
+                        break;
                     }
                     write (i++, v, negative);
-                } while (i < end && stage == releaseStage);
+                } while (i < end);
                 value = v;
                 break;
             }

@@ -61,7 +61,7 @@ public:
     void resetRamp (int rampLength) noexcept { smoother.reset (rampLength); }
 
     /** Multiplies every channel of a block by the ramp: sample by sample while it runs, else
-        by the constant. */
+        by the constant (a unit constant leaves the block alone). */
     void applyGain (juce::dsp::AudioBlock<float> block) noexcept
     {
         const auto numSamples = block.getNumSamples();
@@ -69,7 +69,9 @@ public:
 
         if (! isRamping())
         {
-            block.multiplyBy (smoother.getTargetValue());
+            // x * 1 is x: a unit gain leaves every sample as it is.
+            if (const auto gain = smoother.getTargetValue(); gain != 1.0f)
+                block.multiplyBy (gain);
             return;
         }
 

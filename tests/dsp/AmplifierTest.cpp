@@ -1,6 +1,7 @@
 #include "dsp/Amplifier.h"
 #include "dsp/CrossFader.h"
 #include "dsp/DecibelsToGain.h"
+#include "dsp/EqualPowerGains.h"
 #include "dsp/LookupTables.h"
 
 #include <gtest/gtest.h>
@@ -109,6 +110,46 @@ TEST (Amplifier, AddsGainModulationUnscaledAndNeverInvertsThePhase)
 
     juce::FloatVectorOperations::fill (modulation.getWritePointer (0), 0.25f, 64);
     EXPECT_FLOAT_EQ (f.run (0.5f, 0.0f)[0], 0.75f);
+}
+
+TEST (Amplifier, GainsAtAndNextToUnityGiveExactlyTheMultipliedAndPannedSamples)
+{
+    // Each sample must be (x * gain) * pan gain as a float, whatever the path: a gain of exactly
+    // 1 may leave out its multiplication only because x * 1 is x.
+    const struct { int channels; float gain; bool panModulated; } cases[] = {
+        { 1, 1.0f, false }, { 1, std::nextafter (1.0f, 2.0f), false }, { 1, 0.3f, false },
+        { 2, 1.0f, false }, { 2, 1.0f, true }, { 2, std::nextafter (1.0f, 0.0f), true }, { 2, 0.3f, false },
+    };
+    constexpr float pan = -0.3f;
+
+    for (const auto& c : cases)
+    {
+        AmplifierFixture f (c.channels, 2.0f);
+        juce::AudioBuffer<float> modulation (1, 64);
+        for (int i = 0; i < 64; ++i)
+            modulation.setSample (0, i, c.panModulated ? 0.01f * (float) i : 0.0f);
+        f.amplifier.panModulation = { c.panModulated, juce::dsp::AudioBlock<float> (modulation), 0.0f, 1.0f };
+        f.amplifier.parameters.gain.value = c.gain;
+        f.amplifier.parameters.pan.value = pan;
+
+        const auto input = [] (int channel, int i) { return (channel == 0 ? 1.0f : -3.0f) * std::sin (0.37f * (float) i) * 1.0e3f + 1.0e-3f; };
+        for (int channel = 0; channel < c.channels; ++channel)
+            for (int i = 0; i < 64; ++i)
+                f.buffer.setSample (channel, i, input (channel, i));
+
+        juce::dsp::AudioBlock<float> block (f.buffer);
+        f.amplifier.process (juce::dsp::ProcessContextReplacing<float> (block));
+
+        for (int channel = 0; channel < c.channels; ++channel)
+            for (int i = 0; i < 64; ++i)
+            {
+                const auto gains = dsp::EqualPowerGains::at (pan + modulation.getSample (0, i));
+                const auto scaled = input (channel, i) * c.gain;
+                const auto expected = c.channels == 2 ? scaled * (channel == 0 ? gains.first : gains.second) : scaled;
+                ASSERT_EQ (f.buffer.getSample (channel, i), expected)
+                    << c.channels << " channels, gain " << c.gain << ", channel " << channel << ", sample " << i;
+            }
+    }
 }
 
 TEST (Amplifier, RampsGainChangesOverTheSmoothingTime)

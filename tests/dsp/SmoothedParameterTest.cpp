@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace orbo
 {
 namespace
@@ -55,6 +57,41 @@ TEST (SmoothedParameter, JumpsWithoutRampWhenAskedOrWhenTheLengthIsZero)
     unramped.value = 0.7f;
     unramped.updateUnit();
     EXPECT_FLOAT_EQ (unramped.nextValue(), 0.7f);
+}
+
+TEST (SmoothedParameter, ApplyGainMultipliesEverySampleByTheRampOrTheConstant)
+{
+    // A unit constant may leave the block alone only because x * 1 is x; a gain next to 1 must not.
+    for (const float gain : { 1.0f, std::nextafter (1.0f, 2.0f), 0.5f, 0.0f })
+    {
+        for (const bool ramping : { false, true })
+        {
+            SmoothedParameter level { 0.25f };
+            level.resetRamp (ramping ? 8 : 0);
+            level.value = gain;
+            level.updateNonNegative();
+
+            juce::AudioBuffer<float> buffer (2, 16);
+            const auto input = [] (int channel, int i) { return (float) (i - 7) * 0.123f + (float) channel * 1.0e3f; };
+            for (int channel = 0; channel < 2; ++channel)
+                for (int i = 0; i < 16; ++i)
+                    buffer.setSample (channel, i, input (channel, i));
+
+            SmoothedParameter reference { 0.25f };
+            reference.resetRamp (ramping ? 8 : 0);
+            reference.value = gain;
+            reference.updateNonNegative();
+
+            level.applyGain (juce::dsp::AudioBlock<float> (buffer));
+            for (int i = 0; i < 16; ++i)
+            {
+                const auto g = reference.nextValue();
+                for (int channel = 0; channel < 2; ++channel)
+                    ASSERT_EQ (buffer.getSample (channel, i), input (channel, i) * g)
+                        << "gain " << gain << (ramping ? ", ramping" : "") << ", channel " << channel << ", sample " << i;
+            }
+        }
+    }
 }
 
 TEST (SmoothedParameter, ZeroUpdateAlwaysTargetsZero)
