@@ -128,6 +128,50 @@ void filterModule (benchmark::State& state)
 }
 BENCHMARK (filterModule)->ArgsProduct ({ { 0, 1, 2, 3 }, { 0, 1 } });
 
+/** Two steady first-order modules (a low-pass at 9 kHz and a high-pass at 120 Hz, as the Snare's
+    noise layers use them), one after the other (0) or side by side (1). */
+void filterModulePair (benchmark::State& state)
+{
+    const bool together = state.range (0) != 0;
+    orbo::VAFilter lowPass, highPass;
+    for (auto [filter, output, cutoff] : { std::tuple { &lowPass, (int) orbo::dsp::FilterOutput::lowPass1, 9000.0f },
+                                           std::tuple { &highPass, (int) orbo::dsp::FilterOutput::highPass1, 120.0f } })
+    {
+        filter->parameters.kind.value = orbo::VAFilter::firstOrder;
+        filter->parameters.output.value = output;
+        filter->parameters.cutoff.value = cutoff;
+        filter->prepare ({ sampleRate, blockSize, 1 });
+        filter->updateParameters();
+        filter->parameters.resetSmoothing (sampleRate, filter->parameters.smoothingSeconds);
+    }
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    orbo::dsp::noise::White white;
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < blockSize; ++i)
+            buffer.setSample (c, i, (float) white.nextSample());
+
+    juce::dsp::AudioBlock<float> block (buffer);
+    for (auto _ : state)
+    {
+        lowPass.updateParameters();
+        highPass.updateParameters();
+        if (together)
+        {
+            orbo::VAFilter::processTogether (lowPass, block.getSingleChannelBlock (0), highPass, block.getSingleChannelBlock (1));
+        }
+        else
+        {
+            lowPass.process (block.getSingleChannelBlock (0), false);
+            highPass.process (block.getSingleChannelBlock (1), false);
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed (state.iterations() * blockSize);
+    state.SetLabel (together ? "side by side" : "one after the other");
+}
+BENCHMARK (filterModulePair)->Arg (0)->Arg (1);
+
 /** The oversampler's way down: 2^stages x blockSize samples of noise into blockSize host samples
     per channel, the synthesis' own stage designs. Items are host samples of all channels. */
 void halfBandDownsampler (benchmark::State& state)

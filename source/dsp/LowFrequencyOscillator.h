@@ -51,20 +51,33 @@ public:
 
         // Frequency and depth that hold over the block are read once, for its first sample:
         // reading them again would give the same values.
-        const bool steady = numSamples > 0 && ! parameters.depth.isRamping()
-                         && holds (frequencyModulation) && holds (pitchModulation) && holds (depthModulation);
-        float gain = 0.0f;
-
-        for (size_t i = 0; i < numSamples; ++i)
+        if (numSamples > 0 && ! parameters.depth.isRamping()
+            && holds (frequencyModulation) && holds (pitchModulation) && holds (depthModulation))
         {
-            if (i == 0 || ! steady)
+            setFrequencyAt (0);
+            const auto gain = gainAt (0);
+            for (size_t i = 0; i < numSamples; ++i)
+                output.write (i, (float) core.valueOf (core.step()) * gain);
+            return;
+        }
+
+        // Per sample the frequency, the depth and the core's step run in order; the value of a
+        // step depends on that step alone, so a run of them is evaluated after its steps.
+        constexpr size_t runLength = 32;
+        typename Core::Step steps[runLength];
+        float gains[runLength];
+        for (size_t start = 0; start < numSamples; start += runLength)
+        {
+            const auto length = std::min (runLength, numSamples - start);
+            for (size_t k = 0; k < length; ++k)
             {
-                setFrequencyAt (i);
-                const auto a = depthAt (i);
-                gain = std::abs (a) * a;
+                setFrequencyAt (start + k);
+                gains[k] = gainAt (start + k);
+                steps[k] = core.step();
             }
 
-            output.write (i, (float) core.nextSample() * gain);
+            for (size_t k = 0; k < length; ++k)
+                output.write (start + k, (float) core.valueOf (steps[k]) * gains[k]);
         }
     }
 
@@ -111,13 +124,13 @@ private:
         core.setFrequency (juce::jlimit ((double) minimumFrequency, (double) maximumFrequency, f));
     }
 
-    /** The depth ramp's next value plus its modulation, within 0 .. 1. */
-    float depthAt (size_t i) noexcept
+    /** |a| x a for the depth a: the depth ramp's next value plus its modulation, within 0 .. 1. */
+    float gainAt (size_t i) noexcept
     {
         auto a = parameters.depth.nextValue();
         if (depthModulation.connected)
             a = juce::jlimit (0.0f, 1.0f, a + depthModulation.width() * depthModulation[i]);
-        return a;
+        return std::abs (a) * a;
     }
 
     dsp::CentsToRatio pitchRatio;

@@ -194,7 +194,7 @@ private:
             runCore (1, offset, [] (size_t) {});
             if constexpr (hasShapeStage)
                 for (size_t i = 0; i < n; ++i)
-                    destination[i] = (float) core.nextSample();
+                    destination[i] = (float) core.valueOf (core.step());
             else
                 core.render (destination, n);
             return;
@@ -203,25 +203,20 @@ private:
         // The core's steps run in order with the frequency; the value of a step depends on that
         // step alone, so a run of them is evaluated after its steps, where no sample waits on
         // the one before.
-        constexpr size_t runLength = 32;
         typename Core::Step steps[runLength];
-        size_t pending = 0;
-        runCore (n, offset, [this, destination, n, &steps, &pending] (size_t i)
-        {
-            steps[pending++] = core.step();
-            if (pending == runLength || i + 1 == n)
-            {
-                auto* out = destination + (i + 1 - pending);
-                for (size_t k = 0; k < pending; ++k)
-                    out[k] = (float) core.valueOf (steps[k]);
-                pending = 0;
-            }
-        });
+        runCore (n, offset, [this, &steps] (size_t i) { steps[i % runLength] = core.step(); },
+                 [this, destination, &steps] (size_t first, size_t length)
+                 {
+                     for (size_t k = 0; k < length; ++k)
+                         destination[first + k] = (float) core.valueOf (steps[k]);
+                 });
     }
 
-    /** The per-sample frequency of renderCore(), handing each sample's step to `step`. */
-    template <typename Step>
-    void runCore (size_t n, size_t offset, Step&& step) noexcept
+    /** The per-sample frequency of renderCore(): sets it and hands each sample i to `step`, and
+        after each run of up to runLength samples hands the run's first sample and length to
+        `afterRun`. */
+    template <typename Step, typename AfterRun>
+    void runCore (size_t n, size_t offset, Step&& step, AfterRun&& afterRun) noexcept
     {
         const auto base = getBaseFrequency();
         const auto minimum = (double) minimumFrequency, maximum = (double) maximumFrequency;
@@ -229,18 +224,29 @@ private:
         const auto* pitchInput = pitchModulation.connected ? pitchModulation.block.getChannelPointer (0) + offset : nullptr;
         const auto frequencyWidth = frequencyModulation.width(), pitchWidth = pitchModulation.width();
 
-        for (size_t i = 0; i < n; ++i)
+        for (size_t first = 0; first < n; first += runLength)
         {
-            auto f = base;
-            if (frequencyInput != nullptr)
-                f += (double) (frequencyWidth * frequencyInput[i]);
-            if (pitchInput != nullptr)
-                if (const auto cents = pitchWidth * pitchInput[i]; cents != 0.0f)
-                    f *= pitchRatio (cents);
+            const auto end = std::min (n, first + runLength);
+            for (size_t i = first; i < end; ++i)
+            {
+                auto f = base;
+                if (frequencyInput != nullptr)
+                    f += (double) (frequencyWidth * frequencyInput[i]);
+                if (pitchInput != nullptr)
+                    if (const auto cents = pitchWidth * pitchInput[i]; cents != 0.0f)
+                        f *= pitchRatio (cents);
 
-            core.setFrequency (juce::jlimit (minimum, maximum, f));
-            step (i);
+                core.setFrequency (juce::jlimit (minimum, maximum, f));
+                step (i);
+            }
+            afterRun (first, end - first);
         }
+    }
+
+    template <typename Step>
+    void runCore (size_t n, size_t offset, Step&& step) noexcept
+    {
+        runCore (n, offset, step, [] (size_t, size_t) {});
     }
 
     void copyToPreShapeOutput (const float* source, size_t n, size_t offset) noexcept
@@ -312,6 +318,9 @@ private:
         context.isBypassed = true;
         amplifier.process (context);
     }
+
+    /** Samples whose steps run before their values are computed. */
+    static constexpr size_t runLength = 32;
 
     juce::AudioBuffer<float> workBuffer;
     dsp::CentsToRatio pitchRatio;

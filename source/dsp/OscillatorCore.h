@@ -81,7 +81,7 @@ protected:
     }
 
     /** Returns the phase before the step and advances by one increment. */
-    double advance() noexcept
+    forcedinline double advance() noexcept
     {
         const auto p = phase;
         phase = wrapPhase (p + phaseIncrement);

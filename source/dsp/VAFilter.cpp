@@ -151,68 +151,79 @@ void VAFilter::processWith (std::vector<std::unique_ptr<Filter>>& filters, juce:
     if (filters.empty())
         return;
 
-    auto& p = parameters;
-    const auto n = block.getNumSamples();
-
     if (bypassed)
     {
+        auto& p = parameters;
+        const auto n = block.getNumSamples();
         for (auto* ramp : { &p.gain, &p.resonance, &p.third })
             ramp->advance (n);
         p.cutoff.advance (n);
         return;
     }
 
+    filterBlock (filters, block, beginBlock (filters, block));
+}
+
+template <typename Filter>
+VAFilter::BlockPlan VAFilter::beginBlock (std::vector<std::unique_ptr<Filter>>& filters, juce::dsp::AudioBlock<float> block) noexcept
+{
+    auto& p = parameters;
+    const auto n = block.getNumSamples();
+
     p.gain.applyGain (block); // steps a running ramp n times even without channels
 
-    const auto depth = getCutoffModulationDepth();
-    const auto channels = std::min (block.getNumChannels(), filters.size());
-    const auto response = p.output.current;
+    BlockPlan plan;
+    plan.depth = getCutoffModulationDepth();
+    plan.channels = std::min (block.getNumChannels(), filters.size());
+    plan.response = p.output.current;
 
-    const auto filterSample = [&] (size_t i)
+    // With no ramp running and modulations that hold still over the block, every per-sample
+    // update would give the same coefficients: one update serves the whole block.
+    plan.steady = ! p.cutoff.isRamping() && ! p.resonance.isRamping() && ! p.third.isRamping()
+               && (! cutoffModulation.connected || (n > 0 && cutoffModulation.isConstant (0, n)))
+               && (! resonanceModulation.connected || (n > 0 && resonanceModulation.isConstant (0, n)));
+
+    // The linear kinds turn silence into a filter at rest into silence, and stay at rest: such a
+    // block gets its coefficient updates but is cleared instead of filtered.
+    plan.silentAtRest = restsThroughSilence (filters, block, plan.channels);
+
+    if (plan.steady)
+        updateCoefficients (filters, cutoffModulation.connected ? cutoffModulation[0] : 0.0f,
+                            resonanceModulation.connected ? resonanceModulation[0] : 0.0f, plan.depth);
+
+    return plan;
+}
+
+template <typename Filter>
+void VAFilter::filterBlock (std::vector<std::unique_ptr<Filter>>& filters, juce::dsp::AudioBlock<float> block, const BlockPlan& plan) noexcept
+{
+    const auto n = block.getNumSamples();
+    const auto channels = plan.channels;
+
+    const auto filterOrClear = [&] (size_t i)
     {
         for (size_t channel = 0; channel < channels; ++channel)
         {
             auto& x = block.getChannelPointer (channel)[i];
-            x = (float) selectedResponse (*filters[channel], (double) x, response);
+            x = plan.silentAtRest ? 0.0f : (float) selectedResponse (*filters[channel], (double) x, plan.response);
         }
     };
 
-    // With no ramp running and modulations that hold still over the block, every per-sample
-    // update would give the same coefficients: one update serves the whole block.
-    const bool steady = ! p.cutoff.isRamping() && ! p.resonance.isRamping() && ! p.third.isRamping()
-                     && (! cutoffModulation.connected || (n > 0 && cutoffModulation.isConstant (0, n)))
-                     && (! resonanceModulation.connected || (n > 0 && resonanceModulation.isConstant (0, n)));
-
-    // The linear kinds turn silence into a filter at rest into silence, and stay at rest: such a
-    // block gets its coefficient updates but is cleared instead of filtered.
-    const bool silentAtRest = restsThroughSilence (filters, block, channels);
-    const auto filterOrClear = [&] (size_t i)
+    if (plan.steady)
     {
-        if (silentAtRest)
-            for (size_t channel = 0; channel < channels; ++channel)
-                block.getChannelPointer (channel)[i] = 0.0f;
-        else
-            filterSample (i);
-    };
-
-    if (steady)
-    {
-        updateCoefficients (filters, cutoffModulation.connected ? cutoffModulation[0] : 0.0f,
-                            resonanceModulation.connected ? resonanceModulation[0] : 0.0f, depth);
-
-        if (silentAtRest)
+        if (plan.silentAtRest)
         {
             block.getSubsetChannelBlock (0, channels).clear();
         }
         else if constexpr (std::is_same_v<Filter, dsp::va::VAFirstOrderFilter> || std::is_same_v<Filter, dsp::va::VAStateVariableFilter>)
         {
             for (size_t channel = 0; channel < channels; ++channel)
-                filters[channel]->processResponses (block.getChannelPointer (channel), n, response);
+                filters[channel]->processResponses (block.getChannelPointer (channel), n, plan.response);
         }
         else
         {
             for (size_t i = 0; i < n; ++i)
-                filterSample (i);
+                filterOrClear (i);
         }
     }
     else
@@ -220,13 +231,48 @@ void VAFilter::processWith (std::vector<std::unique_ptr<Filter>>& filters, juce:
         for (size_t i = 0; i < n; ++i)
         {
             updateCoefficients (filters, cutoffModulation.connected ? cutoffModulation[i] : 0.0f,
-                                resonanceModulation.connected ? resonanceModulation[i] : 0.0f, depth);
+                                resonanceModulation.connected ? resonanceModulation[i] : 0.0f, plan.depth);
             filterOrClear (i);
         }
     }
 
     for (auto& filter : filters)
         filter->snapToZero();
+}
+
+void VAFilter::processTogether (VAFilter& first, juce::dsp::AudioBlock<float> firstBlock,
+                                VAFilter& second, juce::dsp::AudioBlock<float> secondBlock) noexcept
+{
+    const auto onePole = [] (const VAFilter& filter, const juce::dsp::AudioBlock<float>& block)
+    {
+        return filter.parameters.kind.current == firstOrder && filter.firstOrderFilters.size() == 1 && block.getNumChannels() > 0;
+    };
+
+    if (! onePole (first, firstBlock) || ! onePole (second, secondBlock) || firstBlock.getNumSamples() != secondBlock.getNumSamples())
+    {
+        first.process (firstBlock, false);
+        second.process (secondBlock, false);
+        return;
+    }
+
+    auto& a = first.firstOrderFilters;
+    auto& b = second.firstOrderFilters;
+    const auto planA = first.beginBlock (a, firstBlock);
+    const auto planB = second.beginBlock (b, secondBlock);
+
+    if (planA.steady && planB.steady && ! planA.silentAtRest && ! planB.silentAtRest)
+    {
+        dsp::va::VAFirstOrderFilter::processResponsesTogether (*a.front(), firstBlock.getChannelPointer (0), planA.response,
+                                                               *b.front(), secondBlock.getChannelPointer (0), planB.response,
+                                                               firstBlock.getNumSamples());
+        a.front()->snapToZero();
+        b.front()->snapToZero();
+    }
+    else
+    {
+        first.filterBlock (a, firstBlock, planA);
+        second.filterBlock (b, secondBlock, planB);
+    }
 }
 
 } // namespace orbo

@@ -59,6 +59,13 @@ public:
     /** Filters the block in place with the selected kind; kind 4 leaves it (and the ramps) alone. */
     void process (juce::dsp::AudioBlock<float> block, bool bypassed) noexcept;
 
+    /** process() of two modules over blocks of the same length, neither bypassed. Two first-order
+        modules of one channel each, both with steady settings, run their recursions side by side;
+        any other pair runs one after the other. Either way each gives what its own process()
+        gives. */
+    static void processTogether (VAFilter& first, juce::dsp::AudioBlock<float> firstBlock,
+                                 VAFilter& second, juce::dsp::AudioBlock<float> secondBlock) noexcept;
+
     /** 1200 log2 (maximum / minimum) of `cutoffModulation`, or 0 for a range from 0 or of no width. */
     float getCutoffModulationDepth() const noexcept;
 
@@ -74,8 +81,27 @@ public:
     std::vector<std::unique_ptr<dsp::va::VAMoogFilter>> moogFilters;
 
 private:
+    /** What a block routine settled before filtering: whether one coefficient update (already
+        made) serves the whole block, and whether the block is silence into filters at rest. */
+    struct BlockPlan
+    {
+        bool steady = false;
+        bool silentAtRest = false;
+        float depth = 0.0f;
+        size_t channels = 0;
+        int response = 0;
+    };
+
     template <typename Filter>
     void processWith (std::vector<std::unique_ptr<Filter>>& filters, juce::dsp::AudioBlock<float> block, bool bypassed) noexcept;
+
+    /** The gain, the plan and, for a steady block, its one coefficient update. */
+    template <typename Filter>
+    BlockPlan beginBlock (std::vector<std::unique_ptr<Filter>>& filters, juce::dsp::AudioBlock<float> block) noexcept;
+
+    /** The filtering (with per-sample coefficient updates unless steady), then the states' snap to zero. */
+    template <typename Filter>
+    void filterBlock (std::vector<std::unique_ptr<Filter>>& filters, juce::dsp::AudioBlock<float> block, const BlockPlan& plan) noexcept;
 
     /** 2^(cents / 1200) in single precision, remembering the last result. */
     float cutoffRatio (float cents) noexcept

@@ -151,16 +151,16 @@ void SnareVoice::renderVoice (int startSample, int numSamples) noexcept
 
     using Replacing = juce::dsp::ProcessContextReplacing<float>;
 
+    // The two noise layers' one-pole filters are independent: they run side by side.
     auto noiseBlock = workChannel (noiseLayer, startSample, numSamples);
+    auto reverbBlock = workChannel (reverbLayer, startSample, numSamples);
     noiseSource.process (Replacing (noiseBlock));
+    reverbNoise.process (Replacing (reverbBlock));
     noiseLowPass.updateParameters();
-    noiseLowPass.process (noiseBlock, false);
+    reverbHighPass.updateParameters();
+    orbo::VAFilter::processTogether (noiseLowPass, noiseBlock, reverbHighPass, reverbBlock);
     noiseAmplifier.process (Replacing (noiseBlock));
 
-    auto reverbBlock = workChannel (reverbLayer, startSample, numSamples);
-    reverbNoise.process (Replacing (reverbBlock));
-    reverbHighPass.updateParameters();
-    reverbHighPass.process (reverbBlock, false);
     reverbAmplifier.process (Replacing (reverbBlock));
     reverbBandPass.updateParameters();
     reverbBandPass.process (reverbBlock, false);

@@ -322,6 +322,44 @@ TEST (LowFrequencyOscillator, BlocksOfAHeldFrequencyMatchTheCoreSampleBySample)
     }
 }
 
+TEST (LowFrequencyOscillator, ModulatedBlocksMatchTheCoreSampleBySample)
+{
+    // Frequency, pitch and depth modulations that move every sample, in odd block lengths; the
+    // depth modulation pushes the depth below 0 at times (silence).
+    juce::AudioBuffer<float> out (1, blockSize), hz (1, blockSize), cents (1, blockSize), depth (1, blockSize);
+    LowFrequencyOscillator<vintor::VASineWaveOscillatorCore> lfo;
+    lfo.prepare ({ sampleRate, blockSize, 1 });
+    lfo.parameters.frequency.value = 7.0f;
+    lfo.output = { true, juce::dsp::AudioBlock<float> (out) };
+    lfo.frequencyModulation = { true, juce::dsp::AudioBlock<float> (hz), 0.0f, 5.0f };
+    lfo.pitchModulation = { true, juce::dsp::AudioBlock<float> (cents), 0.0f, 1200.0f };
+    lfo.depthModulation = { true, juce::dsp::AudioBlock<float> (depth), 0.0f, -1.5f }; // a width of -1.5
+
+    vintor::VASineWaveOscillatorCore core;
+    core.setSampleRate (sampleRate);
+    int t = 0;
+    for (const int length : { 100, 1, 256, 33, 255 })
+    {
+        for (int i = 0; i < length; ++i, ++t)
+        {
+            hz.setSample (0, i, (float) std::sin (t * 0.02));
+            cents.setSample (0, i, (float) std::cos (t * 0.005));
+            depth.setSample (0, i, 0.5f + 0.5f * (float) std::sin (t * 0.03));
+        }
+        lfo.process (false, (size_t) length);
+
+        for (int i = 0; i < length; ++i)
+        {
+            auto f = 7.0 + (double) (5.0f * hz.getSample (0, i));
+            if (const auto c = 1200.0f * cents.getSample (0, i); c != 0.0f)
+                f *= std::exp2 ((double) c / 1200.0);
+            core.setFrequency (juce::jlimit ((double) 0.02f, 20.0, f));
+            const auto a = juce::jlimit (0.0f, 1.0f, 1.0f - 1.5f * depth.getSample (0, i));
+            ASSERT_EQ (out.getSample (0, i), (float) core.nextSample() * (std::abs (a) * a)) << "block of " << length << ", sample " << i;
+        }
+    }
+}
+
 TEST (LowFrequencyOscillator, ScalesTheCoreByDepthSquaredAndSilencesBelowZeroDepth)
 {
     juce::AudioBuffer<float> out (1, blockSize), depthInput (1, blockSize);

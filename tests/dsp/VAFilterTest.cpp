@@ -194,5 +194,87 @@ TEST (VAFilter, SkippingSilenceIntoAFilterAtRestChangesNothing)
     }
 }
 
+// Two modules processed together give exactly what each gives on its own: side by side when both
+// are steady one-poles, one after the other otherwise (another kind, a gliding or modulated
+// cutoff, silence into a filter at rest), across random block lengths.
+TEST (VAFilter, ProcessingTwoModulesTogetherGivesWhatEachGivesAlone)
+{
+    struct Module
+    {
+        int kind, output;
+        float cutoff;
+        bool modulated;
+    };
+    struct Case
+    {
+        Module first, second;
+    };
+    const Case cases[] = {
+        { { VAFilter::firstOrder, dsp::FilterOutput::lowPass1, 9000.0f, false }, { VAFilter::firstOrder, dsp::FilterOutput::highPass1, 120.0f, false } },
+        { { VAFilter::firstOrder, dsp::FilterOutput::allPass1, 500.0f, false }, { VAFilter::firstOrder, dsp::FilterOutput::matchedLowPass1, 3000.0f, false } },
+        { { VAFilter::firstOrder, dsp::FilterOutput::lowPass1, 500.0f, false }, { VAFilter::firstOrder, dsp::FilterOutput::matchedLowPass1, 3000.0f, true } },
+        { { VAFilter::firstOrder, dsp::FilterOutput::lowPass1, 2000.0f, false }, { VAFilter::stateVariable, dsp::FilterOutput::bandPass2, 800.0f, false } },
+    };
+
+    constexpr int maximumBlock = 300;
+    for (const auto& c : cases)
+    {
+        juce::AudioBuffer<float> modulation (1, maximumBlock);
+        VAFilter together[2], alone[2];
+        for (auto* pair : { together, alone })
+            for (int m = 0; m < 2; ++m)
+            {
+                const auto& module = m == 0 ? c.first : c.second;
+                auto& filter = pair[m];
+                filter.parameters.kind.value = module.kind;
+                filter.parameters.output.value = module.output;
+                filter.parameters.cutoff.value = module.cutoff;
+                filter.cutoffModulation = { module.modulated, juce::dsp::AudioBlock<float> (modulation), 100.0f, 4000.0f };
+                filter.prepare ({ sampleRate, maximumBlock, 1 });
+            }
+
+        std::mt19937 random (5);
+        std::uniform_int_distribution<int> length (1, maximumBlock);
+        std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+        juce::AudioBuffer<float> a (2, maximumBlock), b (2, maximumBlock);
+        int position = 0;
+
+        while (position < 48000)
+        {
+            const auto n = length (random);
+            for (int i = 0; i < n; ++i)
+            {
+                const auto t = position + i;
+                for (int channel = 0; channel < 2; ++channel)
+                {
+                    // sound, then (for the second module from 20000 on) silence long enough to rest
+                    const auto x = channel == 1 && t > 20000 ? 0.0f : noise (random);
+                    a.setSample (channel, i, x);
+                    b.setSample (channel, i, x);
+                }
+                modulation.setSample (0, i, 0.5f + 0.4f * std::sin ((float) t * 0.001f));
+            }
+
+            for (int m = 0; m < 2; ++m)
+            {
+                together[m].updateParameters();
+                alone[m].updateParameters();
+            }
+
+            juce::dsp::AudioBlock<float> blockA (a), blockB (b);
+            VAFilter::processTogether (together[0], blockA.getSubBlock (0, (size_t) n).getSingleChannelBlock (0),
+                                       together[1], blockA.getSubBlock (0, (size_t) n).getSingleChannelBlock (1));
+            alone[0].process (blockB.getSubBlock (0, (size_t) n).getSingleChannelBlock (0), false);
+            alone[1].process (blockB.getSubBlock (0, (size_t) n).getSingleChannelBlock (1), false);
+
+            for (int channel = 0; channel < 2; ++channel)
+                for (int i = 0; i < n; ++i)
+                    ASSERT_EQ (a.getSample (channel, i), b.getSample (channel, i)) << "module " << channel << ", sample " << position + i;
+
+            position += n;
+        }
+    }
+}
+
 } // namespace
 } // namespace orbo

@@ -86,6 +86,25 @@ public:
         s = state;
     }
 
+    /** processResponses() of two filters over blocks of the same length, their steps interleaved
+        so that the two recursions run side by side. */
+    static void processResponsesTogether (VAFirstOrderFilter& a, float* samplesA, int responseA,
+                                          VAFirstOrderFilter& b, float* samplesB, int responseB, size_t n) noexcept
+    {
+        auto stateA = a.s, stateB = b.s;
+        for (size_t i = 0; i < n; ++i)
+        {
+            double hpA, hpB;
+            const auto lpA = advance ((double) samplesA[i], stateA, a.G, hpA);
+            const auto lpB = advance ((double) samplesB[i], stateB, b.G, hpB);
+            samplesA[i] = (float) selectResponse (responseA, lpA, hpA, a.G);
+            samplesB[i] = (float) selectResponse (responseB, lpB, hpB, b.G);
+        }
+
+        a.s = stateA;
+        b.s = stateB;
+    }
+
     /** One step; returns the low-pass and stores the high-pass. */
     double tick (double x, double& hp) noexcept { return advance (x, s, G, hp); }
 
