@@ -108,58 +108,50 @@ void EnvelopeGenerator::run (size_t i, size_t end, double peak, double sustainLe
     auto& p = parameters;
     const auto negative = amount < 0.0;
 
-    // One sample of a segment heading for `goal`, overshooting by its ratio:
-    // v <- c v + (1 - c)(goal +- ratio), the second term constant while the goal is.
-    struct Step
-    {
-        double coefficient, offset;
-        double operator() (double v) const noexcept { return coefficient * v + offset; }
+    // A segment heading for `goal`, overshooting by its ratio (aim = goal + ratio rising, goal -
+    // ratio falling): v <- c v + (1 - c) aim, the second term constant over the run. It steps
+    // until `arrived` (which may settle the value and choose the next stage) or the run's end.
+    const auto segment = [&] (const Segment& s, double aim, auto&& arrived) {
+        const auto c = s.coefficient;
+        const auto offset = (1.0 - c) * aim;
+        auto v = value;
+        do
+        {
+            v = c * v + offset;
+            const auto done = arrived (v);
+            write (i++, v, negative);
+            if (done)
+                break;
+        } while (i < end);
+        value = v;
     };
-    const auto rising = [] (const Segment& s, double goal) { return Step { s.coefficient, (1.0 - s.coefficient) * (goal + s.ratio) }; };
-    const auto falling = [] (const Segment& s, double goal) { return Step { s.coefficient, (1.0 - s.coefficient) * (goal - s.ratio) }; };
 
     while (i < end)
     {
         switch (stage)
         {
             case attackStage:
-            {
-                auto v = value;
-                if (v > peak)
+                if (value > peak)
                 {
                     // Above a lowered peak: fall towards it, then rise as usual.
-                    const auto step = falling (p.fallSegment, peak);
-                    do
-                    {
-                        v = step (v);
-                        write (i++, v, negative);
-                    } while (i < end && v > peak);
-                    value = v;
+                    segment (p.fallSegment, peak - p.fallSegment.ratio, [peak] (double& v) { return ! (v > peak); });
                     break;
                 }
 
-                const auto step = rising (p.attackSegment, peak);
-                do
-                {
-                    v = step (v);
-                    if (v >= peak)
-                    {
-                        v = peak;
-                        if (! gate)
-                            stage = releaseStage;
-                        else if (p.holdMilliseconds > 0.0)
-                            startHold();
-                        else
-                            stage = stageAfterPeak();
+                segment (p.attackSegment, peak + p.attackSegment.ratio, [this, peak] (double& v) {
+                    if (! (v >= peak))
+                        return false;
 
-                        write (i++, v, negative);
-                        break;
-                    }
-                    write (i++, v, negative);
-                } while (i < end);
-                value = v;
+                    v = peak;
+                    if (! gate)
+                        stage = releaseStage;
+                    else if (parameters.holdMilliseconds > 0.0)
+                        startHold();
+                    else
+                        stage = stageAfterPeak();
+                    return true;
+                });
                 break;
-            }
 
             case holdStage:
                 if (approximatelyEqual (p.holdRamp.getNextValue(), 1.0))
@@ -170,27 +162,20 @@ void EnvelopeGenerator::run (size_t i, size_t end, double peak, double sustainLe
             case decayStage:
             {
                 const auto goal = peak * sustainLevel;
-                const auto step = falling (p.decaySegment, goal);
-                auto v = value;
-                do
-                {
-                    v = step (v);
+                segment (p.decaySegment, goal - p.decaySegment.ratio, [this, goal] (double& v) {
                     if (goal + 1.0e-15 >= v)
                     {
                         v = goal;
-                        stage = (gate && p.mode.current != 0) ? sustainStage : releaseStage;
-                        write (i++, v, negative);
-                        break;
+                        stage = (gate && parameters.mode.current != 0) ? sustainStage : releaseStage;
+                        return true;
                     }
                     if (! gate)
                     {
                         stage = releaseStage;
-                        write (i++, v, negative);
-                        break;
+                        return true;
                     }
-                    write (i++, v, negative);
-                } while (i < end);
-                value = v;
+                    return false;
+                });
                 break;
             }
 
@@ -207,24 +192,15 @@ void EnvelopeGenerator::run (size_t i, size_t end, double peak, double sustainLe
                 break;
 
             case releaseStage:
-            {
-                const auto step = falling (p.releaseSegment, 0.0);
-                auto v = value;
-                do
-                {
-                    v = step (v);
-                    if (v <= 0.0)
-                    {
-                        v = 0.0;
-                        stage = idle;
-                        write (i++, v, negative);
-                        break;
-                    }
-                    write (i++, v, negative);
-                } while (i < end);
-                value = v;
+                segment (p.releaseSegment, 0.0 - p.releaseSegment.ratio, [this] (double& v) {
+                    if (! (v <= 0.0))
+                        return false;
+
+                    v = 0.0;
+                    stage = idle;
+                    return true;
+                });
                 break;
-            }
 
             default:
                 // At rest the value stays: every sample is the same.
