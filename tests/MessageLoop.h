@@ -13,17 +13,32 @@ namespace juce
 
 namespace orbo::test
 {
-    /** Runs the message loop for about the given time, delivering posted work and timer calls. */
+    /** Delivers every message already posted (and those they post), then returns. */
+    inline void runPendingMessages()
+    {
+        for (int i = 0; i < 100000; ++i)
+            if (! juce::dispatchNextMessageOnSystemQueue (true))
+                break;
+    }
+
+    /** Runs the message loop for at least the given time, delivering posted work and timer calls,
+        then delivers what is still posted: a machine so busy that the time runs out early never
+        leaves posted work undelivered. */
     inline void runMessageLoop (int milliseconds)
     {
         const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
         while (juce::Time::getMillisecondCounter() < end)
             if (! juce::dispatchNextMessageOnSystemQueue (true))
                 juce::Thread::sleep (1);
+
+        runPendingMessages();
     }
 
+    /** A time-out long enough that only a fault reaches it, even on a busy machine. */
+    constexpr int generousTimeoutMilliseconds = 30000;
+
     /** Runs the message loop until `done` holds or the time-out passes; true when `done` held. */
-    inline bool runMessageLoopUntil (const std::function<bool()>& done, int timeoutMilliseconds = 5000)
+    inline bool runMessageLoopUntil (const std::function<bool()>& done, int timeoutMilliseconds = generousTimeoutMilliseconds)
     {
         const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
 
@@ -37,13 +52,5 @@ namespace orbo::test
         }
 
         return true;
-    }
-
-    /** Delivers every message already posted (and those they post), then returns. */
-    inline void runPendingMessages()
-    {
-        for (int i = 0; i < 100000; ++i)
-            if (! juce::dispatchNextMessageOnSystemQueue (true))
-                break;
     }
 }

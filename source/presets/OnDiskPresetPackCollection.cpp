@@ -8,7 +8,11 @@ namespace orbo::presets
 
 /** Lists the ".xml" files of each pack folder into fresh packs, then sends a change message. It
     reads only the (never changing) folder list and writes only its own results; a request to exit
-    is honoured between any two files, so stopping it never needs the forced kill. */
+    is honoured between any two files.
+
+    Stopping it waits for the thread however long that takes: a busy machine or a slow disk can
+    hold any thread up for longer than a time-out, and JUCE's timed stop then kills it, which
+    leaves its object in use after deletion or ends the process. */
 class OnDiskPresetPackCollection::ScannerThread : public juce::Thread,
                                                   public juce::ChangeBroadcaster
 {
@@ -16,7 +20,7 @@ public:
     explicit ScannerThread (const std::vector<PackFolder>& foldersToScan)
         : juce::Thread ("PresetFileScanner"), folders (&foldersToScan) {}
 
-    ~ScannerThread() override { stopThread (1000); }
+    ~ScannerThread() override { stopThread (waitForAsLongAsItTakes); }
 
     void run() override
     {
@@ -58,6 +62,8 @@ public:
     std::vector<OnDiskPresetPack> results;
 
 private:
+    static constexpr int waitForAsLongAsItTakes = -1;
+
     const std::vector<PackFolder>* folders;
 };
 
@@ -116,7 +122,7 @@ void OnDiskPresetPackCollection::changeListenerCallback (juce::ChangeBroadcaster
         finishedThread = std::move (scannerThread);
     }
 
-    finishedThread->stopThread (10);
+    // The thread has sent its last message and is ending: this waits for it.
     finishedThread.reset();
 
     presetPacksChanged.emit();

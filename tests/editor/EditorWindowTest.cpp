@@ -29,18 +29,21 @@ TEST_F (EditorFixture, InARealWindowZoomsPlaysShowsTooltipsAndClosesWithAMenuOpe
         EXPECT_EQ (drainPadQueue().joinIntoString (","), "89 24 7F");
 
         // A resting mouse shows the pad's tooltip after 700 ms.
+        const auto rested = juce::Time::getMillisecondCounter();
         window.moveTo (kick, { 30.0f, 30.0f });
         auto* tips = content().getTooltipWindow().getWindow();
         ASSERT_NE (tips, nullptr);
         orbo::test::runMessageLoop (300);
-        EXPECT_FALSE (tips->isVisible());
-        EXPECT_TRUE (orbo::test::runMessageLoopUntil ([tips] { return tips->isVisible(); }, 3000));
+        // Only meaningful while the machine kept up: a busy one may have let the 700 ms pass.
+        if (juce::Time::getMillisecondCounter() - rested < 600)
+            EXPECT_FALSE (tips->isVisible());
+        EXPECT_TRUE (orbo::test::runMessageLoopUntil ([tips] { return tips->isVisible(); }));
 
         // The settings menu opens as a window of its own.
         auto& desktop = juce::Desktop::getInstance();
         const auto windowsBefore = desktop.getNumComponents();
         window.click (toolBar().getSettingsButton(), { 14.0f, 14.0f });
-        EXPECT_TRUE (orbo::test::runMessageLoopUntil ([&] { return desktop.getNumComponents() > windowsBefore; }, 3000));
+        EXPECT_TRUE (orbo::test::runMessageLoopUntil ([&] { return desktop.getNumComponents() > windowsBefore; }));
 
         deps.settings.uiScale = 1.0f;
         runPendingMessages();

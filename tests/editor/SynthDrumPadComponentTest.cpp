@@ -54,7 +54,7 @@ TEST_F (EditorFixture, APadFlashesWithTheSquareOfItsVoicesLevel)
     for (const auto& [level, flash] : levels)
     {
         deps.visualisations.drumTrigger.store (level);
-        orbo::test::runMessageLoopUntil ([&pad, expected = flash] { return pad.getFlashLevel() == expected; }, 3000);
+        orbo::test::runMessageLoopUntil ([&pad, expected = flash] { return pad.getFlashLevel() == expected; });
         EXPECT_FLOAT_EQ (pad.getFlashLevel(), flash) << level;
     }
 
@@ -62,7 +62,7 @@ TEST_F (EditorFixture, APadFlashesWithTheSquareOfItsVoicesLevel)
     EXPECT_EQ (orbo::test::paintedBounds (orbo::test::snapshot (pad)), juce::Rectangle<int>());
 
     deps.visualisations.drumTrigger.store (1.0f);
-    orbo::test::runMessageLoopUntil ([&pad] { return pad.getFlashLevel() > 0.0f; }, 3000);
+    orbo::test::runMessageLoopUntil ([&pad] { return pad.getFlashLevel() > 0.0f; });
     const auto lit = orbo::test::pixelAt (pad, 40, 40);
     EXPECT_NEAR (lit.getAlpha(), 191, 2);
 }

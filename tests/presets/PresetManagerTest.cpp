@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "MessageLoop.h"
+#include "ThreadStall.h"
 #include "presets/PresetManager.h"
 
 #include <atomic>
@@ -61,6 +62,18 @@ namespace
         static void finishScan (PresetManager& manager)
         {
             ASSERT_TRUE (orbo::test::runMessageLoopUntil ([&] { return ! manager.getOnDiskPacks().isScanPending(); }));
+        }
+
+        /** Starts scans until one is held up mid-way. */
+        static void holdUpAScan (PresetManager& manager, orbo::test::ThreadStall& stall)
+        {
+            manager.rescan();
+
+            while (! stall.hold())
+            {
+                finishScan (manager);
+                manager.rescan();
+            }
         }
 
         static juce::StringArray listedNames (const PresetManager& manager)
@@ -332,6 +345,23 @@ TEST_F (PresetManagerFixture, DestroyingDuringAScanStopsTheScanner)
     orbo::test::runPendingMessages();
 }
 
+// A scanner thread held up for longer than any stop time-out (a busy machine, a slow disk) is
+// waited for: a timed stop would kill it and end the process.
+TEST_F (PresetManagerFixture, DestroyingWaitsForAScannerThatIsHeldUp)
+{
+    for (int i = 0; i < 2000; ++i)
+        userFolder.getChildFile ("P" + juce::String (i) + ".xml").create();
+
+    auto manager = makeManager();
+    orbo::test::ThreadStall stall;
+    holdUpAScan (*manager, stall);
+
+    std::thread releaser ([&stall] { std::this_thread::sleep_for (std::chrono::milliseconds (1500)); stall.release(); });
+    manager.reset();
+    releaser.join();
+    orbo::test::runPendingMessages();
+}
+
 TEST_F (PresetManagerFixture, AFileSavedWhileAScanRunsIsStillLoaded)
 {
     // Enough files that a scan is still running right after it started.
@@ -341,9 +371,11 @@ TEST_F (PresetManagerFixture, AFileSavedWhileAScanRunsIsStillLoaded)
     auto manager = makeManager();
     finishScan (*manager);
 
-    manager->rescan();
+    orbo::test::ThreadStall stall;
+    holdUpAScan (*manager, stall);
     manager->rescanOnDiskPresets ({ PresetKind::OnDisk, "User", "Saved" });
     ASSERT_TRUE (manager->getOnDiskPacks().isScanRunning());
+    stall.release();
 
     // The running scan has listed the folder before the file is written.
     while (manager->getOnDiskPacks().isScanRunning())

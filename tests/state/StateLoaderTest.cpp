@@ -39,7 +39,7 @@ namespace
 
         void SetUp() override
         {
-            orbo::test::runMessageLoopUntil ([this] { return ! presetManager.getOnDiskPacks().isScanPending(); });
+            ASSERT_TRUE (orbo::test::runMessageLoopUntil ([this] { return ! presetManager.getOnDiskPacks().isScanPending(); }));
         }
 
         std::unique_ptr<juce::XmlElement> loaded;

@@ -189,7 +189,8 @@ TEST (SequencerState, HandOverUnderConcurrentCompilations)
         }
     });
 
-    for (int i = 0; i < 300; ++i)
+    // However the two threads are scheduled, the audio thread runs many blocks among the compilations.
+    for (int i = 0; i < 300 || (blocks < 300 && ! torn); ++i)
     {
         f.step (0, i % 16).isEnabled = (i / 16) % 2 == 0;
         f.state.compilePattern (f.state.getSequence().patterns.getObjects()[0]);

@@ -286,7 +286,7 @@ namespace orbo::ui
         test::TestWindow window (content);
         const auto desktopComponents = juce::Desktop::getInstance().getNumComponents();
         window.click (box, { 20.0f, 12.0f });
-        ASSERT_TRUE (test::runMessageLoopUntil ([&] { return juce::Desktop::getInstance().getNumComponents() > desktopComponents; }, 2000));
+        ASSERT_TRUE (test::runMessageLoopUntil ([&] { return juce::Desktop::getInstance().getNumComponents() > desktopComponents; }));
 
         auto* popup = juce::Desktop::getInstance().getComponent (juce::Desktop::getInstance().getNumComponents() - 1);
         ASSERT_NE (popup, nullptr);
@@ -296,6 +296,6 @@ namespace orbo::ui
         EXPECT_EQ (popup->getHeight(), 3 * itemHeight + 2 * 3);
 
         juce::PopupMenu::dismissAllActiveMenus();
-        test::runMessageLoopUntil ([&] { return juce::Desktop::getInstance().getNumComponents() == desktopComponents; }, 2000);
+        test::runMessageLoopUntil ([&] { return juce::Desktop::getInstance().getNumComponents() == desktopComponents; });
     }
 }

@@ -46,7 +46,7 @@ namespace orbo::ui
             /** Runs the loop until the dial's modulation heads for `target`. */
             bool modulationHeadsFor (Dial& d, double target, double tolerance = 1.0e-3)
             {
-                return test::runMessageLoopUntil ([&] { return std::abs (d.modulation.getTarget() - target) < tolerance; }, 2000);
+                return test::runMessageLoopUntil ([&] { return std::abs (d.modulation.getTarget() - target) < tolerance; });
             }
 
             test::TestProcessor processor;

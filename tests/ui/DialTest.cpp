@@ -139,7 +139,7 @@ namespace orbo::ui
         dial.setModulationOffset (std::numeric_limits<double>::infinity());
         EXPECT_EQ (dial.modulation.getTarget(), 0.25);
 
-        ASSERT_TRUE (test::runMessageLoopUntil ([&] { return dial.modulation.isFinished(); }, 2000));
+        ASSERT_TRUE (test::runMessageLoopUntil ([&] { return dial.modulation.isFinished(); }));
         EXPECT_EQ (dial.modulation.value, 0.25);
     }
 

@@ -258,7 +258,7 @@ TEST (PopupMenuLookAndFeel, OpenMenuOutlivingItsOwnerIsClosed)
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (owner.get()));
 
     auto modalCount = [] { return juce::ModalComponentManager::getInstance()->getNumModalComponents(); };
-    ASSERT_TRUE (orbo::test::runMessageLoopUntil ([&] { return modalCount() > 0; }, 2000));
+    ASSERT_TRUE (orbo::test::runMessageLoopUntil ([&] { return modalCount() > 0; }));
 
     owner.reset();
     EXPECT_EQ (modalCount(), 0) << "closed together with its owner";
