@@ -75,19 +75,20 @@ forcedinline double SawWaveOscillatorCore::computeSample (double phase, const Co
     const auto* table = c.table;
     const auto span = c.span;
 
-    auto correction = 0.0;
-    auto position = -1.0;
-    if (d > 1.0 - span)
-        position = ((d - 1.0) / span + 1.0) * (halfSize - 1);
-    else if (d < span)
-        position = d / span * (halfSize - 1) + halfSize;
-
-    if (position >= 0.0)
+    // -table[position], truncated in single precision; none below 0 or past the table's end.
+    const auto residualAt = [table] (double position)
     {
-        const auto index = (int) (float) position;
-        if (index <= residualSize - 1)
-            correction = -table[index];
-    }
+        if (position >= 0.0)
+            if (const auto index = (int) (float) position; index <= residualSize - 1)
+                return -table[index];
+        return 0.0;
+    };
+
+    auto correction = 0.0;
+    if (d > 1.0 - span)
+        correction = residualAt (((d - 1.0) / span + 1.0) * (halfSize - 1));
+    else if (d < span)
+        correction = residualAt (d / span * (halfSize - 1) + halfSize);
 
     return (2.0 * d - 1.0 + correction) * 0.97;
 }

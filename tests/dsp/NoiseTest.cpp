@@ -43,76 +43,6 @@ TEST (WhiteNoise, IsUniformOverMinusOneToOne)
     EXPECT_LT (*std::max_element (x.begin(), x.end()), 1.0);
 }
 
-TEST (GaussianWhiteNoise, HasMeanZeroAndVarianceOne)
-{
-    dsp::noise::GaussianWhite gaussian;
-    const auto x = draw (gaussian, 200000);
-    const auto mean = std::accumulate (x.begin(), x.end(), 0.0) / (double) x.size();
-    double variance = 0.0;
-    for (auto v : x)
-        variance += (v - mean) * (v - mean);
-    variance /= (double) x.size();
-
-    EXPECT_NEAR (mean, 0.0, 0.01);
-    EXPECT_NEAR (variance, 1.0, 0.02);
-}
-
-TEST (GaussianWhiteNoise, ReturnsTheFirstPolarValueThenTheCachedSecond)
-{
-    // The first accepted pair of the engine seeded with 1, computed here step by step.
-    std::minstd_rand engine { 1u };
-    const auto uniform = [&engine]
-    {
-        constexpr double range = 2147483646.0;
-        const auto x1 = (double) (engine() - 1);
-        const auto x2 = (double) (engine() - 1);
-        return (x1 + x2 * range) / (range * range);
-    };
-
-    double u, v, s;
-    do
-    {
-        u = 2.0 * uniform() - 1.0;
-        v = 2.0 * uniform() - 1.0;
-        s = u * u + v * v;
-    } while (s > 1.0 || s == 0.0);
-    const auto f = std::sqrt (-2.0 * std::log (s) / s);
-
-    dsp::noise::GaussianWhite gaussian;
-    EXPECT_DOUBLE_EQ (gaussian.nextSample(), u * f);
-    EXPECT_DOUBLE_EQ (gaussian.nextSample(), v * f);
-}
-
-TEST (GaussianWhiteNoise, EngineIsTheMinimalStandardSequenceAndBlocksMatchSingleSamples)
-{
-    std::minstd_rand reference { 1u };
-    dsp::noise::GaussianWhite::Engine engine;
-    for (int i = 0; i < 1000000; ++i)
-        ASSERT_EQ (engine(), (std::uint32_t) reference()) << "draw " << i;
-
-    // Blocks of any length, odd ones leaving a cached value, give the sample-by-sample sequence.
-    dsp::noise::GaussianWhite single, blocks;
-    std::vector<float> filled (300);
-    size_t position = 0;
-    for (const size_t length : { 1, 2, 7, 0, 130, 3, 157 })
-    {
-        blocks.fill (filled.data() + position, length);
-        position += length;
-    }
-    for (size_t i = 0; i < position; ++i)
-        ASSERT_EQ (filled[i], (float) single.nextSample()) << "sample " << i;
-
-    // Discarding moves on exactly as drawing does, from a cached value or not, over enough pairs
-    // to meet attempts near the bounds of the acceptance test.
-    for (const size_t length : { 3, 4, 1, 0, 6, 200001, 400000 })
-    {
-        blocks.discard (length);
-        for (size_t i = 0; i < length; ++i)
-            single.nextSample();
-        ASSERT_EQ (blocks.nextSample(), single.nextSample()) << "after discarding " << length;
-    }
-}
-
 /** The polar method over std::minstd_rand, one attempt at a time, as a textbook writes it. */
 class TextbookPolar
 {
@@ -157,6 +87,61 @@ private:
     double cached = 0.0;
     bool hasCached = false;
 };
+
+TEST (GaussianWhiteNoise, HasMeanZeroAndVarianceOne)
+{
+    dsp::noise::GaussianWhite gaussian;
+    const auto x = draw (gaussian, 200000);
+    const auto mean = std::accumulate (x.begin(), x.end(), 0.0) / (double) x.size();
+    double variance = 0.0;
+    for (auto v : x)
+        variance += (v - mean) * (v - mean);
+    variance /= (double) x.size();
+
+    EXPECT_NEAR (mean, 0.0, 0.01);
+    EXPECT_NEAR (variance, 1.0, 0.02);
+}
+
+TEST (GaussianWhiteNoise, ReturnsTheFirstPolarValueThenTheCachedSecond)
+{
+    // The first accepted pair of the engine seeded with 1, computed step by step.
+    TextbookPolar reference;
+    const auto u = reference.next(), v = reference.next();
+
+    dsp::noise::GaussianWhite gaussian;
+    EXPECT_DOUBLE_EQ (gaussian.nextSample(), u);
+    EXPECT_DOUBLE_EQ (gaussian.nextSample(), v);
+}
+
+TEST (GaussianWhiteNoise, EngineIsTheMinimalStandardSequenceAndBlocksMatchSingleSamples)
+{
+    std::minstd_rand reference { 1u };
+    dsp::noise::GaussianWhite::Engine engine;
+    for (int i = 0; i < 1000000; ++i)
+        ASSERT_EQ (engine(), (std::uint32_t) reference()) << "draw " << i;
+
+    // Blocks of any length, odd ones leaving a cached value, give the sample-by-sample sequence.
+    dsp::noise::GaussianWhite single, blocks;
+    std::vector<float> filled (300);
+    size_t position = 0;
+    for (const size_t length : { 1, 2, 7, 0, 130, 3, 157 })
+    {
+        blocks.fill (filled.data() + position, length);
+        position += length;
+    }
+    for (size_t i = 0; i < position; ++i)
+        ASSERT_EQ (filled[i], (float) single.nextSample()) << "sample " << i;
+
+    // Discarding moves on exactly as drawing does, from a cached value or not, over enough pairs
+    // to meet attempts near the bounds of the acceptance test.
+    for (const size_t length : { 3, 4, 1, 0, 6, 200001, 400000 })
+    {
+        blocks.discard (length);
+        for (size_t i = 0; i < length; ++i)
+            single.nextSample();
+        ASSERT_EQ (blocks.nextSample(), single.nextSample()) << "after discarding " << length;
+    }
+}
 
 TEST (GaussianWhiteNoise, UniformValuesAreTheRoundedQuotientBelowOne)
 {

@@ -198,14 +198,10 @@ private:
 
         while (count > 0)
         {
-            // About 4 / pi attempts per accepted one.
-            const auto attempts = std::min (Attempts::capacity, count + count / 3 + 1);
+            // About 4 / pi attempts per accepted one, in whole vectors of four.
+            const auto attempts = std::min (Attempts::capacity, (count + count / 3 + 4) & ~size_t { 3 });
             drawAttempts (batch, attempts);
-            testAttempts (batch, attempts);
-
-            size_t accepted = 0;
-            for (size_t a = 0; a < attempts; ++a)
-                accepted += (size_t) batch.isAccepted[a];
+            auto accepted = testAttempts (batch, attempts);
 
             auto used = attempts;
             if (accepted > count)
@@ -249,19 +245,23 @@ private:
                 batch.draws[j][a] = Engine::multiply (start, powers[j][a]);
     }
 
-    /** u, v and s of each attempt, exactly as the polar method defines them, and its acceptance. */
-    static void testAttempts (Attempts& batch, size_t attempts) noexcept
+    /** u, v and s of each attempt, exactly as the polar method defines them, and its acceptance;
+        returns the number accepted. */
+    static size_t testAttempts (Attempts& batch, size_t attempts) noexcept
     {
+        std::uint64_t accepted = 0;
         for (size_t a = 0; a < attempts; ++a)
         {
             const auto u = 2.0 * uniformFrom (batch.draws[0][a], batch.draws[1][a]) - 1.0;
             const auto v = 2.0 * uniformFrom (batch.draws[2][a], batch.draws[3][a]) - 1.0;
+            const auto s = u * u + v * v;
             batch.u[a] = u;
             batch.v[a] = v;
-            const auto s = u * u + v * v;
             batch.s[a] = s;
             batch.isAccepted[a] = isAccepted (s);
+            accepted += batch.isAccepted[a];
         }
+        return (size_t) accepted;
     }
 
     Engine engine;
