@@ -267,17 +267,16 @@ void EnvelopeGenerator::processTogether (EnvelopeGenerator* const* envelopes, si
 
         if (envelope->stage == idle)
         {
-            envelope->runSteady (0, n); // at rest all through the block: one value throughout
+            envelope->rest (n); // at rest all through the block: one value throughout
             envelope->output.constant = envelope->signedOutput.constant = true;
+            continue;
         }
-        else if (numSteady == maximumTogether)
-        {
+
+        envelope->forgetHeldOutputs();
+        if (numSteady == maximumTogether)
             envelope->runSteady (0, n);
-        }
         else
-        {
             steady[numSteady++] = envelope;
-        }
     }
 
     // The envelopes are independent: short turns of each keep several recursions in flight.
@@ -319,6 +318,7 @@ bool EnvelopeGenerator::beginBlock (size_t n) noexcept
         return true;
     }
 
+    forgetHeldOutputs();
     for (size_t i = 0; i < n; ++i)
     {
         const auto a = amountAt (i);
@@ -351,11 +351,32 @@ void EnvelopeGenerator::setModulatedRelease (size_t i) noexcept
 
 void EnvelopeGenerator::write (size_t i, double v, bool negative) noexcept
 {
-    const auto o = (float) (negative ? -v : v);
+    const auto o = outputsFor (v, negative);
     if (signedSamples != nullptr)
-        signedSamples[i] = o;
+        signedSamples[i] = o.signedValue;
     if (clampedSamples != nullptr)
-        clampedSamples[i] = std::max (o, 0.0f);
+        clampedSamples[i] = o.clampedValue;
+}
+
+void EnvelopeGenerator::rest (size_t n) noexcept
+{
+    jassert (stage == idle);
+    const auto o = outputsFor (value, steadyAmount < 0.0);
+    const auto holds = [n] (const ModulationOutput& port, const float* samples, float x) {
+        return samples == nullptr || port.held.holds (samples, n, x);
+    };
+    if (holds (signedOutput, signedSamples, o.signedValue) && holds (output, clampedSamples, o.clampedValue))
+        return;
+
+    runSteady (0, n);
+    signedOutput.held.remember (signedSamples, n, o.signedValue);
+    output.held.remember (clampedSamples, n, o.clampedValue);
+}
+
+void EnvelopeGenerator::forgetHeldOutputs() noexcept
+{
+    signedOutput.held.forget();
+    output.held.forget();
 }
 
 void EnvelopeGenerator::noteOn (double newLevel) noexcept

@@ -9,6 +9,7 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <algorithm>
 #include <initializer_list>
 
 namespace orbo
@@ -132,8 +133,22 @@ private:
         `peak`, each written to the outputs with the sign of `amount`. A run of samples in one
         segment steps that segment in a tight loop; a single sample is the call with one sample. */
     void run (size_t begin, size_t end, double peak, double sustainLevel, double amount) noexcept;
+    /** The two outputs for the value v: negated for a negative amount, then clamped to >= 0. */
+    struct Outputs
+    {
+        float signedValue, clampedValue;
+    };
+    static Outputs outputsFor (double v, bool negative) noexcept
+    {
+        const auto o = (float) (negative ? -v : v);
+        return { o, std::max (o, 0.0f) };
+    }
     /** Sample i of both outputs for the value v, negated for a negative amount. */
     void write (size_t i, double v, bool negative) noexcept;
+    /** A steady block at rest: every sample is the same, so outputs that still hold it from the
+        last such block are left alone. */
+    void rest (size_t numSamples) noexcept;
+    void forgetHeldOutputs() noexcept;
     /** Reads the settings and the block's output pointers; a block in which nothing that feeds
         the stage machine moves is prepared for run() with the block's constants (true), any
         other is rendered at once, sample by sample (false). */

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/HeldValue.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 namespace orbo
@@ -35,18 +37,8 @@ struct ModulationInput
     /** Set by the modulation matrix when it wrote one value into the whole block. */
     bool constant = false;
 
-    /** What the modulation matrix last wrote as one value: its bits, the memory and how many
-        samples from there hold it, so that a block already holding it is left alone. Anyone else
-        who writes into the block, or clears it, must forget it (forgetHeldValue()). */
-    struct HeldValue
-    {
-        const float* samples = nullptr;
-        size_t length = 0;
-        float value = 0.0f;
-    };
+    /** What the modulation matrix last filled the block with as one value. */
     HeldValue held;
-
-    void forgetHeldValue() noexcept { held = {}; }
 };
 
 } // namespace orbo

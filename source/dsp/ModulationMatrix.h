@@ -7,7 +7,6 @@
 #include "dsp/ModulationOutput.h"
 
 #include <array>
-#include <cstring>
 
 namespace orbo
 {
@@ -219,31 +218,24 @@ private:
         {
             if (written)
             {
-                destination.forgetHeldValue();
+                destination.held.forget();
                 return ! moving;
             }
 
             if (isSingleChannel())
             {
-                if (! holdsAlready (constantSum))
+                auto& held = destination.held;
+                if (! held.holds (block.getChannelPointer (0), block.getNumSamples(), constantSum))
                 {
                     block.fill (constantSum);
-                    destination.held = { block.getChannelPointer (0), block.getNumSamples(), constantSum };
+                    held.remember (block.getChannelPointer (0), block.getNumSamples(), constantSum);
                 }
                 return true;
             }
 
             fillWith (constantSum);
-            destination.forgetHeldValue();
+            destination.held.forget();
             return true;
-        }
-
-        /** The block's samples hold exactly x (to the bit) from the last call that wrote it. */
-        bool holdsAlready (float x) const noexcept
-        {
-            const auto& held = destination.held;
-            return held.samples == block.getChannelPointer (0) && held.length >= block.getNumSamples()
-                   && std::memcmp (&held.value, &x, sizeof (float)) == 0;
         }
 
         void fillWith (float x) noexcept

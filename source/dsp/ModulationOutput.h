@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/HeldValue.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 namespace orbo
@@ -15,6 +17,8 @@ struct ModulationOutput
     /** Set by the writer when channel 0 of its last block held one value all through (an
         envelope at rest); a reader may then take sample 0 for all of them. */
     bool constant = false;
+    /** What the writer last filled the block with as one value (the writer's own record). */
+    HeldValue held;
 };
 
 } // namespace orbo

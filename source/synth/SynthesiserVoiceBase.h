@@ -162,15 +162,20 @@ protected:
     void prepareMatrix (Matrix& matrix, int blockSize)
     {
         for (auto* source : matrix.audioSources)
+        {
             if (source != nullptr)
+            {
                 connectModulationBuffer (source->block, source->connected, blockSize);
+                source->held.forget(); // cleared, perhaps in the same memory
+            }
+        }
 
         for (auto* destination : matrix.audioDestinations)
         {
             if (destination != nullptr)
             {
                 connectModulationBuffer (destination->block, destination->connected, blockSize);
-                destination->forgetHeldValue(); // cleared, perhaps in the same memory
+                destination->held.forget(); // cleared, perhaps in the same memory
             }
         }
 

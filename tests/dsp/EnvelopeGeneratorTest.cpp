@@ -311,6 +311,65 @@ TEST (EnvelopeGenerator, OnlyABlockSpentAtRestIsMarkedAsHoldingOneValue)
     EXPECT_FALSE (f.envelope.output.constant) << "a bypassed envelope writes nothing";
 }
 
+TEST (EnvelopeGenerator, AtRestItsOutputsHoldItsValueWhateverLayBeyondOrMovedBetweenBlocks)
+{
+    // At rest an envelope leaves alone outputs that still hold its value from the block before;
+    // each step changes how much must hold it, which value (0 or -0) or where the outputs are.
+    struct Step
+    {
+        int length;
+        float amount;
+        bool newMemory;
+    };
+    const Step steps[] = {
+        { 16, 1.0f, false },
+        { 16, 1.0f, false },
+        { 64, 1.0f, false },  // longer than what held it
+        { 64, -1.0f, false }, // the outputs become -0
+        { 64, -1.0f, false },
+        { 64, -1.0f, true },
+        { 8, -1.0f, true },   // back to the first memory
+    };
+
+    EnvelopeFixture f;
+    f.prepare();
+    juce::AudioBuffer<float> other { 2, EnvelopeFixture::blockSize };
+    auto* buffer = &f.buffer;
+    int writtenHere = 0, writtenThere = 0;
+
+    for (const auto& step : steps)
+    {
+        const auto index = &step - steps;
+        f.envelope.parameters.amount.value = step.amount;
+        if (step.newMemory)
+        {
+            buffer = buffer == &f.buffer ? &other : &f.buffer;
+            f.envelope.output.block = juce::dsp::AudioBlock<float> (*buffer).getSingleChannelBlock (0);
+            f.envelope.signedOutput.block = juce::dsp::AudioBlock<float> (*buffer).getSingleChannelBlock (1);
+        }
+
+        // Whatever lies in the outputs beyond what the envelope wrote into them (nothing else
+        // writes into an envelope's outputs).
+        auto& written = buffer == &f.buffer ? writtenHere : writtenThere;
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = written; i < EnvelopeFixture::blockSize; ++i)
+                buffer->setSample (channel, i, 5.0f);
+        written = std::max (written, step.length);
+
+        for (int block = 0; block < 4; ++block) // the amount ramps to its new value meanwhile
+            f.envelope.process (false, juce::dsp::AudioBlock<float> (*buffer).getSubBlock (0, (size_t) step.length));
+
+        ASSERT_TRUE (f.envelope.isIdle());
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < step.length; ++i)
+            {
+                const auto x = buffer->getSample (channel, i);
+                ASSERT_EQ (x, 0.0f) << "step " << index << ", channel " << channel << ", sample " << i;
+                ASSERT_EQ (std::signbit (x), step.amount < 0.0f) << "step " << index << ", channel " << channel << ", sample " << i;
+            }
+    }
+}
+
 TEST (EnvelopeGenerator, EnvelopesProcessedTogetherMatchEachProcessedAlone)
 {
     // Three envelopes in different stages, one with a release modulation that moves (so it is
