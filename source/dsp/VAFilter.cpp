@@ -243,6 +243,8 @@ void VAFilter::filterBlock (std::vector<std::unique_ptr<Filter>>& filters, juce:
 void VAFilter::processTogether (VAFilter& first, juce::dsp::AudioBlock<float> firstBlock,
                                 VAFilter& second, juce::dsp::AudioBlock<float> secondBlock) noexcept
 {
+    jassert (&first != &second);
+
     const auto onePole = [] (const VAFilter& filter, const juce::dsp::AudioBlock<float>& block)
     {
         return filter.parameters.kind.current == firstOrder && filter.firstOrderFilters.size() == 1 && block.getNumChannels() > 0;

@@ -11,7 +11,8 @@ namespace
 
 TEST (PhaseWrap, BringsEveryPhaseIntoZeroToOne)
 {
-    const std::pair<double, double> cases[] = { { 0.25, 0.25 }, { 1.0, 0.0 }, { 1.5, 0.5 }, { -0.25, 0.75 }, { 3.25, 0.25 }, { -2.75, 0.25 } };
+    const std::pair<double, double> cases[] = { { 0.25, 0.25 }, { 0.0, 0.0 }, { 1.0, 0.0 }, { 1.5, 0.5 }, { 2.0, 0.0 }, { -0.25, 0.75 },
+                                                { -1.0, 0.0 }, { 3.25, 0.25 }, { -2.75, 0.25 } };
     for (auto [x, expected] : cases)
         EXPECT_DOUBLE_EQ (dsp::wrapPhase (x), expected) << x;
 }

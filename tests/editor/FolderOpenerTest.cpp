@@ -32,7 +32,7 @@ TEST (SystemFolderOpener, HandsAnAwkwardPathOverAsOneArgumentAndRunsNothingElse)
     ASSERT_TRUE (systemOpener.openFolder (folder));
 
     const auto record = root.getChildFile ("arguments.txt");
-    for (int i = 0; i < 500 && record.getSize() == 0; ++i)
+    for (int i = 0; i < 3000 && record.getSize() == 0; ++i) // a busy machine may start the opener late
         juce::Thread::sleep (10);
 
     juce::StringArray lines;

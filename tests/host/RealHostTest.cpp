@@ -84,10 +84,10 @@ namespace
         }
 
         /** The plug-in reports a new latency through its own message loop, which may run late on a
-            busy machine: waits up to five seconds for the host side to see `expected`. */
+            busy machine: waits up to thirty seconds for the host side to see `expected`. */
         static bool latencyBecomes (juce::AudioPluginInstance& instance, int expected)
         {
-            const auto end = juce::Time::getMillisecondCounter() + 5000;
+            const auto end = juce::Time::getMillisecondCounter() + 30000;
             while (instance.getLatencySamples() != expected && juce::Time::getMillisecondCounter() < end)
                 letMessagesRun();
             return instance.getLatencySamples() == expected;

@@ -198,8 +198,8 @@ private:
 
         while (count > 0)
         {
-            // About 4 / pi attempts per accepted one.
-            const auto attempts = std::min (Attempts::capacity, count + count / 3 + 1);
+            // About 4 / pi attempts per accepted one, in whole vectors of four.
+            const auto attempts = std::min (Attempts::capacity, (count + count / 3 + 4) & ~size_t { 3 });
             drawAttempts (batch, attempts);
             auto accepted = testAttempts (batch, attempts);
 
