@@ -5,6 +5,7 @@
 #include "editor/TrackTheme.h"
 #include "step_sequencer/ManualAudioPlayHead.h"
 #include "step_sequencer/SequencerState.h"
+#include "ui/CentredColumn.h"
 
 #include <cmath>
 
@@ -179,12 +180,7 @@ void SynthMasterPanel::resized()
     dialColumn.items.add (juce::FlexItem (bpmDial).withMinWidth (tempoSize.getWidth()).withMinHeight (tempoSize.getHeight()));
     dialColumn.items.add (juce::FlexItem (masterDial).withMinWidth (70.0f).withMinHeight (80.0f));
 
-    juce::FlexBox outer;
-    outer.flexDirection = juce::FlexBox::Direction::column;
-    outer.flexWrap = juce::FlexBox::Wrap::noWrap;
-    outer.alignContent = juce::FlexBox::AlignContent::center;
-    outer.alignItems = juce::FlexBox::AlignItems::center;
-    outer.justifyContent = juce::FlexBox::JustifyContent::flexStart;
+    auto outer = ui::makeCentredColumn();
     outer.items.add (juce::FlexItem (99.0f, 80.0f, switchRow).withMinWidth (99.0f).withMinHeight (80.0f));
     outer.items.add (juce::FlexItem (99.0f, 280.0f, dialColumn).withMinWidth (99.0f).withMinHeight (280.0f).withMargin ({ 20.0f, 0.0f, 0.0f, 0.0f }));
 
