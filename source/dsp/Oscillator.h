@@ -207,8 +207,11 @@ private:
         runCore (n, offset, [this, &steps] (size_t i) { steps[i % runLength] = core.step(); },
                  [this, destination, &steps] (size_t first, size_t length)
                  {
-                     for (size_t k = 0; k < length; ++k)
-                         destination[first + k] = (float) core.valueOf (steps[k]);
+                     if constexpr (hasShapeStage)
+                         for (size_t k = 0; k < length; ++k)
+                             destination[first + k] = (float) core.valueOf (steps[k]);
+                     else
+                         Core::valuesOf (steps, destination + first, length);
                  });
     }
 
