@@ -4,6 +4,8 @@
  #include <emmintrin.h>
 #endif
 
+#include "dsp/PhaseWrap.h"
+
 #include <cmath>
 
 namespace orbo::dsp
@@ -16,6 +18,14 @@ inline double absolute (double x) noexcept { return std::abs (x); }
 
 /** `whenNegative` where x < 0, else x. */
 inline double ifNegative (double x, double whenNegative) noexcept { return x < 0.0 ? whenNegative : x; }
+
+/** mask ? ifTrue : ifFalse; on a double a mask is a bool. */
+inline double select (bool mask, double ifTrue, double ifFalse) noexcept { return mask ? ifTrue : ifFalse; }
+inline bool allOf (bool mask) noexcept { return mask; }
+inline bool anyOf (bool mask) noexcept { return mask; }
+
+/** On a double, wrapPhase(), which takes any value; a DoublePair's lanes must lie within (-1, 2). */
+inline double wrapWithinOneCycle (double x) noexcept { return wrapPhase (x); }
 
 #if defined (__SSE2__)
 /** Two doubles in one SSE2 register: values of independent samples computed side by side. */
@@ -42,7 +52,25 @@ struct DoublePair
     friend DoublePair operator- (DoublePair a, DoublePair b) noexcept { return { _mm_sub_pd (a.lanes, b.lanes) }; }
     friend DoublePair operator* (DoublePair a, DoublePair b) noexcept { return { _mm_mul_pd (a.lanes, b.lanes) }; }
     friend DoublePair operator/ (DoublePair a, DoublePair b) noexcept { return { _mm_div_pd (a.lanes, b.lanes) }; }
+
+    /** Comparisons give lane masks: all bits set where they hold, clear elsewhere (and for NaN). */
+    friend DoublePair operator> (DoublePair a, DoublePair b) noexcept { return { _mm_cmpgt_pd (a.lanes, b.lanes) }; }
+    friend DoublePair operator< (DoublePair a, DoublePair b) noexcept { return { _mm_cmplt_pd (a.lanes, b.lanes) }; }
+    friend DoublePair operator>= (DoublePair a, DoublePair b) noexcept { return { _mm_cmpge_pd (a.lanes, b.lanes) }; }
+    friend DoublePair operator== (DoublePair a, DoublePair b) noexcept { return { _mm_cmpeq_pd (a.lanes, b.lanes) }; }
+    friend DoublePair operator& (DoublePair a, DoublePair b) noexcept { return { _mm_and_pd (a.lanes, b.lanes) }; }
+    friend DoublePair operator| (DoublePair a, DoublePair b) noexcept { return { _mm_or_pd (a.lanes, b.lanes) }; }
 };
+
+/** mask ? ifTrue : ifFalse, lane by lane. */
+inline DoublePair select (DoublePair mask, DoublePair ifTrue, DoublePair ifFalse) noexcept
+{
+    return { _mm_or_pd (_mm_and_pd (mask.lanes, ifTrue.lanes), _mm_andnot_pd (mask.lanes, ifFalse.lanes)) };
+}
+
+/** Whether a mask holds in both lanes, in either lane. */
+inline bool allOf (DoublePair mask) noexcept { return _mm_movemask_pd (mask.lanes) == 3; }
+inline bool anyOf (DoublePair mask) noexcept { return _mm_movemask_pd (mask.lanes) != 0; }
 
 inline DoublePair absolute (DoublePair x) noexcept { return { _mm_andnot_pd (_mm_set1_pd (-0.0), x.lanes) }; }
 

@@ -70,17 +70,13 @@ private:
         const auto d2 = d * d, d4 = d2 * d2, d6 = d4 * d2;
         const auto saturated = d * (135135.0 + 17325.0 * d2 + 378.0 * d4 + d6) / (135135.0 + 62370.0 * d2 + 3150.0 * d4 + 28.0 * d6);
 
-        const auto q = wrap (wrap (wrap (p + trianglePhaseOffset) + 0.25) + 0.5);
+        using dsp::wrapWithinOneCycle;
+        const auto q = wrapWithinOneCycle (wrapWithinOneCycle (wrapWithinOneCycle (p + trianglePhaseOffset) + 0.25) + 0.5);
         const auto triangle = 2.0 * (dsp::absolute (2.0 * q - 1.0) - 0.5);
 
         const auto r = triangle * triangleMix + saturated * (1.0 - triangleMix) + dcOffset;
         return dsp::ifNegative (r, r * negativeGain) * outputGain;
     }
-
-    static double wrap (double x) noexcept { return dsp::wrapPhase (x); }
-   #if defined (__SSE2__)
-    static dsp::DoublePair wrap (dsp::DoublePair x) noexcept { return dsp::wrapWithinOneCycle (x); }
-   #endif
 };
 
 } // namespace orbo::vintor
