@@ -32,7 +32,8 @@ class RealtimeSafeValueBroadcaster;
     envelopes, modulators, routing matrix, then the modules, leaving the mono result in the
     second-to-last work channel); the output stage (volume and pan) into the last two work
     channels; add that pair to outputs 1-2 and copy it to the voice's direct pair when the output
-    has those channels; reportVisualisation(); end the note once nothing holds it.
+    has those channels (a mono result that is silent throughout only steps the output stage's
+    ramps and is itself the direct pair); reportVisualisation(); end the note once nothing holds it.
 
     A note-on restarts what the voice restarts (startSound()), opens its envelopes and reports the
     trigger level; a note-off closes them.
