@@ -1,7 +1,12 @@
 #include "dsp/Waveshapers.h"
 
+#include "dsp/DoublePair.h"
+
+#include <juce_core/juce_core.h>
+
 #include <array>
 #include <cmath>
+#include <utility>
 
 namespace orbo::dsp::waveshapers
 {
@@ -34,17 +39,78 @@ namespace
         return table;
     }
 
+    /** A table position held within 0 .. 2048: below 0 (or NaN) it reads the first entry; from
+        2048 on it reads the guard entries, which are equal, so the reading is the same as at 2049
+        and above. */
+    double withinTable (double position) noexcept
+    {
+        const auto above = position > 0.0 ? position : 0.0; // NaN too goes to 0
+        return above < 2048.0 ? above : 2048.0;
+    }
+
+   #if defined (__SSE2__)
+    DoublePair withinTable (DoublePair position) noexcept
+    {
+        // maxpd gives its second operand for a NaN lane
+        return { _mm_min_pd (_mm_max_pd (position.lanes, _mm_setzero_pd()), _mm_set1_pd (2048.0)) };
+    }
+   #endif
+
+    /** x's position in the table, 32 x + 1024, and the two entries around it, linearly
+        interpolated: `read (index)` gives the entries at an index and the next. */
+    template <typename Value, typename Index, typename Read>
+    forcedinline Value fromTable (Value x, Read&& read) noexcept
+    {
+        const auto position = withinTable (32.0 * x + 1024.0);
+        const auto [index, whole] = Index::of (position);
+        const auto [first, next] = read (index);
+        return first + (position - whole) * (next - first);
+    }
+
+    struct ScalarIndex
+    {
+        static std::pair<size_t, double> of (double position) noexcept
+        {
+            const auto index = (size_t) position;
+            return { index, (double) index };
+        }
+    };
+
     float asymmetricFromTable (const std::array<double, 2050>& table, float x) noexcept
     {
-        const auto position = 32.0 * (double) x + 1024.0;
-        if (! (position >= 0.0)) // also catches NaN
-            return (float) table[0];
-        if (position >= 2049.0)
-            return (float) table[2049];
-        const auto index = (size_t) position;
-        const auto fraction = position - (double) index;
-        return (float) (table[index] + fraction * (table[index + 1] - table[index]));
+        return (float) fromTable<double, ScalarIndex> ((double) x, [&table] (size_t i)
+                                                       { return std::pair { table[i], table[i + 1] }; });
     }
+
+   #if defined (__SSE2__)
+    struct PairIndex
+    {
+        struct Split
+        {
+            __m128i indices;
+            DoublePair whole;
+        };
+
+        static Split of (DoublePair position) noexcept
+        {
+            const auto indices = _mm_cvttpd_epi32 (position.lanes);
+            return { indices, DoublePair { _mm_cvtepi32_pd (indices) } };
+        }
+    };
+
+    /** Two samples at a time, each exactly as the scalar reading gives it. */
+    __m128 asymmetricFromTable (const std::array<double, 2050>& table, __m128 twoSamples) noexcept
+    {
+        const auto y = fromTable<DoublePair, PairIndex> (DoublePair { _mm_cvtps_pd (twoSamples) }, [&table] (__m128i indices)
+        {
+            // Each lane's two entries lie side by side in the table.
+            const auto atFirst = _mm_loadu_pd (table.data() + _mm_cvtsi128_si32 (indices));
+            const auto atSecond = _mm_loadu_pd (table.data() + _mm_cvtsi128_si32 (_mm_shuffle_epi32 (indices, 1)));
+            return std::pair { DoublePair { _mm_unpacklo_pd (atFirst, atSecond) }, DoublePair { _mm_unpackhi_pd (atFirst, atSecond) } };
+        });
+        return _mm_cvtpd_ps (y.lanes);
+    }
+   #endif
 }
 
 float asymmetricSaturation (float x) noexcept
@@ -55,7 +121,17 @@ float asymmetricSaturation (float x) noexcept
 void applyAsymmetricSaturation (float* samples, size_t numSamples) noexcept
 {
     const auto& table = asymmetricTable();
-    for (size_t i = 0; i < numSamples; ++i)
+    size_t i = 0;
+   #if defined (__SSE2__)
+    for (; i + 4 <= numSamples; i += 4)
+    {
+        const auto x = _mm_loadu_ps (samples + i);
+        const auto low = asymmetricFromTable (table, x);
+        const auto high = asymmetricFromTable (table, _mm_movehl_ps (x, x));
+        _mm_storeu_ps (samples + i, _mm_movelh_ps (low, high));
+    }
+   #endif
+    for (; i < numSamples; ++i)
         samples[i] = asymmetricFromTable (table, samples[i]);
 }
 
