@@ -145,6 +145,28 @@ void pitchModulatedOscillatorModule (benchmark::State& state)
 BENCHMARK_TEMPLATE (pitchModulatedOscillatorModule, orbo::vintor::KickOscillatorCore);
 BENCHMARK_TEMPLATE (pitchModulatedOscillatorModule, orbo::dsp::SquareWaveOscillatorCore);
 
+/** The square module over the Cymbal's pitch range (550 Hz to 2 kHz, its second tone 1.25 times
+    higher), held or drifting every sample as the decay envelope pulls the second tone. */
+void squareModule (benchmark::State& state)
+{
+    orbo::Oscillator<orbo::dsp::SquareWaveOscillatorCore> oscillator;
+    oscillator.prepare ({ sampleRate, blockSize, 1 });
+    oscillator.parameters.frequency.value = (float) state.range (0);
+    oscillator.maximumFrequency = 2500.0f;
+    juce::AudioBuffer<float> buffer (1, blockSize), modulation (1, blockSize);
+    for (int i = 0; i < blockSize; ++i)
+        modulation.setSample (0, i, 0.01f * std::exp (-(float) i / 1000.0f));
+    oscillator.pitchModulation = { state.range (1) != 0, juce::dsp::AudioBlock<float> (modulation), -1200.0f, 1200.0f };
+    juce::dsp::AudioBlock<float> block (buffer);
+    for (auto _ : state)
+    {
+        oscillator.process (juce::dsp::ProcessContextReplacing<float> (block));
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed (state.iterations() * blockSize);
+}
+BENCHMARK (squareModule)->ArgNames ({ "hz", "drifting" })->ArgsProduct ({ { 550, 2000 }, { 0, 1 } });
+
 /** The filter module with one kind, steady settings (coefficients once per block) or with a
     per-sample cutoff modulation (coefficients every sample). */
 void filterModule (benchmark::State& state)

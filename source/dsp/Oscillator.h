@@ -213,11 +213,7 @@ private:
         runCore (n, offset, [this, &steps] (size_t i) { steps[i % runLength] = core.step(); },
                  [this, destination, &steps] (size_t first, size_t length)
                  {
-                     if constexpr (hasShapeStage)
-                         core.valuesOf (steps, destination + first, length);
-                     else
-                         for (size_t k = 0; k < length; ++k)
-                             destination[first + k] = (float) core.valueOf (steps[k]);
+                     core.valuesOf (steps, destination + first, length);
                  });
     }
 

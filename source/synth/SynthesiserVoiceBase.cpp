@@ -91,8 +91,9 @@ void SynthesiserVoiceBase::renderNextBlock (juce::AudioBuffer<float>& outputBuff
     if (numSamples <= 0)
         return;
 
-    for (int channel = 0; channel < workBuffer.getNumChannels(); ++channel)
-        workBuffer.clear (channel, startSample, numSamples);
+    if (! writesWorkChannelsBeforeReading)
+        for (int channel = 0; channel < workBuffer.getNumChannels(); ++channel)
+            workBuffer.clear (channel, startSample, numSamples);
 
     renderVoice (startSample, numSamples);
 
