@@ -3,10 +3,12 @@
 
 #include "dsp/EnvelopeGenerator.h"
 #include "dsp/HalfBandDownsampler.h"
+#include "dsp/LowFrequencyOscillator.h"
 #include "dsp/NoiseOscillator.h"
 #include "dsp/Oscillator.h"
 #include "dsp/SquareWaveOscillatorCore.h"
 #include "dsp/VAFilter.h"
+#include "dsp/Waveshapers.h"
 #include "synth/KickOscillatorCore.h"
 #include "synth/SynthOversampler.h"
 #include "synth/VASineWaveOscillatorCore.h"
@@ -42,6 +44,61 @@ BENCHMARK_TEMPLATE (oscillatorCore, SawCore);
 BENCHMARK_TEMPLATE (oscillatorCore, orbo::dsp::SquareWaveOscillatorCore);
 BENCHMARK_TEMPLATE (oscillatorCore, orbo::vintor::VASineWaveOscillatorCore);
 BENCHMARK_TEMPLATE (oscillatorCore, orbo::vintor::KickOscillatorCore);
+
+/** The values of a block of steps, the part of a shaped core that runs after its steps. */
+void vaSineValues (benchmark::State& state)
+{
+    orbo::vintor::VASineWaveOscillatorCore core;
+    double steps[blockSize];
+    for (int i = 0; i < blockSize; ++i)
+        steps[i] = std::fmod (i * 0.0123, 1.0);
+    float values[blockSize];
+    for (auto _ : state)
+    {
+        core.valuesOf (steps, values, blockSize);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed (state.iterations() * blockSize);
+}
+BENCHMARK (vaSineValues);
+
+/** The shape stage's saturation over a block driven well past its table's ends at times. */
+void asymmetricSaturation (benchmark::State& state)
+{
+    float input[blockSize], x[blockSize];
+    for (int i = 0; i < blockSize; ++i)
+        input[i] = 40.0f * std::sin ((float) i * 0.05f);
+    for (auto _ : state)
+    {
+        std::copy (input, input + blockSize, x);
+        orbo::dsp::waveshapers::applyAsymmetricSaturation (x, blockSize);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed (state.iterations() * blockSize);
+}
+BENCHMARK (asymmetricSaturation);
+
+/** The control oscillator writing its modulation, at a held frequency or under a frequency
+    modulation that moves every sample. */
+void lowFrequencyOscillator (benchmark::State& state)
+{
+    orbo::LowFrequencyOscillator<orbo::vintor::VASineWaveOscillatorCore> lfo;
+    lfo.prepare ({ sampleRate, blockSize, 1 });
+    lfo.parameters.frequency.value = 5.0f;
+    juce::AudioBuffer<float> out (1, blockSize), hz (1, blockSize);
+    for (int i = 0; i < blockSize; ++i)
+        hz.setSample (0, i, std::sin ((float) i * 0.01f));
+    lfo.output = { true, juce::dsp::AudioBlock<float> (out) };
+    if (state.range (0) != 0)
+        lfo.frequencyModulation = { true, juce::dsp::AudioBlock<float> (hz), 0.0f, 10.0f };
+    for (auto _ : state)
+    {
+        lfo.process (false, blockSize);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed (state.iterations() * blockSize);
+}
+BENCHMARK (lowFrequencyOscillator)->Arg (0)->Arg (1);
 
 /** The whole audio oscillator module: core, level, noise layer and shape stage. */
 template <typename Core>
@@ -87,6 +144,28 @@ void pitchModulatedOscillatorModule (benchmark::State& state)
 }
 BENCHMARK_TEMPLATE (pitchModulatedOscillatorModule, orbo::vintor::KickOscillatorCore);
 BENCHMARK_TEMPLATE (pitchModulatedOscillatorModule, orbo::dsp::SquareWaveOscillatorCore);
+
+/** The square module over the Cymbal's pitch range (550 Hz to 2 kHz, its second tone 1.25 times
+    higher), held or drifting every sample as the decay envelope pulls the second tone. */
+void squareModule (benchmark::State& state)
+{
+    orbo::Oscillator<orbo::dsp::SquareWaveOscillatorCore> oscillator;
+    oscillator.prepare ({ sampleRate, blockSize, 1 });
+    oscillator.parameters.frequency.value = (float) state.range (0);
+    oscillator.maximumFrequency = 2500.0f;
+    juce::AudioBuffer<float> buffer (1, blockSize), modulation (1, blockSize);
+    for (int i = 0; i < blockSize; ++i)
+        modulation.setSample (0, i, 0.01f * std::exp (-(float) i / 1000.0f));
+    oscillator.pitchModulation = { state.range (1) != 0, juce::dsp::AudioBlock<float> (modulation), -1200.0f, 1200.0f };
+    juce::dsp::AudioBlock<float> block (buffer);
+    for (auto _ : state)
+    {
+        oscillator.process (juce::dsp::ProcessContextReplacing<float> (block));
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed (state.iterations() * blockSize);
+}
+BENCHMARK (squareModule)->ArgNames ({ "hz", "drifting" })->ArgsProduct ({ { 550, 2000 }, { 0, 1 } });
 
 /** The filter module with one kind, steady settings (coefficients once per block) or with a
     per-sample cutoff modulation (coefficients every sample). */

@@ -49,6 +49,11 @@ public:
             return ! input.connected || input.isConstant (0, numSamples);
         };
 
+        // Each run of steps is taken before its values are computed: the values depend on
+        // their steps alone.
+        constexpr size_t runLength = 32;
+        typename Core::Step steps[runLength];
+
         // Frequency and depth that hold over the block are read once, for its first sample:
         // reading them again would give the same values.
         if (numSamples > 0 && ! parameters.depth.isRamping()
@@ -56,15 +61,20 @@ public:
         {
             setFrequencyAt (0);
             const auto gain = gainAt (0);
-            for (size_t i = 0; i < numSamples; ++i)
-                output.write (i, (float) core.valueOf (core.step()) * gain);
+            for (size_t start = 0; start < numSamples; start += runLength)
+            {
+                const auto length = std::min (runLength, numSamples - start);
+                for (size_t k = 0; k < length; ++k)
+                    steps[k] = core.step();
+
+                auto* destination = output.block.getChannelPointer (0) + start;
+                core.valuesOf (steps, destination, length);
+                juce::FloatVectorOperations::multiply (destination, gain, (int) length);
+            }
             return;
         }
 
-        // Per sample the frequency, the depth and the core's step run in order; the value of a
-        // step depends on that step alone, so a run of them is evaluated after its steps.
-        constexpr size_t runLength = 32;
-        typename Core::Step steps[runLength];
+        // Per sample the frequency, the depth and the core's step run in order.
         float gains[runLength];
         for (size_t start = 0; start < numSamples; start += runLength)
         {
@@ -76,8 +86,9 @@ public:
                 steps[k] = core.step();
             }
 
-            for (size_t k = 0; k < length; ++k)
-                output.write (start + k, (float) core.valueOf (steps[k]) * gains[k]);
+            auto* destination = output.block.getChannelPointer (0) + start;
+            core.valuesOf (steps, destination, length);
+            juce::FloatVectorOperations::multiply (destination, gains, (int) length);
         }
     }
 

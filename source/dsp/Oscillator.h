@@ -193,8 +193,14 @@ private:
         {
             runCore (1, offset, [] (size_t) {});
             if constexpr (hasShapeStage)
-                for (size_t i = 0; i < n; ++i)
-                    destination[i] = (float) core.valueOf (core.step());
+                for (size_t first = 0; first < n; first += runLength)
+                {
+                    const auto length = std::min (runLength, n - first);
+                    typename Core::Step steps[runLength];
+                    for (size_t k = 0; k < length; ++k)
+                        steps[k] = core.step();
+                    core.valuesOf (steps, destination + first, length);
+                }
             else
                 core.render (destination, n);
             return;
@@ -207,8 +213,7 @@ private:
         runCore (n, offset, [this, &steps] (size_t i) { steps[i % runLength] = core.step(); },
                  [this, destination, &steps] (size_t first, size_t length)
                  {
-                     for (size_t k = 0; k < length; ++k)
-                         destination[first + k] = (float) core.valueOf (steps[k]);
+                     core.valuesOf (steps, destination + first, length);
                  });
     }
 

@@ -1,7 +1,12 @@
 #include "dsp/Waveshapers.h"
 
+#include "dsp/LookupTables.h"
+
+#include <juce_core/juce_core.h>
+
 #include <array>
 #include <cmath>
+#include <utility>
 
 namespace orbo::dsp::waveshapers
 {
@@ -34,17 +39,28 @@ namespace
         return table;
     }
 
+    /** The table position of x, 32 x + 1024, held within 0 .. 2048: below 0 (or NaN) it reads
+        the first entry; from 2048 on it reads the guard entries, which are equal, so the reading
+        is the same as at 2049 and above. */
+    template <typename Value>
+    Value positionOf (Value x) noexcept
+    {
+        return heldWithin (32.0 * x + 1024.0, 2048.0);
+    }
+
     float asymmetricFromTable (const std::array<double, 2050>& table, float x) noexcept
     {
-        const auto position = 32.0 * (double) x + 1024.0;
-        if (! (position >= 0.0)) // also catches NaN
-            return (float) table[0];
-        if (position >= 2049.0)
-            return (float) table[2049];
-        const auto index = (size_t) position;
-        const auto fraction = position - (double) index;
-        return (float) (table[index] + fraction * (table[index + 1] - table[index]));
+        return (float) interpolateTable (table.data(), positionOf ((double) x));
     }
+
+   #if defined (__SSE2__)
+    /** Two samples at a time, each exactly as the scalar reading gives it. */
+    __m128 asymmetricFromTable (const std::array<double, 2050>& table, __m128 twoSamples) noexcept
+    {
+        const auto x = DoublePair { _mm_cvtps_pd (twoSamples) };
+        return _mm_cvtpd_ps (interpolateTable (table.data(), positionOf (x)).lanes);
+    }
+   #endif
 }
 
 float asymmetricSaturation (float x) noexcept
@@ -55,7 +71,17 @@ float asymmetricSaturation (float x) noexcept
 void applyAsymmetricSaturation (float* samples, size_t numSamples) noexcept
 {
     const auto& table = asymmetricTable();
-    for (size_t i = 0; i < numSamples; ++i)
+    size_t i = 0;
+   #if defined (__SSE2__)
+    for (; i + 4 <= numSamples; i += 4)
+    {
+        const auto x = _mm_loadu_ps (samples + i);
+        const auto low = asymmetricFromTable (table, x);
+        const auto high = asymmetricFromTable (table, _mm_movehl_ps (x, x));
+        _mm_storeu_ps (samples + i, _mm_movelh_ps (low, high));
+    }
+   #endif
+    for (; i < numSamples; ++i)
         samples[i] = asymmetricFromTable (table, samples[i]);
 }
 

@@ -28,6 +28,7 @@ DrumVoice::DrumVoice (const Context& context)
     : SynthesiserVoiceBase (context, { { 104, 105, 114, 115 }, 4, numWorkChannels, isSound<DrumSound> }),
       settings (VoiceParameterAttachment (context.parameterState))
 {
+    writesWorkChannelsBeforeReading = true;
     setOneShot (amplitudeEnvelope, 0.002f, 0);
     setOneShot (pitchEnvelope, 0.002f, 1);
     addEnvelope (amplitudeEnvelope, EnvelopeRole::gate);
@@ -131,7 +132,9 @@ void DrumVoice::renderVoice (int startSample, int numSamples) noexcept
     renderGated (oscillator, amplitudeEnvelope, bodyBlock);
     oscillatorAmplifier.process (juce::dsp::ProcessContextReplacing<float> (bodyBlock));
 
+    // The impulse writes only while its pulse lasts.
     auto impulseBlock = workChannel (impulseChannel, startSample, numSamples);
+    impulseBlock.clear();
     impulse.amplitudeModulation = clickModulation.value;
     impulse.process (juce::dsp::ProcessContextReplacing<float> (impulseBlock));
 

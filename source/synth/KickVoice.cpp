@@ -30,6 +30,7 @@ KickVoice::KickVoice (const Context& context)
     : SynthesiserVoiceBase (context, { { 102, 103, 112, 113 }, 2, numWorkChannels, isSound<KickSound> }),
       settings (VoiceParameterAttachment (context.parameterState))
 {
+    writesWorkChannelsBeforeReading = true;
     setOneShot (amplitudeEnvelope, 0.0014f, 1);
     amplitudeEnvelope.parameters.hold.value = 0.044f;
     amplitudeEnvelope.parameters.amount.value = 0.9f;
@@ -141,7 +142,9 @@ void KickVoice::renderVoice (int startSample, int numSamples) noexcept
     auto noiseBlock = workChannel (noiseChannel, startSample, numSamples);
     noise.process (Replacing (noiseBlock));
 
+    // The impulse writes only while its pulse lasts.
     auto impulseBlock = workChannel (impulseChannel, startSample, numSamples);
+    impulseBlock.clear();
     impulse.process (Replacing (impulseBlock));
 
     // Click = cos ((p + 1) pi / 4) x noise + sin ((p + 1) pi / 4) x impulse.

@@ -30,6 +30,7 @@ SnareVoice::SnareVoice (const Context& context)
     : SynthesiserVoiceBase (context, { { 106, 107, 116, 117 }, 6, numWorkChannels, isSound<SnareSound> }),
       settings (VoiceParameterAttachment (context.parameterState))
 {
+    writesWorkChannelsBeforeReading = true;
     setOneShot (reverbEnvelope, 0.0004f, 1);
     setOneShot (noiseEnvelope, 0.0004f, 1);
     setOneShot (bodyEnvelope, 0.0008f, 1);

@@ -3,6 +3,7 @@
 #include "core/AudioParameterFloat.h"
 #include "core/RealtimeSafeValueBroadcaster.h"
 #include "dsp/DecibelsToGain.h"
+#include "dsp/Silence.h"
 #include "dsp/Waveshapers.h"
 
 #include <cmath>
@@ -90,27 +91,55 @@ void SynthesiserVoiceBase::renderNextBlock (juce::AudioBuffer<float>& outputBuff
     if (numSamples <= 0)
         return;
 
-    for (int channel = 0; channel < workBuffer.getNumChannels(); ++channel)
-        workBuffer.clear (channel, startSample, numSamples);
+    if (! writesWorkChannelsBeforeReading)
+        for (int channel = 0; channel < workBuffer.getNumChannels(); ++channel)
+            workBuffer.clear (channel, startSample, numSamples);
 
     renderVoice (startSample, numSamples);
-    applyOutputStage (startSample, numSamples);
 
-    const auto left = workBuffer.getReadPointer (layout.numWorkChannels - 2, startSample);
-    const auto right = workBuffer.getReadPointer (layout.numWorkChannels - 1, startSample);
     const auto outputChannels = outputBuffer.getNumChannels();
+    const auto hasDirectPair = outputChannels > layout.directOutputChannel + 1;
 
-    // Writing through getWritePointer flags the output as not clear.
-    if (outputChannels > 1)
+    const auto* mix = mixChannel (startSample);
+
+    if (orbo::dsp::isSilent (workChannel (layout.numWorkChannels - 2, startSample, numSamples)))
     {
-        juce::FloatVectorOperations::add (outputBuffer.getWritePointer (0, startSample), left, numSamples);
-        juce::FloatVectorOperations::add (outputBuffer.getWritePointer (1, startSample), right, numSamples);
+        // Silence: volume and pan gains are never negative, so the output stage would leave each
+        // zero as it is, sign included; the ramps still step as if they had been applied. Adding
+        // zeros leaves the main pair's values as they are.
+        outputAmplifier.advance ((size_t) numSamples, 2);
+
+        if (outputChannels > 1)
+        {
+            outputBuffer.getWritePointer (0, startSample); // flags the output as not clear
+            outputBuffer.getWritePointer (1, startSample);
+        }
+
+        if (hasDirectPair)
+        {
+            juce::FloatVectorOperations::copy (outputBuffer.getWritePointer (layout.directOutputChannel, startSample), mix, numSamples);
+            juce::FloatVectorOperations::copy (outputBuffer.getWritePointer (layout.directOutputChannel + 1, startSample), mix, numSamples);
+        }
     }
-
-    if (outputChannels > layout.directOutputChannel + 1)
+    else
     {
-        juce::FloatVectorOperations::copy (outputBuffer.getWritePointer (layout.directOutputChannel, startSample), left, numSamples);
-        juce::FloatVectorOperations::copy (outputBuffer.getWritePointer (layout.directOutputChannel + 1, startSample), right, numSamples);
+        applyOutputStage (startSample, numSamples);
+
+        const auto left = workBuffer.getReadPointer (layout.numWorkChannels - 2, startSample);
+        const auto right = workBuffer.getReadPointer (layout.numWorkChannels - 1, startSample);
+
+        // Writing through getWritePointer flags the output as not clear.
+        if (outputChannels > 1)
+        {
+            juce::FloatVectorOperations::add (outputBuffer.getWritePointer (0, startSample), left, numSamples);
+            juce::FloatVectorOperations::add (outputBuffer.getWritePointer (1, startSample), right, numSamples);
+        }
+
+        if (hasDirectPair)
+        {
+            juce::FloatVectorOperations::copy (outputBuffer.getWritePointer (layout.directOutputChannel, startSample), left, numSamples);
+            juce::FloatVectorOperations::copy (outputBuffer.getWritePointer (layout.directOutputChannel + 1, startSample), right, numSamples);
+        }
     }
 
     reportVisualisation (numSamples);

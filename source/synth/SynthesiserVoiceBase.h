@@ -28,11 +28,13 @@ class RealtimeSafeValueBroadcaster;
     and controller messages of any channel reach it, and renders in every sub-block whether a note
     plays or not: envelopes finish, modulation keeps being computed, a silent voice adds zeros.
 
-    A render call: clear the work buffer over the block; renderVoice() (parameter matrix,
+    A render call: clear the work buffer over the block (unless the voice writes every work
+    channel before it reads it); renderVoice() (parameter matrix,
     envelopes, modulators, routing matrix, then the modules, leaving the mono result in the
     second-to-last work channel); the output stage (volume and pan) into the last two work
     channels; add that pair to outputs 1-2 and copy it to the voice's direct pair when the output
-    has those channels; reportVisualisation(); end the note once nothing holds it.
+    has those channels (a mono result that is silent throughout only steps the output stage's
+    ramps and is itself the direct pair); reportVisualisation(); end the note once nothing holds it.
 
     A note-on restarts what the voice restarts (startSound()), opens its envelopes and reports the
     trigger level; a note-off closes them.
@@ -145,14 +147,19 @@ protected:
 
     /** A body oscillator gated by an envelope: while the envelope rested through the block the
         body is multiplied by 0 and its core restarts at the next note, so only its settings, ramps
-        and noise move on. */
+        and noise move on, and the block is cleared. */
     template <typename Oscillator>
     static void renderGated (Oscillator& oscillator, const EnvelopeGenerator& gate, juce::dsp::AudioBlock<float> block) noexcept
     {
         if (gate.restedThroughLastBlock() && ! oscillator.preShapeOutput.connected)
+        {
             oscillator.advanceSilently (block.getNumSamples());
+            block.clear();
+        }
         else
+        {
             oscillator.process (juce::dsp::ProcessContextReplacing<float> (block));
+        }
     }
 
     /** Gives every wired audio-rate source and destination of a matrix a new cleared buffer of
@@ -209,6 +216,9 @@ protected:
     juce::AudioBuffer<float> workBuffer;
     /** Volume and pan of the voice's stereo result. */
     Amplifier outputAmplifier;
+    /** Set by a voice whose renderVoice() writes every work channel it reads before reading it
+        (clearing what its modules leave unwritten): the work buffer is then not cleared first. */
+    bool writesWorkChannelsBeforeReading = false;
 
 private:
     /** True when the gate envelopes rest and no click holds the note. */

@@ -35,6 +35,28 @@ TEST (VASineWaveOscillatorCore, IsASaturatedAsymmetricSine)
     EXPECT_NEAR (core.valueAt (0.0), -0.0273, 1.0e-4);
 }
 
+TEST (VASineWaveOscillatorCore, ValuesOfARunMatchTheValuesOneByOneToTheBit)
+{
+    // Phases where the triangle's wraps and the sign of the sum change, the ends of the cycle,
+    // phases the core never gives (taken singly), and a sweep; in runs of every length up to 5.
+    vintor::VASineWaveOscillatorCore core;
+    std::vector<double> steps { 0.0, 1.0e-300, 0.0175, std::nextafter (0.0175, 0.0), std::nextafter (0.0175, 1.0), 0.2675,
+                                std::nextafter (0.2675, 0.0), 0.7675, std::nextafter (0.7675, 1.0), 0.5, std::nextafter (1.0, 0.0),
+                                1.0, 1.25, -0.25, 3.5, -0.0 };
+    for (int i = 0; i < 1000; ++i)
+        steps.push_back (std::fmod (i * 0.0137 + 0.001 * std::sin (i), 1.0));
+
+    for (size_t length = 1; length <= 5; ++length)
+    {
+        std::vector<float> values (steps.size());
+        for (size_t start = 0; start < steps.size(); start += length)
+            core.valuesOf (steps.data() + start, values.data() + start, std::min (length, steps.size() - start));
+
+        for (size_t i = 0; i < steps.size(); ++i)
+            ASSERT_EQ (values[i], (float) core.valueAt (steps[i])) << "phase " << steps[i] << ", runs of " << length;
+    }
+}
+
 /** Samples of a core at a frequency and 48 kHz. */
 template <typename Core>
 std::vector<float> render (Core& core, double frequency, int n)

@@ -192,4 +192,48 @@ TEST (VintorSynthesiser, RenderingInDoublePrecisionIsSilent)
         EXPECT_EQ (buffer.getMagnitude (channel, 0, buffer.getNumSamples()), 0.0);
 }
 
+TEST (VintorSynthesiser, VolumeAndPanChangedWhileAVoiceIsSilentRampAsWhileItSounds)
+{
+    // A silent voice skips its output stage; the stage's ramps must still move on. Two runs play
+    // the same two notes; one changes volume and pan while the first note sounds, the other once
+    // it has ended, both at a block boundary. The second note must sound the same in both.
+    struct Case { int note; const char* volume; const char* pan; int directPair; };
+    for (const auto& [note, volume, pan, directPair] : { Case { 36, "kickVolume", "kickPan", 2 }, Case { 38, "drumVolume", "drumPan", 4 },
+                                                         Case { 40, "snareVolume", "snarePan", 6 }, Case { 41, "cymbalVolume", "cymbalPan", 8 } })
+    {
+        constexpr int changeAt = 190 * SynthHarness::blockSize, silentFrom = changeAt - 1000, noteAt = changeAt + 1000, length = noteAt + 4096;
+        const std::vector<TimedMessage> notes { noteOn (0, note), noteOn (noteAt, note) };
+
+        std::array<juce::AudioBuffer<float>, 2> outputs;
+        for (const auto changeWhileSounding : { true, false })
+        {
+            SynthHarness harness;
+            const auto changeSample = changeWhileSounding ? SynthHarness::blockSize : changeAt;
+            auto first = harness.render (changeSample, notes);
+            harness.setParameter (volume, -9.0f);
+            harness.setParameter (pan, -0.6f);
+
+            std::vector<TimedMessage> rest;
+            for (const auto& timed : notes)
+                if (timed.samplePosition >= changeSample)
+                    rest.push_back ({ timed.samplePosition - changeSample, timed.message });
+            const auto second = harness.render (length - changeSample, rest);
+
+            auto& output = outputs[changeWhileSounding ? 0 : 1];
+            output.setSize (second.getNumChannels(), length);
+            for (int channel = 0; channel < output.getNumChannels(); ++channel)
+            {
+                output.copyFrom (channel, 0, first, channel, 0, changeSample);
+                output.copyFrom (channel, changeSample, second, channel, 0, length - changeSample);
+            }
+        }
+
+        ASSERT_EQ (peak (outputs[1], directPair, silentFrom, noteAt - silentFrom), 0.0f) << volume << ": the first note should have ended";
+        ASSERT_GT (peak (outputs[1], directPair, noteAt), 0.0f) << volume;
+        for (int channel = 0; channel < outputs[0].getNumChannels(); ++channel)
+            for (int i = noteAt; i < length; ++i)
+                ASSERT_EQ (outputs[1].getSample (channel, i), outputs[0].getSample (channel, i)) << volume << ": channel " << channel << ", sample " << i;
+    }
+}
+
 } // namespace orbo::vintor::test

@@ -200,8 +200,7 @@ private:
         {
             // About 4 / pi attempts per accepted one, in whole vectors of four.
             const auto attempts = std::min (Attempts::capacity, (count + count / 3 + 4) & ~size_t { 3 });
-            drawAttempts (batch, attempts);
-            auto accepted = testAttempts (batch, attempts);
+            auto accepted = drawAttempts (batch, attempts);
 
             auto used = attempts;
             if (accepted > count)
@@ -219,50 +218,14 @@ private:
         }
     }
 
-    /** 48271^(4 a + j + 1) in row j, column a: how far output j of attempt a lies from the
-        state before the batch. */
-    static constexpr std::array<std::array<std::uint32_t, Attempts::capacity>, 4> drawPowers()
-    {
-        std::array<std::array<std::uint32_t, Attempts::capacity>, 4> powers {};
-        std::uint64_t power = 1u;
-        for (size_t a = 0; a < Attempts::capacity; ++a)
-            for (size_t j = 0; j < 4; ++j)
-                powers[j][a] = (std::uint32_t) (power = power * Engine::multiplier % Engine::modulus);
-        return powers;
-    }
-
-    /** The engine outputs of the next `attempts` attempts, four each. Every attempt takes four
-        outputs, accepted or not, so a batch is known in advance: each output is the state before
-        the batch times a power of the multiplier, all of them independent. The engine itself is
-        not moved. */
-    void drawAttempts (Attempts& batch, size_t attempts) const noexcept
-    {
-        static constexpr auto powers = drawPowers();
-        const auto start = engine.state;
-
-        for (size_t j = 0; j < 4; ++j)
-            for (size_t a = 0; a < attempts; ++a)
-                batch.draws[j][a] = Engine::multiply (start, powers[j][a]);
-    }
-
-    /** u, v and s of each attempt, exactly as the polar method defines them, and its acceptance;
-        returns the number accepted. */
-    static size_t testAttempts (Attempts& batch, size_t attempts) noexcept
-    {
-        std::uint64_t accepted = 0;
-        for (size_t a = 0; a < attempts; ++a)
-        {
-            const auto u = 2.0 * uniformFrom (batch.draws[0][a], batch.draws[1][a]) - 1.0;
-            const auto v = 2.0 * uniformFrom (batch.draws[2][a], batch.draws[3][a]) - 1.0;
-            const auto s = u * u + v * v;
-            batch.u[a] = u;
-            batch.v[a] = v;
-            batch.s[a] = s;
-            batch.isAccepted[a] = isAccepted (s);
-            accepted += batch.isAccepted[a];
-        }
-        return (size_t) accepted;
-    }
+    /** The engine outputs of the next `attempts` attempts, four each, and each attempt's u, v and
+        s, exactly as the polar method defines them, and its acceptance; returns the number
+        accepted. Every attempt takes four outputs, accepted or not, so a batch is known in
+        advance: each output is the state before the batch times a power of the multiplier, all of
+        them independent. The engine itself is not moved. Built for wider vectors too, chosen
+        once at run time: the same integer and IEEE double operations in the same order give the
+        same bits on either. */
+    size_t drawAttempts (Attempts& batch, size_t attempts) const noexcept;
 
     Engine engine;
     double cachedValue = 0.0;
