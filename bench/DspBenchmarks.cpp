@@ -251,6 +251,45 @@ void filterModulePair (benchmark::State& state)
 }
 BENCHMARK (filterModulePair)->Arg (0)->Arg (1);
 
+/** The Cymbal's band-pass over a hit: the cutoff follows a decaying bend from above the upper
+    limit (clamped there for most of the hit, as in the whole kit) down into the range, so the
+    coefficients move every sample. Noise and modulation are made outside the timing. */
+void sweptBandPass (benchmark::State& state)
+{
+    constexpr int blocksPerHit = 24;
+    orbo::VAFilter filter;
+    filter.parameters.kind.value = orbo::VAFilter::stateVariable;
+    filter.parameters.output.value = orbo::dsp::FilterOutput::bandPass2;
+    filter.parameters.cutoff.value = 3000.0f;
+    filter.parameters.resonance.value = 0.3f;
+    filter.cutoffLimits = { 550.0f, 9000.0f };
+    filter.prepare ({ sampleRate, blockSize, 1 });
+    filter.updateParameters();
+    filter.parameters.resetSmoothing (sampleRate, filter.parameters.smoothingSeconds);
+
+    juce::AudioBuffer<float> bend (1, blockSize * blocksPerHit), noise (1, blockSize * blocksPerHit), buffer (1, blockSize);
+    orbo::dsp::noise::White white;
+    for (int i = 0; i < bend.getNumSamples(); ++i)
+    {
+        bend.setSample (0, i, std::exp (-(float) i / 5000.0f));
+        noise.setSample (0, i, (float) white.nextSample());
+    }
+
+    int hitBlock = 0;
+    for (auto _ : state)
+    {
+        const auto offset = blockSize * hitBlock;
+        hitBlock = (hitBlock + 1) % blocksPerHit;
+        buffer.copyFrom (0, 0, noise, 0, offset, blockSize);
+        filter.cutoffModulation = { true, juce::dsp::AudioBlock<float> (bend).getSubBlock ((size_t) offset, blockSize), 550.0f, 9000.0f };
+        filter.updateParameters();
+        filter.process (juce::dsp::AudioBlock<float> (buffer), false);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed (state.iterations() * blockSize);
+}
+BENCHMARK (sweptBandPass);
+
 /** The oversampler's way down: 2^stages x blockSize samples of noise into blockSize host samples
     per channel, the synthesis' own stage designs. Items are host samples of all channels. */
 void halfBandDownsampler (benchmark::State& state)

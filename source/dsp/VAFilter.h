@@ -103,6 +103,20 @@ private:
     template <typename Filter>
     void filterBlock (std::vector<std::unique_ptr<Filter>>& filters, juce::dsp::AudioBlock<float> block, const BlockPlan& plan) noexcept;
 
+    /** A linear kind's block with coefficients updated per sample: in runs, each run's
+        coefficients first, then the recursion over the run. */
+    template <typename Filter>
+    void filterWithMovingCoefficients (std::vector<std::unique_ptr<Filter>>& filters, juce::dsp::AudioBlock<float> block,
+                                       const BlockPlan& plan) noexcept;
+
+    /** One sample's settings: the ramps' next values, the modulations applied, within the limits. */
+    struct Settings
+    {
+        float cutoff, resonance, third;
+    };
+
+    Settings nextSettings (float cutoffModulationValue, float resonanceModulationValue, float depth) noexcept;
+
     /** 2^(cents / 1200) in single precision, remembering the last result. */
     float cutoffRatio (float cents) noexcept
     {
@@ -117,6 +131,7 @@ private:
     float lastCutoffCents = 0.0f;
     float lastCutoffRatio = 1.0f;
 
+    /** nextSettings() given to the first filter, whose coefficients the others copy. */
     template <typename Filter>
     void updateCoefficients (std::vector<std::unique_ptr<Filter>>& filters, float cutoffModulationValue,
                              float resonanceModulationValue, float depth) noexcept;
