@@ -134,12 +134,13 @@ public:
         phase = next;
     }
 
-    /** What nextSample() changes, without the sample: the phase step and the pulse width's
-        ramp step. */
-    void skipSample() noexcept
+    /** What n calls of nextSample() change, without the samples: the phase steps and the pulse
+        width's ramp steps. */
+    void skip (size_t n) noexcept
     {
-        advance();
-        parameters.pulseWidth.nextValue();
+        for (size_t i = 0; i < n; ++i)
+            advance();
+        parameters.pulseWidth.advance (n);
     }
 
     Parameters parameters;
