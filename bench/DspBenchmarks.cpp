@@ -3,10 +3,12 @@
 
 #include "dsp/EnvelopeGenerator.h"
 #include "dsp/HalfBandDownsampler.h"
+#include "dsp/LowFrequencyOscillator.h"
 #include "dsp/NoiseOscillator.h"
 #include "dsp/Oscillator.h"
 #include "dsp/SquareWaveOscillatorCore.h"
 #include "dsp/VAFilter.h"
+#include "dsp/Waveshapers.h"
 #include "synth/KickOscillatorCore.h"
 #include "synth/SynthOversampler.h"
 #include "synth/VASineWaveOscillatorCore.h"
@@ -42,6 +44,61 @@ BENCHMARK_TEMPLATE (oscillatorCore, SawCore);
 BENCHMARK_TEMPLATE (oscillatorCore, orbo::dsp::SquareWaveOscillatorCore);
 BENCHMARK_TEMPLATE (oscillatorCore, orbo::vintor::VASineWaveOscillatorCore);
 BENCHMARK_TEMPLATE (oscillatorCore, orbo::vintor::KickOscillatorCore);
+
+/** The values of a block of steps, the part of a shaped core that runs after its steps. */
+void vaSineValues (benchmark::State& state)
+{
+    orbo::vintor::VASineWaveOscillatorCore core;
+    double steps[blockSize];
+    for (int i = 0; i < blockSize; ++i)
+        steps[i] = std::fmod (i * 0.0123, 1.0);
+    float values[blockSize];
+    for (auto _ : state)
+    {
+        core.valuesOf (steps, values, blockSize);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed (state.iterations() * blockSize);
+}
+BENCHMARK (vaSineValues);
+
+/** The shape stage's saturation over a block driven well past its table's ends at times. */
+void asymmetricSaturation (benchmark::State& state)
+{
+    float input[blockSize], x[blockSize];
+    for (int i = 0; i < blockSize; ++i)
+        input[i] = 40.0f * std::sin ((float) i * 0.05f);
+    for (auto _ : state)
+    {
+        std::copy (input, input + blockSize, x);
+        orbo::dsp::waveshapers::applyAsymmetricSaturation (x, blockSize);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed (state.iterations() * blockSize);
+}
+BENCHMARK (asymmetricSaturation);
+
+/** The control oscillator writing its modulation, at a held frequency or under a frequency
+    modulation that moves every sample. */
+void lowFrequencyOscillator (benchmark::State& state)
+{
+    orbo::LowFrequencyOscillator<orbo::vintor::VASineWaveOscillatorCore> lfo;
+    lfo.prepare ({ sampleRate, blockSize, 1 });
+    lfo.parameters.frequency.value = 5.0f;
+    juce::AudioBuffer<float> out (1, blockSize), hz (1, blockSize);
+    for (int i = 0; i < blockSize; ++i)
+        hz.setSample (0, i, std::sin ((float) i * 0.01f));
+    lfo.output = { true, juce::dsp::AudioBlock<float> (out) };
+    if (state.range (0) != 0)
+        lfo.frequencyModulation = { true, juce::dsp::AudioBlock<float> (hz), 0.0f, 10.0f };
+    for (auto _ : state)
+    {
+        lfo.process (false, blockSize);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed (state.iterations() * blockSize);
+}
+BENCHMARK (lowFrequencyOscillator)->Arg (0)->Arg (1);
 
 /** The whole audio oscillator module: core, level, noise layer and shape stage. */
 template <typename Core>
@@ -87,6 +144,28 @@ void pitchModulatedOscillatorModule (benchmark::State& state)
 }
 BENCHMARK_TEMPLATE (pitchModulatedOscillatorModule, orbo::vintor::KickOscillatorCore);
 BENCHMARK_TEMPLATE (pitchModulatedOscillatorModule, orbo::dsp::SquareWaveOscillatorCore);
+
+/** The square module over the Cymbal's pitch range (550 Hz to 2 kHz, its second tone 1.25 times
+    higher), held or drifting every sample as the decay envelope pulls the second tone. */
+void squareModule (benchmark::State& state)
+{
+    orbo::Oscillator<orbo::dsp::SquareWaveOscillatorCore> oscillator;
+    oscillator.prepare ({ sampleRate, blockSize, 1 });
+    oscillator.parameters.frequency.value = (float) state.range (0);
+    oscillator.maximumFrequency = 2500.0f;
+    juce::AudioBuffer<float> buffer (1, blockSize), modulation (1, blockSize);
+    for (int i = 0; i < blockSize; ++i)
+        modulation.setSample (0, i, 0.01f * std::exp (-(float) i / 1000.0f));
+    oscillator.pitchModulation = { state.range (1) != 0, juce::dsp::AudioBlock<float> (modulation), -1200.0f, 1200.0f };
+    juce::dsp::AudioBlock<float> block (buffer);
+    for (auto _ : state)
+    {
+        oscillator.process (juce::dsp::ProcessContextReplacing<float> (block));
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed (state.iterations() * blockSize);
+}
+BENCHMARK (squareModule)->ArgNames ({ "hz", "drifting" })->ArgsProduct ({ { 550, 2000 }, { 0, 1 } });
 
 /** The filter module with one kind, steady settings (coefficients once per block) or with a
     per-sample cutoff modulation (coefficients every sample). */
@@ -171,6 +250,45 @@ void filterModulePair (benchmark::State& state)
     state.SetLabel (together ? "side by side" : "one after the other");
 }
 BENCHMARK (filterModulePair)->Arg (0)->Arg (1);
+
+/** The Cymbal's band-pass over a hit: the cutoff follows a decaying bend from above the upper
+    limit (clamped there for most of the hit, as in the whole kit) down into the range, so the
+    coefficients move every sample. Noise and modulation are made outside the timing. */
+void sweptBandPass (benchmark::State& state)
+{
+    constexpr int blocksPerHit = 24;
+    orbo::VAFilter filter;
+    filter.parameters.kind.value = orbo::VAFilter::stateVariable;
+    filter.parameters.output.value = orbo::dsp::FilterOutput::bandPass2;
+    filter.parameters.cutoff.value = 3000.0f;
+    filter.parameters.resonance.value = 0.3f;
+    filter.cutoffLimits = { 550.0f, 9000.0f };
+    filter.prepare ({ sampleRate, blockSize, 1 });
+    filter.updateParameters();
+    filter.parameters.resetSmoothing (sampleRate, filter.parameters.smoothingSeconds);
+
+    juce::AudioBuffer<float> bend (1, blockSize * blocksPerHit), noise (1, blockSize * blocksPerHit), buffer (1, blockSize);
+    orbo::dsp::noise::White white;
+    for (int i = 0; i < bend.getNumSamples(); ++i)
+    {
+        bend.setSample (0, i, std::exp (-(float) i / 5000.0f));
+        noise.setSample (0, i, (float) white.nextSample());
+    }
+
+    int hitBlock = 0;
+    for (auto _ : state)
+    {
+        const auto offset = blockSize * hitBlock;
+        hitBlock = (hitBlock + 1) % blocksPerHit;
+        buffer.copyFrom (0, 0, noise, 0, offset, blockSize);
+        filter.cutoffModulation = { true, juce::dsp::AudioBlock<float> (bend).getSubBlock ((size_t) offset, blockSize), 550.0f, 9000.0f };
+        filter.updateParameters();
+        filter.process (juce::dsp::AudioBlock<float> (buffer), false);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed (state.iterations() * blockSize);
+}
+BENCHMARK (sweptBandPass);
 
 /** The oversampler's way down: 2^stages x blockSize samples of noise into blockSize host samples
     per channel, the synthesis' own stage designs. Items are host samples of all channels. */

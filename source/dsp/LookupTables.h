@@ -1,12 +1,16 @@
 #pragma once
 
+#include "dsp/DoublePair.h"
+
 #include <juce_dsp/juce_dsp.h>
 
+#include <array>
 #include <cmath>
+#include <utility>
 
 // Precomputed sine and cosine tables, so that per-sample loops read a table instead of calling
 // the library functions. Built during static initialisation, read-only afterwards: any thread may
-// read them without a lock. Every reader uses the clamped lookup (linear interpolation).
+// read them without a lock. Every reader uses a clamped lookup (linear interpolation).
 
 namespace orbo::dsp::waves::detail
 {
@@ -14,9 +18,101 @@ constexpr double twoPi = 6.283185307179586;
 
 inline double sineWave (double cycles) { return std::sin (twoPi * cycles); }
 
-/** sin (2 pi x) over one cycle, x in 0..1. */
-inline const juce::dsp::LookupTableTransform<double> sineLookup { sineWave, 0.0, 1.0, 4096 };
 } // namespace orbo::dsp::waves::detail
+
+namespace orbo::dsp
+{
+/** x held within 0 .. upper, a NaN at 0: of one value or of a pair of them. */
+inline double heldWithin (double x, double upper) noexcept { return x > 0.0 ? (x < upper ? x : upper) : 0.0; }
+
+#if defined (__SSE2__)
+inline DoublePair heldWithin (DoublePair x, double upper) noexcept
+{
+    // maxpd gives its second operand for a NaN lane
+    return { _mm_min_pd (_mm_max_pd (x.lanes, _mm_setzero_pd()), _mm_set1_pd (upper)) };
+}
+#endif
+
+/** Table positions split into a whole index and its value as a double: of one position, or of a
+    pair of them (positions from 0 up to the table's last entry). */
+inline std::pair<size_t, double> splitPosition (double position) noexcept
+{
+    const auto index = (size_t) position;
+    return { index, (double) index };
+}
+
+/** A table's entries at an index and the next. */
+inline std::pair<double, double> entriesAt (const double* table, size_t index) noexcept
+{
+    return { table[index], table[index + 1] };
+}
+
+#if defined (__SSE2__)
+struct PairPosition
+{
+    __m128i indices;
+    DoublePair whole;
+};
+
+inline PairPosition splitPosition (DoublePair position) noexcept
+{
+    const auto indices = _mm_cvttpd_epi32 (position.lanes);
+    return { indices, DoublePair { _mm_cvtepi32_pd (indices) } };
+}
+
+inline std::pair<DoublePair, DoublePair> entriesAt (const double* table, __m128i indices) noexcept
+{
+    // Each lane's two entries lie side by side in the table.
+    const auto atFirst = _mm_loadu_pd (table + _mm_cvtsi128_si32 (indices));
+    const auto atSecond = _mm_loadu_pd (table + _mm_cvtsi128_si32 (_mm_shuffle_epi32 (indices, 1)));
+    return { DoublePair { _mm_unpacklo_pd (atFirst, atSecond) }, DoublePair { _mm_unpackhi_pd (atFirst, atSecond) } };
+}
+#endif
+
+/** Linear interpolation in a table at a position (or a pair of them) within it: e + f (e' - e)
+    for the entries e, e' around it and its fraction f. */
+template <typename Value>
+forcedinline Value interpolateTable (const double* table, Value position) noexcept
+{
+    const auto [index, whole] = splitPosition (position);
+    const auto [first, next] = entriesAt (table, index);
+    return first + (position - whole) * (next - first);
+}
+
+/** sin (2 pi x) over one cycle, x in 0..1 (held there), read by linear interpolation between 4096
+    points: the points and the reading of a juce::dsp::LookupTableTransform over 0..1, with its
+    entries at hand so that two phases can be read at once. A NaN reads the value at 0. */
+class SineCycleTable
+{
+public:
+    static constexpr size_t numPoints = 4096;
+
+    SineCycleTable()
+    {
+        for (size_t i = 0; i < numPoints; ++i)
+            entries[i] = waves::detail::sineWave (juce::jlimit (0.0, 1.0, juce::jmap ((double) i, 0.0, (double) (numPoints - 1), 0.0, 1.0)));
+        entries[numPoints] = entries[numPoints - 1]; // a guard for the reading at 1
+    }
+
+    template <typename Value>
+    forcedinline Value operator() (Value x) const noexcept
+    {
+        return interpolateTable (entries.data(), scaler * heldWithin (x, 1.0) + offset);
+    }
+
+private:
+    static constexpr double scaler = (double) (numPoints - 1) / (1.0 - 0.0);
+    static constexpr double offset = -0.0 * scaler;
+
+    std::array<double, numPoints + 1> entries {};
+};
+
+namespace waves::detail
+{
+    /** sin (2 pi x) over one cycle. */
+    inline const SineCycleTable sineCycle;
+} // namespace waves::detail
+} // namespace orbo::dsp
 
 namespace orbo::dsp::detail
 {

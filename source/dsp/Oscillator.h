@@ -139,7 +139,16 @@ public:
         jassert (! preShapeOutput.connected);
 
         updateSettings();
-        runCore (n, 0, [this] (size_t) { core.skipSample(); });
+        // A held frequency is set once: the phase then takes n steps of one increment.
+        if (holdsFrequency (0, n))
+        {
+            runCore (1, 0, [] (size_t) {});
+            core.skip (n);
+        }
+        else
+        {
+            runCore (n, 0, [this] (size_t) { core.skip (1); });
+        }
         parameters.level.advance (n);
     }
 
@@ -188,8 +197,7 @@ private:
         // A frequency that holds over the block is set once and the core runs on alone: setting it
         // again would give the core the increment it has (the Kick core's own change of speed
         // included, which keeps to the same quotient).
-        if (n > 0 && (! frequencyModulation.connected || frequencyModulation.isConstant (offset, n))
-            && (! pitchModulation.connected || pitchModulation.isConstant (offset, n)))
+        if (holdsFrequency (offset, n))
         {
             runCore (1, offset, [] (size_t) {});
             if constexpr (hasShapeStage)
@@ -213,12 +221,15 @@ private:
         runCore (n, offset, [this, &steps] (size_t i) { steps[i % runLength] = core.step(); },
                  [this, destination, &steps] (size_t first, size_t length)
                  {
-                     if constexpr (hasShapeStage)
-                         core.valuesOf (steps, destination + first, length);
-                     else
-                         for (size_t k = 0; k < length; ++k)
-                             destination[first + k] = (float) core.valueOf (steps[k]);
+                     core.valuesOf (steps, destination + first, length);
                  });
+    }
+
+    /** Whether samples offset .. offset + n - 1 (at least one) share one frequency. */
+    bool holdsFrequency (size_t offset, size_t n) const noexcept
+    {
+        return n > 0 && (! frequencyModulation.connected || frequencyModulation.isConstant (offset, n))
+               && (! pitchModulation.connected || pitchModulation.isConstant (offset, n));
     }
 
     /** The per-sample frequency of renderCore(): sets it and hands each sample i to `step`, and

@@ -10,8 +10,8 @@ namespace orbo::dsp
 {
 namespace
 {
-    constexpr int residualSize = 4096;
-    constexpr int halfSize = residualSize / 2;
+    constexpr int residualSize = SawWaveOscillatorCore::residualSize;
+    constexpr int halfSize = SawWaveOscillatorCore::halfSize;
     using Residual = std::array<double, residualSize>;
 
     /** Builds a residual from the first half of a band-limited step that rises from 0 at

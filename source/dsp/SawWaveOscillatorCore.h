@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/DoublePair.h"
 #include "dsp/OscillatorCore.h"
 
 namespace orbo::dsp
@@ -36,10 +37,35 @@ public:
     static Correction correctionFor (double sampleRate, double frequency, double cyclesPerSample) noexcept;
     static forcedinline double computeSample (double phase, const Correction& correction) noexcept;
 
+    /** computeSample() for one phase (Lanes = double, one table) or for two (DoublePair, a
+        TablePair, phases in [0, 1]): the same operations in the same order. */
+    template <typename Lanes, typename Tables>
+    static forcedinline Lanes sawAt (Lanes phase, Lanes span, const Tables& tables) noexcept;
+
+   #if defined (__SSE2__)
+    /** The residual tables of two lanes. */
+    struct TablePair
+    {
+        const double* first;
+        const double* second;
+    };
+   #endif
+
     /** 4096 entries each: 0 .. 2047 approach the jump (0 up to about +1), 2048 .. 4095 follow it
         (about -1 back up to 0), entry 4095 - i = -entry i. */
     static const double* narrowResidual() noexcept;
     static const double* wideResidual() noexcept;
+
+    static constexpr int residualSize = 4096;
+    static constexpr int halfSize = residualSize / 2;
+
+private:
+    /** -table[position] where the correction applies, the position truncated in single
+        precision; 0 elsewhere and for a position below 0 or past the table's end. */
+    static forcedinline double negatedResidual (const double* table, double position, bool applies) noexcept;
+   #if defined (__SSE2__)
+    static forcedinline DoublePair negatedResidual (const TablePair& tables, DoublePair position, DoublePair applies) noexcept;
+   #endif
 };
 
 namespace detail
@@ -68,29 +94,51 @@ inline double SawWaveOscillatorCore::computeSample (double phase, double sampleR
 
 forcedinline double SawWaveOscillatorCore::computeSample (double phase, const Correction& c) noexcept
 {
-    constexpr int residualSize = 4096;
-    constexpr int halfSize = residualSize / 2;
+    return sawAt (phase, c.span, c.table);
+}
 
-    const auto d = wrapPhase (phase + 0.5);
-    const auto* table = c.table;
-    const auto span = c.span;
+forcedinline double SawWaveOscillatorCore::negatedResidual (const double* table, double position, bool applies) noexcept
+{
+    if (applies && position >= 0.0)
+        if (const auto index = (int) (float) position; index <= residualSize - 1)
+            return -table[index];
+    return 0.0;
+}
 
-    // -table[position], truncated in single precision; none below 0 or past the table's end.
-    const auto residualAt = [table] (double position)
+#if defined (__SSE2__)
+forcedinline DoublePair SawWaveOscillatorCore::negatedResidual (const TablePair& tables, DoublePair position, DoublePair applies) noexcept
+{
+    // Truncated in single precision as one lane would be. Where the correction applies the
+    // position lies below 4095.5 (its fraction of the span is below 1), so only a position below
+    // 0 can fall outside the table; a lane that is masked out reads entry 0.
+    const auto valid = applies & (position >= DoublePair (0.0));
+    const auto index = _mm_and_si128 (_mm_cvttps_epi32 (_mm_cvtpd_ps (position.lanes)),
+                                      _mm_shuffle_epi32 (_mm_castpd_si128 (valid.lanes), _MM_SHUFFLE (2, 0, 2, 0)));
+    const auto first = (uint32_t) _mm_cvtsi128_si32 (index), second = (uint32_t) _mm_cvtsi128_si32 (_mm_srli_si128 (index, 4));
+    const auto entries = _mm_loadh_pd (_mm_load_sd (tables.first + first), tables.second + second);
+    return { _mm_and_pd (_mm_xor_pd (entries, _mm_set1_pd (-0.0)), valid.lanes) };
+}
+#endif
+
+template <typename Lanes, typename Tables>
+forcedinline Lanes SawWaveOscillatorCore::sawAt (Lanes phase, Lanes span, const Tables& tables) noexcept
+{
+    const auto d = wrapWithinOneCycle (phase + Lanes (0.5));
+
+    // Within span of the jump: before it (which wins where the two sides overlap) or after it.
+    const auto before = d > Lanes (1.0) - span;
+    const auto applies = before | (d < span);
+
+    auto correction = Lanes (0.0);
+    if (anyOf (applies))
     {
-        if (position >= 0.0)
-            if (const auto index = (int) (float) position; index <= residualSize - 1)
-                return -table[index];
-        return 0.0;
-    };
+        const auto fraction = select (before, d - Lanes (1.0), d) / span;
+        const auto position = select (before, (fraction + Lanes (1.0)) * Lanes (halfSize - 1),
+                                      fraction * Lanes (halfSize - 1) + Lanes (halfSize));
+        correction = negatedResidual (tables, position, applies);
+    }
 
-    auto correction = 0.0;
-    if (d > 1.0 - span)
-        correction = residualAt (((d - 1.0) / span + 1.0) * (halfSize - 1));
-    else if (d < span)
-        correction = residualAt (d / span * (halfSize - 1) + halfSize);
-
-    return (2.0 * d - 1.0 + correction) * 0.97;
+    return (Lanes (2.0) * d - Lanes (1.0) + correction) * Lanes (0.97);
 }
 
 } // namespace orbo::dsp

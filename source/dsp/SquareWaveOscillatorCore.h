@@ -4,6 +4,8 @@
 #include "dsp/SawWaveOscillatorCore.h"
 #include "dsp/SmoothedParameter.h"
 
+#include <type_traits>
+
 namespace orbo::dsp
 {
 
@@ -59,11 +61,33 @@ public:
     }
 
     /** The pulse of a step; depends on nothing else, so steps may be evaluated in any order. */
-    static forcedinline double valueOf (const Step& s) noexcept { return pulseAt (s.phase, s.width, s.correction); }
+    static forcedinline double valueOf (const Step& s) noexcept { return pulseAt (s.phase, s.width, s.correction.span, s.correction.table); }
+
+    /** The values of n steps into destination, two at a time where the platform has SSE2. */
+    template <typename Sample>
+    static forcedinline void valuesOf (const Step* steps, Sample* destination, size_t n) noexcept
+    {
+        size_t i = 0;
+       #if defined (__SSE2__)
+        for (; i + 2 <= n; i += 2)
+        {
+            const auto& a = steps[i];
+            const auto& b = steps[i + 1];
+            const auto p = DoublePair::of (a.phase, b.phase), w = DoublePair::of (a.width, b.width);
+            if (allOf (inCycle (p) & widthInRange (w)))
+                store (destination + i, pulseAt (p, w, DoublePair::of (a.correction.span, b.correction.span),
+                                                 TablePair { a.correction.table, b.correction.table }));
+            else
+                destination[i] = (Sample) valueOf (a), destination[i + 1] = (Sample) valueOf (b);
+        }
+       #endif
+        for (; i < n; ++i)
+            destination[i] = (Sample) valueOf (steps[i]);
+    }
 
     /** n samples at the frequency set before: nextSample() is a block of one. Per sample a
         step() and its value; once the width holds, width and correction are read once for the
-        rest of the block. */
+        rest of the block, and two samples' phases are stepped before both are evaluated. */
     template <typename Sample>
     forcedinline void render (Sample* destination, size_t n) noexcept
     {
@@ -79,35 +103,84 @@ public:
         const auto c = correction;
         const auto increment = phaseIncrement;
         auto next = phase;
-        for (; i < n; ++i)
+
+        const auto single = [&]
         {
             const auto p = next;
             next = wrapPhase (p + increment);
-            destination[i] = (Sample) pulseAt (p, w, c);
+            destination[i] = (Sample) pulseAt (p, w, c.span, c.table);
+        };
+
+       #if defined (__SSE2__)
+        if (allOf (widthInRange (DoublePair (w))))
+        {
+            // Every phase after the first is wrapped; the first may have been set from outside.
+            if (i < n && ! allOf (inCycle (DoublePair (next))))
+                single(), ++i;
+
+            const auto widths = DoublePair (w), spans = DoublePair (c.span);
+            const auto tables = TablePair { c.table, c.table };
+            for (; i + 2 <= n; i += 2)
+            {
+                const auto p = next;
+                const auto q = wrapPhase (p + increment);
+                next = wrapPhase (q + increment);
+                store (destination + i, pulseAt (DoublePair::of (p, q), widths, spans, tables));
+            }
         }
+       #endif
+        for (; i < n; ++i)
+            single();
         phase = next;
     }
 
-    /** What nextSample() changes, without the sample: the phase step and the pulse width's
-        ramp step. */
-    void skipSample() noexcept
+    /** What n calls of nextSample() change, without the samples: the phase steps and the pulse
+        width's ramp steps. */
+    void skip (size_t n) noexcept
     {
-        advance();
-        parameters.pulseWidth.nextValue();
+        for (size_t i = 0; i < n; ++i)
+            advance();
+        parameters.pulseWidth.advance (n);
     }
 
     Parameters parameters;
 
 private:
-    /** (saw (p) - saw (p + w)) / 2, normalised by m = max (w, 1 - w). */
-    static forcedinline double pulseAt (double p, double w, const Correction& c) noexcept
+    /** (saw (p) - saw (p + w)) / 2, normalised by m = max (w, 1 - w), for one sample (Lanes =
+        double) or two (DoublePair, phases in [0, 1) and widths in [0, 1]: p + w then lies in
+        [0, 2], and the one value that the pair wraps otherwise than wrapPhase(), 2 to 1 instead
+        of 0, gives the same saw). */
+    template <typename Lanes, typename Tables>
+    static forcedinline Lanes pulseAt (Lanes p, Lanes w, Lanes span, const Tables& tables) noexcept
     {
-        const auto q = wrapPhase (p + w);
-        const auto m = w < 0.5 ? 1.0 - w : w;
-        const auto difference = 0.5 * computeSample (p, c) - 0.5 * computeSample (q, c);
+        const auto q = wrapWithinOneCycle (p + w);
+        const auto m = select (w < Lanes (0.5), Lanes (1.0) - w, w);
+        const auto difference = Lanes (0.5) * sawAt (p, span, tables) - Lanes (0.5) * sawAt (q, span, tables);
         // m is at least 0.5: dividing by 0.5 is exactly doubling, the square wave's common case.
-        return m == 0.5 ? difference * 2.0 : difference / m;
+        const auto byHalf = m == Lanes (0.5);
+        return allOf (byHalf) ? difference * Lanes (2.0) : select (byHalf, difference * Lanes (2.0), difference / m);
     }
+
+   #if defined (__SSE2__)
+    static forcedinline DoublePair inCycle (DoublePair p) noexcept { return (p >= DoublePair (0.0)) & (p < DoublePair (1.0)); }
+    static forcedinline DoublePair widthInRange (DoublePair w) noexcept { return (w >= DoublePair (0.0)) & (DoublePair (1.0) >= w); }
+   #endif
+
+   #if defined (__SSE2__)
+    template <typename Sample>
+    static forcedinline void store (Sample* destination, DoublePair values) noexcept
+    {
+        if constexpr (std::is_same_v<Sample, float>)
+        {
+            values.storeAsFloats (destination);
+        }
+        else
+        {
+            destination[0] = (Sample) values.first();
+            destination[1] = (Sample) values.second();
+        }
+    }
+   #endif
 
     forcedinline void updateCorrection() noexcept
     {

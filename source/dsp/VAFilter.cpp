@@ -30,15 +30,9 @@ namespace
             filter->prepare (sampleRate);
     }
 
-    /** The selected response of one step of a filter. */
+    /** The linear kinds: they run whole blocks through their recursion and can rest. */
     template <typename Filter>
-    double selectedResponse (Filter& filter, double x, int index) noexcept
-    {
-        if constexpr (std::is_same_v<Filter, dsp::va::VAFirstOrderFilter> || std::is_same_v<Filter, dsp::va::VAStateVariableFilter>)
-            return filter.processResponse (x, index);
-        else
-            return filter.process (x)[index];
-    }
+    constexpr bool isLinear = std::is_same_v<Filter, dsp::va::VAFirstOrderFilter> || std::is_same_v<Filter, dsp::va::VAStateVariableFilter>;
 
     /** True when every channel's filter holds zero states and gets only zeros: a linear filter
         then gives zeros and stays at rest. Only the first-order and state-variable kinds; the
@@ -47,7 +41,7 @@ namespace
     bool restsThroughSilence (const std::vector<std::unique_ptr<Filter>>& filters, const juce::dsp::AudioBlock<float>& block,
                               size_t channels) noexcept
     {
-        if constexpr (std::is_same_v<Filter, dsp::va::VAFirstOrderFilter> || std::is_same_v<Filter, dsp::va::VAStateVariableFilter>)
+        if constexpr (isLinear<Filter>)
         {
             for (size_t channel = 0; channel < channels; ++channel)
                 if (! filters[channel]->isAtRest())
@@ -120,29 +114,64 @@ void VAFilter::process (juce::dsp::AudioBlock<float> block, bool bypassed) noexc
     }
 }
 
-template <typename Filter>
-void VAFilter::updateCoefficients (std::vector<std::unique_ptr<Filter>>& filters, float m1, float m2, float depth) noexcept
+VAFilter::CutoffBounds VAFilter::cutoffBoundsOfBlock() const noexcept
+{
+    const auto& p = parameters;
+    const auto minimum = cutoffLimits.minimum, maximum = cutoffLimits.maximum;
+    const auto base = (double) p.cutoff.smoother.getTargetValue(); // what each step gives while it does not glide
+    CutoffBounds bounds;
+    if (p.cutoff.isRamping() || ! (base > 0.0 && std::isfinite (base) && minimum <= maximum))
+        return bounds;
+
+    // Half a cent (a factor of 1.0003) lies far beyond the rounding of the division by 1200, of
+    // exp2f and of the product with the cutoff: past it, limit / cutoff is surely crossed.
+    constexpr double margin = 0.5;
+    const auto centsTo = [base] (float limit) { return 1200.0 * std::log2 ((double) limit / base); };
+    if (minimum > 0.0f)
+        bounds.lowerCents = (float) (centsTo (minimum) - margin);
+    if (maximum > 0.0f && std::isfinite (maximum))
+        bounds.upperCents = (float) (centsTo (maximum) + margin);
+    return bounds;
+}
+
+forcedinline VAFilter::Settings VAFilter::nextSettings (float m1, float m2, float depth, CutoffBounds bounds) noexcept
 {
     auto& p = parameters;
 
     // cutoff x 2^(m1 depth / 1200), within the limits
     auto cutoff = p.cutoff.nextValue();
-    if (const auto cents = m1 * depth; ! approximatelyEqual (cents, 0.0f))
-        cutoff *= cutoffRatio (cents);
-    cutoff = juce::jlimit (cutoffLimits.minimum, cutoffLimits.maximum, cutoff);
+    if (const auto cents = m1 * depth; cents >= bounds.upperCents)
+    {
+        cutoff = cutoffLimits.maximum;
+    }
+    else if (cents <= bounds.lowerCents)
+    {
+        cutoff = cutoffLimits.minimum;
+    }
+    else
+    {
+        if (! approximatelyEqual (cents, 0.0f))
+            cutoff *= cutoffRatio (cents);
+        cutoff = juce::jlimit (cutoffLimits.minimum, cutoffLimits.maximum, cutoff);
+    }
 
     const auto resonance = juce::jlimit (resonanceModulation.minimum, resonanceModulation.maximum, p.resonance.nextValue() + m2);
-    const auto third = p.third.nextValue();
+    return { cutoff, resonance, p.third.nextValue() };
+}
 
+template <typename Filter>
+void VAFilter::updateCoefficients (std::vector<std::unique_ptr<Filter>>& filters, float m1, float m2, float depth) noexcept
+{
+    const auto settings = nextSettings (m1, m2, depth, CutoffBounds());
     auto& first = *filters.front();
-    first.setCutoff (cutoff, resonance, third);
+    first.setCutoff (settings.cutoff, settings.resonance, settings.third);
 
     for (size_t i = 1; i < filters.size(); ++i)
         copyCoefficients (first, *filters[i]);
 
-    if constexpr (std::is_same_v<Filter, dsp::va::VAKorg35Filter> || std::is_same_v<Filter, dsp::va::VAMoogFilter>)
+    if constexpr (! isLinear<Filter>)
         for (auto& filter : filters)
-            filter->setNonLinear (p.saturation.current);
+            filter->setNonLinear (parameters.saturation.current);
 }
 
 template <typename Filter>
@@ -200,44 +229,82 @@ void VAFilter::filterBlock (std::vector<std::unique_ptr<Filter>>& filters, juce:
     const auto n = block.getNumSamples();
     const auto channels = plan.channels;
 
-    const auto filterOrClear = [&] (size_t i)
+    if constexpr (isLinear<Filter>)
     {
-        for (size_t channel = 0; channel < channels; ++channel)
-        {
-            auto& x = block.getChannelPointer (channel)[i];
-            x = plan.silentAtRest ? 0.0f : (float) selectedResponse (*filters[channel], (double) x, plan.response);
-        }
-    };
-
-    if (plan.steady)
-    {
-        if (plan.silentAtRest)
-        {
+        if (! plan.steady)
+            filterWithMovingCoefficients (filters, block, plan);
+        else if (plan.silentAtRest)
             block.getSubsetChannelBlock (0, channels).clear();
-        }
-        else if constexpr (std::is_same_v<Filter, dsp::va::VAFirstOrderFilter> || std::is_same_v<Filter, dsp::va::VAStateVariableFilter>)
-        {
+        else
             for (size_t channel = 0; channel < channels; ++channel)
                 filters[channel]->processResponses (block.getChannelPointer (channel), n, plan.response);
-        }
-        else
-        {
-            for (size_t i = 0; i < n; ++i)
-                filterOrClear (i);
-        }
     }
     else
     {
         for (size_t i = 0; i < n; ++i)
         {
-            updateCoefficients (filters, cutoffModulation.connected ? cutoffModulation[i] : 0.0f,
-                                resonanceModulation.connected ? resonanceModulation[i] : 0.0f, plan.depth);
-            filterOrClear (i);
+            if (! plan.steady)
+                updateCoefficients (filters, cutoffModulation.connected ? cutoffModulation[i] : 0.0f,
+                                    resonanceModulation.connected ? resonanceModulation[i] : 0.0f, plan.depth);
+
+            for (size_t channel = 0; channel < channels; ++channel)
+            {
+                auto& x = block.getChannelPointer (channel)[i];
+                x = (float) filters[channel]->process ((double) x)[plan.response];
+            }
         }
     }
 
     for (auto& filter : filters)
         filter->snapToZero();
+}
+
+template <typename Filter>
+void VAFilter::filterWithMovingCoefficients (std::vector<std::unique_ptr<Filter>>& filters, juce::dsp::AudioBlock<float> block,
+                                             const BlockPlan& plan) noexcept
+{
+    // The settings of a run of samples (ramps, modulations, the exponential of the cutoff's)
+    // depend on nothing the filter does: they are made first, in a loop of their own. The
+    // coefficient updates follow one per step of the recursion, which does not wait for them.
+    constexpr size_t runLength = 32;
+    std::array<Settings, runLength> settings;
+    std::array<typename Filter::Coefficients, runLength> run;
+    auto& first = *filters.front();
+    const auto withSigma = plan.response == dsp::FilterOutput::matchedLowPass2;
+    const auto n = block.getNumSamples();
+    const auto* m1 = cutoffModulation.connected ? cutoffModulation.block.getChannelPointer (0) : nullptr;
+    const auto* m2 = resonanceModulation.connected ? resonanceModulation.block.getChannelPointer (0) : nullptr;
+    const auto bounds = cutoffBoundsOfBlock();
+
+    for (size_t start = 0; start < n; start += runLength)
+    {
+        const auto length = std::min (runLength, n - start);
+        for (size_t i = 0; i < length; ++i)
+            settings[i] = nextSettings (m1 != nullptr ? m1[start + i] : 0.0f, m2 != nullptr ? m2[start + i] : 0.0f, plan.depth, bounds);
+
+        const auto coefficientsAt = [&] (size_t i) -> const auto&
+        {
+            first.setCutoff (settings[i].cutoff, settings[i].resonance, settings[i].third);
+            return run[i] = first.coefficients (withSigma);
+        };
+
+        if (plan.silentAtRest || plan.channels == 0)
+        {
+            for (size_t i = 0; i < length; ++i)
+                coefficientsAt (i);
+            for (size_t channel = 0; channel < plan.channels; ++channel)
+                std::fill_n (block.getChannelPointer (channel) + start, length, 0.0f);
+            continue;
+        }
+
+        first.processResponses (block.getChannelPointer (0) + start, length, plan.response, coefficientsAt);
+        for (size_t channel = 1; channel < plan.channels; ++channel)
+            filters[channel]->processResponses (block.getChannelPointer (channel) + start, length, plan.response,
+                                                [&run] (size_t i) -> const auto& { return run[i]; });
+    }
+
+    for (size_t i = 1; i < filters.size(); ++i)
+        copyCoefficients (first, *filters[i]);
 }
 
 void VAFilter::processTogether (VAFilter& first, juce::dsp::AudioBlock<float> firstBlock,

@@ -12,6 +12,7 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -103,6 +104,31 @@ private:
     template <typename Filter>
     void filterBlock (std::vector<std::unique_ptr<Filter>>& filters, juce::dsp::AudioBlock<float> block, const BlockPlan& plan) noexcept;
 
+    /** A linear kind's block with coefficients updated per sample: in runs, each run's
+        coefficients first, then the recursion over the run. */
+    template <typename Filter>
+    void filterWithMovingCoefficients (std::vector<std::unique_ptr<Filter>>& filters, juce::dsp::AudioBlock<float> block,
+                                       const BlockPlan& plan) noexcept;
+
+    /** One sample's settings: the ramps' next values, the modulations applied, within the limits. */
+    struct Settings
+    {
+        float cutoff, resonance, third;
+    };
+
+    /** The cutoff modulations (in cents) at and beyond which the cutoff surely lands on a limit. */
+    struct CutoffBounds
+    {
+        float lowerCents = -std::numeric_limits<float>::infinity();
+        float upperCents = std::numeric_limits<float>::infinity();
+    };
+
+    /** The bounds for a block in which the cutoff does not glide; none while it glides. */
+    CutoffBounds cutoffBoundsOfBlock() const noexcept;
+
+    /** Beyond `bounds` the cutoff is its limit without its exponential being computed. */
+    Settings nextSettings (float cutoffModulationValue, float resonanceModulationValue, float depth, CutoffBounds bounds) noexcept;
+
     /** 2^(cents / 1200) in single precision, remembering the last result. */
     float cutoffRatio (float cents) noexcept
     {
@@ -117,6 +143,7 @@ private:
     float lastCutoffCents = 0.0f;
     float lastCutoffRatio = 1.0f;
 
+    /** nextSettings() given to the first filter, whose coefficients the others copy. */
     template <typename Filter>
     void updateCoefficients (std::vector<std::unique_ptr<Filter>>& filters, float cutoffModulationValue,
                              float resonanceModulationValue, float depth) noexcept;

@@ -1,6 +1,6 @@
 #include "dsp/Waveshapers.h"
 
-#include "dsp/DoublePair.h"
+#include "dsp/LookupTables.h"
 
 #include <juce_core/juce_core.h>
 
@@ -39,76 +39,26 @@ namespace
         return table;
     }
 
-    /** A table position held within 0 .. 2048: below 0 (or NaN) it reads the first entry; from
-        2048 on it reads the guard entries, which are equal, so the reading is the same as at 2049
-        and above. */
-    double withinTable (double position) noexcept
+    /** The table position of x, 32 x + 1024, held within 0 .. 2048: below 0 (or NaN) it reads
+        the first entry; from 2048 on it reads the guard entries, which are equal, so the reading
+        is the same as at 2049 and above. */
+    template <typename Value>
+    Value positionOf (Value x) noexcept
     {
-        const auto above = position > 0.0 ? position : 0.0; // NaN too goes to 0
-        return above < 2048.0 ? above : 2048.0;
+        return heldWithin (32.0 * x + 1024.0, 2048.0);
     }
-
-   #if defined (__SSE2__)
-    DoublePair withinTable (DoublePair position) noexcept
-    {
-        // maxpd gives its second operand for a NaN lane
-        return { _mm_min_pd (_mm_max_pd (position.lanes, _mm_setzero_pd()), _mm_set1_pd (2048.0)) };
-    }
-   #endif
-
-    /** x's position in the table, 32 x + 1024, and the two entries around it, linearly
-        interpolated: `read (index)` gives the entries at an index and the next. */
-    template <typename Value, typename Index, typename Read>
-    forcedinline Value fromTable (Value x, Read&& read) noexcept
-    {
-        const auto position = withinTable (32.0 * x + 1024.0);
-        const auto [index, whole] = Index::of (position);
-        const auto [first, next] = read (index);
-        return first + (position - whole) * (next - first);
-    }
-
-    struct ScalarIndex
-    {
-        static std::pair<size_t, double> of (double position) noexcept
-        {
-            const auto index = (size_t) position;
-            return { index, (double) index };
-        }
-    };
 
     float asymmetricFromTable (const std::array<double, 2050>& table, float x) noexcept
     {
-        return (float) fromTable<double, ScalarIndex> ((double) x, [&table] (size_t i)
-                                                       { return std::pair { table[i], table[i + 1] }; });
+        return (float) interpolateTable (table.data(), positionOf ((double) x));
     }
 
    #if defined (__SSE2__)
-    struct PairIndex
-    {
-        struct Split
-        {
-            __m128i indices;
-            DoublePair whole;
-        };
-
-        static Split of (DoublePair position) noexcept
-        {
-            const auto indices = _mm_cvttpd_epi32 (position.lanes);
-            return { indices, DoublePair { _mm_cvtepi32_pd (indices) } };
-        }
-    };
-
     /** Two samples at a time, each exactly as the scalar reading gives it. */
     __m128 asymmetricFromTable (const std::array<double, 2050>& table, __m128 twoSamples) noexcept
     {
-        const auto y = fromTable<DoublePair, PairIndex> (DoublePair { _mm_cvtps_pd (twoSamples) }, [&table] (__m128i indices)
-        {
-            // Each lane's two entries lie side by side in the table.
-            const auto atFirst = _mm_loadu_pd (table.data() + _mm_cvtsi128_si32 (indices));
-            const auto atSecond = _mm_loadu_pd (table.data() + _mm_cvtsi128_si32 (_mm_shuffle_epi32 (indices, 1)));
-            return std::pair { DoublePair { _mm_unpacklo_pd (atFirst, atSecond) }, DoublePair { _mm_unpackhi_pd (atFirst, atSecond) } };
-        });
-        return _mm_cvtpd_ps (y.lanes);
+        const auto x = DoublePair { _mm_cvtps_pd (twoSamples) };
+        return _mm_cvtpd_ps (interpolateTable (table.data(), positionOf (x)).lanes);
     }
    #endif
 }

@@ -27,46 +27,27 @@ public:
     forcedinline double valueOf (Step p) const noexcept { return valueAt (p); }
 
     /** The waveform at a phase in cycles. */
-    forcedinline double valueAt (double p) const noexcept { return shape (sineAt (p), p); }
+    forcedinline double valueAt (double p) const noexcept { return shape (p); }
 
     /** The values of n steps, rounded to float: with SSE2 two at a time, each exactly as
         valueOf() gives it. */
-    void valuesOf (const Step* steps, float* destination, size_t n) const noexcept
-    {
-        size_t i = 0;
-       #if defined (__SSE2__)
-        for (; i + 2 <= n; i += 2)
-        {
-            const auto p = dsp::DoublePair::load (steps + i);
-            // The pair's wrap is exact for the phases the core gives; anything else goes singly.
-            if (dsp::bothInUnitInterval (p))
-            {
-                shape (dsp::DoublePair::of (sineAt (steps[i]), sineAt (steps[i + 1])), p).storeAsFloats (destination + i);
-                continue;
-            }
-            destination[i] = (float) valueOf (steps[i]);
-            destination[i + 1] = (float) valueOf (steps[i + 1]);
-        }
-       #endif
-        for (; i < n; ++i)
-            destination[i] = (float) valueOf (steps[i]);
-    }
+    void valuesOf (const Step* steps, float* destination, size_t n) const noexcept;
 
-    const double dcOffset = -0.01161;
-    const double negativeGain = 0.832789;
-    const double trianglePhaseOffset = -0.0175;
-    const double triangleMix = 0.225;
-    const double drive = 1.15;
-    const double outputGain = 1.2;
+    static constexpr double dcOffset = -0.01161;
+    static constexpr double negativeGain = 0.832789;
+    static constexpr double trianglePhaseOffset = -0.0175;
+    static constexpr double triangleMix = 0.225;
+    static constexpr double drive = 1.15;
+    static constexpr double outputGain = 1.2;
 
 private:
-    static double sineAt (double p) noexcept { return dsp::waves::detail::sineLookup.processSample (p); }
+    static void valuesOfSteps (const Step* steps, float* destination, size_t n) noexcept;
 
-    /** The waveform from the sine s at the phase p, on one value or on a pair of them. */
+    /** The waveform at the phase p, of one value or of a pair of them. */
     template <typename Value>
-    forcedinline Value shape (Value s, Value p) const noexcept
+    forcedinline static Value shape (Value p) noexcept
     {
-        const auto d = drive * s;
+        const auto d = drive * dsp::waves::detail::sineCycle (p);
         const auto d2 = d * d, d4 = d2 * d2, d6 = d4 * d2;
         const auto saturated = d * (135135.0 + 17325.0 * d2 + 378.0 * d4 + d6) / (135135.0 + 62370.0 * d2 + 3150.0 * d4 + 28.0 * d6);
 

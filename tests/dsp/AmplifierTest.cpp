@@ -27,7 +27,7 @@ TEST (LookupTables, StayWithinTheirInterpolationErrorAndClampOutsideTheRange)
     for (int i = 0; i <= 100000; ++i)
     {
         const auto x = i / 100000.0;
-        waveError = std::max (waveError, std::abs (dsp::waves::detail::sineLookup.processSample (x) - std::sin (2.0 * juce::MathConstants<double>::pi * x)));
+        waveError = std::max (waveError, std::abs (dsp::waves::detail::sineCycle (x) - std::sin (2.0 * juce::MathConstants<double>::pi * x)));
         const auto radians = x * 2.0 * juce::MathConstants<double>::pi;
         sinError = std::max (sinError, std::abs (dsp::detail::sinLookup.processSample (radians) - std::sin (radians)));
         sinError = std::max (sinError, std::abs (dsp::detail::cosLookup.processSample (radians) - std::cos (radians)));
@@ -37,7 +37,7 @@ TEST (LookupTables, StayWithinTheirInterpolationErrorAndClampOutsideTheRange)
     EXPECT_LT (waveError, 3.0e-7);
 
     EXPECT_EQ (dsp::detail::sinLookup.processSample (-1.0), 0.0);
-    EXPECT_NEAR (dsp::waves::detail::sineLookup.processSample (1.5), std::sin (6.283185307179586), 1.0e-20);
+    EXPECT_NEAR (dsp::waves::detail::sineCycle (1.5), std::sin (6.283185307179586), 1.0e-20);
 }
 
 /** An amplifier prepared at 48 kHz for blocks of 64 samples, ramps off. */

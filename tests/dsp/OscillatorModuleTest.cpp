@@ -140,30 +140,35 @@ TEST (Oscillator, AdvancingSilentlyMovesOnLikeProcessingExceptTheCore)
 
 TEST (Oscillator, SkippingTheSquaresWaveformKeepsItsPhaseAndRampsRunning)
 {
-    // A pitch modulation that moves and a level ramp running while the waveform is skipped.
-    Oscillator<dsp::SquareWaveOscillatorCore> rendered, skipped;
-    juce::AudioBuffer<float> buffer (1, blockSize), modulation (1, blockSize);
-    for (int i = 0; i < blockSize; ++i)
-        modulation.setSample (0, i, (float) i / (float) blockSize);
-
-    for (auto* oscillator : { &rendered, &skipped })
+    // A pitch modulation that moves, or holds (the frequency is then set once), while the level
+    // and pulse-width ramps run through the skipped block.
+    for (const bool moving : { true, false })
     {
-        oscillator->prepare ({ sampleRate, blockSize, 1 });
-        oscillator->parameters.frequency.value = 1000.0f;
-        oscillator->pitchModulation = { true, juce::dsp::AudioBlock<float> (modulation), 0.0f, 700.0f };
-        auto piece = juce::dsp::AudioBlock<float> (buffer).getSubBlock (0, 29);
-        oscillator->process (juce::dsp::ProcessContextReplacing<float> (piece));
-        oscillator->parameters.level.value = 0.25f;
+        Oscillator<dsp::SquareWaveOscillatorCore> rendered, skipped;
+        juce::AudioBuffer<float> buffer (1, blockSize), modulation (1, blockSize);
+        for (int i = 0; i < blockSize; ++i)
+            modulation.setSample (0, i, moving ? (float) i / (float) blockSize : 0.3f);
+
+        for (auto* oscillator : { &rendered, &skipped })
+        {
+            oscillator->prepare ({ sampleRate, blockSize, 1 });
+            oscillator->parameters.frequency.value = 1000.0f;
+            oscillator->pitchModulation = { true, juce::dsp::AudioBlock<float> (modulation), 0.0f, 700.0f };
+            auto piece = juce::dsp::AudioBlock<float> (buffer).getSubBlock (0, 29);
+            oscillator->process (juce::dsp::ProcessContextReplacing<float> (piece));
+            oscillator->parameters.level.value = 0.25f;
+            oscillator->core.parameters.pulseWidth.value = 0.3f;
+        }
+
+        auto piece = juce::dsp::AudioBlock<float> (buffer).getSubBlock (0, 201);
+        rendered.process (juce::dsp::ProcessContextReplacing<float> (piece));
+        skipped.skipWaveform (201);
+
+        const auto expected = run (rendered, 2 * blockSize);
+        const auto actual = run (skipped, 2 * blockSize);
+        for (size_t i = 0; i < expected.size(); ++i)
+            ASSERT_EQ (actual[i], expected[i]) << (moving ? "moving" : "held") << " pitch, sample " << i;
     }
-
-    auto piece = juce::dsp::AudioBlock<float> (buffer).getSubBlock (0, 201);
-    rendered.process (juce::dsp::ProcessContextReplacing<float> (piece));
-    skipped.skipWaveform (201);
-
-    const auto expected = run (rendered, 2 * blockSize);
-    const auto actual = run (skipped, 2 * blockSize);
-    for (size_t i = 0; i < expected.size(); ++i)
-        ASSERT_EQ (actual[i], expected[i]) << i;
 }
 
 TEST (Oscillator, SquareBlocksOfAHeldFrequencyMatchTheCoreSampleBySample)

@@ -194,6 +194,142 @@ TEST (VAFilter, SkippingSilenceIntoAFilterAtRestChangesNothing)
     }
 }
 
+// Coefficients that move every sample are made in runs ahead of the recursion. Whatever the
+// block lengths (one sample, odd, longer than a run), two channels must come out exactly as
+// a module fed one sample per block gives them: modulated, resonance-modulated and gliding
+// settings, every response that reads the coefficients differently.
+TEST (VAFilter, BlockLengthsDoNotChangeWhatMovingCoefficientsGive)
+{
+    struct Case
+    {
+        int kind, output;
+        bool cutoffModulated, resonanceModulated, gliding;
+    };
+    const Case cases[] = {
+        { VAFilter::stateVariable, dsp::FilterOutput::bandPass2, true, false, false },
+        { VAFilter::stateVariable, dsp::FilterOutput::matchedLowPass2, true, true, true },
+        { VAFilter::stateVariable, dsp::FilterOutput::bandStop2, false, true, true },
+        { VAFilter::stateVariable, dsp::FilterOutput::highPass2, false, false, true },
+        { VAFilter::firstOrder, dsp::FilterOutput::matchedLowPass1, true, false, true },
+        { VAFilter::moog, dsp::FilterOutput::lowPass4, true, true, false },
+    };
+
+    constexpr int length = 12000, maximumBlock = 300;
+    for (const auto& c : cases)
+    {
+        juce::AudioBuffer<float> input (2, length), blocks (2, length), samples (2, length), cutoffs (1, length), resonances (1, length);
+        std::mt19937 random (11);
+        std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+        for (int i = 0; i < length; ++i)
+        {
+            input.setSample (0, i, noise (random));
+            input.setSample (1, i, noise (random));
+            // a bend that goes past the upper limit and back, so the cutoff also rests there
+            cutoffs.setSample (0, i, 1.2f * std::sin ((float) i * 0.002f));
+            resonances.setSample (0, i, 0.3f + 0.3f * std::sin ((float) i * 0.0031f));
+        }
+        blocks.makeCopyOf (input);
+        samples.makeCopyOf (input);
+
+        VAFilter inBlocks, bySample;
+        for (auto* filter : { &inBlocks, &bySample })
+        {
+            filter->parameters.kind.value = c.kind;
+            filter->parameters.output.value = c.output;
+            filter->parameters.cutoff.value = 800.0f;
+            filter->parameters.resonance.value = 0.2f;
+            filter->cutoffLimits = { 100.0f, 4000.0f };
+            filter->prepare ({ sampleRate, maximumBlock, 2 });
+        }
+
+        std::uniform_int_distribution<int> blockLength (1, maximumBlock);
+        int glideStart = length; // the first block start from sample 5000 on
+        const auto run = [&] (VAFilter& filter, juce::AudioBuffer<float>& buffer, int start, int n)
+        {
+            if (c.gliding && start >= 5000 && glideStart == length)
+                glideStart = start;
+            if (c.gliding && start == glideStart)
+                filter.parameters.cutoff.value = 2500.0f;
+            filter.cutoffModulation = { c.cutoffModulated, juce::dsp::AudioBlock<float> (cutoffs).getSubBlock ((size_t) start, (size_t) n),
+                                        100.0f, 4000.0f };
+            filter.resonanceModulation = { c.resonanceModulated, juce::dsp::AudioBlock<float> (resonances).getSubBlock ((size_t) start, (size_t) n),
+                                           0.0f, 1.0f };
+            filter.updateParameters();
+            filter.process (juce::dsp::AudioBlock<float> (buffer).getSubBlock ((size_t) start, (size_t) n), false);
+        };
+
+        for (int start = 0; start < length;)
+        {
+            const auto n = std::min (blockLength (random), length - start);
+            run (inBlocks, blocks, start, n);
+            start += n;
+        }
+        for (int start = 0; start < length; ++start)
+            run (bySample, samples, start, 1);
+
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < length; ++i)
+                ASSERT_EQ (blocks.getSample (channel, i), samples.getSample (channel, i))
+                    << "kind " << c.kind << ", output " << c.output << ", channel " << channel << ", sample " << i;
+    }
+}
+
+// A cutoff modulated past its limits is set to the limit without its exponential. Modulations
+// swept finely across each limit's crossing, and far past it, must give exactly the filter fed
+// the cutoff worked out the long way: base x exp2f (cents / 1200), within the limits.
+TEST (VAFilter, ACutoffModulatedPastItsLimitsIsExactlyTheLimit)
+{
+    struct Case
+    {
+        float cutoff, minimum, maximum;
+    };
+    const Case cases[] = { { 3000.0f, 550.0f, 9000.0f }, { 800.0f, 100.0f, 4000.0f }, { 4000.0f, 100.0f, 4000.0f } };
+
+    constexpr int length = 8192;
+    for (const auto& c : cases)
+    {
+        FilterFixture f (VAFilter::stateVariable, dsp::FilterOutput::bandPass2, c.cutoff, 0.3f);
+        f.filter.cutoffLimits = { c.minimum, c.maximum };
+        juce::AudioBuffer<float> modulation (1, length), audio (1, length);
+        f.filter.cutoffModulation = { true, juce::dsp::AudioBlock<float> (modulation), c.minimum, c.maximum };
+        const auto depth = f.filter.getCutoffModulationDepth();
+
+        // each quarter: two cents either side of a crossing, then far past it
+        const auto toUpper = 1200.0f * std::log2 (c.maximum / c.cutoff), toLower = 1200.0f * std::log2 (c.minimum / c.cutoff);
+        std::mt19937 random (7);
+        std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+        for (int i = 0; i < length; ++i)
+        {
+            const auto t = (float) (i % (length / 4)) / (float) (length / 4);
+            const float cents[] = { toUpper - 2.0f + 4.0f * t, toLower + 2.0f - 4.0f * t, toUpper + 3000.0f * t, toLower - 3000.0f * t };
+            modulation.setSample (0, i, cents[i / (length / 4)] / depth);
+            audio.setSample (0, i, noise (random));
+        }
+
+        dsp::va::VAStateVariableFilter reference;
+        reference.prepare (sampleRate);
+        std::vector<float> expected ((size_t) length);
+        for (int i = 0; i < length; ++i)
+        {
+            auto cutoff = c.cutoff;
+            if (const auto cents = modulation.getSample (0, i) * depth; ! approximatelyEqual (cents, 0.0f))
+                cutoff *= std::exp2 (cents / 1200.0f);
+            reference.setCutoff (juce::jlimit (c.minimum, c.maximum, cutoff), (double) 0.3f, 0.0);
+            expected[(size_t) i] = (float) reference.process ((double) audio.getSample (0, i))[dsp::FilterOutput::bandPass2];
+        }
+
+        for (int start = 0; start < length; start += blockSize)
+        {
+            f.filter.cutoffModulation.block = juce::dsp::AudioBlock<float> (modulation).getSubBlock ((size_t) start, blockSize);
+            f.filter.updateParameters();
+            f.filter.process (juce::dsp::AudioBlock<float> (audio).getSubBlock ((size_t) start, blockSize), false);
+        }
+
+        for (int i = 0; i < length; ++i)
+            ASSERT_EQ (audio.getSample (0, i), expected[(size_t) i]) << "cutoff " << c.cutoff << ", sample " << i;
+    }
+}
+
 // Two modules processed together give exactly what each gives on its own: side by side when both
 // are steady one-poles, one after the other otherwise (another kind, a gliding or modulated
 // cutoff, silence into a filter at rest), across random block lengths.

@@ -25,6 +25,21 @@ inline void snapToZero (double& state) noexcept
         state = 0.0;
 }
 
+/** An empty barrier that leaves each value in its own register. Without it GCC packs the two
+    states of a recursion into one vector register, and the shuffles that takes sit on the
+    recursion's latency chain, which bounds a filter's speed. Changes no value. */
+inline void keepInOwnRegisters (double& a, double& b) noexcept
+{
+   #if defined (__GNUC__) && defined (__x86_64__)
+    asm ("" : "+x" (a), "+x" (b));
+   #elif defined (__GNUC__) && defined (__aarch64__)
+    asm ("" : "+w" (a), "+w" (b));
+   #else
+    (void) a;
+    (void) b;
+   #endif
+}
+
 /** The ladder's asymmetric soft limiter (slope 1 at 0, towards 2.62 above and -4.455 below),
     read from a 2050-entry table over -32..32 with linear interpolation. */
 double moogShaper (double u) noexcept;

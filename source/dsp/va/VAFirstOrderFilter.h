@@ -4,6 +4,8 @@
 #include "dsp/IFilterBase.h"
 #include "dsp/va/FilterMaths.h"
 
+#include <type_traits>
+
 namespace orbo::dsp::va
 {
 
@@ -37,26 +39,28 @@ public:
         G = g / (1.0 + g);
     }
 
+    /** What one step needs: G = g / (1 + g). */
+    struct Coefficients
+    {
+        double G = 0.0;
+    };
+
+    /** The coefficients of the current setting (the argument matters to other kinds only). */
+    Coefficients coefficients (bool = false) const noexcept { return { G }; }
+
     FilterOutput process (double x) noexcept override
     {
-        double hp;
-        const auto lp = tick (x, hp);
-
+        const Coefficients c { G };
         FilterOutput out;
-        out[FilterOutput::lowPass1] = lp;
-        out[FilterOutput::highPass1] = hp;
-        out[FilterOutput::allPass1] = lp - hp;
-        out[FilterOutput::matchedLowPass1] = lp + G * hp;
+        run (
+            1, [x] (size_t) { return x; }, [&c] (size_t) -> const Coefficients& { return c; },
+            [&out] (size_t, double lp, double hp, const Coefficients& stepCoefficients)
+            {
+                for (const auto response : { FilterOutput::lowPass1, FilterOutput::highPass1, FilterOutput::allPass1,
+                                             FilterOutput::matchedLowPass1 })
+                    out[response] = selectResponse (response, lp, hp, stepCoefficients.G);
+            });
         return out;
-    }
-
-    /** One step, returning only the response of that index (0 for one this filter lacks): the
-        value process() would give for it, without building every response. */
-    double processResponse (double x, int response) noexcept
-    {
-        double hp;
-        const auto lp = tick (x, hp);
-        return selectResponse (response, lp, hp, G);
     }
 
     /** The response of that index from one step's low-pass and high-pass. */
@@ -72,15 +76,57 @@ public:
         }
     }
 
-    /** processResponse() over a block, with the state kept in a register meanwhile. */
+    /** Filters a block in place, writing back the response of that index (0 for one this filter
+        lacks), with the coefficient of the current setting. */
     void processResponses (float* samples, size_t n, int response) noexcept
+    {
+        const Coefficients c { G };
+        processResponses (samples, n, response, [&c] (size_t) -> const Coefficients& { return c; });
+    }
+
+    /** Filters a block in place, writing back the response of that index, with the coefficients
+        coefficientsAt (i) for sample i. The response is chosen once for the block. */
+    template <typename CoefficientsAt>
+    void processResponses (float* samples, size_t n, int response, CoefficientsAt&& coefficientsAt) noexcept
+    {
+        withResponse (response, [&] (auto selected)
+        {
+            run (
+                n, [samples] (size_t i) { return (double) samples[i]; }, coefficientsAt,
+                [samples] (size_t i, double lp, double hp, const Coefficients& c)
+                { samples[i] = (float) selectResponse (decltype (selected)::value, lp, hp, c.G); });
+        });
+    }
+
+    /** Calls f with the response as a compile-time constant (numResponses for one this filter
+        lacks), so that a loop inside f selects it without a branch. */
+    template <typename Function>
+    static void withResponse (int response, Function&& f) noexcept
+    {
+        using R = FilterOutput;
+        switch (response)
+        {
+            case R::lowPass1:        f (std::integral_constant<int, R::lowPass1>()); break;
+            case R::highPass1:       f (std::integral_constant<int, R::highPass1>()); break;
+            case R::allPass1:        f (std::integral_constant<int, R::allPass1>()); break;
+            case R::matchedLowPass1: f (std::integral_constant<int, R::matchedLowPass1>()); break;
+            default:                 f (std::integral_constant<int, R::numResponses>()); break;
+        }
+    }
+
+    /** The recursion over n steps with the state kept in a register: step i takes input (i) and
+        coefficientsAt (i), and hands its low-pass, high-pass and coefficients to
+        output (i, lp, hp, coefficients). */
+    template <typename Input, typename CoefficientsAt, typename Output>
+    void run (size_t n, Input&& input, CoefficientsAt&& coefficientsAt, Output&& output) noexcept
     {
         auto state = s;
         for (size_t i = 0; i < n; ++i)
         {
+            const Coefficients& c = coefficientsAt (i);
             double hp;
-            const auto lp = advance ((double) samples[i], state, G, hp);
-            samples[i] = (float) selectResponse (response, lp, hp, G);
+            const auto lp = advance (input (i), state, c.G, hp);
+            output (i, lp, hp, c);
         }
 
         s = state;
@@ -91,18 +137,24 @@ public:
     static void processResponsesTogether (VAFirstOrderFilter& a, float* samplesA, int responseA,
                                           VAFirstOrderFilter& b, float* samplesB, int responseB, size_t n) noexcept
     {
-        auto stateA = a.s, stateB = b.s;
-        for (size_t i = 0; i < n; ++i)
+        withResponse (responseA, [&] (auto selectedA)
         {
-            double hpA, hpB;
-            const auto lpA = advance ((double) samplesA[i], stateA, a.G, hpA);
-            const auto lpB = advance ((double) samplesB[i], stateB, b.G, hpB);
-            samplesA[i] = (float) selectResponse (responseA, lpA, hpA, a.G);
-            samplesB[i] = (float) selectResponse (responseB, lpB, hpB, b.G);
-        }
+            withResponse (responseB, [&] (auto selectedB)
+            {
+                auto stateA = a.s, stateB = b.s;
+                for (size_t i = 0; i < n; ++i)
+                {
+                    double hpA, hpB;
+                    const auto lpA = advance ((double) samplesA[i], stateA, a.G, hpA);
+                    const auto lpB = advance ((double) samplesB[i], stateB, b.G, hpB);
+                    samplesA[i] = (float) selectResponse (decltype (selectedA)::value, lpA, hpA, a.G);
+                    samplesB[i] = (float) selectResponse (decltype (selectedB)::value, lpB, hpB, b.G);
+                }
 
-        a.s = stateA;
-        b.s = stateB;
+                a.s = stateA;
+                b.s = stateB;
+            });
+        });
     }
 
     /** One step; returns the low-pass and stores the high-pass. */

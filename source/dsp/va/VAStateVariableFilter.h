@@ -5,6 +5,7 @@
 #include "dsp/va/FilterMaths.h"
 
 #include <cmath>
+#include <type_traits>
 
 namespace orbo::dsp::va
 {
@@ -13,10 +14,20 @@ namespace orbo::dsp::va
     prewarped at the cutoff (g = tan (pi fc / fs)), of
     HP = s^2 / D, BP = s / D, LP = 1 / D with D = s^2 + 2R s + 1 and R = 1 / (2Q), so that
     |BP| = |LP| = |HP| = Q at the cutoff and LP is 1 at DC.
-    Resonance 0..1 maps to Q 0.707..25; above Q 24.9 the damping is dropped and it self-oscillates. */
+    Resonance 0..1 maps to Q 0.707..25; above Q 24.9 the damping is dropped and it self-oscillates.
+    Every way of filtering (a sample, a block, a block whose coefficients move per sample) runs
+    the one block recursion `run`. */
 class VAStateVariableFilter final : public IFilterBase
 {
 public:
+    /** What one step needs: g, the feedback rho = 2R + g (g alone without damping),
+        alpha0 = 1 / (1 + 2R g + g^2) and, for the matched low-pass only, sigma = 1 / (g k^2)
+        with k = fs / (2 fc). */
+    struct Coefficients
+    {
+        double g = 0.0, rho = 1.0, alpha0 = 1.0, sigma = 0.0;
+    };
+
     VAStateVariableFilter() noexcept
     {
         halfSamplePeriod = 1.0 / (2.0 * sampleRate);
@@ -33,7 +44,8 @@ public:
     void setCutoff (double cutoffHz, double resonanceToUse, double) noexcept override
     {
         const auto q = resonanceToUse * 24.293 + 0.707;
-        if (approximatelyEqual (cutoffHz, cutoff) && approximatelyEqual (q, resonance))
+        // Equal values first: a cutoff held at a limit while its modulation moves is the usual case.
+        if ((cutoffHz == cutoff || approximatelyEqual (cutoffHz, cutoff)) && (q == resonance || approximatelyEqual (q, resonance)))
             return;
 
         cutoff = cutoffHz;
@@ -44,41 +56,77 @@ public:
     void updateCoefficients() noexcept override
     {
         g = std::tan (twoPi * cutoff * halfSamplePeriod);
-        // A filter not yet set (cutoff or Q of 0) gets finite coefficients.
-        const auto R = resonance > 0.0 ? 1.0 / (2.0 * resonance) : 0.0;
-        alpha0 = 1.0 / (1.0 + 2.0 * R * g + g * g);
-        rho = resonance > 24.9 ? g : 2.0 * R + g;
+        // R depends on Q alone: a cutoff that moves per sample does not divide for it again.
+        if (resonance != dampingResonance)
+        {
+            dampingResonance = resonance;
+            // A filter not yet set (cutoff or Q of 0) gets finite coefficients.
+            damping = resonance > 0.0 ? 1.0 / (2.0 * resonance) : 0.0;
+        }
+        alpha0 = 1.0 / (1.0 + 2.0 * damping * g + g * g);
+        rho = resonance > 24.9 ? g : 2.0 * damping + g;
+    }
+
+    /** The coefficients of the current settings; sigma (two divisions) only when asked for. */
+    Coefficients coefficients (bool withMatchedSigma) const noexcept
+    {
+        return { g, rho, alpha0, withMatchedSigma ? matchedSigma() : 0.0 };
+    }
+
+    /** sigma = 1 / (g k^2), k = fs / (2 fc): the matched low-pass' share of the first state. */
+    double matchedSigma() const noexcept
+    {
         const auto k = cutoff > 0.0 ? sampleRate / (2.0 * cutoff) : 0.0;
-        sigma = g > 0.0 ? 1.0 / (g * k * k) : 0.0;
+        return g > 0.0 ? 1.0 / (g * k * k) : 0.0;
     }
 
     FilterOutput process (double x) noexcept override
     {
-        const auto v = advance (x, s1, s2);
-
+        const auto c = coefficients (true);
         FilterOutput out;
-        for (const auto response : { FilterOutput::highPass2, FilterOutput::bandPass2, FilterOutput::lowPass2,
-                                     FilterOutput::bandStop2, FilterOutput::matchedLowPass2 })
-            out[response] = v.select (response, sigma);
+        run (
+            1, [x] (size_t) { return x; }, [&c] (size_t) -> const Coefficients& { return c; },
+            [&out] (size_t, const StepValues& v, const Coefficients& stepCoefficients)
+            {
+                for (const auto response : { FilterOutput::highPass2, FilterOutput::bandPass2, FilterOutput::lowPass2,
+                                             FilterOutput::bandStop2, FilterOutput::matchedLowPass2 })
+                    out[response] = v.select (response, stepCoefficients.sigma);
+            });
         return out;
     }
 
-    /** One step, returning only the response of that index (0 for one this filter lacks): the
-        value process() would give for it, without building every response. */
-    double processResponse (double x, int response) noexcept
-    {
-        return advance (x, s1, s2).select (response, sigma);
-    }
-
-    /** processResponse() over a block, with the state kept in registers meanwhile. */
+    /** Filters a block in place, writing back the response of that index (0 for one this filter
+        lacks), with the coefficients of the current settings. */
     void processResponses (float* samples, size_t n, int response) noexcept
     {
-        auto v1 = s1, v2 = s2;
-        for (size_t i = 0; i < n; ++i)
-            samples[i] = (float) advance ((double) samples[i], v1, v2).select (response, sigma);
+        const auto c = coefficients (response == FilterOutput::matchedLowPass2);
+        processResponses (samples, n, response, [&c] (size_t) -> const Coefficients& { return c; });
+    }
 
-        s1 = v1;
-        s2 = v2;
+    /** Filters a block in place, writing back the response of that index, with the coefficients
+        coefficientsAt (i) for sample i (sigma only read by the matched low-pass). The response is
+        chosen once for the block. */
+    template <typename CoefficientsAt>
+    void processResponses (float* samples, size_t n, int response, CoefficientsAt&& coefficientsAt) noexcept
+    {
+        const auto runSelecting = [&] (auto selected)
+        {
+            run (
+                n, [samples] (size_t i) { return (double) samples[i]; }, coefficientsAt,
+                [samples] (size_t i, const StepValues& v, const Coefficients& c)
+                { samples[i] = (float) v.select (decltype (selected)::value, c.sigma); });
+        };
+
+        using R = FilterOutput;
+        switch (response)
+        {
+            case R::highPass2:       runSelecting (std::integral_constant<int, R::highPass2>()); break;
+            case R::bandPass2:       runSelecting (std::integral_constant<int, R::bandPass2>()); break;
+            case R::lowPass2:        runSelecting (std::integral_constant<int, R::lowPass2>()); break;
+            case R::bandStop2:       runSelecting (std::integral_constant<int, R::bandStop2>()); break;
+            case R::matchedLowPass2: runSelecting (std::integral_constant<int, R::matchedLowPass2>()); break;
+            default:                 runSelecting (std::integral_constant<int, R::numResponses>()); break;
+        }
     }
 
     /** Clears states that decayed below -300 dB (once per block): no subnormals. */
@@ -91,12 +139,13 @@ public:
     /** True when both states are exactly zero. */
     bool isAtRest() const noexcept { return s1 == 0.0 && s2 == 0.0; }
 
-    /** Takes another filter's coefficients, keeping this one's state. */
+    /** Takes another filter's settings and coefficients, keeping this one's state. */
     void copyCoefficientsFrom (const VAStateVariableFilter& other) noexcept
     {
+        cutoff = other.cutoff;
+        resonance = other.resonance;
         g = other.g;
         rho = other.rho;
-        sigma = other.sigma;
         alpha0 = other.alpha0;
     }
 
@@ -120,27 +169,45 @@ public:
         }
     };
 
-    /** The filter's one recursion: a step of the two states v1 and v2 with input x. */
-    StepValues advance (double x, double& v1, double& v2) const noexcept
+    /** The filter's one recursion, over n steps with the states kept in registers: step i takes
+        input (i) and coefficientsAt (i), and hands its values and coefficients to
+        output (i, values, coefficients). */
+    template <typename Input, typename CoefficientsAt, typename Output>
+    void run (size_t n, Input&& input, CoefficientsAt&& coefficientsAt, Output&& output) noexcept
     {
-        const auto hp = (x - rho * v1 - v2) * alpha0;
-        const auto bp = v1 + g * hp;
-        const auto lp = v2 + g * bp;
+        auto v1 = s1, v2 = s2;
+        for (size_t i = 0; i < n; ++i)
+        {
+            const Coefficients& c = coefficientsAt (i);
+            const auto x = input (i);
 
-        const StepValues values { hp, bp, lp, v1 };
-        v1 = bp + g * hp;
-        v2 = lp + g * bp;
-        return values;
+            const auto hp = (x - c.rho * v1 - v2) * c.alpha0;
+            const auto bp = v1 + c.g * hp;
+            const auto lp = v2 + c.g * bp;
+
+            const StepValues values { hp, bp, lp, v1 };
+            v1 = bp + c.g * hp;
+            v2 = lp + c.g * bp;
+            keepInOwnRegisters (v1, v2);
+
+            output (i, values, c);
+        }
+
+        s1 = v1;
+        s2 = v2;
     }
 
     double g = 0.0;
     double rho = 1.0;
-    double sigma = 1.0;
     double alpha0 = 1.0;
     double sampleRate = 44100.0;
     double halfSamplePeriod;
     double s1 = 0.0;
     double s2 = 0.0;
+
+private:
+    double damping = 0.0;          // R = 1 / (2Q)
+    double dampingResonance = 0.0; // the Q that damping belongs to
 };
 
 } // namespace orbo::dsp::va
