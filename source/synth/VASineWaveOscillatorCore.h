@@ -31,26 +31,7 @@ public:
 
     /** The values of n steps, rounded to float: with SSE2 two at a time, each exactly as
         valueOf() gives it. */
-    void valuesOf (const Step* steps, float* destination, size_t n) const noexcept
-    {
-        size_t i = 0;
-       #if defined (__SSE2__)
-        for (; i + 2 <= n; i += 2)
-        {
-            const auto p = dsp::DoublePair::load (steps + i);
-            // The pair's wrap is exact for the phases the core gives; anything else goes singly.
-            if (dsp::bothInUnitInterval (p))
-            {
-                shape (p).storeAsFloats (destination + i);
-                continue;
-            }
-            destination[i] = (float) valueOf (steps[i]);
-            destination[i + 1] = (float) valueOf (steps[i + 1]);
-        }
-       #endif
-        for (; i < n; ++i)
-            destination[i] = (float) valueOf (steps[i]);
-    }
+    void valuesOf (const Step* steps, float* destination, size_t n) const noexcept;
 
     static constexpr double dcOffset = -0.01161;
     static constexpr double negativeGain = 0.832789;
@@ -60,6 +41,8 @@ public:
     static constexpr double outputGain = 1.2;
 
 private:
+    static void valuesOfSteps (const Step* steps, float* destination, size_t n) noexcept;
+
     /** The waveform at the phase p, of one value or of a pair of them. */
     template <typename Value>
     forcedinline static Value shape (Value p) noexcept
