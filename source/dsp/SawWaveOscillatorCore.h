@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/DoublePair.h"
+#include "dsp/DoubleQuad.h"
 #include "dsp/OscillatorCore.h"
 
 namespace orbo::dsp
@@ -37,19 +38,11 @@ public:
     static Correction correctionFor (double sampleRate, double frequency, double cyclesPerSample) noexcept;
     static forcedinline double computeSample (double phase, const Correction& correction) noexcept;
 
-    /** computeSample() for one phase (Lanes = double, one table) or for two (DoublePair, a
-        TablePair, phases in [0, 1]): the same operations in the same order. */
-    template <typename Lanes, typename Tables>
-    static forcedinline Lanes sawAt (Lanes phase, Lanes span, const Tables& tables) noexcept;
+    /** computeSample() for one phase (Lanes = double) or for four (DoubleQuad, phases in [0, 1])
+        that read one table: the same operations in the same order. */
+    template <typename Lanes>
+    static forcedinline Lanes sawAt (Lanes phase, Lanes span, const double* table) noexcept;
 
-   #if defined (__SSE2__)
-    /** The residual tables of two lanes. */
-    struct TablePair
-    {
-        const double* first;
-        const double* second;
-    };
-   #endif
 
     /** 4096 entries each: 0 .. 2047 approach the jump (0 up to about +1), 2048 .. 4095 follow it
         (about -1 back up to 0), entry 4095 - i = -entry i. */
@@ -63,8 +56,8 @@ private:
     /** -table[position] where the correction applies, the position truncated in single
         precision; 0 elsewhere and for a position below 0 or past the table's end. */
     static forcedinline double negatedResidual (const double* table, double position, bool applies) noexcept;
-   #if defined (__SSE2__)
-    static forcedinline DoublePair negatedResidual (const TablePair& tables, DoublePair position, DoublePair applies) noexcept;
+   #if defined (__GNUC__) && defined (__SSE2__)
+    static forcedinline DoubleQuad negatedResidual (const double* table, DoubleQuad position, DoubleQuad applies) noexcept;
    #endif
 };
 
@@ -105,23 +98,22 @@ forcedinline double SawWaveOscillatorCore::negatedResidual (const double* table,
     return 0.0;
 }
 
-#if defined (__SSE2__)
-forcedinline DoublePair SawWaveOscillatorCore::negatedResidual (const TablePair& tables, DoublePair position, DoublePair applies) noexcept
+#if defined (__GNUC__) && defined (__SSE2__)
+forcedinline DoubleQuad SawWaveOscillatorCore::negatedResidual (const double* table, DoubleQuad position, DoubleQuad applies) noexcept
 {
     // Truncated in single precision as one lane would be. Where the correction applies the
     // position lies below 4095.5 (its fraction of the span is below 1), so only a position below
-    // 0 can fall outside the table; a lane that is masked out reads entry 0.
-    const auto valid = applies & (position >= DoublePair (0.0));
-    const auto index = _mm_and_si128 (_mm_cvttps_epi32 (_mm_cvtpd_ps (position.lanes)),
-                                      _mm_shuffle_epi32 (_mm_castpd_si128 (valid.lanes), _MM_SHUFFLE (2, 0, 2, 0)));
-    const auto first = (uint32_t) _mm_cvtsi128_si32 (index), second = (uint32_t) _mm_cvtsi128_si32 (_mm_srli_si128 (index, 4));
-    const auto entries = _mm_loadh_pd (_mm_load_sd (tables.first + first), tables.second + second);
-    return { _mm_and_pd (_mm_xor_pd (entries, _mm_set1_pd (-0.0)), valid.lanes) };
+    // 0 can fall outside the table; a lane that is masked out converts a position of 0.
+    const auto valid = applies & (position >= DoubleQuad (0.0));
+    const auto safe = select (valid, position, DoubleQuad (0.0));
+    const auto index = __builtin_convertvector (__builtin_convertvector (safe.lanes, DoubleQuad::Floats), DoubleQuad::Ints);
+    const auto entries = DoubleQuad::of (table[index[0]], table[index[1]], table[index[2]], table[index[3]]);
+    return valid & DoubleQuad (-entries.lanes);
 }
 #endif
 
-template <typename Lanes, typename Tables>
-forcedinline Lanes SawWaveOscillatorCore::sawAt (Lanes phase, Lanes span, const Tables& tables) noexcept
+template <typename Lanes>
+forcedinline Lanes SawWaveOscillatorCore::sawAt (Lanes phase, Lanes span, const double* table) noexcept
 {
     const auto d = wrapWithinOneCycle (phase + Lanes (0.5));
 
@@ -136,7 +128,7 @@ forcedinline Lanes SawWaveOscillatorCore::sawAt (Lanes phase, Lanes span, const 
         const auto fraction = select (before, d - Lanes (1.0), d) / span;
         const auto position = select (before, (fraction + Lanes (1.0)) * Lanes (halfSize - 1),
                                       fraction * Lanes (halfSize - 1) + Lanes (halfSize));
-        naive = naive + negatedResidual (tables, position, applies);
+        naive = naive + negatedResidual (table, position, applies);
     }
 
     return naive * Lanes (0.97);

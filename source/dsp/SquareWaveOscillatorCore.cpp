@@ -1,13 +1,19 @@
 #include "dsp/SquareWaveOscillatorCore.h"
 
+// The vector maths is inlined whole (see DoubleQuad), for the whole file: GCC reports the
+// instantiations it checks at the end of the file.
+#if defined (__GNUC__)
+ #pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
 namespace orbo::dsp
 {
 
-#if defined (__SSE2__)
+#if defined (__GNUC__) && defined (__SSE2__)
 
 // These loops are bound by how many instructions they issue: where the processor has AVX, a copy
-// compiled for it uses the three-operand forms of the same SSE2 operations (no register copies),
-// which round exactly as the plain ones do.
+// compiled for it holds a DoubleQuad in one register and uses three-operand forms (no register
+// copies); its operations round exactly as the SSE2 ones do.
 #if defined (__GNUC__) && ! defined (__clang__) && defined (__x86_64__) && defined (__linux__)
  #define ORBO_WITH_AVX_COPY __attribute__ ((target_clones ("avx", "default")))
 #else
@@ -15,37 +21,50 @@ namespace orbo::dsp
 #endif
 
 ORBO_WITH_AVX_COPY
-double SquareWaveOscillatorCore::renderPairs (float* destination, size_t n, double from, double increment, double width,
+double SquareWaveOscillatorCore::renderQuads (float* destination, size_t n, double from, double increment, double width,
                                               const Correction& c) noexcept
 {
-    jassert (n % 2 == 0);
-    const auto widths = DoublePair (width), spans = DoublePair (c.span);
-    const auto tables = TablePair { c.table, c.table };
+    jassert (n % 4 == 0);
+    const auto widths = DoubleQuad (width), spans = DoubleQuad (c.span);
     auto next = from;
-    for (size_t i = 0; i < n; i += 2)
+    for (size_t i = 0; i < n; i += 4)
     {
-        const auto p = next;
-        const auto q = wrapPhase (p + increment);
-        next = wrapPhase (q + increment);
-        store (destination + i, pulseAt (DoublePair::of (p, q), widths, spans, tables));
+        const auto p0 = next;
+        const auto p1 = wrapPhase (p0 + increment);
+        const auto p2 = wrapPhase (p1 + increment);
+        const auto p3 = wrapPhase (p2 + increment);
+        next = wrapPhase (p3 + increment);
+        pulseAt (DoubleQuad::of (p0, p1, p2, p3), widths, spans, c.table).storeAsFloats (destination + i);
     }
     return next;
 }
 
 ORBO_WITH_AVX_COPY
-void SquareWaveOscillatorCore::valuesOfPairs (const Step* steps, float* destination, size_t n) noexcept
+void SquareWaveOscillatorCore::valuesOfQuads (const Step* steps, float* destination, size_t n) noexcept
 {
-    jassert (n % 2 == 0);
-    for (size_t i = 0; i < n; i += 2)
+    jassert (n % 4 == 0);
+    for (size_t i = 0; i < n; i += 4)
     {
         const auto& a = steps[i];
         const auto& b = steps[i + 1];
-        const auto p = DoublePair::of (a.phase, b.phase), w = DoublePair::of (a.width, b.width);
-        if (allOf (inCycle (p) & widthInRange (w)))
-            store (destination + i, pulseAt (p, w, DoublePair::of (a.correction.span, b.correction.span),
-                                             TablePair { a.correction.table, b.correction.table }));
+        const auto& c = steps[i + 2];
+        const auto& d = steps[i + 3];
+        const auto* table = a.correction.table;
+        const auto p = DoubleQuad::of (a.phase, b.phase, c.phase, d.phase);
+        const auto w = DoubleQuad::of (a.width, b.width, c.width, d.width);
+
+        // Four steps that read one residual table, as a run mostly does; else one by one.
+        if (b.correction.table == table && c.correction.table == table && d.correction.table == table
+            && allOf (inCycle (p) & widthInRange (w)))
+        {
+            const auto spans = DoubleQuad::of (a.correction.span, b.correction.span, c.correction.span, d.correction.span);
+            pulseAt (p, w, spans, table).storeAsFloats (destination + i);
+        }
         else
-            destination[i] = (float) valueOf (a), destination[i + 1] = (float) valueOf (b);
+        {
+            for (size_t k = i; k < i + 4; ++k)
+                destination[k] = (float) valueOf (steps[k]);
+        }
     }
 }
 

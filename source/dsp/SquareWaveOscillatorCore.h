@@ -63,17 +63,17 @@ public:
     /** The pulse of a step; depends on nothing else, so steps may be evaluated in any order. */
     static forcedinline double valueOf (const Step& s) noexcept { return pulseAt (s.phase, s.width, s.correction.span, s.correction.table); }
 
-    /** The values of n steps into destination, two at a time into floats where the platform has
-        SSE2. */
+    /** The values of n steps into destination, four at a time into floats where the compiler
+        has vectors of them. */
     template <typename Sample>
     static forcedinline void valuesOf (const Step* steps, Sample* destination, size_t n) noexcept
     {
         size_t i = 0;
-       #if defined (__SSE2__)
+       #if defined (__GNUC__) && defined (__SSE2__)
         if constexpr (std::is_same_v<Sample, float>)
         {
-            i = n & ~(size_t) 1;
-            valuesOfPairs (steps, destination, i);
+            i = n & ~(size_t) 3;
+            valuesOfQuads (steps, destination, i);
         }
        #endif
         for (; i < n; ++i)
@@ -82,7 +82,7 @@ public:
 
     /** n samples at the frequency set before: nextSample() is a block of one. Per sample a
         step() and its value; once the width holds, width and correction are read once for the
-        rest of the block, and two samples' phases are stepped before both are evaluated. */
+        rest of the block, and four samples' phases are stepped before all four are evaluated. */
     template <typename Sample>
     forcedinline void render (Sample* destination, size_t n) noexcept
     {
@@ -106,18 +106,18 @@ public:
             destination[i] = (Sample) pulseAt (p, w, c.span, c.table);
         };
 
-       #if defined (__SSE2__)
+       #if defined (__GNUC__) && defined (__SSE2__)
         if constexpr (std::is_same_v<Sample, float>)
         {
-            if (allOf (widthInRange (DoublePair (w))))
+            if (widthInRange (w))
             {
                 // Every phase after the first is wrapped; the first may have been set from outside.
-                if (i < n && ! allOf (inCycle (DoublePair (next))))
+                if (i < n && ! inCycle (next))
                     single(), ++i;
 
-                const auto pairs = (n - i) & ~(size_t) 1;
-                next = renderPairs (destination + i, pairs, next, increment, w, c);
-                i += pairs;
+                const auto quads = (n - i) & ~(size_t) 3;
+                next = renderQuads (destination + i, quads, next, increment, w, c);
+                i += quads;
             }
         }
        #endif
@@ -139,48 +139,37 @@ public:
 
 private:
     /** (saw (p) - saw (p + w)) / 2, normalised by m = max (w, 1 - w), for one sample (Lanes =
-        double) or two (DoublePair, phases in [0, 1) and widths in [0, 1]: p + w then lies in
-        [0, 2], and the one value that the pair wraps otherwise than wrapPhase(), 2 to 1 instead
+        double) or four (DoubleQuad, phases in [0, 1) and widths in [0, 1]: p + w then lies in
+        [0, 2], and the one value that the quad wraps otherwise than wrapPhase(), 2 to 1 instead
         of 0, gives the same saw). */
-    template <typename Lanes, typename Tables>
-    static forcedinline Lanes pulseAt (Lanes p, Lanes w, Lanes span, const Tables& tables) noexcept
+    template <typename Lanes>
+    static forcedinline Lanes pulseAt (Lanes p, Lanes w, Lanes span, const double* table) noexcept
     {
         const auto q = wrapWithinOneCycle (p + w);
         const auto m = select (w < Lanes (0.5), Lanes (1.0) - w, w);
-        const auto difference = Lanes (0.5) * sawAt (p, span, tables) - Lanes (0.5) * sawAt (q, span, tables);
+        const auto difference = Lanes (0.5) * sawAt (p, span, table) - Lanes (0.5) * sawAt (q, span, table);
         // m is at least 0.5: dividing by 0.5 is exactly doubling, the square wave's common case.
         const auto byHalf = m == Lanes (0.5);
         return allOf (byHalf) ? difference * Lanes (2.0) : select (byHalf, difference * Lanes (2.0), difference / m);
     }
 
-   #if defined (__SSE2__)
-    /** An even number n of samples from the phase `from` at a held frequency, width (in 0..1)
-        and correction, two at a time; returns the phase after them. */
-    static double renderPairs (float* destination, size_t n, double from, double increment, double width,
+   #if defined (__GNUC__) && defined (__SSE2__)
+    /** A multiple of four n of samples from the phase `from` (in [0, 1)) at a held frequency,
+        width (in 0..1) and correction, four at a time; returns the phase after them. */
+    static double renderQuads (float* destination, size_t n, double from, double increment, double width,
                                const Correction& c) noexcept;
 
-    /** valuesOf() for an even number n of steps, two at a time. */
-    static void valuesOfPairs (const Step* steps, float* destination, size_t n) noexcept;
-
-    static forcedinline DoublePair inCycle (DoublePair p) noexcept { return (p >= DoublePair (0.0)) & (p < DoublePair (1.0)); }
-    static forcedinline DoublePair widthInRange (DoublePair w) noexcept { return (w >= DoublePair (0.0)) & (DoublePair (1.0) >= w); }
+    /** valuesOf() for a multiple of four n of steps, four at a time. */
+    static void valuesOfQuads (const Step* steps, float* destination, size_t n) noexcept;
    #endif
 
-   #if defined (__SSE2__)
-    template <typename Sample>
-    static forcedinline void store (Sample* destination, DoublePair values) noexcept
-    {
-        if constexpr (std::is_same_v<Sample, float>)
-        {
-            values.storeAsFloats (destination);
-        }
-        else
-        {
-            destination[0] = (Sample) values.first();
-            destination[1] = (Sample) values.second();
-        }
-    }
-   #endif
+    /** Where four lanes may be evaluated at once: phases in [0, 1) and widths in [0, 1] (a
+        double gives a bool, a DoubleQuad a lane mask). */
+    template <typename Lanes>
+    static forcedinline auto inCycle (Lanes p) noexcept { return (p >= Lanes (0.0)) & (p < Lanes (1.0)); }
+    template <typename Lanes>
+    static forcedinline auto widthInRange (Lanes w) noexcept { return (w >= Lanes (0.0)) & (Lanes (1.0) >= w); }
+
 
     forcedinline void updateCorrection() noexcept
     {

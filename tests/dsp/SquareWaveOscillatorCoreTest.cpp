@@ -57,8 +57,8 @@ std::vector<Core::Step> stepsToEvaluate()
                 steps.push_back ({ anywhere (random), width, correction });
         }
 
-    // Mixed neighbours (a pair of two frequencies and widths), and values that the pair leaves to
-    // one-by-one evaluation: a phase outside the cycle, a width outside 0..1, NaN.
+    // Mixed neighbours (four steps of different frequencies and widths), and values that are left
+    // to one-by-one evaluation: a phase outside the cycle, a width outside 0..1, NaN.
     std::shuffle (steps.begin(), steps.end(), random);
     const auto nan = std::numeric_limits<double>::quiet_NaN();
     const auto c = Core::correctionFor (48000.0, 3000.0);
@@ -73,7 +73,7 @@ std::vector<Core::Step> stepsToEvaluate()
 TEST (SquareWaveOscillatorCore, ValuesOfStepsInABatchAreTheValuesOfEachStep)
 {
     const auto steps = stepsToEvaluate();
-    for (const size_t first : { 0, 1 }) // pairs on either alignment
+    for (const size_t first : { 0, 1, 2, 3 }) // fours on every alignment
     {
         const auto n = steps.size() - first;
         std::vector<double> values (n);
@@ -93,8 +93,8 @@ TEST (SquareWaveOscillatorCore, ValuesOfStepsInABatchAreTheValuesOfEachStep)
 
 TEST (SquareWaveOscillatorCore, RenderedBlocksAreItsStepsAndValuesSampleBySample)
 {
-    // Held frequencies and widths (after the ramp), a phase set from outside the cycle, and the
-    // block lengths that leave a single sample before or after the pairs.
+    // Held frequencies and widths (after the ramp), a phase set from outside the cycle, and block
+    // lengths that leave samples before or after the fours.
     struct Case
     {
         double frequency, width, startPhase;
