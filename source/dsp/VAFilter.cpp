@@ -114,15 +114,46 @@ void VAFilter::process (juce::dsp::AudioBlock<float> block, bool bypassed) noexc
     }
 }
 
-forcedinline VAFilter::Settings VAFilter::nextSettings (float m1, float m2, float depth) noexcept
+VAFilter::CutoffBounds VAFilter::cutoffBoundsOfBlock() const noexcept
+{
+    const auto& p = parameters;
+    const auto minimum = cutoffLimits.minimum, maximum = cutoffLimits.maximum;
+    const auto base = (double) p.cutoff.smoother.getTargetValue(); // what each step gives while it does not glide
+    CutoffBounds bounds;
+    if (p.cutoff.isRamping() || ! (base > 0.0 && std::isfinite (base) && minimum <= maximum))
+        return bounds;
+
+    // Half a cent (a factor of 1.0003) lies far beyond the rounding of the division by 1200, of
+    // exp2f and of the product with the cutoff: past it, limit / cutoff is surely crossed.
+    constexpr double margin = 0.5;
+    const auto centsTo = [base] (float limit) { return 1200.0 * std::log2 ((double) limit / base); };
+    if (minimum > 0.0f)
+        bounds.lowerCents = (float) (centsTo (minimum) - margin);
+    if (maximum > 0.0f && std::isfinite (maximum))
+        bounds.upperCents = (float) (centsTo (maximum) + margin);
+    return bounds;
+}
+
+forcedinline VAFilter::Settings VAFilter::nextSettings (float m1, float m2, float depth, CutoffBounds bounds) noexcept
 {
     auto& p = parameters;
 
     // cutoff x 2^(m1 depth / 1200), within the limits
     auto cutoff = p.cutoff.nextValue();
-    if (const auto cents = m1 * depth; ! approximatelyEqual (cents, 0.0f))
-        cutoff *= cutoffRatio (cents);
-    cutoff = juce::jlimit (cutoffLimits.minimum, cutoffLimits.maximum, cutoff);
+    if (const auto cents = m1 * depth; cents >= bounds.upperCents)
+    {
+        cutoff = cutoffLimits.maximum;
+    }
+    else if (cents <= bounds.lowerCents)
+    {
+        cutoff = cutoffLimits.minimum;
+    }
+    else
+    {
+        if (! approximatelyEqual (cents, 0.0f))
+            cutoff *= cutoffRatio (cents);
+        cutoff = juce::jlimit (cutoffLimits.minimum, cutoffLimits.maximum, cutoff);
+    }
 
     const auto resonance = juce::jlimit (resonanceModulation.minimum, resonanceModulation.maximum, p.resonance.nextValue() + m2);
     return { cutoff, resonance, p.third.nextValue() };
@@ -131,7 +162,7 @@ forcedinline VAFilter::Settings VAFilter::nextSettings (float m1, float m2, floa
 template <typename Filter>
 void VAFilter::updateCoefficients (std::vector<std::unique_ptr<Filter>>& filters, float m1, float m2, float depth) noexcept
 {
-    const auto settings = nextSettings (m1, m2, depth);
+    const auto settings = nextSettings (m1, m2, depth, CutoffBounds());
     auto& first = *filters.front();
     first.setCutoff (settings.cutoff, settings.resonance, settings.third);
 
@@ -243,12 +274,13 @@ void VAFilter::filterWithMovingCoefficients (std::vector<std::unique_ptr<Filter>
     const auto n = block.getNumSamples();
     const auto* m1 = cutoffModulation.connected ? cutoffModulation.block.getChannelPointer (0) : nullptr;
     const auto* m2 = resonanceModulation.connected ? resonanceModulation.block.getChannelPointer (0) : nullptr;
+    const auto bounds = cutoffBoundsOfBlock();
 
     for (size_t start = 0; start < n; start += runLength)
     {
         const auto length = std::min (runLength, n - start);
         for (size_t i = 0; i < length; ++i)
-            settings[i] = nextSettings (m1 != nullptr ? m1[start + i] : 0.0f, m2 != nullptr ? m2[start + i] : 0.0f, plan.depth);
+            settings[i] = nextSettings (m1 != nullptr ? m1[start + i] : 0.0f, m2 != nullptr ? m2[start + i] : 0.0f, plan.depth, bounds);
 
         const auto coefficientsAt = [&] (size_t i) -> const auto&
         {

@@ -12,6 +12,7 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -115,7 +116,18 @@ private:
         float cutoff, resonance, third;
     };
 
-    Settings nextSettings (float cutoffModulationValue, float resonanceModulationValue, float depth) noexcept;
+    /** The cutoff modulations (in cents) at and beyond which the cutoff surely lands on a limit. */
+    struct CutoffBounds
+    {
+        float lowerCents = -std::numeric_limits<float>::infinity();
+        float upperCents = std::numeric_limits<float>::infinity();
+    };
+
+    /** The bounds for a block in which the cutoff does not glide; none while it glides. */
+    CutoffBounds cutoffBoundsOfBlock() const noexcept;
+
+    /** Beyond `bounds` the cutoff is its limit without its exponential being computed. */
+    Settings nextSettings (float cutoffModulationValue, float resonanceModulationValue, float depth, CutoffBounds bounds) noexcept;
 
     /** 2^(cents / 1200) in single precision, remembering the last result. */
     float cutoffRatio (float cents) noexcept

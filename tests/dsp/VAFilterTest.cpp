@@ -274,6 +274,62 @@ TEST (VAFilter, BlockLengthsDoNotChangeWhatMovingCoefficientsGive)
     }
 }
 
+// A cutoff modulated past its limits is set to the limit without its exponential. Modulations
+// swept finely across each limit's crossing, and far past it, must give exactly the filter fed
+// the cutoff worked out the long way: base x exp2f (cents / 1200), within the limits.
+TEST (VAFilter, ACutoffModulatedPastItsLimitsIsExactlyTheLimit)
+{
+    struct Case
+    {
+        float cutoff, minimum, maximum;
+    };
+    const Case cases[] = { { 3000.0f, 550.0f, 9000.0f }, { 800.0f, 100.0f, 4000.0f }, { 4000.0f, 100.0f, 4000.0f } };
+
+    constexpr int length = 8192;
+    for (const auto& c : cases)
+    {
+        FilterFixture f (VAFilter::stateVariable, dsp::FilterOutput::bandPass2, c.cutoff, 0.3f);
+        f.filter.cutoffLimits = { c.minimum, c.maximum };
+        juce::AudioBuffer<float> modulation (1, length), audio (1, length);
+        f.filter.cutoffModulation = { true, juce::dsp::AudioBlock<float> (modulation), c.minimum, c.maximum };
+        const auto depth = f.filter.getCutoffModulationDepth();
+
+        // each quarter: two cents either side of a crossing, then far past it
+        const auto toUpper = 1200.0f * std::log2 (c.maximum / c.cutoff), toLower = 1200.0f * std::log2 (c.minimum / c.cutoff);
+        std::mt19937 random (7);
+        std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+        for (int i = 0; i < length; ++i)
+        {
+            const auto t = (float) (i % (length / 4)) / (float) (length / 4);
+            const float cents[] = { toUpper - 2.0f + 4.0f * t, toLower + 2.0f - 4.0f * t, toUpper + 3000.0f * t, toLower - 3000.0f * t };
+            modulation.setSample (0, i, cents[i / (length / 4)] / depth);
+            audio.setSample (0, i, noise (random));
+        }
+
+        dsp::va::VAStateVariableFilter reference;
+        reference.prepare (sampleRate);
+        std::vector<float> expected ((size_t) length);
+        for (int i = 0; i < length; ++i)
+        {
+            auto cutoff = c.cutoff;
+            if (const auto cents = modulation.getSample (0, i) * depth; ! approximatelyEqual (cents, 0.0f))
+                cutoff *= std::exp2 (cents / 1200.0f);
+            reference.setCutoff (juce::jlimit (c.minimum, c.maximum, cutoff), (double) 0.3f, 0.0);
+            expected[(size_t) i] = (float) reference.process ((double) audio.getSample (0, i))[dsp::FilterOutput::bandPass2];
+        }
+
+        for (int start = 0; start < length; start += blockSize)
+        {
+            f.filter.cutoffModulation.block = juce::dsp::AudioBlock<float> (modulation).getSubBlock ((size_t) start, blockSize);
+            f.filter.updateParameters();
+            f.filter.process (juce::dsp::AudioBlock<float> (audio).getSubBlock ((size_t) start, blockSize), false);
+        }
+
+        for (int i = 0; i < length; ++i)
+            ASSERT_EQ (audio.getSample (0, i), expected[(size_t) i]) << "cutoff " << c.cutoff << ", sample " << i;
+    }
+}
+
 // Two modules processed together give exactly what each gives on its own: side by side when both
 // are steady one-poles, one after the other otherwise (another kind, a gliding or modulated
 // cutoff, silence into a filter at rest), across random block lengths.

@@ -89,22 +89,28 @@ public:
     template <typename CoefficientsAt>
     void processResponses (float* samples, size_t n, int response, CoefficientsAt&& coefficientsAt) noexcept
     {
-        const auto runSelecting = [&] (auto selected)
+        withResponse (response, [&] (auto selected)
         {
             run (
                 n, [samples] (size_t i) { return (double) samples[i]; }, coefficientsAt,
                 [samples] (size_t i, double lp, double hp, const Coefficients& c)
                 { samples[i] = (float) selectResponse (decltype (selected)::value, lp, hp, c.G); });
-        };
+        });
+    }
 
+    /** Calls f with the response as a compile-time constant (numResponses for one this filter
+        lacks), so that a loop inside f selects it without a branch. */
+    template <typename Function>
+    static void withResponse (int response, Function&& f) noexcept
+    {
         using R = FilterOutput;
         switch (response)
         {
-            case R::lowPass1:        runSelecting (std::integral_constant<int, R::lowPass1>()); break;
-            case R::highPass1:       runSelecting (std::integral_constant<int, R::highPass1>()); break;
-            case R::allPass1:        runSelecting (std::integral_constant<int, R::allPass1>()); break;
-            case R::matchedLowPass1: runSelecting (std::integral_constant<int, R::matchedLowPass1>()); break;
-            default:                 runSelecting (std::integral_constant<int, R::numResponses>()); break;
+            case R::lowPass1:        f (std::integral_constant<int, R::lowPass1>()); break;
+            case R::highPass1:       f (std::integral_constant<int, R::highPass1>()); break;
+            case R::allPass1:        f (std::integral_constant<int, R::allPass1>()); break;
+            case R::matchedLowPass1: f (std::integral_constant<int, R::matchedLowPass1>()); break;
+            default:                 f (std::integral_constant<int, R::numResponses>()); break;
         }
     }
 
@@ -131,18 +137,24 @@ public:
     static void processResponsesTogether (VAFirstOrderFilter& a, float* samplesA, int responseA,
                                           VAFirstOrderFilter& b, float* samplesB, int responseB, size_t n) noexcept
     {
-        auto stateA = a.s, stateB = b.s;
-        for (size_t i = 0; i < n; ++i)
+        withResponse (responseA, [&] (auto selectedA)
         {
-            double hpA, hpB;
-            const auto lpA = advance ((double) samplesA[i], stateA, a.G, hpA);
-            const auto lpB = advance ((double) samplesB[i], stateB, b.G, hpB);
-            samplesA[i] = (float) selectResponse (responseA, lpA, hpA, a.G);
-            samplesB[i] = (float) selectResponse (responseB, lpB, hpB, b.G);
-        }
+            withResponse (responseB, [&] (auto selectedB)
+            {
+                auto stateA = a.s, stateB = b.s;
+                for (size_t i = 0; i < n; ++i)
+                {
+                    double hpA, hpB;
+                    const auto lpA = advance ((double) samplesA[i], stateA, a.G, hpA);
+                    const auto lpB = advance ((double) samplesB[i], stateB, b.G, hpB);
+                    samplesA[i] = (float) selectResponse (decltype (selectedA)::value, lpA, hpA, a.G);
+                    samplesB[i] = (float) selectResponse (decltype (selectedB)::value, lpB, hpB, b.G);
+                }
 
-        a.s = stateA;
-        b.s = stateB;
+                a.s = stateA;
+                b.s = stateB;
+            });
+        });
     }
 
     /** One step; returns the low-pass and stores the high-pass. */
