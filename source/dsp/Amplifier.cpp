@@ -23,6 +23,7 @@ void Amplifier::prepare (const juce::dsp::ProcessSpec& spec)
     parameters.prepareSmoothing (spec.sampleRate);
 }
 
+__attribute__ ((target_clones ("avx2", "default")))
 bool Amplifier::fillGains (size_t n, size_t offset, float& constantGain) noexcept
 {
     auto& gain = parameters.gain;
@@ -61,6 +62,7 @@ bool Amplifier::fillGains (size_t n, size_t offset, float& constantGain) noexcep
     return true;
 }
 
+__attribute__ ((target_clones ("avx2", "default")))
 bool Amplifier::fillPanGains (size_t n, size_t offset, float& constantLeft, float& constantRight) noexcept
 {
     auto& pan = parameters.pan;
@@ -133,6 +135,7 @@ void Amplifier::advance (size_t n, size_t channels) noexcept
         parameters.pan.advance (n);
 }
 
+__attribute__ ((target_clones ("avx2", "default")))
 void Amplifier::processPiece (juce::dsp::AudioBlock<float> block, size_t offset) noexcept
 {
     const auto n = block.getNumSamples();

@@ -17,7 +17,8 @@ namespace orbo
     `prepare` allocates nothing; `process` allocates nothing and takes blocks no wider than
     prepared, of any length (the modulation inputs must be as long as the block).
     Gains that are constant over a block (no ramp running, a modulation that does not move) are
-    computed once and applied as one multiplication per sample. */
+    computed once and applied as one multiplication per sample. The per-sample loops are also
+    built for AVX2, chosen at run time: the same float operations, so the same bits. */
 class Amplifier
 {
 public:

@@ -129,16 +129,17 @@ forcedinline Lanes SawWaveOscillatorCore::sawAt (Lanes phase, Lanes span, const 
     const auto before = d > Lanes (1.0) - span;
     const auto applies = before | (d < span);
 
-    auto correction = Lanes (0.0);
+    // Adding no correction is adding 0: 2d - 1 is never -0, so the sum would be 2d - 1 itself.
+    auto naive = Lanes (2.0) * d - Lanes (1.0);
     if (anyOf (applies))
     {
         const auto fraction = select (before, d - Lanes (1.0), d) / span;
         const auto position = select (before, (fraction + Lanes (1.0)) * Lanes (halfSize - 1),
                                       fraction * Lanes (halfSize - 1) + Lanes (halfSize));
-        correction = negatedResidual (tables, position, applies);
+        naive = naive + negatedResidual (tables, position, applies);
     }
 
-    return (Lanes (2.0) * d - Lanes (1.0) + correction) * Lanes (0.97);
+    return naive * Lanes (0.97);
 }
 
 } // namespace orbo::dsp

@@ -63,22 +63,17 @@ public:
     /** The pulse of a step; depends on nothing else, so steps may be evaluated in any order. */
     static forcedinline double valueOf (const Step& s) noexcept { return pulseAt (s.phase, s.width, s.correction.span, s.correction.table); }
 
-    /** The values of n steps into destination, two at a time where the platform has SSE2. */
+    /** The values of n steps into destination, two at a time into floats where the platform has
+        SSE2. */
     template <typename Sample>
     static forcedinline void valuesOf (const Step* steps, Sample* destination, size_t n) noexcept
     {
         size_t i = 0;
        #if defined (__SSE2__)
-        for (; i + 2 <= n; i += 2)
+        if constexpr (std::is_same_v<Sample, float>)
         {
-            const auto& a = steps[i];
-            const auto& b = steps[i + 1];
-            const auto p = DoublePair::of (a.phase, b.phase), w = DoublePair::of (a.width, b.width);
-            if (allOf (inCycle (p) & widthInRange (w)))
-                store (destination + i, pulseAt (p, w, DoublePair::of (a.correction.span, b.correction.span),
-                                                 TablePair { a.correction.table, b.correction.table }));
-            else
-                destination[i] = (Sample) valueOf (a), destination[i + 1] = (Sample) valueOf (b);
+            i = n & ~(size_t) 1;
+            valuesOfPairs (steps, destination, i);
         }
        #endif
         for (; i < n; ++i)
@@ -112,20 +107,17 @@ public:
         };
 
        #if defined (__SSE2__)
-        if (allOf (widthInRange (DoublePair (w))))
+        if constexpr (std::is_same_v<Sample, float>)
         {
-            // Every phase after the first is wrapped; the first may have been set from outside.
-            if (i < n && ! allOf (inCycle (DoublePair (next))))
-                single(), ++i;
-
-            const auto widths = DoublePair (w), spans = DoublePair (c.span);
-            const auto tables = TablePair { c.table, c.table };
-            for (; i + 2 <= n; i += 2)
+            if (allOf (widthInRange (DoublePair (w))))
             {
-                const auto p = next;
-                const auto q = wrapPhase (p + increment);
-                next = wrapPhase (q + increment);
-                store (destination + i, pulseAt (DoublePair::of (p, q), widths, spans, tables));
+                // Every phase after the first is wrapped; the first may have been set from outside.
+                if (i < n && ! allOf (inCycle (DoublePair (next))))
+                    single(), ++i;
+
+                const auto pairs = (n - i) & ~(size_t) 1;
+                next = renderPairs (destination + i, pairs, next, increment, w, c);
+                i += pairs;
             }
         }
        #endif
@@ -162,6 +154,14 @@ private:
     }
 
    #if defined (__SSE2__)
+    /** An even number n of samples from the phase `from` at a held frequency, width (in 0..1)
+        and correction, two at a time; returns the phase after them. */
+    static double renderPairs (float* destination, size_t n, double from, double increment, double width,
+                               const Correction& c) noexcept;
+
+    /** valuesOf() for an even number n of steps, two at a time. */
+    static void valuesOfPairs (const Step* steps, float* destination, size_t n) noexcept;
+
     static forcedinline DoublePair inCycle (DoublePair p) noexcept { return (p >= DoublePair (0.0)) & (p < DoublePair (1.0)); }
     static forcedinline DoublePair widthInRange (DoublePair w) noexcept { return (w >= DoublePair (0.0)) & (DoublePair (1.0) >= w); }
    #endif
