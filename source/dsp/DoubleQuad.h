@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstring>
+
+#if defined (__GNUC__)
+namespace orbo::dsp
+{
+
+/** Four doubles as a compiler vector: values of independent samples computed side by side, in
+    one register in a function built for AVX, as two SSE2 pairs elsewhere. Each operation is the
+    same IEEE operation on every lane, so the lanes round exactly as four scalar evaluations of a
+    formula written for a double, a `DoublePair` or a `DoubleQuad` would. */
+struct DoubleQuad
+{
+    // Passed by reference: a 32-byte vector's calling convention depends on the instruction set.
+    using Lanes = double __attribute__ ((vector_size (32)));
+    /** Comparisons give lane masks: all bits set where they hold, clear elsewhere (and for NaN). */
+    using Mask = long long __attribute__ ((vector_size (32)));
+    using Indices = int __attribute__ ((vector_size (16)));
+    using Floats = float __attribute__ ((vector_size (16)));
+
+    Lanes lanes;
+
+    DoubleQuad (const Lanes& x) noexcept : lanes (x) {}
+    DoubleQuad (double x) noexcept : lanes { x, x, x, x } {}
+
+    static DoubleQuad load (const double* source) noexcept
+    {
+        Lanes x;
+        std::memcpy (&x, source, sizeof (x));
+        return x;
+    }
+
+    /** The four lanes rounded to float, into four consecutive floats. */
+    void storeAsFloats (float* destination) const noexcept
+    {
+        const auto rounded = __builtin_convertvector (lanes, Floats);
+        std::memcpy (destination, &rounded, sizeof (rounded));
+    }
+
+    friend DoubleQuad operator+ (const DoubleQuad& a, const DoubleQuad& b) noexcept { return a.lanes + b.lanes; }
+    friend DoubleQuad operator- (const DoubleQuad& a, const DoubleQuad& b) noexcept { return a.lanes - b.lanes; }
+    friend DoubleQuad operator* (const DoubleQuad& a, const DoubleQuad& b) noexcept { return a.lanes * b.lanes; }
+    friend DoubleQuad operator/ (const DoubleQuad& a, const DoubleQuad& b) noexcept { return a.lanes / b.lanes; }
+};
+
+/** mask ? ifTrue : ifFalse, lane by lane. */
+inline DoubleQuad select (const DoubleQuad::Mask& mask, const DoubleQuad& ifTrue, const DoubleQuad& ifFalse) noexcept
+{
+    return (DoubleQuad::Lanes) (((DoubleQuad::Mask) ifTrue.lanes & mask) | ((DoubleQuad::Mask) ifFalse.lanes & ~mask));
+}
+
+inline DoubleQuad absolute (const DoubleQuad& x) noexcept
+{
+    return (DoubleQuad::Lanes) ((DoubleQuad::Mask) x.lanes & ~(DoubleQuad::Mask) DoubleQuad (-0.0).lanes);
+}
+
+/** `whenNegative` where x < 0, else x. */
+inline DoubleQuad ifNegative (const DoubleQuad& x, const DoubleQuad& whenNegative) noexcept
+{
+    return select (x.lanes < DoubleQuad (0.0).lanes, whenNegative, x);
+}
+
+/** wrapPhase() without branches for lanes within (-1, 2), as the pair's: x + 1 below 0, x - 1
+    from 1 on, else x (a lane of -0 becomes +0). */
+inline DoubleQuad wrapWithinOneCycle (const DoubleQuad& x) noexcept
+{
+    const auto one = (DoubleQuad::Mask) DoubleQuad (1.0).lanes;
+    const auto below = (DoubleQuad::Lanes) (one & (x.lanes < DoubleQuad (0.0).lanes));
+    const auto above = (DoubleQuad::Lanes) (one & (x.lanes >= DoubleQuad (1.0).lanes));
+    return (x.lanes + below) - above;
+}
+
+/** True when every lane lies in [0, 1) (false for NaN). */
+inline bool allInUnitInterval (const DoubleQuad& x) noexcept
+{
+    const auto inside = (x.lanes >= DoubleQuad (0.0).lanes) & (x.lanes < DoubleQuad (1.0).lanes);
+    return (inside[0] & inside[1] & inside[2] & inside[3]) != 0;
+}
+
+} // namespace orbo::dsp
+
+#endif
