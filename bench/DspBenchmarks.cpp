@@ -1,6 +1,7 @@
 // Nanoseconds per sample of the synthesis building blocks at 48 kHz, in blocks of 256 samples.
 // items_per_second is samples per second: ns per sample = 1e9 / items_per_second.
 
+#include "dsp/Amplifier.h"
 #include "dsp/EnvelopeGenerator.h"
 #include "dsp/HalfBandDownsampler.h"
 #include "dsp/LowFrequencyOscillator.h"
@@ -371,6 +372,39 @@ void envelopesTogether (benchmark::State& state)
     state.SetItemsProcessed (state.iterations() * blockSize * (int64_t) generators.size());
 }
 BENCHMARK (envelopesTogether);
+
+/** A gain and pan stage: mono or stereo, its gain constant or modulated per sample (by an
+    envelope, as in every voice). */
+void amplifier (benchmark::State& state)
+{
+    const auto modulated = state.range (0) != 0;
+    const auto channels = state.range (1) != 0 ? 2 : 1;
+
+    orbo::Amplifier amplifier;
+    amplifier.parameters.gain.value = modulated ? 0.0f : 0.5f;
+    amplifier.parameters.pan.value = 0.3f;
+    amplifier.prepare ({ sampleRate, (juce::uint32) blockSize, (juce::uint32) channels });
+
+    juce::AudioBuffer<float> modulation (1, blockSize);
+    for (int i = 0; i < blockSize; ++i)
+        modulation.setSample (0, i, std::exp (-0.01f * (float) i));
+    amplifier.gainModulation.connected = modulated;
+    amplifier.gainModulation.block = juce::dsp::AudioBlock<float> (modulation);
+
+    juce::AudioBuffer<float> buffer (channels, blockSize);
+    for (int c = 0; c < channels; ++c)
+        for (int i = 0; i < blockSize; ++i)
+            buffer.setSample (c, i, 0.25f);
+
+    juce::dsp::AudioBlock<float> block (buffer);
+    for (auto _ : state)
+    {
+        amplifier.process (juce::dsp::ProcessContextReplacing<float> (block));
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed (state.iterations() * blockSize);
+}
+BENCHMARK (amplifier)->ArgNames ({ "modulated", "stereo" })->ArgsProduct ({ { 0, 1 }, { 0, 1 } });
 
 template <typename Generator>
 void noiseGenerator (benchmark::State& state)

@@ -4,83 +4,97 @@
 
 #include <cstring>
 
+#if defined (__GNUC__)
 namespace orbo::dsp
 {
 
-#if defined (__GNUC__) && defined (__SSE2__)
-
-// Each function is inlined into the function that uses it, so a vector never crosses a call:
-// GCC's note that the calling convention of 32-byte vectors depends on AVX does not apply.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpsabi"
-
-/** Four doubles as one GCC vector, for evaluating four independent samples at once: a function
-    built for AVX holds them in one register, any other in two SSE2 pairs. Every operator gives in
-    each lane the bits the same scalar operation gives; a comparison gives a lane mask, all bits
-    set where it holds (clear for NaN). The lane helpers match DoublePair's. */
+/** Four doubles as a compiler vector: values of independent samples computed side by side, in
+    one register in a function built for AVX, as two SSE2 pairs elsewhere. Each operation is the
+    same IEEE operation on every lane, so the lanes round exactly as four scalar evaluations of a
+    formula written for a double, a `DoublePair` or a `DoubleQuad` would. */
 struct DoubleQuad
 {
-    typedef double Vector __attribute__ ((vector_size (32)));
-    typedef long long Mask __attribute__ ((vector_size (32)));
-    typedef float Floats __attribute__ ((vector_size (16)));
-    typedef int Ints __attribute__ ((vector_size (16)));
+    // Passed by reference: a 32-byte vector's calling convention depends on the instruction set.
+    using Lanes = double __attribute__ ((vector_size (32)));
+    /** Comparisons give lane masks: all bits set where they hold, clear elsewhere (and for NaN). */
+    using Mask = long long __attribute__ ((vector_size (32)));
+    using Indices = int __attribute__ ((vector_size (16)));
+    using Floats = float __attribute__ ((vector_size (16)));
 
-    Vector lanes;
+    Lanes lanes;
 
-    forcedinline DoubleQuad (Vector x) noexcept : lanes (x) {}
-    forcedinline DoubleQuad (double x) noexcept : lanes (Vector { x, x, x, x }) {}
-    static forcedinline DoubleQuad of (double a, double b, double c, double d) noexcept { return Vector { a, b, c, d }; }
+    forcedinline DoubleQuad (const Lanes& x) noexcept : lanes (x) {}
+    forcedinline DoubleQuad (double x) noexcept : lanes { x, x, x, x } {}
+    static forcedinline DoubleQuad of (double a, double b, double c, double d) noexcept { return Lanes { a, b, c, d }; }
+
+    static DoubleQuad load (const double* source) noexcept
+    {
+        Lanes x;
+        std::memcpy (&x, source, sizeof (x));
+        return x;
+    }
 
     /** The four lanes rounded to float, into four consecutive floats. */
     forcedinline void storeAsFloats (float* destination) const noexcept
     {
-        const auto floats = __builtin_convertvector (lanes, Floats);
-        std::memcpy (destination, &floats, sizeof floats);
+        const auto rounded = __builtin_convertvector (lanes, Floats);
+        std::memcpy (destination, &rounded, sizeof (rounded));
     }
 
-    forcedinline Mask bits() const noexcept { return (Mask) lanes; }
-    static forcedinline DoubleQuad fromBits (Mask m) noexcept { return (Vector) m; }
+    friend forcedinline DoubleQuad operator+ (const DoubleQuad& a, const DoubleQuad& b) noexcept { return a.lanes + b.lanes; }
+    friend forcedinline DoubleQuad operator- (const DoubleQuad& a, const DoubleQuad& b) noexcept { return a.lanes - b.lanes; }
+    friend forcedinline DoubleQuad operator* (const DoubleQuad& a, const DoubleQuad& b) noexcept { return a.lanes * b.lanes; }
+    friend forcedinline DoubleQuad operator/ (const DoubleQuad& a, const DoubleQuad& b) noexcept { return a.lanes / b.lanes; }
 
-    friend forcedinline DoubleQuad operator+ (DoubleQuad a, DoubleQuad b) noexcept { return a.lanes + b.lanes; }
-    friend forcedinline DoubleQuad operator- (DoubleQuad a, DoubleQuad b) noexcept { return a.lanes - b.lanes; }
-    friend forcedinline DoubleQuad operator* (DoubleQuad a, DoubleQuad b) noexcept { return a.lanes * b.lanes; }
-    friend forcedinline DoubleQuad operator/ (DoubleQuad a, DoubleQuad b) noexcept { return a.lanes / b.lanes; }
-    friend forcedinline DoubleQuad operator> (DoubleQuad a, DoubleQuad b) noexcept { return fromBits (a.lanes > b.lanes); }
-    friend forcedinline DoubleQuad operator< (DoubleQuad a, DoubleQuad b) noexcept { return fromBits (a.lanes < b.lanes); }
-    friend forcedinline DoubleQuad operator>= (DoubleQuad a, DoubleQuad b) noexcept { return fromBits (a.lanes >= b.lanes); }
-    friend forcedinline DoubleQuad operator== (DoubleQuad a, DoubleQuad b) noexcept { return fromBits (a.lanes == b.lanes); }
-    friend forcedinline DoubleQuad operator& (DoubleQuad a, DoubleQuad b) noexcept { return fromBits (a.bits() & b.bits()); }
-    friend forcedinline DoubleQuad operator| (DoubleQuad a, DoubleQuad b) noexcept { return fromBits (a.bits() | b.bits()); }
+    // Masks are returned by value: these are always inlined, so no vector crosses a call and the
+    // calling convention that GCC warns about with -Wpsabi (it depends on AVX) never applies.
+   #pragma GCC diagnostic push
+   #pragma GCC diagnostic ignored "-Wpsabi"
+    friend forcedinline Mask operator> (const DoubleQuad& a, const DoubleQuad& b) noexcept { return a.lanes > b.lanes; }
+    friend forcedinline Mask operator< (const DoubleQuad& a, const DoubleQuad& b) noexcept { return a.lanes < b.lanes; }
+    friend forcedinline Mask operator>= (const DoubleQuad& a, const DoubleQuad& b) noexcept { return a.lanes >= b.lanes; }
+    friend forcedinline Mask operator== (const DoubleQuad& a, const DoubleQuad& b) noexcept { return a.lanes == b.lanes; }
+   #pragma GCC diagnostic pop
 };
 
-/** mask ? ifTrue : ifFalse, lane by lane. */
-forcedinline DoubleQuad select (DoubleQuad mask, DoubleQuad ifTrue, DoubleQuad ifFalse) noexcept
-{
-    return DoubleQuad::fromBits ((mask.bits() & ifTrue.bits()) | (~mask.bits() & ifFalse.bits()));
-}
-
 /** Whether a mask holds in every lane, in any lane. */
-forcedinline bool allOf (DoubleQuad mask) noexcept
+forcedinline bool allOf (const DoubleQuad::Mask& mask) noexcept { return (mask[0] & mask[1] & mask[2] & mask[3]) != 0; }
+forcedinline bool anyOf (const DoubleQuad::Mask& mask) noexcept { return (mask[0] | mask[1] | mask[2] | mask[3]) != 0; }
+
+/** mask ? ifTrue : ifFalse, lane by lane. */
+forcedinline DoubleQuad select (const DoubleQuad::Mask& mask, const DoubleQuad& ifTrue, const DoubleQuad& ifFalse) noexcept
 {
-    const auto m = mask.bits();
-    return (m[0] & m[1] & m[2] & m[3]) != 0;
+    return (DoubleQuad::Lanes) (((DoubleQuad::Mask) ifTrue.lanes & mask) | ((DoubleQuad::Mask) ifFalse.lanes & ~mask));
 }
 
-forcedinline bool anyOf (DoubleQuad mask) noexcept
+inline DoubleQuad absolute (const DoubleQuad& x) noexcept
 {
-    const auto m = mask.bits();
-    return (m[0] | m[1] | m[2] | m[3]) != 0;
+    return (DoubleQuad::Lanes) ((DoubleQuad::Mask) x.lanes & ~(DoubleQuad::Mask) DoubleQuad (-0.0).lanes);
 }
 
-/** wrapPhase() without branches for lanes within (-1, 2), as for a DoublePair. */
-forcedinline DoubleQuad wrapWithinOneCycle (DoubleQuad x) noexcept
+/** `whenNegative` where x < 0, else x. */
+inline DoubleQuad ifNegative (const DoubleQuad& x, const DoubleQuad& whenNegative) noexcept
 {
-    const auto one = DoubleQuad (1.0);
-    return x + ((x < DoubleQuad (0.0)) & one) - ((x >= one) & one);
+    return select (x.lanes < DoubleQuad (0.0).lanes, whenNegative, x);
 }
 
-#pragma GCC diagnostic pop
+/** wrapPhase() without branches for lanes within (-1, 2), as the pair's: x + 1 below 0, x - 1
+    from 1 on, else x (a lane of -0 becomes +0). */
+forcedinline DoubleQuad wrapWithinOneCycle (const DoubleQuad& x) noexcept
+{
+    const auto one = (DoubleQuad::Mask) DoubleQuad (1.0).lanes;
+    const auto below = (DoubleQuad::Lanes) (one & (x.lanes < DoubleQuad (0.0).lanes));
+    const auto above = (DoubleQuad::Lanes) (one & (x.lanes >= DoubleQuad (1.0).lanes));
+    return (x.lanes + below) - above;
+}
 
-#endif
+/** True when every lane lies in [0, 1) (false for NaN). */
+inline bool allInUnitInterval (const DoubleQuad& x) noexcept
+{
+    const auto inside = (x.lanes >= DoubleQuad (0.0).lanes) & (x.lanes < DoubleQuad (1.0).lanes);
+    return (inside[0] & inside[1] & inside[2] & inside[3]) != 0;
+}
 
 } // namespace orbo::dsp
+
+#endif

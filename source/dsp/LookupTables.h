@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/DoublePair.h"
+#include "dsp/DoubleQuad.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -22,7 +23,7 @@ inline double sineWave (double cycles) { return std::sin (twoPi * cycles); }
 
 namespace orbo::dsp
 {
-/** x held within 0 .. upper, a NaN at 0: of one value or of a pair of them. */
+/** x held within 0 .. upper, a NaN at 0: of one value or of a pair or a quad of them. */
 inline double heldWithin (double x, double upper) noexcept { return x > 0.0 ? (x < upper ? x : upper) : 0.0; }
 
 #if defined (__SSE2__)
@@ -34,7 +35,7 @@ inline DoublePair heldWithin (DoublePair x, double upper) noexcept
 #endif
 
 /** Table positions split into a whole index and its value as a double: of one position, or of a
-    pair of them (positions from 0 up to the table's last entry). */
+    pair or a quad of them (positions from 0 up to the table's last entry). */
 inline std::pair<size_t, double> splitPosition (double position) noexcept
 {
     const auto index = (size_t) position;
@@ -69,10 +70,36 @@ inline std::pair<DoublePair, DoublePair> entriesAt (const double* table, __m128i
 }
 #endif
 
+#if defined (__GNUC__)
+inline DoubleQuad heldWithin (const DoubleQuad& x, double upper) noexcept
+{
+    const auto above = select (x.lanes > DoubleQuad (0.0).lanes, x, 0.0);
+    return select (above.lanes < DoubleQuad (upper).lanes, above, upper);
+}
+
+struct QuadPosition
+{
+    DoubleQuad::Indices indices;
+    DoubleQuad whole;
+};
+
+inline QuadPosition splitPosition (const DoubleQuad& position) noexcept
+{
+    const auto indices = __builtin_convertvector (position.lanes, DoubleQuad::Indices); // truncates
+    return { indices, DoubleQuad { __builtin_convertvector (indices, DoubleQuad::Lanes) } };
+}
+
+inline std::pair<DoubleQuad, DoubleQuad> entriesAt (const double* table, const DoubleQuad::Indices& indices) noexcept
+{
+    const double* at[] = { table + indices[0], table + indices[1], table + indices[2], table + indices[3] };
+    return { DoubleQuad::Lanes { at[0][0], at[1][0], at[2][0], at[3][0] }, DoubleQuad::Lanes { at[0][1], at[1][1], at[2][1], at[3][1] } };
+}
+#endif
+
 /** Linear interpolation in a table at a position (or a pair of them) within it: e + f (e' - e)
     for the entries e, e' around it and its fraction f. */
 template <typename Value>
-forcedinline Value interpolateTable (const double* table, Value position) noexcept
+forcedinline Value interpolateTable (const double* table, const Value& position) noexcept
 {
     const auto [index, whole] = splitPosition (position);
     const auto [first, next] = entriesAt (table, index);
@@ -95,7 +122,7 @@ public:
     }
 
     template <typename Value>
-    forcedinline Value operator() (Value x) const noexcept
+    forcedinline Value operator() (const Value& x) const noexcept
     {
         return interpolateTable (entries.data(), scaler * heldWithin (x, 1.0) + offset);
     }

@@ -4,6 +4,13 @@
 #include "dsp/DoubleQuad.h"
 #include "dsp/OscillatorCore.h"
 
+// The lane maths below is always inlined, so no DoubleQuad crosses a call: GCC's -Wpsabi note
+// (a 32-byte vector's calling convention depends on AVX) does not apply to it.
+#if defined (__GNUC__)
+ #pragma GCC diagnostic push
+ #pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
 namespace orbo::dsp
 {
 
@@ -57,7 +64,8 @@ private:
         precision; 0 elsewhere and for a position below 0 or past the table's end. */
     static forcedinline double negatedResidual (const double* table, double position, bool applies) noexcept;
    #if defined (__GNUC__) && defined (__SSE2__)
-    static forcedinline DoubleQuad negatedResidual (const double* table, DoubleQuad position, DoubleQuad applies) noexcept;
+    static forcedinline DoubleQuad negatedResidual (const double* table, const DoubleQuad& position,
+                                                    const DoubleQuad::Mask& applies) noexcept;
    #endif
 };
 
@@ -99,16 +107,17 @@ forcedinline double SawWaveOscillatorCore::negatedResidual (const double* table,
 }
 
 #if defined (__GNUC__) && defined (__SSE2__)
-forcedinline DoubleQuad SawWaveOscillatorCore::negatedResidual (const double* table, DoubleQuad position, DoubleQuad applies) noexcept
+forcedinline DoubleQuad SawWaveOscillatorCore::negatedResidual (const double* table, const DoubleQuad& position,
+                                                                const DoubleQuad::Mask& applies) noexcept
 {
     // Truncated in single precision as one lane would be. Where the correction applies the
     // position lies below 4095.5 (its fraction of the span is below 1), so only a position below
     // 0 can fall outside the table; a lane that is masked out converts a position of 0.
     const auto valid = applies & (position >= DoubleQuad (0.0));
     const auto safe = select (valid, position, DoubleQuad (0.0));
-    const auto index = __builtin_convertvector (__builtin_convertvector (safe.lanes, DoubleQuad::Floats), DoubleQuad::Ints);
+    const auto index = __builtin_convertvector (__builtin_convertvector (safe.lanes, DoubleQuad::Floats), DoubleQuad::Indices);
     const auto entries = DoubleQuad::of (table[index[0]], table[index[1]], table[index[2]], table[index[3]]);
-    return valid & DoubleQuad (-entries.lanes);
+    return select (valid, DoubleQuad (-entries.lanes), DoubleQuad (0.0));
 }
 #endif
 
@@ -135,3 +144,7 @@ forcedinline Lanes SawWaveOscillatorCore::sawAt (Lanes phase, Lanes span, const 
 }
 
 } // namespace orbo::dsp
+
+#if defined (__GNUC__)
+ #pragma GCC diagnostic pop
+#endif

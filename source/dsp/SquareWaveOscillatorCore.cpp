@@ -1,7 +1,6 @@
 #include "dsp/SquareWaveOscillatorCore.h"
 
-// The vector maths is inlined whole (see DoubleQuad), for the whole file: GCC reports the
-// instantiations it checks at the end of the file.
+// As in the header: the lane maths is always inlined, no DoubleQuad crosses a call.
 #if defined (__GNUC__)
  #pragma GCC diagnostic ignored "-Wpsabi"
 #endif

@@ -6,6 +6,13 @@
 
 #include <type_traits>
 
+// The lane maths below is always inlined, so no DoubleQuad crosses a call: GCC's -Wpsabi note
+// (a 32-byte vector's calling convention depends on AVX) does not apply to it.
+#if defined (__GNUC__)
+ #pragma GCC diagnostic push
+ #pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
 namespace orbo::dsp
 {
 
@@ -190,3 +197,7 @@ private:
 };
 
 } // namespace orbo::dsp
+
+#if defined (__GNUC__)
+ #pragma GCC diagnostic pop
+#endif

@@ -160,9 +160,10 @@ forcedinline VAFilter::Settings VAFilter::nextSettings (float m1, float m2, floa
 }
 
 template <typename Filter>
-void VAFilter::updateCoefficients (std::vector<std::unique_ptr<Filter>>& filters, float m1, float m2, float depth) noexcept
+void VAFilter::updateCoefficients (std::vector<std::unique_ptr<Filter>>& filters, float m1, float m2, float depth,
+                                   CutoffBounds bounds) noexcept
 {
-    const auto settings = nextSettings (m1, m2, depth, CutoffBounds());
+    const auto settings = nextSettings (m1, m2, depth, bounds);
     auto& first = *filters.front();
     first.setCutoff (settings.cutoff, settings.resonance, settings.third);
 
@@ -218,7 +219,7 @@ VAFilter::BlockPlan VAFilter::beginBlock (std::vector<std::unique_ptr<Filter>>& 
 
     if (plan.steady)
         updateCoefficients (filters, cutoffModulation.connected ? cutoffModulation[0] : 0.0f,
-                            resonanceModulation.connected ? resonanceModulation[0] : 0.0f, plan.depth);
+                            resonanceModulation.connected ? resonanceModulation[0] : 0.0f, plan.depth, CutoffBounds());
 
     return plan;
 }
@@ -241,11 +242,12 @@ void VAFilter::filterBlock (std::vector<std::unique_ptr<Filter>>& filters, juce:
     }
     else
     {
+        const auto bounds = plan.steady ? CutoffBounds() : cutoffBoundsOfBlock();
         for (size_t i = 0; i < n; ++i)
         {
             if (! plan.steady)
                 updateCoefficients (filters, cutoffModulation.connected ? cutoffModulation[i] : 0.0f,
-                                    resonanceModulation.connected ? resonanceModulation[i] : 0.0f, plan.depth);
+                                    resonanceModulation.connected ? resonanceModulation[i] : 0.0f, plan.depth, bounds);
 
             for (size_t channel = 0; channel < channels; ++channel)
             {

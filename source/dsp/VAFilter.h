@@ -146,7 +146,7 @@ private:
     /** nextSettings() given to the first filter, whose coefficients the others copy. */
     template <typename Filter>
     void updateCoefficients (std::vector<std::unique_ptr<Filter>>& filters, float cutoffModulationValue,
-                             float resonanceModulationValue, float depth) noexcept;
+                             float resonanceModulationValue, float depth, CutoffBounds bounds) noexcept;
 };
 
 } // namespace orbo

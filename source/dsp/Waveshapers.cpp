@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace orbo::dsp::waveshapers
@@ -43,7 +44,7 @@ namespace
         the first entry; from 2048 on it reads the guard entries, which are equal, so the reading
         is the same as at 2049 and above. */
     template <typename Value>
-    Value positionOf (Value x) noexcept
+    forcedinline Value positionOf (const Value& x) noexcept
     {
         return heldWithin (32.0 * x + 1024.0, 2048.0);
     }
@@ -53,12 +54,14 @@ namespace
         return (float) interpolateTable (table.data(), positionOf ((double) x));
     }
 
-   #if defined (__SSE2__)
-    /** Two samples at a time, each exactly as the scalar reading gives it. */
-    __m128 asymmetricFromTable (const std::array<double, 2050>& table, __m128 twoSamples) noexcept
+   #if defined (__GNUC__)
+    /** Four samples at a time, each exactly as the scalar reading gives it. */
+    void asymmetricFromTable (const std::array<double, 2050>& table, float* fourSamples) noexcept
     {
-        const auto x = DoublePair { _mm_cvtps_pd (twoSamples) };
-        return _mm_cvtpd_ps (interpolateTable (table.data(), positionOf (x)).lanes);
+        DoubleQuad::Floats x;
+        std::memcpy (&x, fourSamples, sizeof (x));
+        const auto position = positionOf (DoubleQuad { __builtin_convertvector (x, DoubleQuad::Lanes) });
+        interpolateTable (table.data(), position).storeAsFloats (fourSamples);
     }
    #endif
 }
@@ -68,18 +71,16 @@ float asymmetricSaturation (float x) noexcept
     return asymmetricFromTable (asymmetricTable(), x);
 }
 
+// Built for AVX2 too (the same operations, four lanes to a register, no fused multiply-add),
+// chosen at run time.
+__attribute__ ((target_clones ("avx2", "default")))
 void applyAsymmetricSaturation (float* samples, size_t numSamples) noexcept
 {
     const auto& table = asymmetricTable();
     size_t i = 0;
-   #if defined (__SSE2__)
+   #if defined (__GNUC__)
     for (; i + 4 <= numSamples; i += 4)
-    {
-        const auto x = _mm_loadu_ps (samples + i);
-        const auto low = asymmetricFromTable (table, x);
-        const auto high = asymmetricFromTable (table, _mm_movehl_ps (x, x));
-        _mm_storeu_ps (samples + i, _mm_movelh_ps (low, high));
-    }
+        asymmetricFromTable (table, samples + i);
    #endif
     for (; i < numSamples; ++i)
         samples[i] = asymmetricFromTable (table, samples[i]);

@@ -8,12 +8,22 @@ void VASineWaveOscillatorCore::valuesOf (const Step* steps, float* destination, 
     valuesOfSteps (steps, destination, n);
 }
 
-// Built for AVX2 too (the same SSE2 operations, VEX-encoded, no fused multiply-add), chosen at
-// run time: fewer register copies and constants broadcast from memory.
+// Built for AVX2 too (the same operations, four lanes to a register, no fused multiply-add),
+// chosen at run time.
 __attribute__ ((target_clones ("avx2", "default")))
 void VASineWaveOscillatorCore::valuesOfSteps (const Step* steps, float* destination, size_t n) noexcept
 {
     size_t i = 0;
+   #if defined (__GNUC__)
+    for (; i + 4 <= n; i += 4)
+    {
+        const auto p = dsp::DoubleQuad::load (steps + i);
+        // The quad's wrap is exact for the phases the core gives; anything else goes by pairs.
+        if (! dsp::allInUnitInterval (p))
+            break;
+        shape (p).storeAsFloats (destination + i);
+    }
+   #endif
    #if defined (__SSE2__)
     for (; i + 2 <= n; i += 2)
     {

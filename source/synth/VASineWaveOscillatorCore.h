@@ -45,7 +45,7 @@ private:
 
     /** The waveform at the phase p, of one value or of a pair of them. */
     template <typename Value>
-    forcedinline static Value shape (Value p) noexcept
+    forcedinline static Value shape (const Value& p) noexcept
     {
         const auto d = drive * dsp::waves::detail::sineCycle (p);
         const auto d2 = d * d, d4 = d2 * d2, d6 = d4 * d2;
