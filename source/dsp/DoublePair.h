@@ -27,6 +27,12 @@ inline bool anyOf (bool mask) noexcept { return mask; }
 /** On a double, wrapPhase(), which takes any value; a DoublePair's lanes must lie within (-1, 2). */
 inline double wrapWithinOneCycle (double x) noexcept { return wrapPhase (x); }
 
+/** On a double, wrapPhase(); a lane type's lanes must lie within (-1, 1) for wrapBelowZero()
+    (x + 1 below 0, else x) and within [0, 2) for wrapFromOne() (x - 1 from 1 on, else x): half
+    the work of wrapWithinOneCycle() where only one side can be crossed. */
+inline double wrapBelowZero (double x) noexcept { return wrapPhase (x); }
+inline double wrapFromOne (double x) noexcept { return wrapPhase (x); }
+
 #if defined (__SSE2__)
 /** Two doubles in one SSE2 register: values of independent samples computed side by side. */
 struct DoublePair
@@ -88,6 +94,17 @@ inline DoublePair wrapWithinOneCycle (DoublePair x) noexcept
     const auto below = _mm_and_pd (_mm_cmplt_pd (x.lanes, _mm_setzero_pd()), one);
     const auto above = _mm_and_pd (_mm_cmpge_pd (x.lanes, one), one);
     return { _mm_sub_pd (_mm_add_pd (x.lanes, below), above) };
+}
+
+inline DoublePair wrapBelowZero (DoublePair x) noexcept
+{
+    return { _mm_add_pd (x.lanes, _mm_and_pd (_mm_cmplt_pd (x.lanes, _mm_setzero_pd()), _mm_set1_pd (1.0))) };
+}
+
+inline DoublePair wrapFromOne (DoublePair x) noexcept
+{
+    const auto one = _mm_set1_pd (1.0);
+    return { _mm_sub_pd (x.lanes, _mm_and_pd (_mm_cmpge_pd (x.lanes, one), one)) };
 }
 
 /** True when both lanes lie in [0, 1) (false for NaN). */

@@ -88,6 +88,17 @@ forcedinline DoubleQuad wrapWithinOneCycle (const DoubleQuad& x) noexcept
     return (x.lanes + below) - above;
 }
 
+/** The one-sided wraps of the pair's, for lanes within (-1, 1) and [0, 2). */
+inline DoubleQuad wrapBelowZero (const DoubleQuad& x) noexcept
+{
+    return x.lanes + (DoubleQuad::Lanes) ((DoubleQuad::Mask) DoubleQuad (1.0).lanes & (x.lanes < DoubleQuad (0.0).lanes));
+}
+
+inline DoubleQuad wrapFromOne (const DoubleQuad& x) noexcept
+{
+    return x.lanes - (DoubleQuad::Lanes) ((DoubleQuad::Mask) DoubleQuad (1.0).lanes & (x.lanes >= DoubleQuad (1.0).lanes));
+}
+
 /** True when every lane lies in [0, 1) (false for NaN). */
 inline bool allInUnitInterval (const DoubleQuad& x) noexcept
 {

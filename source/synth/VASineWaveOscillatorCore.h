@@ -39,6 +39,7 @@ public:
     static constexpr double triangleMix = 0.225;
     static constexpr double drive = 1.15;
     static constexpr double outputGain = 1.2;
+    static_assert (trianglePhaseOffset > -1.0 && trianglePhaseOffset <= 0.0, "the triangle's wraps expect an early triangle");
 
 private:
     static void valuesOfSteps (const Step* steps, float* destination, size_t n) noexcept;
@@ -51,8 +52,9 @@ private:
         const auto d2 = d * d, d4 = d2 * d2, d6 = d4 * d2;
         const auto saturated = d * (135135.0 + 17325.0 * d2 + 378.0 * d4 + d6) / (135135.0 + 62370.0 * d2 + 3150.0 * d4 + 28.0 * d6);
 
-        using dsp::wrapWithinOneCycle;
-        const auto q = wrapWithinOneCycle (wrapWithinOneCycle (wrapWithinOneCycle (p + trianglePhaseOffset) + 0.25) + 0.5);
+        // For a phase in [0, 1) the first wrap can only meet 0 from below, the others only 1.
+        using dsp::wrapBelowZero, dsp::wrapFromOne;
+        const auto q = wrapFromOne (wrapFromOne (wrapBelowZero (p + trianglePhaseOffset) + 0.25) + 0.5);
         const auto triangle = 2.0 * (dsp::absolute (2.0 * q - 1.0) - 0.5);
 
         const auto r = triangle * triangleMix + saturated * (1.0 - triangleMix) + dcOffset;
