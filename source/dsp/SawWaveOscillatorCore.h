@@ -124,7 +124,7 @@ forcedinline DoubleQuad SawWaveOscillatorCore::negatedResidual (const double* ta
 template <typename Lanes>
 forcedinline Lanes SawWaveOscillatorCore::sawAt (Lanes phase, Lanes span, const double* table) noexcept
 {
-    const auto d = wrapWithinOneCycle (phase + Lanes (0.5));
+    const auto d = wrapFromOne (phase + Lanes (0.5));
 
     // Within span of the jump: before it (which wins where the two sides overlap) or after it.
     const auto before = d > Lanes (1.0) - span;

@@ -152,7 +152,7 @@ private:
     template <typename Lanes>
     static forcedinline Lanes pulseAt (Lanes p, Lanes w, Lanes span, const double* table) noexcept
     {
-        const auto q = wrapWithinOneCycle (p + w);
+        const auto q = wrapFromOne (p + w);
         const auto m = select (w < Lanes (0.5), Lanes (1.0) - w, w);
         const auto difference = Lanes (0.5) * sawAt (p, span, table) - Lanes (0.5) * sawAt (q, span, table);
         // m is at least 0.5: dividing by 0.5 is exactly doubling, the square wave's common case.
