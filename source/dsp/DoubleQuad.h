@@ -48,13 +48,17 @@ struct DoubleQuad
 
     // Masks are returned by value: these are always inlined, so no vector crosses a call and the
     // calling convention that GCC warns about with -Wpsabi (it depends on AVX) never applies.
-   #pragma GCC diagnostic push
-   #pragma GCC diagnostic ignored "-Wpsabi"
+   #if ! defined (__clang__)
+    #pragma GCC diagnostic push
+    #pragma GCC diagnostic ignored "-Wpsabi"
+   #endif
     friend forcedinline Mask operator> (const DoubleQuad& a, const DoubleQuad& b) noexcept { return a.lanes > b.lanes; }
     friend forcedinline Mask operator< (const DoubleQuad& a, const DoubleQuad& b) noexcept { return a.lanes < b.lanes; }
     friend forcedinline Mask operator>= (const DoubleQuad& a, const DoubleQuad& b) noexcept { return a.lanes >= b.lanes; }
     friend forcedinline Mask operator== (const DoubleQuad& a, const DoubleQuad& b) noexcept { return a.lanes == b.lanes; }
-   #pragma GCC diagnostic pop
+   #if ! defined (__clang__)
+    #pragma GCC diagnostic pop
+   #endif
 };
 
 /** Whether a mask holds in every lane, in any lane. */
@@ -94,7 +98,7 @@ inline DoubleQuad wrapBelowZero (const DoubleQuad& x) noexcept
     return x.lanes + (DoubleQuad::Lanes) ((DoubleQuad::Mask) DoubleQuad (1.0).lanes & (x.lanes < DoubleQuad (0.0).lanes));
 }
 
-inline DoubleQuad wrapFromOne (const DoubleQuad& x) noexcept
+forcedinline DoubleQuad wrapFromOne (const DoubleQuad& x) noexcept
 {
     return x.lanes - (DoubleQuad::Lanes) ((DoubleQuad::Mask) DoubleQuad (1.0).lanes & (x.lanes >= DoubleQuad (1.0).lanes));
 }

@@ -1,7 +1,7 @@
 #include "dsp/SquareWaveOscillatorCore.h"
 
 // As in the header: the lane maths is always inlined, no DoubleQuad crosses a call.
-#if defined (__GNUC__)
+#if defined (__GNUC__) && ! defined (__clang__)
  #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 
@@ -12,8 +12,11 @@ namespace orbo::dsp
 
 // These loops are bound by how many instructions they issue: where the processor has AVX, a copy
 // compiled for it holds a DoubleQuad in one register and uses three-operand forms (no register
-// copies); its operations round exactly as the SSE2 ones do.
-#if defined (__GNUC__) && ! defined (__clang__) && defined (__x86_64__) && defined (__linux__)
+// copies); its operations round exactly as the SSE2 ones do. Only where forcedinline forces
+// inlining (not in debug builds): a call from one copy into code built for the other that passed
+// a vector would differ in calling convention.
+#if defined (__GNUC__) && ! defined (__clang__) && defined (__x86_64__) && defined (__linux__) && defined (__OPTIMIZE__) \
+    && ! JUCE_DEBUG
  #define ORBO_WITH_AVX_COPY __attribute__ ((target_clones ("avx", "default")))
 #else
  #define ORBO_WITH_AVX_COPY

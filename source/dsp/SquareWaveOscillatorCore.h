@@ -8,7 +8,7 @@
 
 // The lane maths below is always inlined, so no DoubleQuad crosses a call: GCC's -Wpsabi note
 // (a 32-byte vector's calling convention depends on AVX) does not apply to it.
-#if defined (__GNUC__)
+#if defined (__GNUC__) && ! defined (__clang__)
  #pragma GCC diagnostic push
  #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
@@ -198,6 +198,6 @@ private:
 
 } // namespace orbo::dsp
 
-#if defined (__GNUC__)
+#if defined (__GNUC__) && ! defined (__clang__)
  #pragma GCC diagnostic pop
 #endif
