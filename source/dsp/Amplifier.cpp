@@ -1,5 +1,6 @@
 #include "dsp/Amplifier.h"
 
+#include "dsp/AlsoBuiltFor.h"
 #include "dsp/EqualPowerGains.h"
 
 #include <algorithm>
@@ -23,7 +24,7 @@ void Amplifier::prepare (const juce::dsp::ProcessSpec& spec)
     parameters.prepareSmoothing (spec.sampleRate);
 }
 
-__attribute__ ((target_clones ("avx2", "default")))
+ORBO_ALSO_BUILT_FOR ("avx2")
 bool Amplifier::fillGains (size_t n, size_t offset, float& constantGain) noexcept
 {
     auto& gain = parameters.gain;
@@ -62,7 +63,7 @@ bool Amplifier::fillGains (size_t n, size_t offset, float& constantGain) noexcep
     return true;
 }
 
-__attribute__ ((target_clones ("avx2", "default")))
+ORBO_ALSO_BUILT_FOR ("avx2")
 bool Amplifier::fillPanGains (size_t n, size_t offset, float& constantLeft, float& constantRight) noexcept
 {
     auto& pan = parameters.pan;
@@ -135,7 +136,7 @@ void Amplifier::advance (size_t n, size_t channels) noexcept
         parameters.pan.advance (n);
 }
 
-__attribute__ ((target_clones ("avx2", "default")))
+ORBO_ALSO_BUILT_FOR ("avx2")
 void Amplifier::processPiece (juce::dsp::AudioBlock<float> block, size_t offset) noexcept
 {
     const auto n = block.getNumSamples();

@@ -1,5 +1,7 @@
 #include "dsp/SquareWaveOscillatorCore.h"
 
+#include "dsp/AlsoBuiltFor.h"
+
 // As in the header: the lane maths is always inlined, no DoubleQuad crosses a call.
 #if defined (__GNUC__) && ! defined (__clang__)
  #pragma GCC diagnostic ignored "-Wpsabi"
@@ -12,17 +14,8 @@ namespace orbo::dsp
 
 // These loops are bound by how many instructions they issue: where the processor has AVX, a copy
 // compiled for it holds a DoubleQuad in one register and uses three-operand forms (no register
-// copies); its operations round exactly as the SSE2 ones do. Only where forcedinline forces
-// inlining (not in debug builds): a call from one copy into code built for the other that passed
-// a vector would differ in calling convention.
-#if defined (__GNUC__) && ! defined (__clang__) && defined (__x86_64__) && defined (__linux__) && defined (__OPTIMIZE__) \
-    && ! JUCE_DEBUG
- #define ORBO_WITH_AVX_COPY __attribute__ ((target_clones ("avx", "default")))
-#else
- #define ORBO_WITH_AVX_COPY
-#endif
-
-ORBO_WITH_AVX_COPY
+// copies); its operations round exactly as the SSE2 ones do.
+ORBO_ALSO_BUILT_FOR ("avx")
 double SquareWaveOscillatorCore::renderQuads (float* destination, size_t n, double from, double increment, double width,
                                               const Correction& c) noexcept
 {
@@ -41,7 +34,7 @@ double SquareWaveOscillatorCore::renderQuads (float* destination, size_t n, doub
     return next;
 }
 
-ORBO_WITH_AVX_COPY
+ORBO_ALSO_BUILT_FOR ("avx")
 void SquareWaveOscillatorCore::valuesOfQuads (const Step* steps, float* destination, size_t n) noexcept
 {
     jassert (n % 4 == 0);
@@ -70,7 +63,6 @@ void SquareWaveOscillatorCore::valuesOfQuads (const Step* steps, float* destinat
     }
 }
 
-#undef ORBO_WITH_AVX_COPY
 #endif
 
 } // namespace orbo::dsp

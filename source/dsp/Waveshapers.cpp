@@ -1,5 +1,6 @@
 #include "dsp/Waveshapers.h"
 
+#include "dsp/AlsoBuiltFor.h"
 #include "dsp/LookupTables.h"
 
 #include <juce_core/juce_core.h>
@@ -73,7 +74,7 @@ float asymmetricSaturation (float x) noexcept
 
 // Built for AVX2 too (the same operations, four lanes to a register, no fused multiply-add),
 // chosen at run time.
-__attribute__ ((target_clones ("avx2", "default")))
+ORBO_ALSO_BUILT_FOR ("avx2")
 void applyAsymmetricSaturation (float* samples, size_t numSamples) noexcept
 {
     const auto& table = asymmetricTable();

@@ -1,5 +1,7 @@
 #include "synth/VASineWaveOscillatorCore.h"
 
+#include "dsp/AlsoBuiltFor.h"
+
 namespace orbo::vintor
 {
 
@@ -10,7 +12,7 @@ void VASineWaveOscillatorCore::valuesOf (const Step* steps, float* destination, 
 
 // Built for AVX2 too (the same operations, four lanes to a register, no fused multiply-add),
 // chosen at run time.
-__attribute__ ((target_clones ("avx2", "default")))
+ORBO_ALSO_BUILT_FOR ("avx2")
 void VASineWaveOscillatorCore::valuesOfSteps (const Step* steps, float* destination, size_t n) noexcept
 {
     size_t i = 0;

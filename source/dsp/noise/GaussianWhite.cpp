@@ -1,5 +1,7 @@
 #include "dsp/noise/GaussianWhite.h"
 
+#include "dsp/AlsoBuiltFor.h"
+
 namespace orbo::dsp::noise
 {
 namespace
@@ -21,7 +23,7 @@ namespace
     constexpr auto powers = drawPowers();
 }
 
-__attribute__ ((target_clones ("avx512f", "avx2", "default")))
+ORBO_ALSO_BUILT_FOR ("avx512f", "avx2")
 size_t GaussianWhite::drawAttempts (Attempts& batch, size_t attempts) const noexcept
 {
     static_assert (Attempts::capacity == capacity);
