@@ -4,12 +4,7 @@
 #include "dsp/DoubleQuad.h"
 #include "dsp/OscillatorCore.h"
 
-// The lane maths below is always inlined, so no DoubleQuad crosses a call: GCC's -Wpsabi note
-// (a 32-byte vector's calling convention depends on AVX) does not apply to it.
-#if defined (__GNUC__) && ! defined (__clang__)
- #pragma GCC diagnostic push
- #pragma GCC diagnostic ignored "-Wpsabi"
-#endif
+#include "dsp/QuadLaneMathsBegin.h"
 
 namespace orbo::dsp
 {
@@ -48,7 +43,7 @@ public:
     /** computeSample() for one phase (Lanes = double) or for four (DoubleQuad, phases in [0, 1])
         that read one table: the same operations in the same order. */
     template <typename Lanes>
-    static forcedinline Lanes sawAt (Lanes phase, Lanes span, const double* table) noexcept;
+    static forcedinline Lanes sawAt (const Lanes& phase, const Lanes& span, const double* table) noexcept;
 
 
     /** 4096 entries each: 0 .. 2047 approach the jump (0 up to about +1), 2048 .. 4095 follow it
@@ -122,7 +117,7 @@ forcedinline DoubleQuad SawWaveOscillatorCore::negatedResidual (const double* ta
 #endif
 
 template <typename Lanes>
-forcedinline Lanes SawWaveOscillatorCore::sawAt (Lanes phase, Lanes span, const double* table) noexcept
+forcedinline Lanes SawWaveOscillatorCore::sawAt (const Lanes& phase, const Lanes& span, const double* table) noexcept
 {
     const auto d = wrapFromOne (phase + Lanes (0.5));
 
@@ -145,6 +140,4 @@ forcedinline Lanes SawWaveOscillatorCore::sawAt (Lanes phase, Lanes span, const 
 
 } // namespace orbo::dsp
 
-#if defined (__GNUC__) && ! defined (__clang__)
- #pragma GCC diagnostic pop
-#endif
+#include "dsp/QuadLaneMathsEnd.h"

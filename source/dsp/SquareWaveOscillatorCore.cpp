@@ -2,10 +2,8 @@
 
 #include "dsp/AlsoBuiltFor.h"
 
-// As in the header: the lane maths is always inlined, no DoubleQuad crosses a call.
-#if defined (__GNUC__) && ! defined (__clang__)
- #pragma GCC diagnostic ignored "-Wpsabi"
-#endif
+// Left open to the end: GCC gives the diagnostic once a function is compiled, past its last line.
+#include "dsp/QuadLaneMathsBegin.h"
 
 namespace orbo::dsp
 {

@@ -6,12 +6,7 @@
 
 #include <type_traits>
 
-// The lane maths below is always inlined, so no DoubleQuad crosses a call: GCC's -Wpsabi note
-// (a 32-byte vector's calling convention depends on AVX) does not apply to it.
-#if defined (__GNUC__) && ! defined (__clang__)
- #pragma GCC diagnostic push
- #pragma GCC diagnostic ignored "-Wpsabi"
-#endif
+#include "dsp/QuadLaneMathsBegin.h"
 
 namespace orbo::dsp
 {
@@ -150,7 +145,7 @@ private:
         [0, 2], and the one value that the quad wraps otherwise than wrapPhase(), 2 to 1 instead
         of 0, gives the same saw). */
     template <typename Lanes>
-    static forcedinline Lanes pulseAt (Lanes p, Lanes w, Lanes span, const double* table) noexcept
+    static forcedinline Lanes pulseAt (const Lanes& p, const Lanes& w, const Lanes& span, const double* table) noexcept
     {
         const auto q = wrapFromOne (p + w);
         const auto m = select (w < Lanes (0.5), Lanes (1.0) - w, w);
@@ -173,9 +168,9 @@ private:
     /** Where four lanes may be evaluated at once: phases in [0, 1) and widths in [0, 1] (a
         double gives a bool, a DoubleQuad a lane mask). */
     template <typename Lanes>
-    static forcedinline auto inCycle (Lanes p) noexcept { return (p >= Lanes (0.0)) & (p < Lanes (1.0)); }
+    static forcedinline auto inCycle (const Lanes& p) noexcept { return (p >= Lanes (0.0)) & (p < Lanes (1.0)); }
     template <typename Lanes>
-    static forcedinline auto widthInRange (Lanes w) noexcept { return (w >= Lanes (0.0)) & (Lanes (1.0) >= w); }
+    static forcedinline auto widthInRange (const Lanes& w) noexcept { return (w >= Lanes (0.0)) & (Lanes (1.0) >= w); }
 
 
     forcedinline void updateCorrection() noexcept
@@ -198,6 +193,4 @@ private:
 
 } // namespace orbo::dsp
 
-#if defined (__GNUC__) && ! defined (__clang__)
- #pragma GCC diagnostic pop
-#endif
+#include "dsp/QuadLaneMathsEnd.h"
