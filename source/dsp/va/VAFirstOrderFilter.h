@@ -98,20 +98,12 @@ public:
         });
     }
 
-    /** Calls f with the response as a compile-time constant (numResponses for one this filter
-        lacks), so that a loop inside f selects it without a branch. */
+    /** Calls f with the response as a compile-time constant, one of this filter's. */
     template <typename Function>
     static void withResponse (int response, Function&& f) noexcept
     {
         using R = FilterOutput;
-        switch (response)
-        {
-            case R::lowPass1:        f (std::integral_constant<int, R::lowPass1>()); break;
-            case R::highPass1:       f (std::integral_constant<int, R::highPass1>()); break;
-            case R::allPass1:        f (std::integral_constant<int, R::allPass1>()); break;
-            case R::matchedLowPass1: f (std::integral_constant<int, R::matchedLowPass1>()); break;
-            default:                 f (std::integral_constant<int, R::numResponses>()); break;
-        }
+        R::withResponse<R::lowPass1, R::highPass1, R::allPass1, R::matchedLowPass1> (response, f);
     }
 
     /** The recursion over n steps with the state kept in a register: step i takes input (i) and

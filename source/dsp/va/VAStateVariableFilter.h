@@ -109,24 +109,14 @@ public:
     template <typename CoefficientsAt>
     void processResponses (float* samples, size_t n, int response, CoefficientsAt&& coefficientsAt) noexcept
     {
-        const auto runSelecting = [&] (auto selected)
+        using R = FilterOutput;
+        R::withResponse<R::highPass2, R::bandPass2, R::lowPass2, R::bandStop2, R::matchedLowPass2> (response, [&] (auto selected)
         {
             run (
                 n, [samples] (size_t i) { return (double) samples[i]; }, coefficientsAt,
                 [samples] (size_t i, const StepValues& v, const Coefficients& c)
                 { samples[i] = (float) v.select (decltype (selected)::value, c.sigma); });
-        };
-
-        using R = FilterOutput;
-        switch (response)
-        {
-            case R::highPass2:       runSelecting (std::integral_constant<int, R::highPass2>()); break;
-            case R::bandPass2:       runSelecting (std::integral_constant<int, R::bandPass2>()); break;
-            case R::lowPass2:        runSelecting (std::integral_constant<int, R::lowPass2>()); break;
-            case R::bandStop2:       runSelecting (std::integral_constant<int, R::bandStop2>()); break;
-            case R::matchedLowPass2: runSelecting (std::integral_constant<int, R::matchedLowPass2>()); break;
-            default:                 runSelecting (std::integral_constant<int, R::numResponses>()); break;
-        }
+        });
     }
 
     /** Clears states that decayed below -300 dB (once per block): no subnormals. */
