@@ -175,6 +175,31 @@ void VAFilter::updateCoefficients (std::vector<std::unique_ptr<Filter>>& filters
             filter->setNonLinear (parameters.saturation.current);
 }
 
+bool VAFilter::holdsSettings (size_t n) const noexcept
+{
+    const auto& p = parameters;
+    return ! p.cutoff.isRamping() && ! p.resonance.isRamping() && ! p.third.isRamping()
+           && (! cutoffModulation.connected || (n > 0 && cutoffModulation.isConstant (0, n)))
+           && (! resonanceModulation.connected || (n > 0 && resonanceModulation.isConstant (0, n)));
+}
+
+bool VAFilter::beginBlockFrom (const juce::dsp::AudioBlock<float>& block, int response) noexcept
+{
+    const auto& p = parameters;
+    const auto n = block.getNumSamples();
+
+    // A filter at rest may be given silence, which process() clears instead of filtering: the
+    // block's samples would have to be known first.
+    if (p.kind.current != stateVariable || p.output.current != response || stateVariableFilters.size() != 1
+        || block.getNumChannels() != 1 || n == 0 || p.gain.isRamping() || stateVariableFilters.front()->isAtRest()
+        || ! holdsSettings (n))
+        return false;
+
+    updateCoefficients (stateVariableFilters, cutoffModulation.connected ? cutoffModulation[0] : 0.0f,
+                        resonanceModulation.connected ? resonanceModulation[0] : 0.0f, getCutoffModulationDepth(), CutoffBounds());
+    return true;
+}
+
 template <typename Filter>
 void VAFilter::processWith (std::vector<std::unique_ptr<Filter>>& filters, juce::dsp::AudioBlock<float> block, bool bypassed) noexcept
 {
@@ -209,9 +234,7 @@ VAFilter::BlockPlan VAFilter::beginBlock (std::vector<std::unique_ptr<Filter>>& 
 
     // With no ramp running and modulations that hold still over the block, every per-sample
     // update would give the same coefficients: one update serves the whole block.
-    plan.steady = ! p.cutoff.isRamping() && ! p.resonance.isRamping() && ! p.third.isRamping()
-               && (! cutoffModulation.connected || (n > 0 && cutoffModulation.isConstant (0, n)))
-               && (! resonanceModulation.connected || (n > 0 && resonanceModulation.isConstant (0, n)));
+    plan.steady = holdsSettings (n);
 
     // The linear kinds turn silence into a filter at rest into silence, and stay at rest: such a
     // block gets its coefficient updates but is cleared instead of filtered.
