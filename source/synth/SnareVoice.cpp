@@ -144,6 +144,31 @@ void SnareVoice::prepareModules (int blockSize, const juce::dsp::ProcessSpec& mo
     noiseAmplifier.prepare (mono);
 }
 
+void SnareVoice::renderNoiseSources (juce::dsp::AudioBlock<float> noiseBlock, juce::dsp::AudioBlock<float> reverbBlock) noexcept
+{
+    noiseLowPass.updateParameters();
+    reverbHighPass.updateParameters();
+
+    using orbo::dsp::noise::Pink;
+    using orbo::dsp::noise::White;
+    if (noiseSource.streams<White>() && reverbNoise.streams<Pink>())
+    {
+        noiseSource.withStream<White> ([&] (auto&& nextNoise)
+        {
+            reverbNoise.withStream<Pink> ([&] (auto&& nextReverb)
+            {
+                orbo::VAFilter::processTogether (noiseLowPass, noiseBlock, nextNoise, reverbHighPass, reverbBlock, nextReverb);
+            });
+        });
+        return;
+    }
+
+    using Replacing = juce::dsp::ProcessContextReplacing<float>;
+    noiseSource.process (Replacing (noiseBlock));
+    reverbNoise.process (Replacing (reverbBlock));
+    orbo::VAFilter::processTogether (noiseLowPass, noiseBlock, reverbHighPass, reverbBlock);
+}
+
 void SnareVoice::renderVoice (int startSample, int numSamples) noexcept
 {
     parameterMatrix.processAudioDestinations ((size_t) numSamples);
@@ -152,14 +177,9 @@ void SnareVoice::renderVoice (int startSample, int numSamples) noexcept
 
     using Replacing = juce::dsp::ProcessContextReplacing<float>;
 
-    // The two noise layers' one-pole filters are independent: they run side by side.
     auto noiseBlock = workChannel (noiseLayer, startSample, numSamples);
     auto reverbBlock = workChannel (reverbLayer, startSample, numSamples);
-    noiseSource.process (Replacing (noiseBlock));
-    reverbNoise.process (Replacing (reverbBlock));
-    noiseLowPass.updateParameters();
-    reverbHighPass.updateParameters();
-    orbo::VAFilter::processTogether (noiseLowPass, noiseBlock, reverbHighPass, reverbBlock);
+    renderNoiseSources (noiseBlock, reverbBlock);
     noiseAmplifier.process (Replacing (noiseBlock));
 
     reverbAmplifier.process (Replacing (reverbBlock));

@@ -40,6 +40,11 @@ private:
     /** A body at rest restarts its phase. */
     void startSound (float velocity) noexcept override;
     void renderVoice (int startSample, int numSamples) noexcept override;
+    /** The two noise layers up to their amplifiers: white noise at its level through the
+        low-pass, pink noise at its level through the high-pass. The two generators and the two
+        one-poles are independent recursions: drawn and filtered in one loop, their latency
+        chains overlap instead of adding up. */
+    void renderNoiseSources (juce::dsp::AudioBlock<float> noiseBlock, juce::dsp::AudioBlock<float> reverbBlock) noexcept;
 
     const Settings settings;
 
