@@ -450,6 +450,62 @@ void noiseOscillatorAdvance (benchmark::State& state)
 }
 BENCHMARK (noiseOscillatorAdvance)->DenseRange (0, 2);
 
+/** The Snare's two noise sources up to their amplifiers (white noise at -4 dB through a low-pass
+    at 9 kHz, pink noise at -6 dB through a high-pass at 120 Hz): each noise drawn into its block,
+    then the two filters side by side (0), or the noises drawn inside the filters' loop (1). */
+void noiseSourcesThroughFilters (benchmark::State& state)
+{
+    const bool drawnInside = state.range (0) != 0;
+    orbo::NoiseOscillator whiteSource, pinkSource;
+    orbo::VAFilter lowPass, highPass;
+    for (auto [noise, type, level] : { std::tuple { &whiteSource, (int) orbo::NoiseOscillator::whiteNoise, 0.63f },
+                                       std::tuple { &pinkSource, (int) orbo::NoiseOscillator::pinkNoise, 0.5f } })
+    {
+        noise->parameters.type.value = type;
+        noise->parameters.level.value = level;
+        noise->parameters.level.resetRamp (0);
+    }
+    for (auto [filter, output, cutoff] : { std::tuple { &lowPass, (int) orbo::dsp::FilterOutput::lowPass1, 9000.0f },
+                                           std::tuple { &highPass, (int) orbo::dsp::FilterOutput::highPass1, 120.0f } })
+    {
+        filter->parameters.kind.value = orbo::VAFilter::firstOrder;
+        filter->parameters.output.value = output;
+        filter->parameters.cutoff.value = cutoff;
+        filter->prepare ({ sampleRate, blockSize, 1 });
+        filter->updateParameters();
+        filter->parameters.resetSmoothing (sampleRate, filter->parameters.smoothingSeconds);
+    }
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::dsp::AudioBlock<float> block (buffer);
+    auto first = block.getSingleChannelBlock (0), second = block.getSingleChannelBlock (1);
+    for (auto _ : state)
+    {
+        lowPass.updateParameters();
+        highPass.updateParameters();
+        using orbo::dsp::noise::Pink;
+        using orbo::dsp::noise::White;
+        if (drawnInside && whiteSource.streams<White>() && pinkSource.streams<Pink>())
+        {
+            whiteSource.withStream<White> ([&] (auto&& nextWhite)
+            {
+                pinkSource.withStream<Pink> ([&] (auto&& nextPink)
+                                             { orbo::VAFilter::processTogether (lowPass, first, nextWhite, highPass, second, nextPink); });
+            });
+        }
+        else
+        {
+            whiteSource.process (juce::dsp::ProcessContextReplacing<float> (first));
+            pinkSource.process (juce::dsp::ProcessContextReplacing<float> (second));
+            orbo::VAFilter::processTogether (lowPass, first, highPass, second);
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed (state.iterations() * blockSize);
+    state.SetLabel (drawnInside ? "drawn inside the filters' loop" : "drawn first");
+}
+BENCHMARK (noiseSourcesThroughFilters)->Arg (0)->Arg (1);
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -23,13 +23,25 @@ void NoiseOscillator::process (const juce::dsp::ProcessContextReplacing<float>& 
     if (block.getNumChannels() == 0)
         return;
 
+    // At a steady level, white and pink noise get their gain in the loop that draws them.
     auto* samples = block.getChannelPointer (0);
-    generate (samples, n);
+    const auto steady = ! parameters.level.isRamping();
+    if (steady && parameters.type.current == whiteNoise)
+    {
+        writeStream<dsp::noise::White> (samples, n);
+    }
+    else if (steady && parameters.type.current == pinkNoise)
+    {
+        writeStream<dsp::noise::Pink> (samples, n);
+    }
+    else
+    {
+        generate (samples, n);
+        parameters.level.applyGain (block.getSingleChannelBlock (0));
+    }
 
     for (size_t channel = 1; channel < block.getNumChannels(); ++channel)
         juce::FloatVectorOperations::copy (block.getChannelPointer (channel), samples, (int) n);
-
-    parameters.level.applyGain (block);
 }
 
 void NoiseOscillator::advance (size_t n) noexcept

@@ -9,6 +9,8 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <type_traits>
+
 namespace orbo
 {
 
@@ -34,6 +36,31 @@ public:
         multiplied by zero downstream, so that the next one continues the same sequence. */
     void advance (size_t numSamples) noexcept;
 
+    /** Reads the settings of the coming block as process() does (reading them again changes
+        nothing) and tells whether withStream<Generator>() can give the block: that generator
+        selected, at a steady level. */
+    template <typename Generator>
+    bool streams() noexcept
+    {
+        updateSettings();
+        return parameters.type.current == typeOf<Generator>() && ! parameters.level.isRamping();
+    }
+
+    /** For a caller that consumes a block one sample at a time inside a loop of its own, so that
+        the generator's recursion runs beside the caller's own chains: calls use (next), where
+        next () gives the next sample that process() would write into a one-channel block (the
+        generator's step, then the level). The caller calls next () exactly once per sample of
+        the block, on `next` itself or on a copy that it assigns back before returning. Only
+        after streams<Generator>() said yes for this block. */
+    template <typename Generator, typename Use>
+    void withStream (Use&& use) noexcept
+    {
+        jassert (parameters.type.current == typeOf<Generator>() && ! parameters.level.isRamping());
+        Stream<Generator> stream { generatorOf<Generator>(), parameters.level.smoother.getTargetValue() };
+        use (stream);
+        generatorOf<Generator>() = stream.generator;
+    }
+
     Parameters parameters;
     dsp::noise::White white;
     dsp::noise::GaussianWhite gaussianWhite;
@@ -41,6 +68,49 @@ public:
 
 private:
     void updateSettings() noexcept;
+
+    /** The next sample as process() writes it at a steady level: the generator's step, then the
+        gain (a unit gain leaves it alone, as x 1 does). Forced inline into the caller's loop. A
+        value: a loop that works on a copy of it keeps the generator's state in registers. */
+    template <typename Generator>
+    struct Stream
+    {
+        forcedinline float operator()() noexcept { return (float) generator.nextSample() * gain; }
+
+        Generator generator;
+        float gain;
+    };
+
+    template <typename Generator>
+    static constexpr Type typeOf() noexcept
+    {
+        static_assert (std::is_same_v<Generator, dsp::noise::White> || std::is_same_v<Generator, dsp::noise::Pink>,
+                       "only the generators that make one sample per step stream");
+        return std::is_same_v<Generator, dsp::noise::White> ? whiteNoise : pinkNoise;
+    }
+
+    template <typename Generator>
+    Generator& generatorOf() noexcept
+    {
+        if constexpr (std::is_same_v<Generator, dsp::noise::White>)
+            return white;
+        else
+            return pink;
+    }
+
+    /** A white or pink block at a steady level, written by its stream. */
+    template <typename Generator>
+    void writeStream (float* samples, size_t numSamples) noexcept
+    {
+        withStream<Generator> ([samples, numSamples] (auto& stream)
+        {
+            auto next = stream;
+            for (size_t i = 0; i < numSamples; ++i)
+                samples[i] = next();
+            stream = next;
+        });
+    }
+
     /** The selected generator over n samples, into `samples` or, when that is null, only moved
         on by as many: the one loop of both process() and advance(). */
     void generate (float* samples, size_t numSamples) noexcept;

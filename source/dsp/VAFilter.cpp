@@ -175,14 +175,6 @@ void VAFilter::updateCoefficients (std::vector<std::unique_ptr<Filter>>& filters
             filter->setNonLinear (parameters.saturation.current);
 }
 
-bool VAFilter::holdsSettings (size_t n) const noexcept
-{
-    const auto& p = parameters;
-    return ! p.cutoff.isRamping() && ! p.resonance.isRamping() && ! p.third.isRamping()
-           && (! cutoffModulation.connected || (n > 0 && cutoffModulation.isConstant (0, n)))
-           && (! resonanceModulation.connected || (n > 0 && resonanceModulation.isConstant (0, n)));
-}
-
 bool VAFilter::beginBlockFrom (const juce::dsp::AudioBlock<float>& block, int response) noexcept
 {
     const auto& p = parameters;
@@ -192,7 +184,7 @@ bool VAFilter::beginBlockFrom (const juce::dsp::AudioBlock<float>& block, int re
     // block's samples would have to be known first.
     if (p.kind.current != stateVariable || p.output.current != response || stateVariableFilters.size() != 1
         || block.getNumChannels() != 1 || n == 0 || p.gain.isRamping() || stateVariableFilters.front()->isAtRest()
-        || ! holdsSettings (n))
+        || ! settingsHoldOver (n))
         return false;
 
     updateCoefficients (stateVariableFilters, cutoffModulation.connected ? cutoffModulation[0] : 0.0f,
@@ -219,6 +211,14 @@ void VAFilter::processWith (std::vector<std::unique_ptr<Filter>>& filters, juce:
     filterBlock (filters, block, beginBlock (filters, block));
 }
 
+bool VAFilter::settingsHoldOver (size_t n) const noexcept
+{
+    const auto& p = parameters;
+    return ! p.cutoff.isRamping() && ! p.resonance.isRamping() && ! p.third.isRamping()
+        && (! cutoffModulation.connected || (n > 0 && cutoffModulation.isConstant (0, n)))
+        && (! resonanceModulation.connected || (n > 0 && resonanceModulation.isConstant (0, n)));
+}
+
 template <typename Filter>
 VAFilter::BlockPlan VAFilter::beginBlock (std::vector<std::unique_ptr<Filter>>& filters, juce::dsp::AudioBlock<float> block) noexcept
 {
@@ -232,9 +232,8 @@ VAFilter::BlockPlan VAFilter::beginBlock (std::vector<std::unique_ptr<Filter>>& 
     plan.channels = std::min (block.getNumChannels(), filters.size());
     plan.response = p.output.current;
 
-    // With no ramp running and modulations that hold still over the block, every per-sample
-    // update would give the same coefficients: one update serves the whole block.
-    plan.steady = holdsSettings (n);
+    // One update serves a block over which the settings hold still.
+    plan.steady = settingsHoldOver (n);
 
     // The linear kinds turn silence into a filter at rest into silence, and stay at rest: such a
     // block gets its coefficient updates but is cleared instead of filtered.
@@ -367,6 +366,28 @@ void VAFilter::processTogether (VAFilter& first, juce::dsp::AudioBlock<float> fi
         first.filterBlock (a, firstBlock, planA);
         second.filterBlock (b, secondBlock, planB);
     }
+}
+
+bool VAFilter::beginSteadyOnePoles (VAFilter& first, const juce::dsp::AudioBlock<float>& firstBlock,
+                                    VAFilter& second, const juce::dsp::AudioBlock<float>& secondBlock) noexcept
+{
+    const auto n = firstBlock.getNumSamples();
+    const auto steadyOnePole = [n] (const VAFilter& filter, const juce::dsp::AudioBlock<float>& block)
+    {
+        const auto& p = filter.parameters;
+        return p.kind.current == firstOrder && filter.firstOrderFilters.size() == 1 && block.getNumChannels() == 1
+            && block.getNumSamples() == n && ! p.gain.isRamping() && p.gain.smoother.getTargetValue() == 1.0f
+            && ! filter.firstOrderFilters.front()->isAtRest() && filter.settingsHoldOver (n);
+    };
+
+    if (&first == &second || ! steadyOnePole (first, firstBlock) || ! steadyOnePole (second, secondBlock))
+        return false;
+
+    // The unit gain leaves the unwritten blocks alone, and filters that are not at rest never
+    // look at them: the plans are steady, and their coefficients updated.
+    first.beginBlock (first.firstOrderFilters, firstBlock);
+    second.beginBlock (second.firstOrderFilters, secondBlock);
+    return true;
 }
 
 } // namespace orbo

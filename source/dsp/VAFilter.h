@@ -14,6 +14,7 @@
 
 #include <limits>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace orbo
@@ -87,6 +88,34 @@ public:
         return true;
     }
 
+    /** processTogether() of two one-channel blocks whose inputs are made one sample at a time:
+        inputA () and inputB () give the next input sample of each, and are called once per sample
+        of their block, in order. When both modules run their block as a steady one-pole at unit
+        gain, the inputs are made inside the recursions' loop, so that whatever makes them runs
+        beside the filters; otherwise they are written into the blocks first, and the blocks go
+        through processTogether(). Either way each block ends as its own process() leaves it. */
+    template <typename InputA, typename InputB>
+    static void processTogether (VAFilter& first, juce::dsp::AudioBlock<float> firstBlock, InputA&& inputA,
+                                 VAFilter& second, juce::dsp::AudioBlock<float> secondBlock, InputB&& inputB) noexcept
+    {
+        if (! runSteadyOnePoles (first, firstBlock, inputA, second, secondBlock, inputB, true))
+            processWrittenInputs (first, firstBlock, inputA, second, secondBlock, inputB);
+    }
+
+    /** processTogether() of drawn inputs for two layers that nobody hears (multiplied by zero
+        downstream): the inputs are drawn and the filters and their settings move on exactly as
+        there, but the side-by-side loop writes no output. Leaves both blocks cleared. */
+    template <typename InputA, typename InputB>
+    static void advanceTogether (VAFilter& first, juce::dsp::AudioBlock<float> firstBlock, InputA&& inputA,
+                                 VAFilter& second, juce::dsp::AudioBlock<float> secondBlock, InputB&& inputB) noexcept
+    {
+        if (! runSteadyOnePoles (first, firstBlock, inputA, second, secondBlock, inputB, false))
+            processWrittenInputs (first, firstBlock, inputA, second, secondBlock, inputB);
+
+        firstBlock.clear();
+        secondBlock.clear();
+    }
+
     /** 1200 log2 (maximum / minimum) of `cutoffModulation`, or 0 for a range from 0 or of no width. */
     float getCutoffModulationDepth() const noexcept;
 
@@ -128,9 +157,74 @@ private:
         that process() makes for a steady block. */
     bool beginBlockFrom (const juce::dsp::AudioBlock<float>& block, int response) noexcept;
 
-    /** Whether no setting ramps and no modulation moves over n samples: one coefficient update
-        then serves them all. */
-    bool holdsSettings (size_t n) const noexcept;
+    /** True when no ramp runs and the modulations hold still over n samples: then every
+        per-sample coefficient update would give the same coefficients. */
+    bool settingsHoldOver (size_t numSamples) const noexcept;
+
+    /** For two blocks whose inputs are not written yet: when both modules would run theirs as one
+        steady one-pole recursion at unit gain (a one-pole not at rest, which would first look for
+        silence in its input), updates their coefficients as their process() would and returns
+        true; else changes nothing and returns false. */
+    static bool beginSteadyOnePoles (VAFilter& first, const juce::dsp::AudioBlock<float>& firstBlock,
+                                     VAFilter& second, const juce::dsp::AudioBlock<float>& secondBlock) noexcept;
+
+    /** The side-by-side loop of processTogether() and advanceTogether(), with or without the
+        writing of the responses, when both modules run their block as a steady one-pole at unit
+        gain; else does nothing and returns false. */
+    template <typename InputA, typename InputB>
+    static bool runSteadyOnePoles (VAFilter& first, juce::dsp::AudioBlock<float>& firstBlock, InputA& inputA,
+                                   VAFilter& second, juce::dsp::AudioBlock<float>& secondBlock, InputB& inputB, bool writing) noexcept
+    {
+        jassert (firstBlock.getNumChannels() == 1 && secondBlock.getNumChannels() == 1);
+
+        if (! beginSteadyOnePoles (first, firstBlock, second, secondBlock))
+            return false;
+
+        using OnePole = dsp::va::VAFirstOrderFilter;
+        auto& a = *first.firstOrderFilters.front();
+        auto& b = *second.firstOrderFilters.front();
+        Drawn<std::decay_t<InputA>> drawnA { inputA };
+        Drawn<std::decay_t<InputB>> drawnB { inputB };
+        if (writing)
+            OnePole::processResponsesTogether (a, drawnA, firstBlock.getChannelPointer (0), first.parameters.output.current,
+                                               b, drawnB, secondBlock.getChannelPointer (0), second.parameters.output.current,
+                                               firstBlock.getNumSamples());
+        else
+            OnePole::runTogether (a, drawnA, OnePole::Unread(), b, drawnB, OnePole::Unread(), firstBlock.getNumSamples());
+
+        inputA = drawnA.next;
+        inputB = drawnB.next;
+        a.snapToZero();
+        b.snapToZero();
+        return true;
+    }
+
+    /** The inputs written into their blocks, then processTogether() of the blocks. */
+    template <typename InputA, typename InputB>
+    static void processWrittenInputs (VAFilter& first, juce::dsp::AudioBlock<float>& firstBlock, InputA& inputA,
+                                      VAFilter& second, juce::dsp::AudioBlock<float>& secondBlock, InputB& inputB) noexcept
+    {
+        writeInput (firstBlock, inputA);
+        writeInput (secondBlock, inputB);
+        processTogether (first, firstBlock, second, secondBlock);
+    }
+
+    /** Step i's input of a recursion, drawn from a copy of `next` (the loop keeps it in registers). */
+    template <typename Next>
+    struct Drawn
+    {
+        forcedinline double operator() (size_t) noexcept { return (double) next(); }
+
+        Next next;
+    };
+
+    template <typename Input>
+    static void writeInput (juce::dsp::AudioBlock<float>& block, Input& input) noexcept
+    {
+        auto* samples = block.getChannelPointer (0);
+        for (size_t i = 0; i < block.getNumSamples(); ++i)
+            samples[i] = input();
+    }
 
     template <typename Filter>
     void processWith (std::vector<std::unique_ptr<Filter>>& filters, juce::dsp::AudioBlock<float> block, bool bypassed) noexcept;

@@ -337,5 +337,77 @@ TEST (NoiseOscillator, AdvancingMovesOnAsProcessingWouldForEveryType)
     }
 }
 
+// A stream is offered only for its own generator at a steady level; it then gives exactly what
+// process() writes (the generator's sequence times the level), and leaves the generator where
+// process() would, so that the blocks after it continue the same sequence.
+TEST (NoiseOscillator, StreamsItsOwnGeneratorAtASteadyLevelAsProcessWould)
+{
+    using dsp::noise::Pink;
+    using dsp::noise::White;
+    struct Case
+    {
+        int type;
+        bool ramping;
+        bool whiteStreams, pinkStreams;
+    };
+    const Case cases[] = {
+        { NoiseOscillator::whiteNoise, false, true, false },
+        { NoiseOscillator::pinkNoise, false, false, true },
+        { NoiseOscillator::whiteNoise, true, false, false },
+        { NoiseOscillator::pinkNoise, true, false, false },
+        { NoiseOscillator::gaussianWhiteNoise, false, false, false },
+        { NoiseOscillator::silence, false, false, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        NoiseOscillator streamed, processed;
+        for (auto* noise : { &streamed, &processed })
+        {
+            noise->parameters.type.value = c.type;
+            noise->parameters.level.resetRamp (c.ramping ? 1000 : 0);
+            noise->parameters.level.value = 0.3f;
+        }
+
+        White referenceWhite;
+        Pink referencePink;
+        juce::AudioBuffer<float> expected (1, 300), actual (1, 300);
+        for (const int length : { 37, 300, 1 })
+        {
+            const auto scope = "type " + std::to_string (c.type) + (c.ramping ? ", ramping" : "") + ", block of " + std::to_string (length);
+            auto expectedBlock = juce::dsp::AudioBlock<float> (expected).getSubBlock (0, (size_t) length);
+            auto actualBlock = juce::dsp::AudioBlock<float> (actual).getSubBlock (0, (size_t) length);
+            processed.process (juce::dsp::ProcessContextReplacing<float> (expectedBlock));
+
+            const auto whiteStreams = streamed.streams<White>();
+            const auto pinkStreams = streamed.streams<Pink>();
+            EXPECT_EQ (whiteStreams, c.whiteStreams) << scope;
+            EXPECT_EQ (pinkStreams, c.pinkStreams) << scope;
+
+            const auto drawInto = [&actualBlock] (auto& next)
+            {
+                for (size_t i = 0; i < actualBlock.getNumSamples(); ++i)
+                    actualBlock.setSample (0, (int) i, next());
+            };
+            if (whiteStreams)
+                streamed.withStream<White> (drawInto);
+            else if (pinkStreams)
+                streamed.withStream<Pink> (drawInto);
+            else
+                streamed.process (juce::dsp::ProcessContextReplacing<float> (actualBlock));
+
+            for (int i = 0; i < length; ++i)
+            {
+                ASSERT_EQ (actual.getSample (0, i), expected.getSample (0, i)) << scope << ", sample " << i;
+                if (whiteStreams || pinkStreams)
+                {
+                    const auto reference = whiteStreams ? referenceWhite.nextSample() : referencePink.nextSample();
+                    ASSERT_EQ (actual.getSample (0, i), (float) reference * 0.3f) << scope << ", sample " << i;
+                }
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace orbo

@@ -1,3 +1,4 @@
+#include "dsp/NoiseOscillator.h"
 #include "dsp/VAFilter.h"
 #include "Spectrum.h"
 
@@ -488,6 +489,134 @@ TEST (VAFilter, FilteringFromAnInputGivesWhatProcessGivesOrDeclines)
     EXPECT_EQ ((filterFromInputAgainstProcess<R::bandPass2> (VAFilter::stateVariable, R::lowPass2, 1.0f, false)), 0);
     EXPECT_EQ ((filterFromInputAgainstProcess<R::bandPass2> (VAFilter::firstOrder, R::bandPass2, 1.0f, false)), 0);
     EXPECT_EQ ((filterFromInputAgainstProcess<R::bandPass2> (VAFilter::stateVariable, R::bandPass2, 1.0f, true)), 0);
+}
+
+// Two noise sources drawn inside two filters' loop give, bit for bit, what the plain path gives:
+// each noise written by its own process(), then each filter's own process(). Random block
+// lengths, and between blocks: level changes (ramps), cutoff changes (glides), a filter gain other
+// than 1, a cutoff modulation that moves within blocks, a stretch of a generator that does not
+// stream, and (one case) a filter kind that does not fuse, so that the paths alternate. Blocks
+// that nobody hears are only moved on (and left cleared): the blocks after them still agree.
+TEST (VAFilter, FilteringNoiseDrawnInsideTheLoopGivesWhatWritingItFirstGives)
+{
+    using dsp::noise::Pink;
+    using dsp::noise::White;
+    using dsp::FilterOutput;
+    struct Layer
+    {
+        int output;
+        float cutoff;
+    };
+    struct Case
+    {
+        Layer white, pink;
+        int pinkKind;
+    };
+    const Case cases[] = {
+        { { FilterOutput::lowPass1, 9000.0f }, { FilterOutput::highPass1, 120.0f }, VAFilter::firstOrder },
+        { { FilterOutput::allPass1, 500.0f }, { FilterOutput::matchedLowPass1, 3000.0f }, VAFilter::firstOrder },
+        { { FilterOutput::lowPass1, 2000.0f }, { FilterOutput::bandPass2, 800.0f }, VAFilter::stateVariable },
+    };
+
+    constexpr int maximumBlock = 300;
+    for (const auto& c : cases)
+    {
+        struct Chain
+        {
+            NoiseOscillator whiteNoise, pinkNoise;
+            VAFilter whiteFilter, pinkFilter;
+        };
+        Chain fused, plain;
+        juce::AudioBuffer<float> modulation (1, maximumBlock);
+        for (auto* chain : { &fused, &plain })
+        {
+            chain->whiteNoise.parameters.type.value = NoiseOscillator::whiteNoise;
+            chain->pinkNoise.parameters.type.value = NoiseOscillator::pinkNoise;
+            for (auto* filter : { &chain->whiteFilter, &chain->pinkFilter })
+            {
+                const auto& layer = filter == &chain->whiteFilter ? c.white : c.pink;
+                filter->parameters.kind.value = filter == &chain->whiteFilter ? VAFilter::firstOrder : c.pinkKind;
+                filter->parameters.output.value = layer.output;
+                filter->parameters.cutoff.value = layer.cutoff;
+                filter->prepare ({ sampleRate, maximumBlock, 1 });
+            }
+            chain->pinkFilter.cutoffModulation = { false, juce::dsp::AudioBlock<float> (modulation), 100.0f, 4000.0f };
+            chain->whiteNoise.parameters.prepareSmoothing (sampleRate);
+            chain->pinkNoise.parameters.prepareSmoothing (sampleRate);
+        }
+
+        std::mt19937 random (21);
+        std::uniform_int_distribution<int> length (1, maximumBlock);
+        std::uniform_int_distribution<int> event (0, 39);
+        juce::AudioBuffer<float> a (2, maximumBlock), b (2, maximumBlock);
+        int position = 0, fusedBlocks = 0;
+        bool heard = true;
+
+        while (position < 96000)
+        {
+            const auto n = length (random);
+            switch (event (random))
+            {
+                case 0: for (auto* chain : { &fused, &plain }) chain->whiteNoise.parameters.level.value = 0.2f + 0.1f * (float) (position % 7); break;
+                case 1: for (auto* chain : { &fused, &plain }) chain->pinkNoise.parameters.level.value = 0.1f + 0.1f * (float) (position % 5); break;
+                case 2: for (auto* chain : { &fused, &plain }) chain->whiteFilter.parameters.cutoff.value *= position % 2 == 0 ? 1.5f : 0.7f; break;
+                case 3: for (auto* chain : { &fused, &plain }) chain->pinkFilter.cutoffModulation.connected ^= true; break;
+                case 4: for (auto* chain : { &fused, &plain }) chain->pinkFilter.parameters.gain.value = position % 2 == 0 ? 1.0f : 0.5f; break;
+                case 5:
+                    for (auto* chain : { &fused, &plain })
+                        chain->pinkNoise.parameters.type.value ^= NoiseOscillator::pinkNoise ^ NoiseOscillator::gaussianWhiteNoise;
+                    break;
+                case 6: case 7: heard = ! heard; break;
+                default: break;
+            }
+            for (int i = 0; i < n; ++i)
+                modulation.setSample (0, i, 0.5f + 0.4f * std::sin ((float) (position + i) * 0.001f));
+
+            auto whiteBlock = juce::dsp::AudioBlock<float> (a).getSubBlock (0, (size_t) n).getSingleChannelBlock (0);
+            auto pinkBlock = juce::dsp::AudioBlock<float> (a).getSubBlock (0, (size_t) n).getSingleChannelBlock (1);
+            fused.whiteFilter.updateParameters();
+            fused.pinkFilter.updateParameters();
+            if (fused.whiteNoise.streams<White>() && fused.pinkNoise.streams<Pink>())
+            {
+                ++fusedBlocks;
+                fused.whiteNoise.withStream<White> ([&] (auto& nextWhite)
+                {
+                    fused.pinkNoise.withStream<Pink> ([&] (auto& nextPink)
+                    {
+                        if (heard)
+                            VAFilter::processTogether (fused.whiteFilter, whiteBlock, nextWhite, fused.pinkFilter, pinkBlock, nextPink);
+                        else
+                            VAFilter::advanceTogether (fused.whiteFilter, whiteBlock, nextWhite, fused.pinkFilter, pinkBlock, nextPink);
+                    });
+                });
+            }
+            else
+            {
+                fused.whiteNoise.process (juce::dsp::ProcessContextReplacing<float> (whiteBlock));
+                fused.pinkNoise.process (juce::dsp::ProcessContextReplacing<float> (pinkBlock));
+                VAFilter::processTogether (fused.whiteFilter, whiteBlock, fused.pinkFilter, pinkBlock);
+                if (! heard)
+                    juce::dsp::AudioBlock<float> (a).getSubBlock (0, (size_t) n).clear();
+            }
+
+            auto plainWhite = juce::dsp::AudioBlock<float> (b).getSubBlock (0, (size_t) n).getSingleChannelBlock (0);
+            auto plainPink = juce::dsp::AudioBlock<float> (b).getSubBlock (0, (size_t) n).getSingleChannelBlock (1);
+            plain.whiteNoise.process (juce::dsp::ProcessContextReplacing<float> (plainWhite));
+            plain.pinkNoise.process (juce::dsp::ProcessContextReplacing<float> (plainPink));
+            plain.whiteFilter.updateParameters();
+            plain.pinkFilter.updateParameters();
+            plain.whiteFilter.process (plainWhite, false);
+            plain.pinkFilter.process (plainPink, false);
+
+            for (int channel = 0; channel < 2; ++channel)
+                for (int i = 0; i < n; ++i)
+                    ASSERT_EQ (a.getSample (channel, i), heard ? b.getSample (channel, i) : 0.0f)
+                        << "layer " << channel << ", sample " << position + i << (heard ? "" : " (unheard)");
+
+            position += n;
+        }
+        EXPECT_GT (fusedBlocks, 100) << "the steady stretches should be long enough to fuse";
+    }
 }
 
 } // namespace

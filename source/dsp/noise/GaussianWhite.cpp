@@ -21,29 +21,65 @@ namespace
     }
 
     constexpr auto powers = drawPowers();
+
+    struct Attempt
+    {
+        double u, v, s;
+        std::uint64_t isAccepted;
+    };
+
+    /** The polar method's attempt a of a batch that starts from the engine state `start`: its four
+        engine outputs, u and v from them, s and its acceptance. The one computation of an attempt,
+        whether its values are kept or only its acceptance. */
+    forcedinline Attempt attemptAt (std::uint32_t start, size_t a) noexcept
+    {
+        using Engine = GaussianWhite::Engine;
+        const auto d0 = Engine::multiply (start, powers[0][a]), d1 = Engine::multiply (start, powers[1][a]);
+        const auto d2 = Engine::multiply (start, powers[2][a]), d3 = Engine::multiply (start, powers[3][a]);
+
+        const auto u = 2.0 * GaussianWhite::uniformFrom (d0, d1) - 1.0;
+        const auto v = 2.0 * GaussianWhite::uniformFrom (d2, d3) - 1.0;
+        const auto s = u * u + v * v;
+        return { u, v, s, GaussianWhite::isAccepted (s) };
+    }
 }
 
-ORBO_ALSO_BUILT_FOR ("avx512f", "avx2")
-size_t GaussianWhite::drawAttempts (Attempts& batch, size_t attempts) const noexcept
+std::uint32_t GaussianWhite::stateAfter (std::uint32_t state, size_t attempts) noexcept
 {
     static_assert (Attempts::capacity == capacity);
-    const auto start = engine.state;
+    jassert (attempts > 0 && attempts <= capacity);
+    return Engine::multiply (state, powers[3][attempts - 1]);
+}
 
-    for (size_t j = 0; j < 4; ++j)
-        for (size_t a = 0; a < attempts; ++a)
-            batch.draws[j][a] = Engine::multiply (start, powers[j][a]);
+ORBO_ALSO_BUILT_FOR ("arch=x86-64-v4", "avx2")
+size_t GaussianWhite::drawAttempts (Attempts& batch, size_t attempts) const noexcept
+{
+    const auto start = engine.state;
 
     std::uint64_t accepted = 0;
     for (size_t a = 0; a < attempts; ++a)
     {
-        const auto u = 2.0 * uniformFrom (batch.draws[0][a], batch.draws[1][a]) - 1.0;
-        const auto v = 2.0 * uniformFrom (batch.draws[2][a], batch.draws[3][a]) - 1.0;
-        const auto s = u * u + v * v;
-        batch.u[a] = u;
-        batch.v[a] = v;
-        batch.s[a] = s;
-        batch.isAccepted[a] = isAccepted (s);
-        accepted += batch.isAccepted[a];
+        const auto attempt = attemptAt (start, a);
+        batch.u[a] = attempt.u;
+        batch.v[a] = attempt.v;
+        batch.s[a] = attempt.s;
+        batch.isAccepted[a] = attempt.isAccepted;
+        accepted += attempt.isAccepted;
+    }
+    return (size_t) accepted;
+}
+
+ORBO_ALSO_BUILT_FOR ("arch=x86-64-v4", "avx2")
+size_t GaussianWhite::testAttempts (Attempts& batch, size_t attempts) const noexcept
+{
+    const auto start = engine.state;
+
+    std::uint64_t accepted = 0;
+    for (size_t a = 0; a < attempts; ++a)
+    {
+        const auto isAccepted = attemptAt (start, a).isAccepted;
+        batch.isAccepted[a] = isAccepted;
+        accepted += isAccepted;
     }
     return (size_t) accepted;
 }

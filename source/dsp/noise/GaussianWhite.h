@@ -75,7 +75,7 @@ public:
         }
 
         const auto wholePairs = (n - i) / 2;
-        drawAccepted (wholePairs, [] (const Attempts&, size_t, size_t) {});
+        drawAccepted<false> (wholePairs, [] (const Attempts&, size_t, size_t) {});
         i += 2 * wholePairs;
 
         if (i < n)
@@ -122,13 +122,12 @@ public:
     }
 
 private:
-    /** A batch of attempts in columns, one entry per attempt: the four engine outputs, u, v, s
-        and whether it is accepted. */
+    /** A batch of attempts in columns, one entry per attempt: u, v, s and whether it is
+        accepted (only the last when the values are not wanted). */
     struct Attempts
     {
         static constexpr size_t capacity = 64;
 
-        std::uint32_t draws[4][capacity];
         double u[capacity], v[capacity], s[capacity];
         std::uint64_t isAccepted[capacity];
     };
@@ -147,7 +146,7 @@ private:
             sink (i++, cachedValue * deviation + mean);
         }
 
-        drawAccepted ((n - i + 1) / 2, [&] (const Attempts& batch, size_t used, size_t count)
+        drawAccepted<true> ((n - i + 1) / 2, [&] (const Attempts& batch, size_t used, size_t count)
         {
             // The accepted attempts' u, v and s, moved to the front without a branch.
             double u[Attempts::capacity], v[Attempts::capacity], s[Attempts::capacity];
@@ -189,9 +188,9 @@ private:
     }
 
     /** The next `count` accepted attempts, handed a batch at a time to consume (batch, used,
-        accepted): the first `used` attempts of the batch hold `accepted` accepted ones, in order.
-        The engine is left just after the last attempt used. */
-    template <typename Consume>
+        accepted): the first `used` attempts of the batch hold `accepted` accepted ones, in order,
+        with their values when `withValues`. The engine is left just after the last attempt used. */
+    template <bool withValues, typename Consume>
     void drawAccepted (size_t count, Consume&& consume) noexcept
     {
         Attempts batch;
@@ -200,7 +199,7 @@ private:
         {
             // About 4 / pi attempts per accepted one, in whole vectors of four.
             const auto attempts = std::min (Attempts::capacity, (count + count / 3 + 4) & ~size_t { 3 });
-            auto accepted = drawAttempts (batch, attempts);
+            auto accepted = withValues ? drawAttempts (batch, attempts) : testAttempts (batch, attempts);
 
             auto used = attempts;
             if (accepted > count)
@@ -212,20 +211,26 @@ private:
                     accepted += (size_t) batch.isAccepted[used++];
             }
 
-            engine.state = batch.draws[3][used - 1];
+            engine.state = stateAfter (engine.state, used);
             consume (batch, used, accepted);
             count -= accepted;
         }
     }
 
-    /** The engine outputs of the next `attempts` attempts, four each, and each attempt's u, v and
-        s, exactly as the polar method defines them, and its acceptance; returns the number
-        accepted. Every attempt takes four outputs, accepted or not, so a batch is known in
-        advance: each output is the state before the batch times a power of the multiplier, all of
-        them independent. The engine itself is not moved. Built for wider vectors too, chosen
-        once at run time: the same integer and IEEE double operations in the same order give the
-        same bits on either. */
+    /** Each of the next `attempts` attempts' u, v and s, exactly as the polar method defines
+        them, and its acceptance; returns the number accepted. Every attempt takes four engine
+        outputs, accepted or not, so a batch is known in advance: each output is the state before
+        the batch times a power of the multiplier, all of them independent. The engine itself is
+        not moved. Built for wider vectors too, chosen once at run time: the same integer and IEEE
+        double operations in the same order give the same bits on either. */
     size_t drawAttempts (Attempts& batch, size_t attempts) const noexcept;
+
+    /** drawAttempts() keeping only each attempt's acceptance: the same attempts, tested by the
+        same computation, with nothing else stored. */
+    size_t testAttempts (Attempts& batch, size_t attempts) const noexcept;
+
+    /** The engine state after `attempts` whole attempts (four outputs each) from `state`. */
+    static std::uint32_t stateAfter (std::uint32_t state, size_t attempts) noexcept;
 
     Engine engine;
     double cachedValue = 0.0;

@@ -11,7 +11,8 @@ namespace orbo::dsp::noise
 class Pink final : public INoiseGenerator
 {
 public:
-    double nextSample() noexcept override
+    /** Forced inline, so that a caller's loop keeps the states in registers. */
+    forcedinline double nextSample() noexcept override
     {
         const auto w = white.nextSample();
         b0 = 0.99765 * b0 + 0.099046 * w;

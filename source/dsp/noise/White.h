@@ -2,6 +2,8 @@
 
 #include "dsp/noise/INoiseGenerator.h"
 
+#include <juce_core/juce_core.h>
+
 #include <cstdint>
 
 namespace orbo::dsp::noise
@@ -13,7 +15,8 @@ namespace orbo::dsp::noise
 class White final : public INoiseGenerator
 {
 public:
-    double nextSample() noexcept override
+    /** Forced inline, so that a caller's loop keeps the two words in registers. */
+    forcedinline double nextSample() noexcept override
     {
         const auto r = s1;
         s0 ^= s1;
