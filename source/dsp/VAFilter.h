@@ -78,27 +78,22 @@ public:
     static void processTogether (VAFilter& first, juce::dsp::AudioBlock<float> firstBlock, InputA&& inputA,
                                  VAFilter& second, juce::dsp::AudioBlock<float> secondBlock, InputB&& inputB) noexcept
     {
-        jassert (firstBlock.getNumChannels() == 1 && secondBlock.getNumChannels() == 1);
+        if (! runSteadyOnePoles (first, firstBlock, inputA, second, secondBlock, inputB, true))
+            processWrittenInputs (first, firstBlock, inputA, second, secondBlock, inputB);
+    }
 
-        if (beginSteadyOnePoles (first, firstBlock, second, secondBlock))
-        {
-            auto& a = *first.firstOrderFilters.front();
-            auto& b = *second.firstOrderFilters.front();
-            Drawn<std::decay_t<InputA>> drawnA { inputA };
-            Drawn<std::decay_t<InputB>> drawnB { inputB };
-            dsp::va::VAFirstOrderFilter::processResponsesTogether (a, drawnA, firstBlock.getChannelPointer (0), first.parameters.output.current,
-                                                                   b, drawnB, secondBlock.getChannelPointer (0), second.parameters.output.current,
-                                                                   firstBlock.getNumSamples());
-            inputA = drawnA.next;
-            inputB = drawnB.next;
-            a.snapToZero();
-            b.snapToZero();
-            return;
-        }
+    /** processTogether() of drawn inputs for two layers that nobody hears (multiplied by zero
+        downstream): the inputs are drawn and the filters and their settings move on exactly as
+        there, but the side-by-side loop writes no output. Leaves both blocks cleared. */
+    template <typename InputA, typename InputB>
+    static void advanceTogether (VAFilter& first, juce::dsp::AudioBlock<float> firstBlock, InputA&& inputA,
+                                 VAFilter& second, juce::dsp::AudioBlock<float> secondBlock, InputB&& inputB) noexcept
+    {
+        if (! runSteadyOnePoles (first, firstBlock, inputA, second, secondBlock, inputB, false))
+            processWrittenInputs (first, firstBlock, inputA, second, secondBlock, inputB);
 
-        writeInput (firstBlock, inputA);
-        writeInput (secondBlock, inputB);
-        processTogether (first, firstBlock, second, secondBlock);
+        firstBlock.clear();
+        secondBlock.clear();
     }
 
     /** 1200 log2 (maximum / minimum) of `cutoffModulation`, or 0 for a range from 0 or of no width. */
@@ -137,6 +132,47 @@ private:
         true; else changes nothing and returns false. */
     static bool beginSteadyOnePoles (VAFilter& first, const juce::dsp::AudioBlock<float>& firstBlock,
                                      VAFilter& second, const juce::dsp::AudioBlock<float>& secondBlock) noexcept;
+
+    /** The side-by-side loop of processTogether() and advanceTogether(), with or without the
+        writing of the responses, when both modules run their block as a steady one-pole at unit
+        gain; else does nothing and returns false. */
+    template <typename InputA, typename InputB>
+    static bool runSteadyOnePoles (VAFilter& first, juce::dsp::AudioBlock<float>& firstBlock, InputA& inputA,
+                                   VAFilter& second, juce::dsp::AudioBlock<float>& secondBlock, InputB& inputB, bool writing) noexcept
+    {
+        jassert (firstBlock.getNumChannels() == 1 && secondBlock.getNumChannels() == 1);
+
+        if (! beginSteadyOnePoles (first, firstBlock, second, secondBlock))
+            return false;
+
+        using OnePole = dsp::va::VAFirstOrderFilter;
+        auto& a = *first.firstOrderFilters.front();
+        auto& b = *second.firstOrderFilters.front();
+        Drawn<std::decay_t<InputA>> drawnA { inputA };
+        Drawn<std::decay_t<InputB>> drawnB { inputB };
+        if (writing)
+            OnePole::processResponsesTogether (a, drawnA, firstBlock.getChannelPointer (0), first.parameters.output.current,
+                                               b, drawnB, secondBlock.getChannelPointer (0), second.parameters.output.current,
+                                               firstBlock.getNumSamples());
+        else
+            OnePole::runTogether (a, drawnA, OnePole::Unread(), b, drawnB, OnePole::Unread(), firstBlock.getNumSamples());
+
+        inputA = drawnA.next;
+        inputB = drawnB.next;
+        a.snapToZero();
+        b.snapToZero();
+        return true;
+    }
+
+    /** The inputs written into their blocks, then processTogether() of the blocks. */
+    template <typename InputA, typename InputB>
+    static void processWrittenInputs (VAFilter& first, juce::dsp::AudioBlock<float>& firstBlock, InputA& inputA,
+                                      VAFilter& second, juce::dsp::AudioBlock<float>& secondBlock, InputB& inputB) noexcept
+    {
+        writeInput (firstBlock, inputA);
+        writeInput (secondBlock, inputB);
+        processTogether (first, firstBlock, second, secondBlock);
+    }
 
     /** Step i's input of a recursion, drawn from a copy of `next` (the loop keeps it in registers). */
     template <typename Next>

@@ -144,7 +144,7 @@ void SnareVoice::prepareModules (int blockSize, const juce::dsp::ProcessSpec& mo
     noiseAmplifier.prepare (mono);
 }
 
-void SnareVoice::renderNoiseSources (juce::dsp::AudioBlock<float> noiseBlock, juce::dsp::AudioBlock<float> reverbBlock) noexcept
+void SnareVoice::renderNoiseSources (juce::dsp::AudioBlock<float> noiseBlock, juce::dsp::AudioBlock<float> reverbBlock, bool heard) noexcept
 {
     noiseLowPass.updateParameters();
     reverbHighPass.updateParameters();
@@ -157,7 +157,10 @@ void SnareVoice::renderNoiseSources (juce::dsp::AudioBlock<float> noiseBlock, ju
         {
             reverbNoise.withStream<Pink> ([&] (auto&& nextReverb)
             {
-                orbo::VAFilter::processTogether (noiseLowPass, noiseBlock, nextNoise, reverbHighPass, reverbBlock, nextReverb);
+                if (heard)
+                    orbo::VAFilter::processTogether (noiseLowPass, noiseBlock, nextNoise, reverbHighPass, reverbBlock, nextReverb);
+                else
+                    orbo::VAFilter::advanceTogether (noiseLowPass, noiseBlock, nextNoise, reverbHighPass, reverbBlock, nextReverb);
             });
         });
         return;
@@ -167,6 +170,11 @@ void SnareVoice::renderNoiseSources (juce::dsp::AudioBlock<float> noiseBlock, ju
     noiseSource.process (Replacing (noiseBlock));
     reverbNoise.process (Replacing (reverbBlock));
     orbo::VAFilter::processTogether (noiseLowPass, noiseBlock, reverbHighPass, reverbBlock);
+    if (! heard)
+    {
+        noiseBlock.clear();
+        reverbBlock.clear();
+    }
 }
 
 void SnareVoice::renderVoice (int startSample, int numSamples) noexcept
@@ -177,12 +185,23 @@ void SnareVoice::renderVoice (int startSample, int numSamples) noexcept
 
     using Replacing = juce::dsp::ProcessContextReplacing<float>;
 
+    // The noise layers' amplifiers take their gain from the envelopes alone: while both envelopes
+    // rest, both layers are multiplied by zero, and their sources only move on.
     auto noiseBlock = workChannel (noiseLayer, startSample, numSamples);
     auto reverbBlock = workChannel (reverbLayer, startSample, numSamples);
-    renderNoiseSources (noiseBlock, reverbBlock);
-    noiseAmplifier.process (Replacing (noiseBlock));
+    const auto heard = ! (noiseEnvelope.restedThroughLastBlock() && reverbEnvelope.restedThroughLastBlock());
+    renderNoiseSources (noiseBlock, reverbBlock, heard);
+    if (heard)
+    {
+        noiseAmplifier.process (Replacing (noiseBlock));
+        reverbAmplifier.process (Replacing (reverbBlock));
+    }
+    else
+    {
+        noiseAmplifier.advance ((size_t) numSamples, 1);
+        reverbAmplifier.advance ((size_t) numSamples, 1);
+    }
 
-    reverbAmplifier.process (Replacing (reverbBlock));
     reverbBandPass.updateParameters();
     reverbBandPass.process (reverbBlock, false);
     // The saturator keeps zero at zero: a silent layer (its envelope at rest) is left as it is.

@@ -43,8 +43,9 @@ private:
     /** The two noise layers up to their amplifiers: white noise at its level through the
         low-pass, pink noise at its level through the high-pass. The two generators and the two
         one-poles are independent recursions: drawn and filtered in one loop, their latency
-        chains overlap instead of adding up. */
-    void renderNoiseSources (juce::dsp::AudioBlock<float> noiseBlock, juce::dsp::AudioBlock<float> reverbBlock) noexcept;
+        chains overlap instead of adding up. When neither layer is heard, they only move on and
+        the blocks are left cleared. */
+    void renderNoiseSources (juce::dsp::AudioBlock<float> noiseBlock, juce::dsp::AudioBlock<float> reverbBlock, bool heard) noexcept;
 
     const Settings settings;
 

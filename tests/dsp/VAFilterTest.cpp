@@ -417,7 +417,8 @@ TEST (VAFilter, ProcessingTwoModulesTogetherGivesWhatEachGivesAlone)
 // each noise written by its own process(), then each filter's own process(). Random block
 // lengths, and between blocks: level changes (ramps), cutoff changes (glides), a filter gain other
 // than 1, a cutoff modulation that moves within blocks, a stretch of a generator that does not
-// stream, and (one case) a filter kind that does not fuse, so that the paths alternate.
+// stream, and (one case) a filter kind that does not fuse, so that the paths alternate. Blocks
+// that nobody hears are only moved on (and left cleared): the blocks after them still agree.
 TEST (VAFilter, FilteringNoiseDrawnInsideTheLoopGivesWhatWritingItFirstGives)
 {
     using dsp::noise::Pink;
@@ -471,6 +472,7 @@ TEST (VAFilter, FilteringNoiseDrawnInsideTheLoopGivesWhatWritingItFirstGives)
         std::uniform_int_distribution<int> event (0, 39);
         juce::AudioBuffer<float> a (2, maximumBlock), b (2, maximumBlock);
         int position = 0, fusedBlocks = 0;
+        bool heard = true;
 
         while (position < 96000)
         {
@@ -486,6 +488,7 @@ TEST (VAFilter, FilteringNoiseDrawnInsideTheLoopGivesWhatWritingItFirstGives)
                     for (auto* chain : { &fused, &plain })
                         chain->pinkNoise.parameters.type.value ^= NoiseOscillator::pinkNoise ^ NoiseOscillator::gaussianWhiteNoise;
                     break;
+                case 6: case 7: heard = ! heard; break;
                 default: break;
             }
             for (int i = 0; i < n; ++i)
@@ -501,7 +504,12 @@ TEST (VAFilter, FilteringNoiseDrawnInsideTheLoopGivesWhatWritingItFirstGives)
                 fused.whiteNoise.withStream<White> ([&] (auto& nextWhite)
                 {
                     fused.pinkNoise.withStream<Pink> ([&] (auto& nextPink)
-                    { VAFilter::processTogether (fused.whiteFilter, whiteBlock, nextWhite, fused.pinkFilter, pinkBlock, nextPink); });
+                    {
+                        if (heard)
+                            VAFilter::processTogether (fused.whiteFilter, whiteBlock, nextWhite, fused.pinkFilter, pinkBlock, nextPink);
+                        else
+                            VAFilter::advanceTogether (fused.whiteFilter, whiteBlock, nextWhite, fused.pinkFilter, pinkBlock, nextPink);
+                    });
                 });
             }
             else
@@ -509,6 +517,8 @@ TEST (VAFilter, FilteringNoiseDrawnInsideTheLoopGivesWhatWritingItFirstGives)
                 fused.whiteNoise.process (juce::dsp::ProcessContextReplacing<float> (whiteBlock));
                 fused.pinkNoise.process (juce::dsp::ProcessContextReplacing<float> (pinkBlock));
                 VAFilter::processTogether (fused.whiteFilter, whiteBlock, fused.pinkFilter, pinkBlock);
+                if (! heard)
+                    juce::dsp::AudioBlock<float> (a).getSubBlock (0, (size_t) n).clear();
             }
 
             auto plainWhite = juce::dsp::AudioBlock<float> (b).getSubBlock (0, (size_t) n).getSingleChannelBlock (0);
@@ -522,7 +532,8 @@ TEST (VAFilter, FilteringNoiseDrawnInsideTheLoopGivesWhatWritingItFirstGives)
 
             for (int channel = 0; channel < 2; ++channel)
                 for (int i = 0; i < n; ++i)
-                    ASSERT_EQ (a.getSample (channel, i), b.getSample (channel, i)) << "layer " << channel << ", sample " << position + i;
+                    ASSERT_EQ (a.getSample (channel, i), heard ? b.getSample (channel, i) : 0.0f)
+                        << "layer " << channel << ", sample " << position + i << (heard ? "" : " (unheard)");
 
             position += n;
         }

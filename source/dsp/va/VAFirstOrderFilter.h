@@ -137,8 +137,7 @@ public:
 
     /** The same with the inputs from inputA (i) and inputB (i), called in that order at step i,
         before that step writes samplesA[i] and samplesB[i]: whatever makes the inputs runs in the
-        same loop, beside the two recursions. The inputs are copied in and back out like the
-        states, so that whatever state they carry stays in registers through the loop. */
+        same loop, beside the two recursions. */
     template <typename InputA, typename InputB>
     static void processResponsesTogether (VAFirstOrderFilter& a, InputA& inputA, float* samplesA, int responseA,
                                           VAFirstOrderFilter& b, InputB& inputB, float* samplesB, int responseB, size_t n) noexcept
@@ -147,26 +146,44 @@ public:
         {
             withResponse (responseB, [&] (auto selectedB)
             {
-                auto stateA = a.s, stateB = b.s;
-                const auto gainA = a.G, gainB = b.G;
-                auto localA = inputA;
-                auto localB = inputB;
-                for (size_t i = 0; i < n; ++i)
-                {
-                    double hpA, hpB;
-                    const auto lpA = advance (localA (i), stateA, gainA, hpA);
-                    const auto lpB = advance (localB (i), stateB, gainB, hpB);
-                    samplesA[i] = (float) selectResponse (decltype (selectedA)::value, lpA, hpA, gainA);
-                    samplesB[i] = (float) selectResponse (decltype (selectedB)::value, lpB, hpB, gainB);
-                }
-
-                a.s = stateA;
-                b.s = stateB;
-                inputA = localA;
-                inputB = localB;
+                runTogether (a, inputA, WriteResponse<decltype (selectedA)::value> { samplesA },
+                             b, inputB, WriteResponse<decltype (selectedB)::value> { samplesB }, n);
             });
         });
     }
+
+    /** The two recursions side by side over n steps: step i of each filters inputA (i) or
+        inputB (i) (called in that order) and hands its low-pass, high-pass and gain to
+        outputA (i, lp, hp, G) or outputB (i, lp, hp, G). The inputs are copied in and back out
+        like the states, so that whatever state they carry stays in registers through the loop. */
+    template <typename InputA, typename OutputA, typename InputB, typename OutputB>
+    static void runTogether (VAFirstOrderFilter& a, InputA& inputA, OutputA outputA,
+                             VAFirstOrderFilter& b, InputB& inputB, OutputB outputB, size_t n) noexcept
+    {
+        auto stateA = a.s, stateB = b.s;
+        const auto gainA = a.G, gainB = b.G;
+        auto localA = inputA;
+        auto localB = inputB;
+        for (size_t i = 0; i < n; ++i)
+        {
+            double hpA, hpB;
+            const auto lpA = advance (localA (i), stateA, gainA, hpA);
+            const auto lpB = advance (localB (i), stateB, gainB, hpB);
+            outputA (i, lpA, hpA, gainA);
+            outputB (i, lpB, hpB, gainB);
+        }
+
+        a.s = stateA;
+        b.s = stateB;
+        inputA = localA;
+        inputB = localB;
+    }
+
+    /** An output of runTogether() that nobody reads: the recursions only move on. */
+    struct Unread
+    {
+        forcedinline void operator() (size_t, double, double, double) const noexcept {}
+    };
 
     /** One step; returns the low-pass and stores the high-pass. */
     double tick (double x, double& hp) noexcept { return advance (x, s, G, hp); }
@@ -204,6 +221,18 @@ public:
     double s = 0.0;
 
 private:
+    /** Step i's response of that index written into a block as float. */
+    template <int response>
+    struct WriteResponse
+    {
+        forcedinline void operator() (size_t i, double lp, double hp, double gain) const noexcept
+        {
+            samples[i] = (float) selectResponse (response, lp, hp, gain);
+        }
+
+        float* samples;
+    };
+
     /** Step i's input read from the block that the step then overwrites. */
     struct ReadBack
     {
