@@ -2,8 +2,44 @@
 
 #include "core/ParameterInfo.h"
 
+#include <cstring>
+
 namespace orbo::vintor
 {
+
+LaneSnapshot LaneSnapshot::read (const Parameters& parameters, const ModulationValue* lanes) noexcept
+{
+    LaneSnapshot snapshot;
+    for (size_t voice = 0; voice < 4; ++voice)
+    {
+        const auto& controls = parameters.trackControls[voice];
+        for (size_t lane = 0; lane < 4; ++lane)
+        {
+            const auto k = 4 * voice + lane;
+            const auto* destination = controls.modDestinations[lane];
+            const auto* intensity = controls.modIntensities[lane];
+            snapshot.values[k] = lanes != nullptr ? lanes[k].value : 0.0f;
+
+            if (destination == nullptr || intensity == nullptr)
+            {
+                snapshot.rows[k] = -1;
+                continue;
+            }
+
+            const auto index = (size_t) juce::jlimit (0, 7, destination->getIndex());
+            snapshot.rows[k] = modulationDestinations[voice][index].row;
+            snapshot.intensities[k] = intensity->get();
+        }
+    }
+    return snapshot;
+}
+
+bool LaneSnapshot::operator== (const LaneSnapshot& other) const noexcept
+{
+    return std::memcmp (rows.data(), other.rows.data(), sizeof (rows)) == 0
+        && std::memcmp (intensities.data(), other.intensities.data(), sizeof (intensities)) == 0
+        && std::memcmp (values.data(), other.values.data(), sizeof (values)) == 0;
+}
 
 void wireLaneDestinations (LaneModulationMatrix& matrix, const Parameters& parameters)
 {
@@ -17,29 +53,27 @@ void wireLaneDestinations (LaneModulationMatrix& matrix, const Parameters& param
     }
 }
 
-void enableLaneCells (LaneModulationMatrix& matrix, const Parameters& parameters) noexcept
+void enableLaneCells (LaneModulationMatrix& matrix, const LaneSnapshot& lanes) noexcept
 {
     for (auto& row : matrix.controlToControl)
         for (auto& cell : row)
             cell.enabled = false;
 
-    for (size_t voice = 0; voice < 4; ++voice)
+    for (size_t k = 0; k < LaneSnapshot::numLanes; ++k)
     {
-        const auto& controls = parameters.trackControls[voice];
-        for (size_t lane = 0; lane < 4; ++lane)
-        {
-            const auto* destination = controls.modDestinations[lane];
-            const auto* intensity = controls.modIntensities[lane];
-            if (destination == nullptr || intensity == nullptr)
-                continue;
+        if (lanes.rows[k] < 0)
+            continue;
 
-            const auto index = (size_t) juce::jlimit (0, 7, destination->getIndex());
-            const auto row = (size_t) modulationDestinations[voice][index].row;
-            auto& cell = matrix.controlToControl[row][4 * voice + lane];
-            cell.amount = intensity->get();
-            cell.enabled = true;
-        }
+        auto& cell = matrix.controlToControl[(size_t) lanes.rows[k]][k];
+        cell.amount = lanes.intensities[k];
+        cell.enabled = true;
     }
+}
+
+void enableLaneCells (LaneModulationMatrix& matrix, const Parameters& parameters) noexcept
+{
+    // Only the settings are used here: the lane values are the matrix's sources.
+    enableLaneCells (matrix, LaneSnapshot::read (parameters, nullptr));
 }
 
 } // namespace orbo::vintor

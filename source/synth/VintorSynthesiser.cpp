@@ -78,13 +78,21 @@ void VintorSynthesiser::publishModulation() noexcept
 
 void VintorSynthesiser::renderVoices (juce::AudioBuffer<float>& outputAudio, int startSample, int numSamples)
 {
-    enableLaneCells (modulationMatrix, parameters);
+    // The lane sums depend on the lane settings and values alone (the matrix has no audio-rate
+    // source): while those stay as they were, the sums, their announcements and the published
+    // values would come out as they are.
+    const auto lanes = LaneSnapshot::read (parameters, laneSources.data());
+    if (! hasAppliedLanes || lanes != appliedLanes)
+    {
+        enableLaneCells (modulationMatrix, lanes);
+        modulationMatrix.processControlDestinations ((size_t) numSamples);
+        publishModulation();
+        appliedLanes = lanes;
+        hasAppliedLanes = true;
+    }
 
     // Even when every voice is silent the output counts as written.
     outputAudio.setNotClear();
-
-    modulationMatrix.processControlDestinations ((size_t) numSamples);
-    publishModulation();
 
     for (auto* voice : voices)
         voice->renderNextBlock (outputAudio, startSample, numSamples);

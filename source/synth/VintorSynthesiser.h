@@ -66,6 +66,9 @@ private:
     std::array<Parameters::VoiceParameters, numVoices> voiceParameters {};
     std::array<ModulationValue, numLanes> laneSources;
     LaneModulationMatrix modulationMatrix;
+    /** The lanes as the matrix last summed them. */
+    LaneSnapshot appliedLanes;
+    bool hasAppliedLanes = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VintorSynthesiser)
 };

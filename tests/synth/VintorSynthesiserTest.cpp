@@ -1,11 +1,16 @@
 #include "SynthHarness.h"
 
+#include "core/AudioParameterFloat.h"
+#include "core/Parameters.h"
+#include "synth/LaneModulation.h"
 #include "synth/SynthesiserVoiceBase.h"
 #include "synth/VintorSynthesiser.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <optional>
+#include <random>
 
 namespace orbo::vintor::test
 {
@@ -233,6 +238,77 @@ TEST (VintorSynthesiser, VolumeAndPanChangedWhileAVoiceIsSilentRampAsWhileItSoun
         for (int channel = 0; channel < outputs[0].getNumChannels(); ++channel)
             for (int i = noteAt; i < length; ++i)
                 ASSERT_EQ (outputs[1].getSample (channel, i), outputs[0].getSample (channel, i)) << volume << ": channel " << channel << ", sample " << i;
+    }
+}
+
+TEST (VintorSynthesiser, LaneSumsFollowEveryChangeOfLaneValuesDestinationsAndIntensities)
+{
+    // The synthesiser sums the lanes again only when what they depend on changed. Random lane
+    // controllers (inside blocks too), destination choices and intensities, often returning to
+    // an earlier state, must leave every parameter's published modulation equal to a sum computed
+    // afresh from the same lanes and settings.
+    SynthesiserFixture fixture;
+    auto& parameters = fixture.harness.dependencies().parameters;
+    const auto& lanes = fixture.synthesiser.getLaneSources();
+
+    LaneModulationMatrix wiring;
+    wireLaneDestinations (wiring, parameters);
+
+    const int controllers[4][4] = { { 102, 103, 112, 113 }, { 104, 105, 114, 115 }, { 106, 107, 116, 117 }, { 108, 109, 118, 119 } };
+    std::mt19937 random { 15u };
+    const auto pick = [&random] (int n) { return (int) (random() % (unsigned) n); };
+
+    for (int block = 0; block < 400; ++block)
+    {
+        const auto voice = (size_t) pick (4), lane = (size_t) pick (4);
+        juce::MidiBuffer midi;
+        switch (pick (4))
+        {
+            case 0: // a lane value, at a random sample of the block
+                midi.addEvent (juce::MidiMessage::controllerEvent (10, controllers[voice][lane], pick (3) == 0 ? 63 : pick (128)),
+                               pick (SynthHarness::blockSize));
+                break;
+            case 1:
+            {
+                auto* choice = parameters.trackControls[voice].modDestinations[lane];
+                choice->setValueNotifyingHost (choice->convertTo0to1 ((float) pick (3)));
+                break;
+            }
+            case 2:
+            {
+                auto* intensity = parameters.trackControls[voice].modIntensities[lane];
+                intensity->setValueNotifyingHost (intensity->convertTo0to1 (pick (2) == 0 ? 0.5f : -1.0f));
+                break;
+            }
+            default: // nothing changes
+                break;
+        }
+
+        juce::AudioBuffer<float> buffer (2, SynthHarness::blockSize);
+        buffer.clear();
+        fixture.synthesiser.renderNextBlock (buffer, midi, 0, buffer.getNumSamples());
+
+        // The reference: the same lanes summed by a fresh matrix into targets of its own.
+        std::array<ModulationValue, 16> laneCopies = lanes;
+        std::array<ModulationTarget, 32> targets;
+        LaneModulationMatrix reference;
+        for (size_t k = 0; k < 16; ++k)
+            reference.controlSources[k] = &laneCopies[k];
+        for (size_t row = 0; row < 32; ++row)
+            reference.controlDestinations[row] = &targets[row];
+        enableLaneCells (reference, parameters);
+        reference.processControlDestinations (SynthHarness::blockSize);
+
+        for (size_t row = 0; row < 32; ++row)
+        {
+            const auto expected = targets[row].value, actual = wiring.controlDestinations[row]->value;
+            ASSERT_EQ (std::memcmp (&expected, &actual, sizeof (float)), 0) << "block " << block << ", row " << row << ": " << actual << " for " << expected;
+        }
+
+        for (int v = 0; v < 4; ++v)
+            for (auto* parameter : parameters.getVoiceParameters (v))
+                if (parameter != nullptr)
+                    ASSERT_EQ (parameter->modulationValue.value, parameter->modulationTarget.value) << "block " << block << ", " << parameter->paramID;
     }
 }
 
