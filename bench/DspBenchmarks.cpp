@@ -452,10 +452,11 @@ BENCHMARK (noiseOscillatorAdvance)->DenseRange (0, 2);
 
 /** The Snare's two noise sources up to their amplifiers (white noise at -4 dB through a low-pass
     at 9 kHz, pink noise at -6 dB through a high-pass at 120 Hz): each noise drawn into its block,
-    then the two filters side by side (0), or the noises drawn inside the filters' loop (1). */
+    then the two filters side by side (0), or the noises drawn inside the filters' loop (1), or
+    that loop for layers nobody hears, which writes nothing (2). */
 void noiseSourcesThroughFilters (benchmark::State& state)
 {
-    const bool drawnInside = state.range (0) != 0;
+    const bool drawnInside = state.range (0) != 0, heard = state.range (0) != 2;
     orbo::NoiseOscillator whiteSource, pinkSource;
     orbo::VAFilter lowPass, highPass;
     for (auto [noise, type, level] : { std::tuple { &whiteSource, (int) orbo::NoiseOscillator::whiteNoise, 0.63f },
@@ -490,7 +491,12 @@ void noiseSourcesThroughFilters (benchmark::State& state)
             whiteSource.withStream<White> ([&] (auto&& nextWhite)
             {
                 pinkSource.withStream<Pink> ([&] (auto&& nextPink)
-                                             { orbo::VAFilter::processTogether (lowPass, first, nextWhite, highPass, second, nextPink); });
+                {
+                    if (heard)
+                        orbo::VAFilter::processTogether (lowPass, first, nextWhite, highPass, second, nextPink);
+                    else
+                        orbo::VAFilter::advanceTogether (lowPass, first, nextWhite, highPass, second, nextPink);
+                });
             });
         }
         else
@@ -502,10 +508,79 @@ void noiseSourcesThroughFilters (benchmark::State& state)
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed (state.iterations() * blockSize);
-    state.SetLabel (drawnInside ? "drawn inside the filters' loop" : "drawn first");
+    state.SetLabel (! drawnInside ? "drawn first" : heard ? "drawn inside the filters' loop" : "moved on unheard");
 }
-BENCHMARK (noiseSourcesThroughFilters)->Arg (0)->Arg (1);
+BENCHMARK (noiseSourcesThroughFilters)->DenseRange (0, 2);
 
 } // namespace
 
 BENCHMARK_MAIN();
+
+#include "dsp/CrossFader.h"
+#include "synth/CymbalVoice.h"
+
+namespace
+{
+/** The Cymbal's layers through its band-pass at rest (no note): two held tones blended with noise,
+    plus the strike, one module after the other (0) or with the tones made inside the filter's loop
+    (1). */
+void cymbalBandPassLayers (benchmark::State& state)
+{
+    const bool together = state.range (0) != 0;
+    orbo::vintor::CymbalVoice::SquareOscillator tone1, tone2;
+    orbo::CrossFader crossFader;
+    orbo::VAFilter filter;
+    const juce::dsp::ProcessSpec mono { sampleRate, blockSize, 1 };
+    for (auto [tone, hz] : { std::pair { &tone1, 800.0f }, std::pair { &tone2, 800.0f * 1.2468892f } })
+    {
+        tone->parameters.frequency.value = hz;
+        tone->parameters.level.value = 0.125f;
+        tone->maximumFrequency = 2500.0f;
+        tone->prepare (mono);
+        tone->parameters.resetSmoothing (sampleRate, 0.0);
+    }
+    crossFader.parameters.prepareSmoothing (sampleRate);
+    filter.parameters.kind.value = orbo::VAFilter::stateVariable;
+    filter.parameters.output.value = orbo::dsp::FilterOutput::bandPass2;
+    filter.parameters.cutoff.value = 3000.0f;
+    filter.parameters.resonance.value = 0.3f;
+    filter.prepare (mono);
+    filter.updateParameters();
+    filter.parameters.resetSmoothing (sampleRate, filter.parameters.smoothingSeconds);
+
+    juce::AudioBuffer<float> buffer (6, blockSize);
+    buffer.clear();
+    orbo::dsp::noise::White white;
+    for (int i = 0; i < blockSize; ++i)
+        buffer.setSample (2, i, 0.35f * (float) white.nextSample());
+
+    juce::dsp::AudioBlock<float> block (buffer);
+    auto tone1Block = block.getSingleChannelBlock (0), tone2Block = block.getSingleChannelBlock (1), output = block.getSingleChannelBlock (5);
+    const auto* noise = buffer.getReadPointer (2);
+    const auto* strike = buffer.getReadPointer (3);
+    auto* sum = buffer.getWritePointer (4);
+    for (auto _ : state)
+    {
+        if (together)
+        {
+            orbo::vintor::CymbalVoice::filterLayers ({ tone1, tone2, crossFader, filter }, noise, strike, tone1Block, tone2Block, output);
+        }
+        else
+        {
+            using Replacing = juce::dsp::ProcessContextReplacing<float>;
+            tone1.process (Replacing (tone1Block));
+            tone2.process (Replacing (tone2Block));
+            juce::FloatVectorOperations::add (sum, tone1Block.getChannelPointer (0), tone2Block.getChannelPointer (0), blockSize);
+            crossFader.process ({ noise, sum, output.getChannelPointer (0) }, 0, blockSize);
+            juce::FloatVectorOperations::add (output.getChannelPointer (0), strike, blockSize);
+            filter.updateParameters();
+            filter.process (output, false);
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed (state.iterations() * blockSize);
+    state.SetLabel (together ? "tones inside the filter's loop" : "one after the other");
+}
+} // namespace
+
+BENCHMARK (cymbalBandPassLayers)->Arg (0)->Arg (1);

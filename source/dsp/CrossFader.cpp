@@ -1,7 +1,5 @@
 #include "dsp/CrossFader.h"
 
-#include "dsp/EqualPowerGains.h"
-
 #include <juce_audio_basics/juce_audio_basics.h>
 
 namespace orbo
@@ -12,41 +10,51 @@ void CrossFader::Parameters::resetSmoothing (double newSampleRate, double second
     position.resetRamp (rampLengthFor (newSampleRate, seconds));
 }
 
-void CrossFader::process (Channels c, int start, int count) noexcept
+CrossFader::BlockGains CrossFader::beginBlock (int count) noexcept
 {
     auto& position = parameters.position;
     position.updateBipolar();
 
+    if (! position.isRamping() && ! positionModulation.connected)
+        return { *this, true, dsp::EqualPowerGains::at (position.getCurrentValue()) };
+
+    // A modulation that holds still over the block gives one pair of gains for all of it.
+    if (! position.isRamping() && count > 0 && positionModulation.isConstant (0, (size_t) count))
+        return { *this, true, dsp::EqualPowerGains::at (position.getCurrentValue() + positionModulation.width() * positionModulation[0]) };
+
+    return { *this, false, {} };
+}
+
+dsp::EqualPowerGains CrossFader::nextGains (size_t k) noexcept
+{
+    auto p = parameters.position.nextValue();
+    if (positionModulation.connected)
+        p += positionModulation.width() * positionModulation[k];
+    return dsp::EqualPowerGains::at (p);
+}
+
+void CrossFader::process (Channels c, int start, int count) noexcept
+{
+    auto gains = beginBlock (count);
+    process (c, start, count, gains);
+}
+
+void CrossFader::process (Channels c, int start, int count, BlockGains& gains) noexcept
+{
     auto* destination = c.destination + start;
     const auto* first = c.first + start;
     const auto* second = c.second + start;
 
-    if (! position.isRamping() && ! positionModulation.connected)
+    if (gains.holds())
     {
-        const auto gains = dsp::EqualPowerGains::at (position.getCurrentValue());
-        juce::FloatVectorOperations::multiply (destination, first, gains.first, count);
-        juce::FloatVectorOperations::addWithMultiply (destination, second, gains.second, count);
-        return;
-    }
-
-    // A modulation that holds still over the block gives one pair of gains for all of it.
-    if (! position.isRamping() && count > 0 && positionModulation.isConstant (0, (size_t) count))
-    {
-        const auto gains = dsp::EqualPowerGains::at (position.getCurrentValue() + positionModulation.width() * positionModulation[0]);
+        const auto held = gains.heldGains();
         for (int i = 0; i < count; ++i)
-            destination[i] = second[i] * gains.second + first[i] * gains.first;
+            destination[i] = blend (first[i], second[i], held);
         return;
     }
 
     for (int i = 0; i < count; ++i)
-    {
-        auto p = position.nextValue();
-        if (positionModulation.connected)
-            p += positionModulation.width() * positionModulation[(size_t) i];
-
-        const auto gains = dsp::EqualPowerGains::at (p);
-        destination[i] = second[i] * gains.second + first[i] * gains.first;
-    }
+        destination[i] = blend (first[i], second[i], gains.at ((size_t) i));
 }
 
 } // namespace orbo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/EqualPowerGains.h"
 #include "dsp/ModulationInput.h"
 #include "dsp/ParameterSmoothing.h"
 #include "dsp/SmoothedParameter.h"
@@ -30,8 +31,46 @@ public:
     /** Blends samples start .. start + count - 1; sample start + k reads modulation sample k. */
     void process (Channels channels, int start, int count) noexcept;
 
+    /** The gains of a block's samples in order: one pair for the whole block where neither ramp
+        nor modulation moves, else the next pair per sample. */
+    class BlockGains
+    {
+    public:
+        /** Whether one pair serves the whole block, and that pair. */
+        bool holds() const noexcept { return held; }
+        dsp::EqualPowerGains heldGains() const noexcept { return gains; }
+
+        /** Sample k's gains; k counts 0, 1, 2, ... through the block. */
+        dsp::EqualPowerGains at (size_t k) noexcept { return held ? gains : fader.nextGains (k); }
+
+    private:
+        friend class CrossFader;
+        BlockGains (CrossFader& f, bool isHeld, dsp::EqualPowerGains heldPair) noexcept : fader (f), held (isHeld), gains (heldPair) {}
+
+        CrossFader& fader;
+        bool held;
+        dsp::EqualPowerGains gains;
+    };
+
+    /** Reads the position for a block of count samples, as process() does first, and gives its
+        gains: process() in two steps, for a caller that looks at the gains before blending. */
+    BlockGains beginBlock (int count) noexcept;
+
+    /** process() with the gains that beginBlock() gave for this block. */
+    void process (Channels channels, int start, int count, BlockGains& gains) noexcept;
+
+    /** One blended sample. */
+    static forcedinline float blend (float first, float second, const dsp::EqualPowerGains& gains) noexcept
+    {
+        return second * gains.second + first * gains.first;
+    }
+
     Parameters parameters;
     ModulationInput positionModulation;
+
+private:
+    /** Sample k's gains of a block whose position ramps or whose modulation moves: the ramp steps. */
+    dsp::EqualPowerGains nextGains (size_t k) noexcept;
 };
 
 } // namespace orbo

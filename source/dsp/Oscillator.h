@@ -15,6 +15,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <cstring>
+#include <optional>
 #include <type_traits>
 
 namespace orbo
@@ -78,34 +79,60 @@ public:
 
     void process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
     {
-        auto block = context.getOutputBlock();
-        const auto n = block.getNumSamples();
+        updateSettings();
+        processWithSettings (context);
+    }
 
-        auto& p = parameters;
+    /** A square-core block whose samples its caller takes as they are made: the core's held run
+        and the level that multiplies each of its values. */
+    struct HeldBlock
+    {
+        dsp::SquareWaveOscillatorCore::HeldRun run;
+        float level;
+
+        /** The next sample, as process() writes it. */
+        forcedinline float single() noexcept { return (float) run.single() * level; }
+
+        /** The next four samples, as process() writes them. */
+        forcedinline void quad (float* destination) noexcept
+        {
+            run.quad (destination);
+            for (int k = 0; k < 4; ++k)
+                destination[k] *= level;
+        }
+    };
+
+    /** process() for a caller that takes the samples as they are made, in a loop of its own.
+        Reads the settings as process() does; when frequency, pulse width and level hold over a
+        block of one channel (and nothing reads the pre-shape output) it leaves the block alone
+        and returns what the samples are made from: the caller takes exactly as many samples as
+        the block has, in order (fours from the block's start, single ones for the rest), then
+        hands the run back to finishHeldBlock(). Otherwise it processes the block as process()
+        does and returns nothing. */
+    std::optional<HeldBlock> processOrHold (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
+    {
+        static_assert (! hasShapeStage, "a held block is a square core's");
         updateSettings();
 
-        if constexpr (! hasShapeStage)
+        const auto& block = context.getOutputBlock();
+        if (! context.isBypassed && block.getNumChannels() == 1 && ! preShapeOutput.connected && ! parameters.level.isRamping()
+            && holdsFrequency (0, block.getNumSamples()))
         {
-            if (context.isBypassed)
-            {
-                p.level.advance (n);
-                return;
-            }
+            runCore (1, 0, [] (size_t) {});
+            if (const auto run = core.heldRun())
+                return HeldBlock { *run, parameters.level.smoother.getTargetValue() };
+        }
 
-            // Channel 0 is written whole; any further channel is cleared.
-            for (size_t channel = 1; channel < block.getNumChannels(); ++channel)
-                juce::FloatVectorOperations::clear (block.getChannelPointer (channel), (int) n);
-            renderCore (block.getChannelPointer (0), n, 0);
-            p.level.applyGain (block.getSingleChannelBlock (0));
-            copyToPreShapeOutput (block.getChannelPointer (0), n, 0);
-        }
-        else
-        {
-            const auto pieceLength = (size_t) workBuffer.getNumSamples();
-            for (size_t offset = 0; offset < n && pieceLength > 0; offset += pieceLength)
-                processPiece (block.getSubBlock (offset, std::min (pieceLength, n - offset)), offset, context.isBypassed);
-        }
+        processWithSettings (context);
+        return std::nullopt;
     }
+
+    /** Takes the core on from a block that processOrHold() returned, all of its samples taken. */
+    void finishHeldBlock (const HeldBlock& held) noexcept { core.finishRun (held.run); }
+
+    /** Processes a block that processOrHold() held, none of its samples taken, as process() would
+        have. */
+    void processHeldBlock (const juce::dsp::ProcessContextReplacing<float>& context) noexcept { processWithSettings (context); }
 
     /** Moves the settings, ramps and noise layer on by n samples exactly as process() would,
         writing nothing and leaving the core where it is. Only for a block whose output is
@@ -204,6 +231,36 @@ public:
     bool bypassOutput = false;
 
 private:
+    /** process() once the block's settings are read. */
+    void processWithSettings (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
+    {
+        auto block = context.getOutputBlock();
+        const auto n = block.getNumSamples();
+
+        auto& p = parameters;
+        if constexpr (! hasShapeStage)
+        {
+            if (context.isBypassed)
+            {
+                p.level.advance (n);
+                return;
+            }
+
+            // Channel 0 is written whole; any further channel is cleared.
+            for (size_t channel = 1; channel < block.getNumChannels(); ++channel)
+                juce::FloatVectorOperations::clear (block.getChannelPointer (channel), (int) n);
+            renderCore (block.getChannelPointer (0), n, 0);
+            p.level.applyGain (block.getSingleChannelBlock (0));
+            copyToPreShapeOutput (block.getChannelPointer (0), n, 0);
+        }
+        else
+        {
+            const auto pieceLength = (size_t) workBuffer.getNumSamples();
+            for (size_t offset = 0; offset < n && pieceLength > 0; offset += pieceLength)
+                processPiece (block.getSubBlock (offset, std::min (pieceLength, n - offset)), offset, context.isBypassed);
+        }
+    }
+
     /** Core, level, noise layer and shape stage over a piece no longer than the work buffer. */
     void processPiece (juce::dsp::AudioBlock<float> block, size_t offset, bool bypassed) noexcept
     {

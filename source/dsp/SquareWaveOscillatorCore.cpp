@@ -14,22 +14,15 @@ namespace orbo::dsp
 // compiled for it holds a DoubleQuad in one register and uses three-operand forms (no register
 // copies); its operations round exactly as the SSE2 ones do.
 ORBO_ALSO_BUILT_FOR ("avx")
-double SquareWaveOscillatorCore::renderQuads (float* destination, size_t n, double from, double increment, double width,
-                                              const Correction& c) noexcept
+void SquareWaveOscillatorCore::renderQuads (float* destination, size_t n, HeldRun& run) noexcept
 {
     jassert (n % 4 == 0);
-    const auto widths = DoubleQuad (width), spans = DoubleQuad (c.span);
-    auto next = from;
+    // A copy of its own: the run's phase stays in a register rather than being written back past
+    // every read of the residual table (which the compiler cannot tell apart from it).
+    auto local = run;
     for (size_t i = 0; i < n; i += 4)
-    {
-        const auto p0 = next;
-        const auto p1 = wrapPhase (p0 + increment);
-        const auto p2 = wrapPhase (p1 + increment);
-        const auto p3 = wrapPhase (p2 + increment);
-        next = wrapPhase (p3 + increment);
-        pulseAt (DoubleQuad::of (p0, p1, p2, p3), widths, spans, c.table).storeAsFloats (destination + i);
-    }
-    return next;
+        local.quad (destination + i);
+    run = local;
 }
 
 ORBO_ALSO_BUILT_FOR ("avx")

@@ -4,6 +4,7 @@
 #include "dsp/SawWaveOscillatorCore.h"
 #include "dsp/SmoothedParameter.h"
 
+#include <optional>
 #include <type_traits>
 
 #include "dsp/QuadLaneMathsBegin.h"
@@ -82,6 +83,49 @@ public:
             destination[i] = (Sample) valueOf (steps[i]);
     }
 
+    /** The samples of a run at a held frequency and pulse width: the phase steps by one
+        increment per sample and each value depends on its own phase alone, so four of them are
+        evaluated at once. Taken from heldRun() and handed back to finishRun(). */
+    struct HeldRun
+    {
+        double next, increment, width;
+        Correction correction;
+
+        /** The next sample's value. */
+        forcedinline double single() noexcept
+        {
+            const auto p = next;
+            next = wrapPhase (p + increment);
+            return pulseAt (p, width, correction.span, correction.table);
+        }
+
+        /** The next four samples' values, rounded to float; only for a run whose width lies
+            within 0..1 and whose phase lies within the cycle (as heldRun() gives it). */
+        forcedinline void quad (float* destination) noexcept
+        {
+           #if defined (__GNUC__) && defined (__SSE2__)
+            const auto p0 = next;
+            const auto p1 = wrapPhase (p0 + increment);
+            const auto p2 = wrapPhase (p1 + increment);
+            const auto p3 = wrapPhase (p2 + increment);
+            next = wrapPhase (p3 + increment);
+            pulseAt (DoubleQuad::of (p0, p1, p2, p3), DoubleQuad (width), DoubleQuad (correction.span), correction.table)
+                .storeAsFloats (destination);
+           #else
+            for (int k = 0; k < 4; ++k)
+                destination[k] = (float) single();
+           #endif
+        }
+    };
+
+    /** For samples at the frequency set before, while the pulse width holds within 0..1 and the
+        phase lies within the cycle: the run that render() takes them from, else nothing. A caller
+        that takes samples from it hands it back to finishRun(). */
+    std::optional<HeldRun> heldRun() noexcept;
+
+    /** Takes the phase on from a run that heldRun() gave. */
+    void finishRun (const HeldRun& run) noexcept { phase = run.next; }
+
     /** n samples at the frequency set before: nextSample() is a block of one. Per sample a
         step() and its value; once the width holds, width and correction are read once for the
         rest of the block, and four samples' phases are stepped before all four are evaluated. */
@@ -95,37 +139,26 @@ public:
         if (i == n)
             return;
 
-        const auto w = (double) parameters.pulseWidth.nextValue();
-        updateCorrection();
-        const auto c = correction;
-        const auto increment = phaseIncrement;
-        auto next = phase;
-
-        const auto single = [&]
-        {
-            const auto p = next;
-            next = wrapPhase (p + increment);
-            destination[i] = (Sample) pulseAt (p, w, c.span, c.table);
-        };
+        auto run = beginRun();
 
        #if defined (__GNUC__) && defined (__SSE2__)
         if constexpr (std::is_same_v<Sample, float>)
         {
-            if (widthInRange (w))
+            if (widthInRange (run.width))
             {
                 // Every phase after the first is wrapped; the first may have been set from outside.
-                if (i < n && ! inCycle (next))
-                    single(), ++i;
+                if (i < n && ! inCycle (run.next))
+                    destination[i++] = (Sample) run.single();
 
                 const auto quads = (n - i) & ~(size_t) 3;
-                next = renderQuads (destination + i, quads, next, increment, w, c);
+                renderQuads (destination + i, quads, run);
                 i += quads;
             }
         }
        #endif
         for (; i < n; ++i)
-            single();
-        phase = next;
+            destination[i] = (Sample) run.single();
+        finishRun (run);
     }
 
     /** What n calls of nextSample() change, without the samples: the phase steps and the pulse
@@ -156,10 +189,8 @@ private:
     }
 
    #if defined (__GNUC__) && defined (__SSE2__)
-    /** A multiple of four n of samples from the phase `from` (in [0, 1)) at a held frequency,
-        width (in 0..1) and correction, four at a time; returns the phase after them. */
-    static double renderQuads (float* destination, size_t n, double from, double increment, double width,
-                               const Correction& c) noexcept;
+    /** A multiple of four n of samples from a held run, four at a time. */
+    static void renderQuads (float* destination, size_t n, HeldRun& run) noexcept;
 
     /** valuesOf() for a multiple of four n of steps, four at a time. */
     static void valuesOfQuads (const Step* steps, float* destination, size_t n) noexcept;
@@ -172,6 +203,14 @@ private:
     template <typename Lanes>
     static forcedinline auto widthInRange (const Lanes& w) noexcept { return (w >= Lanes (0.0)) & (Lanes (1.0) >= w); }
 
+
+    /** The run from here on at the width's held value: render()'s and heldRun()'s. */
+    forcedinline HeldRun beginRun() noexcept
+    {
+        const auto w = (double) parameters.pulseWidth.nextValue();
+        updateCorrection();
+        return { phase, phaseIncrement, w, correction };
+    }
 
     forcedinline void updateCorrection() noexcept
     {
@@ -190,6 +229,17 @@ private:
     double correctionFrequency = 0.0;
     double correctionRate = 44100.0;
 };
+
+inline std::optional<SquareWaveOscillatorCore::HeldRun> SquareWaveOscillatorCore::heldRun() noexcept
+{
+    if (parameters.pulseWidth.isRamping() || ! inCycle (phase))
+        return std::nullopt;
+
+    auto run = beginRun();
+    if (! widthInRange (run.width))
+        return std::nullopt;
+    return run;
+}
 
 } // namespace orbo::dsp
 

@@ -175,6 +175,23 @@ void VAFilter::updateCoefficients (std::vector<std::unique_ptr<Filter>>& filters
             filter->setNonLinear (parameters.saturation.current);
 }
 
+bool VAFilter::beginBlockFrom (const juce::dsp::AudioBlock<float>& block, int response) noexcept
+{
+    const auto& p = parameters;
+    const auto n = block.getNumSamples();
+
+    // A filter at rest may be given silence, which process() clears instead of filtering: the
+    // block's samples would have to be known first.
+    if (p.kind.current != stateVariable || p.output.current != response || stateVariableFilters.size() != 1
+        || block.getNumChannels() != 1 || n == 0 || p.gain.isRamping() || stateVariableFilters.front()->isAtRest()
+        || ! settingsHoldOver (n))
+        return false;
+
+    updateCoefficients (stateVariableFilters, cutoffModulation.connected ? cutoffModulation[0] : 0.0f,
+                        resonanceModulation.connected ? resonanceModulation[0] : 0.0f, getCutoffModulationDepth(), CutoffBounds());
+    return true;
+}
+
 template <typename Filter>
 void VAFilter::processWith (std::vector<std::unique_ptr<Filter>>& filters, juce::dsp::AudioBlock<float> block, bool bypassed) noexcept
 {

@@ -68,6 +68,26 @@ public:
     static void processTogether (VAFilter& first, juce::dsp::AudioBlock<float> firstBlock,
                                  VAFilter& second, juce::dsp::AudioBlock<float> secondBlock) noexcept;
 
+    /** process() of a one-channel block whose samples come from input (i), called once per
+        sample in order as the recursion takes it, instead of from the block (which receives the
+        result): the work that makes each input overlaps the filter's chain. Only for the
+        state-variable kind giving `response`, with gain and settings that hold over the block and
+        a filter not at rest; otherwise returns false, having read the settings but neither called
+        input nor touched the block, for the caller to fill the block and process() it. */
+    template <int response, typename Input>
+    forcedinline bool processFrom (juce::dsp::AudioBlock<float> block, Input&& input) noexcept
+    {
+        if (! beginBlockFrom (block, response))
+            return false;
+
+        auto& filter = *stateVariableFilters.front();
+        const auto c = filter.coefficients (response == dsp::FilterOutput::matchedLowPass2);
+        filter.processResponseFrom<response> (Gained<Input> { input, parameters.gain.smoother.getTargetValue() }, block.getChannelPointer (0),
+                                              block.getNumSamples(), [&c] (size_t) -> const auto& { return c; });
+        filter.snapToZero();
+        return true;
+    }
+
     /** processTogether() of two one-channel blocks whose inputs are made one sample at a time:
         inputA () and inputB () give the next input sample of each, and are called once per sample
         of their block, in order. When both modules run their block as a steady one-pole at unit
@@ -121,6 +141,21 @@ private:
         size_t channels = 0;
         int response = 0;
     };
+
+    /** An input times the module's gain, as process() applies it to the block first. A struct
+        rather than a lambda, so that it is surely inlined into the recursion's loop. */
+    template <typename Input>
+    struct Gained
+    {
+        Input& input;
+        float gain;
+
+        forcedinline float operator() (size_t i) noexcept { return input (i) * gain; }
+    };
+
+    /** processFrom()'s start: whether it applies and, when it does, the one coefficient update
+        that process() makes for a steady block. */
+    bool beginBlockFrom (const juce::dsp::AudioBlock<float>& block, int response) noexcept;
 
     /** True when no ramp runs and the modulations hold still over n samples: then every
         per-sample coefficient update would give the same coefficients. */

@@ -1,10 +1,14 @@
 #include "synth/CymbalVoice.h"
 
 #include "core/ParameterInfo.h"
+#include "dsp/AlsoBuiltFor.h"
 #include "dsp/DecibelsToGain.h"
 #include "dsp/Silence.h"
 #include "synth/CymbalSound.h"
 #include "synth/VoiceParameterAttachment.h"
+
+// Left open to the end: GCC gives the diagnostic once a function is compiled, past its last line.
+#include "dsp/QuadLaneMathsBegin.h"
 
 namespace orbo::vintor
 {
@@ -16,6 +20,80 @@ namespace
     enum RoutingAudioSource { decayOutput, bendOutput, strikeOutput };
     enum RoutingControlSource { pitchWheelSource, pitchSource, mixSource, cutoffSource, resonanceSource, panSource };
     enum RoutingAudioDestination { filterGain, strikeGain, cutoff, filterResonance, blendPosition, tone1Pitch, tone2Pitch, strikePitch, outputPan };
+
+    using HeldTone = CymbalVoice::SquareOscillator::HeldBlock;
+
+    /** The band-pass' input while both tones and the blend's gains hold, sample by sample in
+        order: cos ((p + 1) pi / 4) x noise + sin ((p + 1) pi / 4) x (tone1 + tone2), plus the
+        strike. The samples are made four at a time, one group ahead of the one being taken. */
+    struct HeldLayers
+    {
+        HeldLayers (const HeldTone& heldTone1, const HeldTone& heldTone2, const float* noiseSamples, const float* strikeSamples,
+                    orbo::dsp::EqualPowerGains heldGains, size_t numSamples) noexcept
+            : tone1 (heldTone1), tone2 (heldTone2), noise (noiseSamples), strike (strikeSamples), gains (heldGains), n (numSamples)
+        {
+            makeGroup (0);
+        }
+
+        forcedinline float operator() (size_t i) noexcept
+        {
+            if ((i & 3) == 0)
+                makeGroup ((i >> 2) + 1);
+            return groups[i & 7];
+        }
+
+        /** Samples 4 group .. 4 group + 3 (fewer at the block's end, none past it). */
+        forcedinline void makeGroup (size_t group) noexcept
+        {
+            const auto first = 4 * group;
+            if (first >= n)
+                return;
+
+            auto* values = groups + 4 * (group & 1);
+            if (n - first >= 4)
+            {
+                float values1[4], values2[4];
+                tone1.quad (values1);
+                tone2.quad (values2);
+                for (size_t k = 0; k < 4; ++k)
+                    values[k] = orbo::CrossFader::blend (noise[first + k], values1[k] + values2[k], gains) + strike[first + k];
+                return;
+            }
+
+            for (size_t k = 0; k < n - first; ++k)
+            {
+                const auto value1 = tone1.single();
+                values[k] = orbo::CrossFader::blend (noise[first + k], value1 + tone2.single(), gains) + strike[first + k];
+            }
+        }
+
+        HeldTone tone1, tone2;
+        const float* noise;
+        const float* strike;
+        orbo::dsp::EqualPowerGains gains;
+        size_t n;
+        float groups[8] {};
+    };
+
+    /** The held layers through the band-pass into the block. The band-pass recursion, a chain of
+        dependent operations, waits on nothing that its input computes: made inside its loop, the
+        tones' pulses and the blend take the time that the chain leaves idle. Where the filter
+        cannot take its input so (its settings move, or it rests), the block is filled first and
+        processed. The pulses' lane maths wants the AVX copy. */
+    ORBO_ALSO_BUILT_FOR ("avx")
+    void filterHeldLayers (orbo::VAFilter& filter, juce::dsp::AudioBlock<float> block, HeldLayers& layers) noexcept
+    {
+        // A copy of its own, which the filter's writes cannot reach: its state stays in registers.
+        auto input = layers;
+        if (! filter.processFrom<orbo::dsp::FilterOutput::bandPass2> (block, input))
+        {
+            auto* x = block.getChannelPointer (0);
+            for (size_t i = 0; i < block.getNumSamples(); ++i)
+                x[i] = input (i);
+            filter.process (block, false);
+        }
+        layers = input;
+    }
 }
 
 CymbalVoice::Settings::Settings (const VoiceParameterAttachment& a)
@@ -144,18 +222,6 @@ void CymbalVoice::renderVoice (int startSample, int numSamples) noexcept
     auto noiseBlock = workChannel (noiseChannel, startSample, numSamples);
     noise.process (Replacing (noiseBlock));
 
-    auto tone1Block = workChannel (toneChannel1, startSample, numSamples);
-    tone1.process (Replacing (tone1Block));
-    auto tone2Block = workChannel (toneChannel2, startSample, numSamples);
-    tone2.process (Replacing (tone2Block));
-
-    auto* tone = workBuffer.getWritePointer (toneSum, startSample);
-    juce::FloatVectorOperations::add (tone, tone1Block.getChannelPointer (0), tone2Block.getChannelPointer (0), numSamples);
-
-    // Blend = cos ((p + 1) pi / 4) x noise + sin ((p + 1) pi / 4) x tone.
-    auto* blended = workBuffer.getWritePointer (blend, startSample);
-    crossFader.process ({ noiseBlock.getChannelPointer (0), tone, blended }, 0, numSamples);
-
     auto strikeBlock = workChannel (strike, startSample, numSamples);
     // While the strike envelope rests the strike is multiplied by 0: its oscillator only moves its
     // phase (which runs on across notes) and ramps on.
@@ -166,13 +232,47 @@ void CymbalVoice::renderVoice (int startSample, int numSamples) noexcept
     strikeAmplifier.process (Replacing (strikeBlock));
 
     auto leftBlock = workChannel (left, startSample, numSamples);
-    juce::FloatVectorOperations::add (leftBlock.getChannelPointer (0), blended, strikeBlock.getChannelPointer (0), numSamples);
-    filter.updateParameters();
-    filter.process (leftBlock, false);
+    filterLayers ({ tone1, tone2, crossFader, filter }, noiseBlock.getChannelPointer (0), strikeBlock.getChannelPointer (0),
+                  workChannel (toneChannel1, startSample, numSamples), workChannel (toneChannel2, startSample, numSamples), leftBlock);
     filterAmplifier.process (Replacing (leftBlock));
     // The saturator keeps zero at zero: a silent layer (its envelope at rest) is left as it is.
     if (! orbo::dsp::isSilent (leftBlock))
         saturate (leftBlock);
+}
+
+void CymbalVoice::filterLayers (BandPassLayers layers, const float* noise, const float* strike, juce::dsp::AudioBlock<float> tone1Block,
+                                juce::dsp::AudioBlock<float> tone2Block, juce::dsp::AudioBlock<float> output) noexcept
+{
+    using Replacing = juce::dsp::ProcessContextReplacing<float>;
+    const auto n = output.getNumSamples();
+    jassert (tone1Block.getNumSamples() == n && tone2Block.getNumSamples() == n);
+
+    const auto held1 = layers.tone1.processOrHold (Replacing (tone1Block));
+    const auto held2 = layers.tone2.processOrHold (Replacing (tone2Block));
+    auto gains = layers.crossFader.beginBlock ((int) n);
+    layers.filter.updateParameters();
+
+    // Tones and gains that hold (as while no note sounds) are made inside the filter's loop.
+    if (held1.has_value() && held2.has_value() && gains.holds())
+    {
+        HeldLayers input { *held1, *held2, noise, strike, gains.heldGains(), n };
+        filterHeldLayers (layers.filter, output, input);
+        layers.tone1.finishHeldBlock (input.tone1);
+        layers.tone2.finishHeldBlock (input.tone2);
+        return;
+    }
+
+    if (held1.has_value())
+        layers.tone1.processHeldBlock (Replacing (tone1Block));
+    if (held2.has_value())
+        layers.tone2.processHeldBlock (Replacing (tone2Block));
+
+    // Blend = cos ((p + 1) pi / 4) x noise + sin ((p + 1) pi / 4) x (tone1 + tone2); then the strike.
+    auto* x = output.getChannelPointer (0);
+    juce::FloatVectorOperations::add (x, tone1Block.getChannelPointer (0), tone2Block.getChannelPointer (0), (int) n);
+    layers.crossFader.process ({ noise, x, x }, 0, (int) n, gains);
+    juce::FloatVectorOperations::add (x, strike, (int) n);
+    layers.filter.process (output, false);
 }
 
 void CymbalVoice::reportVisualisation (int numSamples) noexcept

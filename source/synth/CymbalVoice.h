@@ -39,6 +39,26 @@ public:
     /** The second tone's frequency ratio to the first (single precision 1.2468892335891724). */
     const float pitchRatio = 1.2468892f;
 
+    using SquareOscillator = orbo::Oscillator<orbo::dsp::SquareWaveOscillatorCore>;
+
+    /** What goes through the band-pass: two tones, blended with the noise by the cross-fader, plus
+        the strike. The noise and the strike are made before, into blocks of their own. */
+    struct BandPassLayers
+    {
+        SquareOscillator& tone1;
+        SquareOscillator& tone2;
+        orbo::CrossFader& crossFader;
+        orbo::VAFilter& filter;
+    };
+
+    /** Gives `output` what the modules give one after the other: each tone's process() into its
+        block, their sum blended with the noise by the cross-fader's process(), the strike added,
+        the filter's updateParameters() and process(). A tone whose frequency holds is instead made
+        four samples at a time inside the filter's loop, its block left alone; all blocks have the
+        output's length. */
+    static void filterLayers (BandPassLayers layers, const float* noise, const float* strike, juce::dsp::AudioBlock<float> tone1Block,
+                              juce::dsp::AudioBlock<float> tone2Block, juce::dsp::AudioBlock<float> output) noexcept;
+
 private:
     void prepareModules (int blockSize, const juce::dsp::ProcessSpec& mono) override;
     void renderVoice (int startSample, int numSamples) noexcept override;
@@ -46,9 +66,9 @@ private:
 
     const Settings settings;
 
-    // Work channels: 0 unused, 1 and 2 the tones, 3 noise, 4 tone sum, 5 blend, 6 strike, 7 and 8
-    // the stereo result.
-    enum WorkChannel { toneChannel1 = 1, toneChannel2, noiseChannel, toneSum, blend, strike, left, right, numWorkChannels };
+    // Work channels: 0 unused, 1 and 2 the tones (when rendered ahead), 3 noise, 4 and 5 unused,
+    // 6 strike, 7 and 8 the stereo result.
+    enum WorkChannel { toneChannel1 = 1, toneChannel2, noiseChannel, strike = 6, left, right, numWorkChannels };
 
     orbo::EnvelopeGenerator decayEnvelope;
     orbo::EnvelopeGenerator bendEnvelope;
@@ -64,11 +84,11 @@ private:
     // oscillators' pitch, pan.
     orbo::ModulationMatrix<3, 6, 9, 0> routingMatrix;
 
-    orbo::Oscillator<orbo::dsp::SquareWaveOscillatorCore> tone1;
-    orbo::Oscillator<orbo::dsp::SquareWaveOscillatorCore> tone2;
+    SquareOscillator tone1;
+    SquareOscillator tone2;
     orbo::NoiseOscillator noise;
     orbo::CrossFader crossFader;
-    orbo::Oscillator<orbo::dsp::SquareWaveOscillatorCore> strikeOscillator;
+    SquareOscillator strikeOscillator;
     orbo::Amplifier strikeAmplifier;
     orbo::VAFilter filter;
     orbo::Amplifier filterAmplifier;

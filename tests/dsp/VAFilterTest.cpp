@@ -413,6 +413,84 @@ TEST (VAFilter, ProcessingTwoModulesTogetherGivesWhatEachGivesAlone)
     }
 }
 
+/** Filters noise through processFrom() (the block filled and processed where it declines) and
+    through process() alone, in random blocks; returns how many blocks processFrom() took. */
+template <int response>
+int filterFromInputAgainstProcess (int kind, int output, float gain, bool cutoffMoves)
+{
+    constexpr int maximumBlock = 300;
+    juce::AudioBuffer<float> modulation (1, maximumBlock);
+    VAFilter from, alone;
+    for (auto* filter : { &from, &alone })
+    {
+        auto& p = filter->parameters;
+        p.kind.value = kind;
+        p.output.value = output;
+        p.cutoff.value = 1200.0f;
+        p.resonance.value = 0.4f;
+        p.gain.value = gain;
+        filter->cutoffModulation = { true, juce::dsp::AudioBlock<float> (modulation), 100.0f, 4000.0f };
+        filter->prepare ({ sampleRate, maximumBlock, 1 });
+    }
+
+    std::mt19937 random (7);
+    std::uniform_int_distribution<int> length (1, maximumBlock);
+    std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+    juce::AudioBuffer<float> input (1, maximumBlock), a (1, maximumBlock), b (1, maximumBlock);
+    int taken = 0;
+    for (int position = 0; position < 20000;)
+    {
+        const auto n = length (random);
+        for (int i = 0; i < n; ++i)
+        {
+            input.setSample (0, i, noise (random));
+            modulation.setSample (0, i, cutoffMoves ? 0.5f + 0.4f * std::sin ((float) (position + i) * 0.001f) : 0.25f);
+        }
+
+        auto blockA = juce::dsp::AudioBlock<float> (a).getSubBlock (0, (size_t) n);
+        auto blockB = juce::dsp::AudioBlock<float> (b).getSubBlock (0, (size_t) n);
+        const auto* x = input.getReadPointer (0);
+        int calls = 0;
+        from.updateParameters();
+        if (from.processFrom<response> (blockA, [x, &calls] (size_t i) { EXPECT_EQ ((int) i, calls++); return x[i]; }))
+        {
+            EXPECT_EQ (calls, n);
+            ++taken;
+        }
+        else
+        {
+            EXPECT_EQ (calls, 0);
+            blockA.copyFrom (input, 0, 0, (size_t) n);
+            from.process (blockA, false);
+        }
+
+        blockB.copyFrom (input, 0, 0, (size_t) n);
+        alone.updateParameters();
+        alone.process (blockB, false);
+
+        for (int i = 0; i < n; ++i)
+            if (a.getSample (0, i) != b.getSample (0, i))
+            {
+                ADD_FAILURE() << "sample " << position + i;
+                return taken;
+            }
+        position += n;
+    }
+    return taken;
+}
+
+TEST (VAFilter, FilteringFromAnInputGivesWhatProcessGivesOrDeclines)
+{
+    using R = dsp::FilterOutput;
+    // Taken: the state-variable kind giving the named response, steady settings. Declined: another
+    // response set, another kind, a moving cutoff (and the first block, into a filter at rest).
+    EXPECT_GT ((filterFromInputAgainstProcess<R::bandPass2> (VAFilter::stateVariable, R::bandPass2, 1.0f, false)), 0);
+    EXPECT_GT ((filterFromInputAgainstProcess<R::matchedLowPass2> (VAFilter::stateVariable, R::matchedLowPass2, 0.5f, false)), 0);
+    EXPECT_EQ ((filterFromInputAgainstProcess<R::bandPass2> (VAFilter::stateVariable, R::lowPass2, 1.0f, false)), 0);
+    EXPECT_EQ ((filterFromInputAgainstProcess<R::bandPass2> (VAFilter::firstOrder, R::bandPass2, 1.0f, false)), 0);
+    EXPECT_EQ ((filterFromInputAgainstProcess<R::bandPass2> (VAFilter::stateVariable, R::bandPass2, 1.0f, true)), 0);
+}
+
 // Two noise sources drawn inside two filters' loop give, bit for bit, what the plain path gives:
 // each noise written by its own process(), then each filter's own process(). Random block
 // lengths, and between blocks: level changes (ramps), cutoff changes (glides), a filter gain other

@@ -4,6 +4,8 @@
 #include "dsp/IFilterBase.h"
 #include "dsp/va/FilterMaths.h"
 
+#include <juce_core/juce_core.h>
+
 #include <cmath>
 #include <type_traits>
 
@@ -109,14 +111,30 @@ public:
     template <typename CoefficientsAt>
     void processResponses (float* samples, size_t n, int response, CoefficientsAt&& coefficientsAt) noexcept
     {
+        processResponsesFrom ([samples] (size_t i) { return samples[i]; }, samples, n, response, coefficientsAt);
+    }
+
+    /** Filters n samples from input (i), called once per sample in order as the recursion takes
+        it, into destination, writing the response of that index (chosen once for the block),
+        with the coefficients coefficientsAt (i) for sample i. */
+    template <typename Input, typename CoefficientsAt>
+    void processResponsesFrom (Input&& input, float* destination, size_t n, int response, CoefficientsAt&& coefficientsAt) noexcept
+    {
         using R = FilterOutput;
         R::withResponse<R::highPass2, R::bandPass2, R::lowPass2, R::bandStop2, R::matchedLowPass2> (response, [&] (auto selected)
         {
-            run (
-                n, [samples] (size_t i) { return (double) samples[i]; }, coefficientsAt,
-                [samples] (size_t i, const StepValues& v, const Coefficients& c)
-                { samples[i] = (float) v.select (decltype (selected)::value, c.sigma); });
+            processResponseFrom<decltype (selected)::value> (input, destination, n, coefficientsAt);
         });
+    }
+
+    /** processResponsesFrom() of a response known where it is called: the work that makes each
+        input may then be inlined into the recursion's loop, where it overlaps the chain. */
+    template <int response, typename Input, typename CoefficientsAt>
+    forcedinline void processResponseFrom (Input&& input, float* destination, size_t n, CoefficientsAt&& coefficientsAt) noexcept
+    {
+        run (
+            n, input, coefficientsAt,
+            [destination] (size_t i, const StepValues& v, const Coefficients& c) { destination[i] = (float) v.select (response, c.sigma); });
     }
 
     /** Clears states that decayed below -300 dB (once per block): no subnormals. */
@@ -160,16 +178,16 @@ public:
     };
 
     /** The filter's one recursion, over n steps with the states kept in registers: step i takes
-        input (i) and coefficientsAt (i), and hands its values and coefficients to
+        input (i) (a float or a double) and coefficientsAt (i), and hands its values and coefficients to
         output (i, values, coefficients). */
     template <typename Input, typename CoefficientsAt, typename Output>
-    void run (size_t n, Input&& input, CoefficientsAt&& coefficientsAt, Output&& output) noexcept
+    forcedinline void run (size_t n, Input&& input, CoefficientsAt&& coefficientsAt, Output&& output) noexcept
     {
         auto v1 = s1, v2 = s2;
         for (size_t i = 0; i < n; ++i)
         {
             const Coefficients& c = coefficientsAt (i);
-            const auto x = input (i);
+            const double x = input (i);
 
             const auto hp = (x - c.rho * v1 - v2) * c.alpha0;
             const auto bp = v1 + c.g * hp;
