@@ -452,10 +452,11 @@ BENCHMARK (noiseOscillatorAdvance)->DenseRange (0, 2);
 
 /** The Snare's two noise sources up to their amplifiers (white noise at -4 dB through a low-pass
     at 9 kHz, pink noise at -6 dB through a high-pass at 120 Hz): each noise drawn into its block,
-    then the two filters side by side (0), or the noises drawn inside the filters' loop (1). */
+    then the two filters side by side (0), or the noises drawn inside the filters' loop (1), or
+    that loop for layers nobody hears, which writes nothing (2). */
 void noiseSourcesThroughFilters (benchmark::State& state)
 {
-    const bool drawnInside = state.range (0) != 0;
+    const bool drawnInside = state.range (0) != 0, heard = state.range (0) != 2;
     orbo::NoiseOscillator whiteSource, pinkSource;
     orbo::VAFilter lowPass, highPass;
     for (auto [noise, type, level] : { std::tuple { &whiteSource, (int) orbo::NoiseOscillator::whiteNoise, 0.63f },
@@ -490,7 +491,12 @@ void noiseSourcesThroughFilters (benchmark::State& state)
             whiteSource.withStream<White> ([&] (auto&& nextWhite)
             {
                 pinkSource.withStream<Pink> ([&] (auto&& nextPink)
-                                             { orbo::VAFilter::processTogether (lowPass, first, nextWhite, highPass, second, nextPink); });
+                {
+                    if (heard)
+                        orbo::VAFilter::processTogether (lowPass, first, nextWhite, highPass, second, nextPink);
+                    else
+                        orbo::VAFilter::advanceTogether (lowPass, first, nextWhite, highPass, second, nextPink);
+                });
             });
         }
         else
@@ -502,9 +508,9 @@ void noiseSourcesThroughFilters (benchmark::State& state)
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed (state.iterations() * blockSize);
-    state.SetLabel (drawnInside ? "drawn inside the filters' loop" : "drawn first");
+    state.SetLabel (! drawnInside ? "drawn first" : heard ? "drawn inside the filters' loop" : "moved on unheard");
 }
-BENCHMARK (noiseSourcesThroughFilters)->Arg (0)->Arg (1);
+BENCHMARK (noiseSourcesThroughFilters)->DenseRange (0, 2);
 
 } // namespace
 

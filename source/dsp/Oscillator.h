@@ -14,6 +14,7 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <cstring>
 #include <optional>
 #include <type_traits>
 
@@ -178,6 +179,38 @@ public:
         }
         parameters.level.advance (n);
     }
+
+    /** The shape stage's two gains, kept for the shape and modulation they came from: a block
+        whose shape and modulation are those bits again gets them without their logarithm and
+        powers. */
+    struct ShapeGains
+    {
+        float input = 1.0f, output = 1.0f;
+
+        /** Drive d = (shape + modulation) x 36 dB in, clamp (1 - 2 log2 d, -36, 0) dB out. */
+        static ShapeGains compute (float shape, float modulation) noexcept
+        {
+            const auto drive = std::max (shape + modulation, 0.0f) * 36.0f;
+            const auto compensation = drive > 0.0f ? juce::jlimit (-36.0f, 0.0f, 1.0f - 2.0f * std::log2 (drive)) : 0.0f;
+            return { dsp::decibelsToGain (drive), dsp::decibelsToGain (compensation) };
+        }
+
+        ShapeGains of (float shape, float modulation) noexcept
+        {
+            if (! known || std::memcmp (&shape, &knownShape, sizeof (float)) != 0
+                || std::memcmp (&modulation, &knownModulation, sizeof (float)) != 0)
+            {
+                *this = compute (shape, modulation);
+                knownShape = shape;
+                knownModulation = modulation;
+                known = true;
+            }
+            return *this;
+        }
+
+        float knownShape = 0.0f, knownModulation = 0.0f;
+        bool known = false;
+    };
 
     Parameters parameters;
     ModulationOutput preShapeOutput;
@@ -374,10 +407,9 @@ private:
     void setShapeGains() noexcept
     {
         shape.updateUnit();
-        const auto drive = std::max (shape.target + shapeModulation, 0.0f) * 36.0f;
-        const auto compensation = drive > 0.0f ? juce::jlimit (-36.0f, 0.0f, 1.0f - 2.0f * std::log2 (drive)) : 0.0f;
-        inputAmplifier.parameters.gain.value = dsp::decibelsToGain (drive);
-        outputAmplifier.parameters.gain.value = dsp::decibelsToGain (compensation);
+        const auto gains = shapeGains.of (shape.target, shapeModulation);
+        inputAmplifier.parameters.gain.value = gains.input;
+        outputAmplifier.parameters.gain.value = gains.output;
     }
 
     /** One amplifier of the shape stage over a piece that is not rendered. */
@@ -401,6 +433,7 @@ private:
 
     juce::AudioBuffer<float> workBuffer;
     dsp::CentsToRatio pitchRatio;
+    ShapeGains shapeGains;
 };
 
 } // namespace orbo

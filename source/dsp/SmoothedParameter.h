@@ -108,7 +108,9 @@ private:
         value = read();
         const auto clamped = juce::jlimit (minimum, maximum, value);
 
-        if (approximatelyEqual (clamped, target))
+        // The usual block: the setting is exactly where it was (equal values are always
+        // approximately equal, so the full test would return here too).
+        if (clamped == target || approximatelyEqual (clamped, target))
             return;
 
         target = clamped;

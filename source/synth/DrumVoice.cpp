@@ -129,13 +129,26 @@ void DrumVoice::renderVoice (int startSample, int numSamples) noexcept
 
     auto bodyBlock = workChannel (body, startSample, numSamples);
     oscillator.shapeModulation = shapeModulation.value;
+    impulse.amplitudeModulation = clickModulation.value;
+
+    if (isBodyGatedShut() && ! impulse.isActive())
+    {
+        // A cleared body times a gain of at least 0 is 0 of either sign, and the idle impulse
+        // writes nothing into its cleared channel: their sum is +0 throughout. Only the settings,
+        // ramps and noise of the body move on.
+        oscillator.advanceSilently ((size_t) numSamples);
+        oscillatorAmplifier.advance ((size_t) numSamples, 1);
+        juce::FloatVectorOperations::clear (mixChannel (startSample), numSamples);
+        mixIsSilent = true;
+        return;
+    }
+
     renderGated (oscillator, amplitudeEnvelope, bodyBlock);
     oscillatorAmplifier.process (juce::dsp::ProcessContextReplacing<float> (bodyBlock));
 
     // The impulse writes only while its pulse lasts.
     auto impulseBlock = workChannel (impulseChannel, startSample, numSamples);
     impulseBlock.clear();
-    impulse.amplitudeModulation = clickModulation.value;
     impulse.process (juce::dsp::ProcessContextReplacing<float> (impulseBlock));
 
     juce::FloatVectorOperations::add (mixChannel (startSample), bodyBlock.getChannelPointer (0), impulseBlock.getChannelPointer (0), numSamples);

@@ -95,6 +95,7 @@ void SynthesiserVoiceBase::renderNextBlock (juce::AudioBuffer<float>& outputBuff
         for (int channel = 0; channel < workBuffer.getNumChannels(); ++channel)
             workBuffer.clear (channel, startSample, numSamples);
 
+    mixIsSilent = false;
     renderVoice (startSample, numSamples);
 
     const auto outputChannels = outputBuffer.getNumChannels();
@@ -102,7 +103,7 @@ void SynthesiserVoiceBase::renderNextBlock (juce::AudioBuffer<float>& outputBuff
 
     const auto* mix = mixChannel (startSample);
 
-    if (orbo::dsp::isSilent (workChannel (layout.numWorkChannels - 2, startSample, numSamples)))
+    if (mixIsSilent || orbo::dsp::isSilent (workChannel (layout.numWorkChannels - 2, startSample, numSamples)))
     {
         // Silence: volume and pan gains are never negative, so the output stage would leave each
         // zero as it is, sign included; the ramps still step as if they had been applied. Adding
@@ -117,8 +118,14 @@ void SynthesiserVoiceBase::renderNextBlock (juce::AudioBuffer<float>& outputBuff
 
         if (hasDirectPair)
         {
-            juce::FloatVectorOperations::copy (outputBuffer.getWritePointer (layout.directOutputChannel, startSample), mix, numSamples);
-            juce::FloatVectorOperations::copy (outputBuffer.getWritePointer (layout.directOutputChannel + 1, startSample), mix, numSamples);
+            for (const auto channel : { layout.directOutputChannel, layout.directOutputChannel + 1 })
+            {
+                auto* direct = outputBuffer.getWritePointer (channel, startSample);
+                if (mixIsSilent)
+                    juce::FloatVectorOperations::clear (direct, numSamples);
+                else
+                    juce::FloatVectorOperations::copy (direct, mix, numSamples);
+            }
         }
     }
     else

@@ -219,6 +219,9 @@ protected:
     /** Set by a voice whose renderVoice() writes every work channel it reads before reading it
         (clearing what its modules leave unwritten): the work buffer is then not cleared first. */
     bool writesWorkChannelsBeforeReading = false;
+    /** Set by renderVoice() when it knows that the mono result it left is +0 throughout; the
+        render call then neither looks at it nor reads it again. Cleared before each renderVoice(). */
+    bool mixIsSilent = false;
 
 private:
     /** True when the gate envelopes rest and no click holds the note. */

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace orbo
 {
 namespace
@@ -107,6 +109,23 @@ TEST (Oscillator, ShapeDrivesTheWaveshaperAndCompensatesTheGain)
     EXPECT_NEAR (peak, vaSinePeak(), 1.0e-3); // 0 dB: the unamplified waveform
     // +36 dB in, 1 - 2 log2 36 = -9.34 dB out
     EXPECT_NEAR (shaped (1.0f) / peak, std::pow (10.0f, (36.0f + 1.0f - 2.0f * std::log2 (36.0f)) / 20.0f), 1.0e-3);
+}
+
+TEST (Oscillator, KeptShapeGainsAreThoseOfTheirShapeAndModulation)
+{
+    // Each block asks for the gains of its shape and modulation; a kept pair must be the pair
+    // computed afresh, also when a value returns after others and for zeros of either sign.
+    using Gains = Oscillator<vintor::VASineWaveOscillatorCore>::ShapeGains;
+    const std::pair<float, float> sequence[] = { { 0.0f, 0.0f }, { 0.0f, 0.0f }, { 0.5f, 0.0f }, { 0.5f, 0.0f }, { 0.5f, 0.25f },
+                                                 { 0.0f, 0.0f }, { -0.0f, 0.0f }, { 0.0f, -0.0f }, { 1.0f, -0.75f }, { 0.5f, 0.25f },
+                                                 { 1.0f, 1.0f }, { 0.0f, -1.0f }, { 0.001f, 0.0f }, { 0.001f, 0.0f } };
+    Gains kept;
+    for (const auto& [shape, modulation] : sequence)
+    {
+        const auto actual = kept.of (shape, modulation), expected = Gains::compute (shape, modulation);
+        EXPECT_EQ (std::memcmp (&actual.input, &expected.input, sizeof (float)), 0) << shape << " + " << modulation;
+        EXPECT_EQ (std::memcmp (&actual.output, &expected.output, sizeof (float)), 0) << shape << " + " << modulation;
+    }
 }
 
 TEST (Oscillator, AdvancingSilentlyMovesOnLikeProcessingExceptTheCore)

@@ -312,4 +312,28 @@ TEST (VintorSynthesiser, LaneSumsFollowEveryChangeOfLaneValuesDestinationsAndInt
     }
 }
 
+TEST (VintorSynthesiser, SilentVoicesWriteZerosIntoTheirDirectPairsAndLeaveTheMainPair)
+{
+    // Whatever the host left in the buffer: a voice without a sound writes zeros into its own
+    // pair and adds nothing to outputs 1-2, before a note, and again once its note has ended.
+    SynthesiserFixture fixture;
+    for (const auto& messages : { std::vector<juce::MidiMessage> {}, { juce::MidiMessage::noteOn (10, 38, (juce::uint8) 127) } })
+    {
+        fixture.render (10, messages);
+        for (int block = 0; block < 100; ++block)
+            fixture.render (10);
+
+        juce::AudioBuffer<float> buffer (10, SynthHarness::blockSize);
+        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+            juce::FloatVectorOperations::fill (buffer.getWritePointer (channel), channel < 2 ? 0.25f : -0.5f, buffer.getNumSamples());
+
+        juce::MidiBuffer midi;
+        fixture.synthesiser.renderNextBlock (buffer, midi, 0, buffer.getNumSamples());
+
+        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                ASSERT_EQ (buffer.getSample (channel, i), channel < 2 ? 0.25f : 0.0f) << "channel " << channel << ", sample " << i;
+    }
+}
+
 } // namespace orbo::vintor::test
