@@ -212,9 +212,17 @@ void SnareVoice::renderVoice (int startSample, int numSamples) noexcept
     renderGated (bodyOscillator, bodyEnvelope, bodyBlock);
     bodyAmplifier.process (Replacing (bodyBlock));
 
+    // While unheard, the noise layer is cleared: the mix leaves it out.
     auto* mix = mixChannel (startSample);
-    juce::FloatVectorOperations::add (mix, noiseBlock.getChannelPointer (0), reverbBlock.getChannelPointer (0), numSamples);
-    juce::FloatVectorOperations::add (mix, bodyBlock.getChannelPointer (0), numSamples);
+    if (heard)
+    {
+        juce::FloatVectorOperations::add (mix, noiseBlock.getChannelPointer (0), reverbBlock.getChannelPointer (0), numSamples);
+        juce::FloatVectorOperations::add (mix, bodyBlock.getChannelPointer (0), numSamples);
+    }
+    else
+    {
+        juce::FloatVectorOperations::add (mix, reverbBlock.getChannelPointer (0), bodyBlock.getChannelPointer (0), numSamples);
+    }
 }
 
 } // namespace orbo::vintor
