@@ -522,12 +522,13 @@ BENCHMARK_MAIN();
 namespace
 {
 /** The Cymbal's layers through its band-pass at rest (no note): two held tones blended with noise,
-    plus the strike, one module after the other (0) or with the tones made inside the filter's loop
-    (1). */
+    plus the strike, one module after the other (0) or with tones and noise made inside the
+    filter's loop (1). */
 void cymbalBandPassLayers (benchmark::State& state)
 {
     const bool together = state.range (0) != 0;
     orbo::vintor::CymbalVoice::SquareOscillator tone1, tone2;
+    orbo::NoiseOscillator noise;
     orbo::CrossFader crossFader;
     orbo::VAFilter filter;
     const juce::dsp::ProcessSpec mono { sampleRate, blockSize, 1 };
@@ -539,6 +540,9 @@ void cymbalBandPassLayers (benchmark::State& state)
         tone->prepare (mono);
         tone->parameters.resetSmoothing (sampleRate, 0.0);
     }
+    noise.parameters.level.value = 0.35f;
+    noise.parameters.prepareSmoothing (sampleRate);
+    noise.parameters.resetSmoothing (sampleRate, 0.0);
     crossFader.parameters.prepareSmoothing (sampleRate);
     filter.parameters.kind.value = orbo::VAFilter::stateVariable;
     filter.parameters.output.value = orbo::dsp::FilterOutput::bandPass2;
@@ -548,30 +552,27 @@ void cymbalBandPassLayers (benchmark::State& state)
     filter.updateParameters();
     filter.parameters.resetSmoothing (sampleRate, filter.parameters.smoothingSeconds);
 
-    juce::AudioBuffer<float> buffer (6, blockSize);
+    juce::AudioBuffer<float> buffer (6, blockSize); // tone 1, tone 2, noise, strike, sum, output
     buffer.clear();
-    orbo::dsp::noise::White white;
-    for (int i = 0; i < blockSize; ++i)
-        buffer.setSample (2, i, 0.35f * (float) white.nextSample());
-
     juce::dsp::AudioBlock<float> block (buffer);
-    auto tone1Block = block.getSingleChannelBlock (0), tone2Block = block.getSingleChannelBlock (1), output = block.getSingleChannelBlock (5);
-    const auto* noise = buffer.getReadPointer (2);
+    auto tone1Block = block.getSingleChannelBlock (0), tone2Block = block.getSingleChannelBlock (1);
+    auto noiseBlock = block.getSingleChannelBlock (2), output = block.getSingleChannelBlock (5);
     const auto* strike = buffer.getReadPointer (3);
     auto* sum = buffer.getWritePointer (4);
     for (auto _ : state)
     {
         if (together)
         {
-            orbo::vintor::CymbalVoice::filterLayers ({ tone1, tone2, crossFader, filter }, noise, strike, tone1Block, tone2Block, output);
+            orbo::vintor::CymbalVoice::filterLayers ({ tone1, tone2, noise, crossFader, filter }, strike, noiseBlock, tone1Block, tone2Block, output);
         }
         else
         {
             using Replacing = juce::dsp::ProcessContextReplacing<float>;
+            noise.process (Replacing (noiseBlock));
             tone1.process (Replacing (tone1Block));
             tone2.process (Replacing (tone2Block));
             juce::FloatVectorOperations::add (sum, tone1Block.getChannelPointer (0), tone2Block.getChannelPointer (0), blockSize);
-            crossFader.process ({ noise, sum, output.getChannelPointer (0) }, 0, blockSize);
+            crossFader.process ({ noiseBlock.getChannelPointer (0), sum, output.getChannelPointer (0) }, 0, blockSize);
             juce::FloatVectorOperations::add (output.getChannelPointer (0), strike, blockSize);
             filter.updateParameters();
             filter.process (output, false);
@@ -579,8 +580,9 @@ void cymbalBandPassLayers (benchmark::State& state)
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed (state.iterations() * blockSize);
-    state.SetLabel (together ? "tones inside the filter's loop" : "one after the other");
+    state.SetLabel (together ? "tones and noise inside the filter's loop" : "one after the other");
 }
+
 } // namespace
 
 BENCHMARK (cymbalBandPassLayers)->Arg (0)->Arg (1);

@@ -4,6 +4,10 @@
 
 #include <cstring>
 
+#if defined (__SSE2__)
+ #include <emmintrin.h>
+#endif
+
 #if defined (__GNUC__)
 namespace orbo::dsp
 {
@@ -61,9 +65,30 @@ struct DoubleQuad
    #endif
 };
 
-/** Whether a mask holds in every lane, in any lane. */
-forcedinline bool allOf (const DoubleQuad::Mask& mask) noexcept { return (mask[0] & mask[1] & mask[2] & mask[3]) != 0; }
-forcedinline bool anyOf (const DoubleQuad::Mask& mask) noexcept { return (mask[0] | mask[1] | mask[2] | mask[3]) != 0; }
+/** Whether a mask holds in every lane, in any lane. With SSE2 the mask's two halves are combined
+    and their sign bits read at once (three instructions where reading the lanes one by one takes
+    eight). */
+forcedinline bool allOf (const DoubleQuad::Mask& mask) noexcept
+{
+   #if defined (__SSE2__)
+    using Half = long long __attribute__ ((vector_size (16)));
+    const Half both = __builtin_shufflevector (mask, mask, 0, 1) & __builtin_shufflevector (mask, mask, 2, 3);
+    return _mm_movemask_pd ((__m128d) both) == 3;
+   #else
+    return (mask[0] & mask[1] & mask[2] & mask[3]) != 0;
+   #endif
+}
+
+forcedinline bool anyOf (const DoubleQuad::Mask& mask) noexcept
+{
+   #if defined (__SSE2__)
+    using Half = long long __attribute__ ((vector_size (16)));
+    const Half either = __builtin_shufflevector (mask, mask, 0, 1) | __builtin_shufflevector (mask, mask, 2, 3);
+    return _mm_movemask_pd ((__m128d) either) != 0;
+   #else
+    return (mask[0] | mask[1] | mask[2] | mask[3]) != 0;
+   #endif
+}
 
 /** mask ? ifTrue : ifFalse, lane by lane. */
 forcedinline DoubleQuad select (const DoubleQuad::Mask& mask, const DoubleQuad& ifTrue, const DoubleQuad& ifFalse) noexcept

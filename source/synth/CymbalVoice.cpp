@@ -23,14 +23,24 @@ namespace
 
     using HeldTone = CymbalVoice::SquareOscillator::HeldBlock;
 
+    /** Noise written into a block before, read in order. */
+    struct NoiseFromBlock
+    {
+        forcedinline float operator()() noexcept { return *next++; }
+
+        const float* next;
+    };
+
     /** The band-pass' input while both tones and the blend's gains hold, sample by sample in
         order: cos ((p + 1) pi / 4) x noise + sin ((p + 1) pi / 4) x (tone1 + tone2), plus the
-        strike. The samples are made four at a time, one group ahead of the one being taken. */
+        strike; noise () gives the next noise sample. The samples are made four at a time, one
+        group ahead of the one being taken. */
+    template <typename Noise>
     struct HeldLayers
     {
-        HeldLayers (const HeldTone& heldTone1, const HeldTone& heldTone2, const float* noiseSamples, const float* strikeSamples,
+        HeldLayers (const HeldTone& heldTone1, const HeldTone& heldTone2, const Noise& noiseSource, const float* strikeSamples,
                     orbo::dsp::EqualPowerGains heldGains, size_t numSamples) noexcept
-            : tone1 (heldTone1), tone2 (heldTone2), noise (noiseSamples), strike (strikeSamples), gains (heldGains), n (numSamples)
+            : tone1 (heldTone1), tone2 (heldTone2), noise (noiseSource), strike (strikeSamples), gains (heldGains), n (numSamples)
         {
             makeGroup (0);
         }
@@ -52,23 +62,26 @@ namespace
             auto* values = groups + 4 * (group & 1);
             if (n - first >= 4)
             {
-                float values1[4], values2[4];
+                float values1[4], values2[4], noises[4];
                 tone1.quad (values1);
                 tone2.quad (values2);
                 for (size_t k = 0; k < 4; ++k)
-                    values[k] = orbo::CrossFader::blend (noise[first + k], values1[k] + values2[k], gains) + strike[first + k];
+                    noises[k] = noise();
+                for (size_t k = 0; k < 4; ++k)
+                    values[k] = orbo::CrossFader::blend (noises[k], values1[k] + values2[k], gains) + strike[first + k];
                 return;
             }
 
             for (size_t k = 0; k < n - first; ++k)
             {
                 const auto value1 = tone1.single();
-                values[k] = orbo::CrossFader::blend (noise[first + k], value1 + tone2.single(), gains) + strike[first + k];
+                const auto value2 = tone2.single();
+                values[k] = orbo::CrossFader::blend (noise(), value1 + value2, gains) + strike[first + k];
             }
         }
 
         HeldTone tone1, tone2;
-        const float* noise;
+        Noise noise;
         const float* strike;
         orbo::dsp::EqualPowerGains gains;
         size_t n;
@@ -77,11 +90,12 @@ namespace
 
     /** The held layers through the band-pass into the block. The band-pass recursion, a chain of
         dependent operations, waits on nothing that its input computes: made inside its loop, the
-        tones' pulses and the blend take the time that the chain leaves idle. Where the filter
-        cannot take its input so (its settings move, or it rests), the block is filled first and
-        processed. The pulses' lane maths wants the AVX copy. */
+        tones' pulses, the noise and the blend take the time that the chain leaves idle. Where the
+        filter cannot take its input so (its settings move, or it rests), the block is filled
+        first and processed. The pulses' lane maths wants the AVX copy. */
+    template <typename Noise>
     ORBO_ALSO_BUILT_FOR ("avx")
-    void filterHeldLayers (orbo::VAFilter& filter, juce::dsp::AudioBlock<float> block, HeldLayers& layers) noexcept
+    void filterHeldLayers (orbo::VAFilter& filter, juce::dsp::AudioBlock<float> block, HeldLayers<Noise>& layers) noexcept
     {
         // A copy of its own, which the filter's writes cannot reach: its state stays in registers.
         auto input = layers;
@@ -219,9 +233,6 @@ void CymbalVoice::renderVoice (int startSample, int numSamples) noexcept
 
     using Replacing = juce::dsp::ProcessContextReplacing<float>;
 
-    auto noiseBlock = workChannel (noiseChannel, startSample, numSamples);
-    noise.process (Replacing (noiseBlock));
-
     auto strikeBlock = workChannel (strike, startSample, numSamples);
     // While the strike envelope rests the strike is multiplied by 0: its oscillator only moves its
     // phase (which runs on across notes) and ramps on.
@@ -232,7 +243,7 @@ void CymbalVoice::renderVoice (int startSample, int numSamples) noexcept
     strikeAmplifier.process (Replacing (strikeBlock));
 
     auto leftBlock = workChannel (left, startSample, numSamples);
-    filterLayers ({ tone1, tone2, crossFader, filter }, noiseBlock.getChannelPointer (0), strikeBlock.getChannelPointer (0),
+    filterLayers ({ tone1, tone2, noise, crossFader, filter }, strikeBlock.getChannelPointer (0), workChannel (noiseChannel, startSample, numSamples),
                   workChannel (toneChannel1, startSample, numSamples), workChannel (toneChannel2, startSample, numSamples), leftBlock);
     filterAmplifier.process (Replacing (leftBlock));
     // The saturator keeps zero at zero: a silent layer (its envelope at rest) is left as it is.
@@ -240,25 +251,44 @@ void CymbalVoice::renderVoice (int startSample, int numSamples) noexcept
         saturate (leftBlock);
 }
 
-void CymbalVoice::filterLayers (BandPassLayers layers, const float* noise, const float* strike, juce::dsp::AudioBlock<float> tone1Block,
-                                juce::dsp::AudioBlock<float> tone2Block, juce::dsp::AudioBlock<float> output) noexcept
+void CymbalVoice::filterLayers (BandPassLayers layers, const float* strike, juce::dsp::AudioBlock<float> noiseBlock,
+                                juce::dsp::AudioBlock<float> tone1Block, juce::dsp::AudioBlock<float> tone2Block,
+                                juce::dsp::AudioBlock<float> output) noexcept
 {
     using Replacing = juce::dsp::ProcessContextReplacing<float>;
     const auto n = output.getNumSamples();
-    jassert (tone1Block.getNumSamples() == n && tone2Block.getNumSamples() == n);
+    jassert (noiseBlock.getNumSamples() == n && tone1Block.getNumSamples() == n && tone2Block.getNumSamples() == n);
 
     const auto held1 = layers.tone1.processOrHold (Replacing (tone1Block));
     const auto held2 = layers.tone2.processOrHold (Replacing (tone2Block));
     auto gains = layers.crossFader.beginBlock ((int) n);
     layers.filter.updateParameters();
 
-    // Tones and gains that hold (as while no note sounds) are made inside the filter's loop.
-    if (held1.has_value() && held2.has_value() && gains.holds())
+    // Tones and gains that hold (as while no note sounds) are made inside the filter's loop, and
+    // the noise with them where its generator can be drawn from there.
+    const auto filterHeld = [&] (auto& noise)
     {
-        HeldLayers input { *held1, *held2, noise, strike, gains.heldGains(), n };
+        HeldLayers<std::decay_t<decltype (noise)>> input { *held1, *held2, noise, strike, gains.heldGains(), n };
         filterHeldLayers (layers.filter, output, input);
+        noise = input.noise;
         layers.tone1.finishHeldBlock (input.tone1);
         layers.tone2.finishHeldBlock (input.tone2);
+    };
+    const auto tonesAndGainsHold = held1.has_value() && held2.has_value() && gains.holds();
+
+    using orbo::dsp::noise::White;
+    if (tonesAndGainsHold && layers.noise.streams<White>())
+    {
+        layers.noise.withStream<White> (filterHeld);
+        return;
+    }
+
+    layers.noise.process (Replacing (noiseBlock));
+    const auto* noise = noiseBlock.getChannelPointer (0);
+    if (tonesAndGainsHold)
+    {
+        NoiseFromBlock fromBlock { noise };
+        filterHeld (fromBlock);
         return;
     }
 

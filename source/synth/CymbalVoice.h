@@ -42,22 +42,25 @@ public:
     using SquareOscillator = orbo::Oscillator<orbo::dsp::SquareWaveOscillatorCore>;
 
     /** What goes through the band-pass: two tones, blended with the noise by the cross-fader, plus
-        the strike. The noise and the strike are made before, into blocks of their own. */
+        the strike (made before, into a block of its own). */
     struct BandPassLayers
     {
         SquareOscillator& tone1;
         SquareOscillator& tone2;
+        orbo::NoiseOscillator& noise;
         orbo::CrossFader& crossFader;
         orbo::VAFilter& filter;
     };
 
-    /** Gives `output` what the modules give one after the other: each tone's process() into its
-        block, their sum blended with the noise by the cross-fader's process(), the strike added,
-        the filter's updateParameters() and process(). A tone whose frequency holds is instead made
-        four samples at a time inside the filter's loop, its block left alone; all blocks have the
-        output's length. */
-    static void filterLayers (BandPassLayers layers, const float* noise, const float* strike, juce::dsp::AudioBlock<float> tone1Block,
-                              juce::dsp::AudioBlock<float> tone2Block, juce::dsp::AudioBlock<float> output) noexcept;
+    /** Gives `output` what the modules give one after the other: the noise's and each tone's
+        process() into their blocks, the tones' sum blended with the noise by the cross-fader's
+        process(), the strike added, the filter's updateParameters() and process(). Tones whose
+        frequencies hold, at blend gains that hold, are instead made four samples at a time inside
+        the filter's loop, their blocks left alone, and so is the noise where it can be drawn
+        there (its block then left alone too); all blocks have the output's length. */
+    static void filterLayers (BandPassLayers layers, const float* strike, juce::dsp::AudioBlock<float> noiseBlock,
+                              juce::dsp::AudioBlock<float> tone1Block, juce::dsp::AudioBlock<float> tone2Block,
+                              juce::dsp::AudioBlock<float> output) noexcept;
 
 private:
     void prepareModules (int blockSize, const juce::dsp::ProcessSpec& mono) override;

@@ -36,6 +36,9 @@ struct Layers
         }
         tone2.pitchModulation = { true, juce::dsp::AudioBlock<float> (modulations).getSingleChannelBlock (0), -1200.0f, 1200.0f };
 
+        noise.parameters.level.value = 0.35f;
+        noise.parameters.prepareSmoothing (sampleRate);
+
         crossFader.parameters.prepareSmoothing (sampleRate);
         crossFader.positionModulation = { true, juce::dsp::AudioBlock<float> (modulations).getSingleChannelBlock (1), -1.0f, 1.0f };
 
@@ -49,6 +52,7 @@ struct Layers
     }
 
     CymbalVoice::SquareOscillator tone1, tone2;
+    NoiseOscillator noise;
     CrossFader crossFader;
     VAFilter filter;
 };
@@ -56,7 +60,8 @@ struct Layers
 TEST (CymbalVoice, FilteringTheLayersTogetherGivesWhatTheModulesGiveOneAfterTheOther)
 {
     // Which modulations move sample by sample (else they hold a value over the block); the held
-    // blocks go through the filter's loop together, the others one module after the other.
+    // blocks go through the filter's loop together, the others one module after the other. The
+    // noise's level changes now and then: while it ramps, the noise is written before.
     struct Case
     {
         bool pitchMoves, positionMoves, cutoffMoves;
@@ -89,22 +94,23 @@ TEST (CymbalVoice, FilteringTheLayersTogetherGivesWhatTheModulesGiveOneAfterTheO
                 modulations.setSample (1, i, moving && c.positionMoves ? std::sin (t * 0.002f) : held[1]);
                 modulations.setSample (2, i, moving && c.cutoffMoves ? 0.5f + 0.4f * std::sin (t * 0.001f) : held[2]);
 
-                const auto noise = 0.35f * uniform (random), strike = blockIndex % 5 == 0 ? 0.2f * uniform (random) : 0.0f;
-                for (auto* buffer : { &a, &b })
-                {
-                    buffer->setSample (2, i, noise);
-                    buffer->setSample (3, i, strike);
-                }
+                const auto strike = blockIndex % 5 == 0 ? 0.2f * uniform (random) : 0.0f;
+                a.setSample (3, i, strike);
+                b.setSample (3, i, strike);
             }
+            if (blockIndex % 7 == 0)
+                together.noise.parameters.level.value = alone.noise.parameters.level.value = 0.2f + 0.3f * std::abs (uniform (random));
 
             juce::dsp::AudioBlock<float> blockA (a), blockB (b);
             const auto channel = [n] (juce::dsp::AudioBlock<float> block, int index)
             { return block.getSingleChannelBlock ((size_t) index).getSubBlock (0, (size_t) n); };
 
-            CymbalVoice::filterLayers ({ together.tone1, together.tone2, together.crossFader, together.filter }, a.getReadPointer (2),
-                                       a.getReadPointer (3), channel (blockA, 0), channel (blockA, 1), channel (blockA, 5));
+            CymbalVoice::filterLayers ({ together.tone1, together.tone2, together.noise, together.crossFader, together.filter },
+                                       a.getReadPointer (3), channel (blockA, 2), channel (blockA, 0), channel (blockA, 1), channel (blockA, 5));
 
             using Replacing = juce::dsp::ProcessContextReplacing<float>;
+            auto noiseBlock = channel (blockB, 2);
+            alone.noise.process (Replacing (noiseBlock));
             auto tone1Block = channel (blockB, 0), tone2Block = channel (blockB, 1);
             alone.tone1.process (Replacing (tone1Block));
             alone.tone2.process (Replacing (tone2Block));
