@@ -79,8 +79,9 @@ public:
                 if (! cell.enabled || source == nullptr)
                     continue;
 
+                // (Equal values are always approximately equal: the usual block skips the full test.)
                 const auto x = source->value;
-                if (! approximatelyEqual (x, source->target))
+                if (x != source->target && ! approximatelyEqual (x, source->target))
                     source->startRamp (x);
 
                 const auto weight = cell.weight();
@@ -129,7 +130,7 @@ public:
     static void publish (ModulationTarget& destination) noexcept
     {
         const auto value = destination.value;
-        if (approximatelyEqual (value, destination.lastPublished))
+        if (value == destination.lastPublished || approximatelyEqual (value, destination.lastPublished))
             return;
 
         destination.changed.emit (value);

@@ -136,6 +136,25 @@ void KickVoice::renderVoice (int startSample, int numSamples) noexcept
 
     auto bodyBlock = workChannel (body, startSample, numSamples);
     oscillator.shapeModulation = shapeModulation.value;
+
+    if (isSilent())
+    {
+        // Both amplifiers take their gain from envelopes at rest: the body (cleared) and the click
+        // are multiplied by zero, and their sum is 0 throughout. The noise, the settings and the
+        // ramps only move on; the idle impulse has nothing to move.
+        const auto n = (size_t) numSamples;
+        oscillator.advanceSilently (n);
+        oscillatorAmplifier.advance (n, 1);
+        noise.advance (n);
+        if (auto blend = crossFader.beginBlock (numSamples); ! blend.holds())
+            for (size_t k = 0; k < n; ++k)
+                blend.at (k);
+        clickAmplifier.advance (n, 1);
+        juce::FloatVectorOperations::clear (mixChannel (startSample), numSamples);
+        mixIsSilent = true;
+        return;
+    }
+
     renderGated (oscillator, amplitudeEnvelope, bodyBlock);
     oscillatorAmplifier.process (Replacing (bodyBlock));
 
@@ -154,6 +173,12 @@ void KickVoice::renderVoice (int startSample, int numSamples) noexcept
     clickAmplifier.process (Replacing (clickBlock));
 
     juce::FloatVectorOperations::add (mixChannel (startSample), bodyBlock.getChannelPointer (0), clickBlock.getChannelPointer (0), numSamples);
+}
+
+bool KickVoice::isSilent() const noexcept
+{
+    return amplitudeEnvelope.restedThroughLastBlock() && ! oscillator.preShapeOutput.connected
+        && clickEnvelope.restedThroughLastBlock() && ! impulse.isActive();
 }
 
 } // namespace orbo::vintor

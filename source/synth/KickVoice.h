@@ -39,6 +39,9 @@ private:
     /** A body at rest restarts its phase; the click fires. */
     void startSound (float velocity) noexcept override;
     void renderVoice (int startSample, int numSamples) noexcept override;
+    /** True when both envelopes that gate the sound rested through the block and no impulse is
+        pending: nothing of the block is heard. */
+    bool isSilent() const noexcept;
 
     const Settings settings;
 

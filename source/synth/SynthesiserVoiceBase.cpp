@@ -2,6 +2,7 @@
 
 #include "core/AudioParameterFloat.h"
 #include "core/RealtimeSafeValueBroadcaster.h"
+#include "dsp/AlsoBuiltFor.h"
 #include "dsp/DecibelsToGain.h"
 #include "dsp/Silence.h"
 #include "dsp/Waveshapers.h"
@@ -10,6 +11,18 @@
 
 namespace orbo
 {
+namespace
+{
+    /** dsp::isSilent() on n samples, in wider vectors where the processor has them: every voice
+        looks at its whole mono result in every render call. */
+    ORBO_ALSO_BUILT_FOR ("arch=x86-64-v4", "avx2")
+    bool isSilentMono (const float* samples, int n) noexcept
+    {
+        float* channels[] = { const_cast<float*> (samples) };
+        return orbo::dsp::isSilent (juce::dsp::AudioBlock<float> (channels, 1, (size_t) n));
+    }
+}
+
 SynthesiserVoiceBase::SynthesiserVoiceBase (const Context& context, const Layout& layoutToUse)
     : parameterState (context.parameterState),
       laneSources (context.laneSources),
@@ -103,7 +116,7 @@ void SynthesiserVoiceBase::renderNextBlock (juce::AudioBuffer<float>& outputBuff
 
     const auto* mix = mixChannel (startSample);
 
-    if (mixIsSilent || orbo::dsp::isSilent (workChannel (layout.numWorkChannels - 2, startSample, numSamples)))
+    if (mixIsSilent || isSilentMono (mix, numSamples))
     {
         // Silence: volume and pan gains are never negative, so the output stage would leave each
         // zero as it is, sign included; the ramps still step as if they had been applied. Adding

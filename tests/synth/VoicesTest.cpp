@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <optional>
+#include <random>
 
 namespace orbo::vintor::test
 {
@@ -97,6 +98,48 @@ TEST (KickVoice, BendRaisesThePitchAtTheStartOnly)
 
     EXPECT_GT (measureFrequency (output, 0, 0.012, 0.03), 100.0);
     EXPECT_NEAR (measureFrequency (output, 0, 0.3, 0.8), 50.0, 1.0);
+}
+
+TEST (Voices, AHitAfterARestSoundsAsIfNothingHadPlayedBefore)
+{
+    // The noise generators, their filters and the body's noise run on with time, not with notes,
+    // and a body at rest restarts its phase: once a voice has fallen silent, what it played before
+    // leaves no trace. The same hit, after an earlier one or after nothing, in the same blocks of
+    // random lengths, sounds the same to the last bit.
+    constexpr int kickNote = 36, snareNote = 40, laterHit = 96000 + 123;
+    struct Case
+    {
+        int note;
+        std::vector<std::pair<const char*, float>> settings;
+    };
+    const Case cases[] = {
+        { kickNote, { { "kickClick", 1.0f }, { "kickClickType", -1.0f }, { "kickDecay", 0.04f } } }, // a click of noise only
+        { snareNote, { { "snareNoise", 1.0f }, { "snareReverb", 1.0f }, { "snareNoiseDecay", 0.05f }, { "snareReverbDecay", 0.25f } } },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::AudioBuffer<float> outputs[2];
+        for (int history = 0; history < 2; ++history)
+        {
+            SynthHarness harness (5);
+            for (const auto& [id, value] : c.settings)
+                harness.setParameter (id, value);
+
+            std::vector<TimedMessage> messages { noteOn (laterHit, c.note) };
+            if (history == 1)
+                messages.push_back (noteOn (noteAt, c.note));
+
+            std::mt19937 random (7u); // the same blocks: a filter snaps a tail to zero at a block's end
+            outputs[history] = harness.render (laterHit + 24000, messages, [&random] { return 1 + (int) (random() % SynthHarness::blockSize); });
+        }
+
+        ASSERT_GT (peak (outputs[0], 0, laterHit), 0.01f) << "note " << c.note;
+        for (int channel = 0; channel < outputs[0].getNumChannels(); ++channel)
+            for (int i = laterHit; i < outputs[0].getNumSamples(); ++i)
+                ASSERT_EQ (outputs[1].getSample (channel, i), outputs[0].getSample (channel, i))
+                    << "note " << c.note << ", channel " << channel << ", sample " << i;
+    }
 }
 
 TEST (DrumVoice, TheSoundEndsWhenTheDecayHasRunItsCourse)
