@@ -522,17 +522,17 @@ BENCHMARK_MAIN();
 namespace
 {
 /** The Cymbal's layers through its band-pass at rest (no note): two held tones blended with noise,
-    plus the strike, one module after the other (0) or with tones and noise made inside the
-    filter's loop (1). */
+    plus the silent strike (whose phase only steps), one module after the other (0) or with tones,
+    noise and strike steps inside the filter's loop (1). */
 void cymbalBandPassLayers (benchmark::State& state)
 {
     const bool together = state.range (0) != 0;
-    orbo::vintor::CymbalVoice::SquareOscillator tone1, tone2;
+    orbo::vintor::CymbalVoice::SquareOscillator tone1, tone2, strikeOscillator;
     orbo::NoiseOscillator noise;
     orbo::CrossFader crossFader;
     orbo::VAFilter filter;
     const juce::dsp::ProcessSpec mono { sampleRate, blockSize, 1 };
-    for (auto [tone, hz] : { std::pair { &tone1, 800.0f }, std::pair { &tone2, 800.0f * 1.2468892f } })
+    for (auto [tone, hz] : { std::pair { &tone1, 800.0f }, std::pair { &tone2, 800.0f * 1.2468892f }, std::pair { &strikeOscillator, 800.0f } })
     {
         tone->parameters.frequency.value = hz;
         tone->parameters.level.value = 0.125f;
@@ -563,11 +563,16 @@ void cymbalBandPassLayers (benchmark::State& state)
     {
         if (together)
         {
-            orbo::vintor::CymbalVoice::filterLayers ({ tone1, tone2, noise, crossFader, filter }, strike, noiseBlock, tone1Block, tone2Block, output);
+            auto strikeSteps = strikeOscillator.skipOrHold (blockSize);
+            orbo::vintor::CymbalVoice::filterLayers ({ tone1, tone2, noise, crossFader, filter }, strike, strikeSteps, noiseBlock, tone1Block,
+                                                     tone2Block, output);
+            if (strikeSteps.has_value())
+                strikeOscillator.finishSkipping (*strikeSteps, blockSize);
         }
         else
         {
             using Replacing = juce::dsp::ProcessContextReplacing<float>;
+            strikeOscillator.skipWaveform (blockSize);
             noise.process (Replacing (noiseBlock));
             tone1.process (Replacing (tone1Block));
             tone2.process (Replacing (tone2Block));

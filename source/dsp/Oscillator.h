@@ -168,6 +168,21 @@ public:
         oscillator, whose phase runs on across notes. Not with `preShapeOutput` connected. */
     void skipWaveform (size_t n) noexcept
     {
+        if (auto steps = skipOrHold (n))
+        {
+            for (size_t i = 0; i < n; ++i)
+                steps->step();
+            finishSkipping (*steps, n);
+        }
+    }
+
+    /** skipWaveform() for a caller that takes the phase steps in a loop of its own while the
+        frequency holds: reads the settings and sets the frequency as skipWaveform() does and
+        returns the core's steps, n of which the caller takes before handing them back to
+        finishSkipping(); for a frequency that moves it skips as skipWaveform() does and returns
+        nothing. */
+    std::optional<dsp::SquareWaveOscillatorCore::HeldSteps> skipOrHold (size_t n) noexcept
+    {
         static_assert (! hasShapeStage, "the shaped oscillators restart their phase: see advanceSilently");
         jassert (! preShapeOutput.connected);
 
@@ -176,12 +191,17 @@ public:
         if (holdsFrequency (0, n))
         {
             runCore (1, 0, [] (size_t) {});
-            core.skip (n);
+            return core.heldSteps();
         }
-        else
-        {
-            runCore (n, 0, [this] (size_t) { core.skip (1); });
-        }
+
+        runCore (n, 0, [this] (size_t) { core.skip (1); });
+        parameters.level.advance (n);
+        return std::nullopt;
+    }
+
+    void finishSkipping (const dsp::SquareWaveOscillatorCore::HeldSteps& steps, size_t n) noexcept
+    {
+        core.finishSteps (steps, n);
         parameters.level.advance (n);
     }
 

@@ -174,8 +174,27 @@ public:
         width's ramp steps. */
     void skip (size_t n) noexcept
     {
+        auto steps = heldSteps();
         for (size_t i = 0; i < n; ++i)
-            advance();
+            steps.step();
+        finishSteps (steps, n);
+    }
+
+    /** The phase steps of samples at the frequency set before, for a caller that takes them in a
+        loop of its own; skip() takes them in one of its own. */
+    struct HeldSteps
+    {
+        double next, increment;
+
+        forcedinline void step() noexcept { next = wrapPhase (next + increment); }
+    };
+
+    HeldSteps heldSteps() const noexcept { return { phase, phaseIncrement }; }
+
+    /** What skip (n) leaves, from n steps taken of heldSteps(). */
+    void finishSteps (const HeldSteps& steps, size_t n) noexcept
+    {
+        phase = steps.next;
         parameters.pulseWidth.advance (n);
     }
 

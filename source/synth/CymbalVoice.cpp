@@ -22,6 +22,7 @@ namespace
     enum RoutingAudioDestination { filterGain, strikeGain, cutoff, filterResonance, blendPosition, tone1Pitch, tone2Pitch, strikePitch, outputPan };
 
     using HeldTone = CymbalVoice::SquareOscillator::HeldBlock;
+    using Steps = orbo::dsp::SquareWaveOscillatorCore::HeldSteps;
 
     /** Noise written into a block before, read in order. */
     struct NoiseFromBlock
@@ -34,13 +35,15 @@ namespace
     /** The band-pass' input while both tones and the blend's gains hold, sample by sample in
         order: cos ((p + 1) pi / 4) x noise + sin ((p + 1) pi / 4) x (tone1 + tone2), plus the
         strike; noise () gives the next noise sample. The samples are made four at a time, one
-        group ahead of the one being taken. */
+        group ahead of the one being taken; phase steps given alongside (a silent strike's) are
+        taken with them, one per sample. */
     template <typename Noise>
     struct HeldLayers
     {
         HeldLayers (const HeldTone& heldTone1, const HeldTone& heldTone2, const Noise& noiseSource, const float* strikeSamples,
-                    orbo::dsp::EqualPowerGains heldGains, size_t numSamples) noexcept
-            : tone1 (heldTone1), tone2 (heldTone2), noise (noiseSource), strike (strikeSamples), gains (heldGains), n (numSamples)
+                    orbo::dsp::EqualPowerGains heldGains, const std::optional<Steps>& stepsAlongside, size_t numSamples) noexcept
+            : tone1 (heldTone1), tone2 (heldTone2), noise (noiseSource), strike (strikeSamples), gains (heldGains),
+              alongside (stepsAlongside.value_or (Steps {})), stepping (stepsAlongside.has_value()), n (numSamples)
         {
             makeGroup (0);
         }
@@ -59,8 +62,13 @@ namespace
             if (first >= n)
                 return;
 
+            const auto count = std::min (n - first, (size_t) 4);
+            if (stepping)
+                for (size_t k = 0; k < count; ++k)
+                    alongside.step();
+
             auto* values = groups + 4 * (group & 1);
-            if (n - first >= 4)
+            if (count == 4)
             {
                #if defined (__GNUC__) && defined (__SSE2__)
                 // The four samples' floats side by side: the same operation on each.
@@ -84,7 +92,7 @@ namespace
                 return;
             }
 
-            for (size_t k = 0; k < n - first; ++k)
+            for (size_t k = 0; k < count; ++k)
             {
                 const auto value1 = tone1.single();
                 const auto value2 = tone2.single();
@@ -96,6 +104,8 @@ namespace
         Noise noise;
         const float* strike;
         orbo::dsp::EqualPowerGains gains;
+        Steps alongside;
+        bool stepping;
         size_t n;
         float groups[8] {};
     };
@@ -247,23 +257,29 @@ void CymbalVoice::renderVoice (int startSample, int numSamples) noexcept
 
     auto strikeBlock = workChannel (strike, startSample, numSamples);
     // While the strike envelope rests the strike is multiplied by 0: its oscillator only moves its
-    // phase (which runs on across notes) and ramps on.
+    // phase (which runs on across notes) and ramps on, the phase steps of a held frequency taken
+    // inside the band-pass' loop.
+    std::optional<orbo::dsp::SquareWaveOscillatorCore::HeldSteps> strikeSteps;
     if (strikeEnvelope.restedThroughLastBlock() && ! strikeOscillator.preShapeOutput.connected)
-        strikeOscillator.skipWaveform ((size_t) numSamples);
+        strikeSteps = strikeOscillator.skipOrHold ((size_t) numSamples);
     else
         strikeOscillator.process (Replacing (strikeBlock));
     strikeAmplifier.process (Replacing (strikeBlock));
 
     auto leftBlock = workChannel (left, startSample, numSamples);
-    filterLayers ({ tone1, tone2, noise, crossFader, filter }, strikeBlock.getChannelPointer (0), workChannel (noiseChannel, startSample, numSamples),
-                  workChannel (toneChannel1, startSample, numSamples), workChannel (toneChannel2, startSample, numSamples), leftBlock);
+    filterLayers ({ tone1, tone2, noise, crossFader, filter }, strikeBlock.getChannelPointer (0), strikeSteps,
+                  workChannel (noiseChannel, startSample, numSamples), workChannel (toneChannel1, startSample, numSamples),
+                  workChannel (toneChannel2, startSample, numSamples), leftBlock);
+    if (strikeSteps.has_value())
+        strikeOscillator.finishSkipping (*strikeSteps, (size_t) numSamples);
     filterAmplifier.process (Replacing (leftBlock));
     // The saturator keeps zero at zero: a silent layer (its envelope at rest) is left as it is.
     if (! orbo::dsp::isSilent (leftBlock))
         saturate (leftBlock);
 }
 
-void CymbalVoice::filterLayers (BandPassLayers layers, const float* strike, juce::dsp::AudioBlock<float> noiseBlock,
+void CymbalVoice::filterLayers (BandPassLayers layers, const float* strike, std::optional<Steps>& alongside,
+                                juce::dsp::AudioBlock<float> noiseBlock,
                                 juce::dsp::AudioBlock<float> tone1Block, juce::dsp::AudioBlock<float> tone2Block,
                                 juce::dsp::AudioBlock<float> output) noexcept
 {
@@ -280,9 +296,11 @@ void CymbalVoice::filterLayers (BandPassLayers layers, const float* strike, juce
     // the noise with them where its generator can be drawn from there.
     const auto filterHeld = [&] (auto& noise)
     {
-        HeldLayers<std::decay_t<decltype (noise)>> input { *held1, *held2, noise, strike, gains.heldGains(), n };
+        HeldLayers<std::decay_t<decltype (noise)>> input { *held1, *held2, noise, strike, gains.heldGains(), alongside, n };
         filterHeldLayers (layers.filter, output, input);
         noise = input.noise;
+        if (alongside.has_value())
+            alongside = input.alongside;
         layers.tone1.finishHeldBlock (input.tone1);
         layers.tone2.finishHeldBlock (input.tone2);
     };
@@ -315,6 +333,10 @@ void CymbalVoice::filterLayers (BandPassLayers layers, const float* strike, juce
     layers.crossFader.process ({ noise, x, x }, 0, (int) n, gains);
     juce::FloatVectorOperations::add (x, strike, (int) n);
     layers.filter.process (output, false);
+
+    if (alongside.has_value())
+        for (size_t i = 0; i < n; ++i)
+            alongside->step();
 }
 
 void CymbalVoice::reportVisualisation (int numSamples) noexcept

@@ -57,8 +57,11 @@ public:
         process(), the strike added, the filter's updateParameters() and process(). Tones whose
         frequencies hold, at blend gains that hold, are instead made four samples at a time inside
         the filter's loop, their blocks left alone, and so is the noise where it can be drawn
-        there (its block then left alone too); all blocks have the output's length. */
-    static void filterLayers (BandPassLayers layers, const float* strike, juce::dsp::AudioBlock<float> noiseBlock,
+        there (its block then left alone too); all blocks have the output's length. Phase steps
+        given `alongside` (a silent strike's) are taken there too, one per sample of the block,
+        and left in it. */
+    static void filterLayers (BandPassLayers layers, const float* strike,
+                              std::optional<orbo::dsp::SquareWaveOscillatorCore::HeldSteps>& alongside, juce::dsp::AudioBlock<float> noiseBlock,
                               juce::dsp::AudioBlock<float> tone1Block, juce::dsp::AudioBlock<float> tone2Block,
                               juce::dsp::AudioBlock<float> output) noexcept;
 

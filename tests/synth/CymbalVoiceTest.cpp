@@ -27,14 +27,15 @@ struct Layers
     explicit Layers (juce::AudioBuffer<float>& modulations)
     {
         const juce::dsp::ProcessSpec mono { sampleRate, (juce::uint32) maximumBlock, 1 };
-        for (auto [tone, hz] : { std::pair { &tone1, 700.0f }, std::pair { &tone2, 700.0f * 1.2468892f } })
+        for (auto [tone, hz] : { std::pair { &tone1, 700.0f }, std::pair { &tone2, 700.0f * 1.2468892f }, std::pair { &strikeOscillator, 700.0f } })
         {
             tone->parameters.frequency.value = hz;
             tone->parameters.level.value = 0.125f; // ramps from 1 over the first blocks
             tone->maximumFrequency = 2500.0f;
             tone->prepare (mono);
         }
-        tone2.pitchModulation = { true, juce::dsp::AudioBlock<float> (modulations).getSingleChannelBlock (0), -1200.0f, 1200.0f };
+        for (auto* tone : { &tone2, &strikeOscillator })
+            tone->pitchModulation = { true, juce::dsp::AudioBlock<float> (modulations).getSingleChannelBlock (0), -1200.0f, 1200.0f };
 
         noise.parameters.level.value = 0.35f;
         noise.parameters.prepareSmoothing (sampleRate);
@@ -51,7 +52,7 @@ struct Layers
         filter.prepare (mono);
     }
 
-    CymbalVoice::SquareOscillator tone1, tone2;
+    CymbalVoice::SquareOscillator tone1, tone2, strikeOscillator;
     NoiseOscillator noise;
     CrossFader crossFader;
     VAFilter filter;
@@ -105,10 +106,16 @@ TEST (CymbalVoice, FilteringTheLayersTogetherGivesWhatTheModulesGiveOneAfterTheO
             const auto channel = [n] (juce::dsp::AudioBlock<float> block, int index)
             { return block.getSingleChannelBlock ((size_t) index).getSubBlock (0, (size_t) n); };
 
+            // The strike is silent here: its phase only steps, inside the filter's loop where its pitch holds.
+            auto strikeSteps = together.strikeOscillator.skipOrHold ((size_t) n);
             CymbalVoice::filterLayers ({ together.tone1, together.tone2, together.noise, together.crossFader, together.filter },
-                                       a.getReadPointer (3), channel (blockA, 2), channel (blockA, 0), channel (blockA, 1), channel (blockA, 5));
+                                       a.getReadPointer (3), strikeSteps, channel (blockA, 2), channel (blockA, 0), channel (blockA, 1),
+                                       channel (blockA, 5));
+            if (strikeSteps.has_value())
+                together.strikeOscillator.finishSkipping (*strikeSteps, (size_t) n);
 
             using Replacing = juce::dsp::ProcessContextReplacing<float>;
+            alone.strikeOscillator.skipWaveform ((size_t) n);
             auto noiseBlock = channel (blockB, 2);
             alone.noise.process (Replacing (noiseBlock));
             auto tone1Block = channel (blockB, 0), tone2Block = channel (blockB, 1);
@@ -125,6 +132,7 @@ TEST (CymbalVoice, FilteringTheLayersTogetherGivesWhatTheModulesGiveOneAfterTheO
                     << "pitch " << c.pitchMoves << ", position " << c.positionMoves << ", cutoff " << c.cutoffMoves << ": sample " << position + i;
             ASSERT_EQ (together.tone1.core.phase, alone.tone1.core.phase);
             ASSERT_EQ (together.tone2.core.phase, alone.tone2.core.phase);
+            ASSERT_EQ (together.strikeOscillator.core.phase, alone.strikeOscillator.core.phase);
             position += n;
         }
     }
