@@ -59,8 +59,9 @@ public:
     /** process() with the gains that beginBlock() gave for this block. */
     void process (Channels channels, int start, int count, BlockGains& gains) noexcept;
 
-    /** One blended sample. */
-    static forcedinline float blend (float first, float second, const dsp::EqualPowerGains& gains) noexcept
+    /** One blended sample, or a vector of them. */
+    template <typename Samples>
+    static forcedinline Samples blend (const Samples& first, const Samples& second, const dsp::EqualPowerGains& gains) noexcept
     {
         return second * gains.second + first * gains.first;
     }

@@ -38,10 +38,13 @@ struct DoubleQuad
         return x;
     }
 
+    /** The four lanes rounded to float. */
+    forcedinline Floats toFloats() const noexcept { return __builtin_convertvector (lanes, Floats); }
+
     /** The four lanes rounded to float, into four consecutive floats. */
     forcedinline void storeAsFloats (float* destination) const noexcept
     {
-        const auto rounded = __builtin_convertvector (lanes, Floats);
+        const auto rounded = toFloats();
         std::memcpy (destination, &rounded, sizeof (rounded));
     }
 

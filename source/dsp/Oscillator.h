@@ -100,6 +100,11 @@ public:
             for (int k = 0; k < 4; ++k)
                 destination[k] *= level;
         }
+
+       #if defined (__GNUC__) && defined (__SSE2__)
+        /** quad()'s four samples as one vector of floats. */
+        forcedinline dsp::DoubleQuad::Floats quadFloats() noexcept { return run.quadFloats() * level; }
+       #endif
     };
 
     /** process() for a caller that takes the samples as they are made, in a loop of its own.

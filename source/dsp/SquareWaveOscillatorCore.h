@@ -4,6 +4,7 @@
 #include "dsp/SawWaveOscillatorCore.h"
 #include "dsp/SmoothedParameter.h"
 
+#include <cstring>
 #include <optional>
 #include <type_traits>
 
@@ -104,18 +105,26 @@ public:
         forcedinline void quad (float* destination) noexcept
         {
            #if defined (__GNUC__) && defined (__SSE2__)
-            const auto p0 = next;
-            const auto p1 = wrapPhase (p0 + increment);
-            const auto p2 = wrapPhase (p1 + increment);
-            const auto p3 = wrapPhase (p2 + increment);
-            next = wrapPhase (p3 + increment);
-            pulseAt (DoubleQuad::of (p0, p1, p2, p3), DoubleQuad (width), DoubleQuad (correction.span), correction.table)
-                .storeAsFloats (destination);
+            const auto values = quadFloats();
+            std::memcpy (destination, &values, sizeof (values));
            #else
             for (int k = 0; k < 4; ++k)
                 destination[k] = (float) single();
            #endif
         }
+
+       #if defined (__GNUC__) && defined (__SSE2__)
+        /** quad()'s four values as one vector of floats. */
+        forcedinline DoubleQuad::Floats quadFloats() noexcept
+        {
+            const auto p0 = next;
+            const auto p1 = wrapPhase (p0 + increment);
+            const auto p2 = wrapPhase (p1 + increment);
+            const auto p3 = wrapPhase (p2 + increment);
+            next = wrapPhase (p3 + increment);
+            return pulseAt (DoubleQuad::of (p0, p1, p2, p3), DoubleQuad (width), DoubleQuad (correction.span), correction.table).toFloats();
+        }
+       #endif
     };
 
     /** For samples at the frequency set before, while the pulse width holds within 0..1 and the

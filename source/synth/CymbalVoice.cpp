@@ -62,6 +62,17 @@ namespace
             auto* values = groups + 4 * (group & 1);
             if (n - first >= 4)
             {
+               #if defined (__GNUC__) && defined (__SSE2__)
+                // The four samples' floats side by side: the same operation on each.
+                using Floats = orbo::dsp::DoubleQuad::Floats;
+                const auto tones = tone1.quadFloats() + tone2.quadFloats();
+                Floats noises, strikes;
+                for (int k = 0; k < 4; ++k)
+                    noises[k] = noise();
+                std::memcpy (&strikes, strike + first, sizeof (strikes));
+                const auto blended = orbo::CrossFader::blend (noises, tones, gains) + strikes;
+                std::memcpy (values, &blended, sizeof (blended));
+               #else
                 float values1[4], values2[4], noises[4];
                 tone1.quad (values1);
                 tone2.quad (values2);
@@ -69,6 +80,7 @@ namespace
                     noises[k] = noise();
                 for (size_t k = 0; k < 4; ++k)
                     values[k] = orbo::CrossFader::blend (noises[k], values1[k] + values2[k], gains) + strike[first + k];
+               #endif
                 return;
             }
 
