@@ -205,8 +205,20 @@ void SnareVoice::renderVoice (int startSample, int numSamples) noexcept
     reverbBandPass.updateParameters();
     reverbBandPass.process (reverbBlock, false);
     // The saturator keeps zero at zero: a silent layer (its envelope at rest) is left as it is.
-    if (! orbo::dsp::isSilent (reverbBlock))
+    const auto reverbIsSilent = orbo::dsp::isSilent (reverbBlock);
+    if (! reverbIsSilent)
         saturate (reverbBlock);
+
+    if (! heard && reverbIsSilent && bodyEnvelope.restedThroughLastBlock() && ! bodyOscillator.preShapeOutput.connected)
+    {
+        // Nothing is heard: a band-pass that has rung out and a body gated shut (cleared, times a
+        // gain of 0) add up to zero. The body's settings, ramps and noise only move on.
+        bodyOscillator.advanceSilently ((size_t) numSamples);
+        bodyAmplifier.advance ((size_t) numSamples, 1);
+        juce::FloatVectorOperations::clear (mixChannel (startSample), numSamples);
+        mixIsSilent = true;
+        return;
+    }
 
     auto bodyBlock = workChannel (bodyLayer, startSample, numSamples);
     renderGated (bodyOscillator, bodyEnvelope, bodyBlock);

@@ -114,7 +114,8 @@ TEST (Voices, AHitAfterARestSoundsAsIfNothingHadPlayedBefore)
     };
     const Case cases[] = {
         { kickNote, { { "kickClick", 1.0f }, { "kickClickType", -1.0f }, { "kickDecay", 0.04f } } }, // a click of noise only
-        { snareNote, { { "snareNoise", 1.0f }, { "snareReverb", 1.0f }, { "snareNoiseDecay", 0.05f }, { "snareReverbDecay", 0.25f } } },
+        { snareNote,
+          { { "snareNoise", 1.0f }, { "snareReverb", 1.0f }, { "snareBody", 1.0f }, { "snareNoiseDecay", 0.05f }, { "snareReverbDecay", 0.25f } } },
     };
 
     for (const auto& c : cases)
