@@ -102,8 +102,9 @@ public:
         }
 
        #if defined (__GNUC__) && defined (__SSE2__)
-        /** quad()'s four samples as one vector of floats. */
-        forcedinline dsp::DoubleQuad::Floats quadFloats() noexcept { return run.quadFloats() * level; }
+        /** quad()'s four samples as one vector of floats; `square` as the run's. */
+        template <bool square = false>
+        forcedinline dsp::DoubleQuad::Floats quadFloats() noexcept { return run.template quadFloats<square>() * level; }
        #endif
     };
 

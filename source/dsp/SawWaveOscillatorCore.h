@@ -45,6 +45,11 @@ public:
     template <typename Lanes>
     static forcedinline Lanes sawAt (const Lanes& phase, const Lanes& span, const double* table) noexcept;
 
+    /** sawAt() from the phase's half-cycle shift d = wrapFromOne (phase + 0.5), for a caller that
+        has d already (a square's second saw starts from it). */
+    template <typename Lanes>
+    static forcedinline Lanes sawFromShifted (const Lanes& d, const Lanes& span, const double* table) noexcept;
+
 
     /** 4096 entries each: 0 .. 2047 approach the jump (0 up to about +1), 2048 .. 4095 follow it
         (about -1 back up to 0), entry 4095 - i = -entry i. */
@@ -119,8 +124,12 @@ forcedinline DoubleQuad SawWaveOscillatorCore::negatedResidual (const double* ta
 template <typename Lanes>
 forcedinline Lanes SawWaveOscillatorCore::sawAt (const Lanes& phase, const Lanes& span, const double* table) noexcept
 {
-    const auto d = wrapFromOne (phase + Lanes (0.5));
+    return sawFromShifted (wrapFromOne (phase + Lanes (0.5)), span, table);
+}
 
+template <typename Lanes>
+forcedinline Lanes SawWaveOscillatorCore::sawFromShifted (const Lanes& d, const Lanes& span, const double* table) noexcept
+{
     // Within span of the jump: before it (which wins where the two sides overlap) or after it.
     const auto before = d > Lanes (1.0) - span;
     const auto applies = before | (d < span);

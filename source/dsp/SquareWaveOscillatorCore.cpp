@@ -19,9 +19,24 @@ void SquareWaveOscillatorCore::renderQuads (float* destination, size_t n, HeldRu
     jassert (n % 4 == 0);
     // A copy of its own: the run's phase stays in a register rather than being written back past
     // every read of the residual table (which the compiler cannot tell apart from it).
+    // (Two plain loops: a lambda would be compiled apart from this function's AVX copy.)
     auto local = run;
-    for (size_t i = 0; i < n; i += 4)
-        local.quad (destination + i);
+    if (local.isSquare())
+    {
+        for (size_t i = 0; i < n; i += 4)
+        {
+            const auto values = local.quadFloats<true>();
+            std::memcpy (destination + i, &values, sizeof (values));
+        }
+    }
+    else
+    {
+        for (size_t i = 0; i < n; i += 4)
+        {
+            const auto values = local.quadFloats<false>();
+            std::memcpy (destination + i, &values, sizeof (values));
+        }
+    }
     run = local;
 }
 

@@ -113,16 +113,26 @@ public:
            #endif
         }
 
+        /** Whether the run's width is 0.5, the square, which quadFloats<true>() makes with less work. */
+        bool isSquare() const noexcept { return width == 0.5; }
+
        #if defined (__GNUC__) && defined (__SSE2__)
-        /** quad()'s four values as one vector of floats. */
+        /** quad()'s four values as one vector of floats; `square` only for a run that isSquare()
+            (the same values, from fewer operations). */
+        template <bool square = false>
         forcedinline DoubleQuad::Floats quadFloats() noexcept
         {
+            jassert (! square || isSquare());
             const auto p0 = next;
             const auto p1 = wrapPhase (p0 + increment);
             const auto p2 = wrapPhase (p1 + increment);
             const auto p3 = wrapPhase (p2 + increment);
             next = wrapPhase (p3 + increment);
-            return pulseAt (DoubleQuad::of (p0, p1, p2, p3), DoubleQuad (width), DoubleQuad (correction.span), correction.table).toFloats();
+            const auto phases = DoubleQuad::of (p0, p1, p2, p3);
+            if constexpr (square)
+                return squareAt (phases, DoubleQuad (correction.span), correction.table).toFloats();
+            else
+                return pulseAt (phases, DoubleQuad (width), DoubleQuad (correction.span), correction.table).toFloats();
         }
        #endif
     };
@@ -214,6 +224,18 @@ private:
         // m is at least 0.5: dividing by 0.5 is exactly doubling, the square wave's common case.
         const auto byHalf = m == Lanes (0.5);
         return allOf (byHalf) ? difference * Lanes (2.0) : select (byHalf, difference * Lanes (2.0), difference / m);
+    }
+
+    /** pulseAt() at a width of 0.5, with the same operations per value: there p + w is saw (p)'s
+        own p + 0.5, so its wrap serves both saws, and m = max (w, 1 - w) = 0.5 makes the
+        division a doubling without a test. */
+    template <typename Lanes>
+    static forcedinline Lanes squareAt (const Lanes& p, const Lanes& span, const double* table) noexcept
+    {
+        const auto q = wrapFromOne (p + Lanes (0.5));
+        const auto difference = Lanes (0.5) * sawFromShifted (q, span, table)
+                              - Lanes (0.5) * sawFromShifted (wrapFromOne (q + Lanes (0.5)), span, table);
+        return difference * Lanes (2.0);
     }
 
    #if defined (__GNUC__) && defined (__SSE2__)

@@ -36,8 +36,9 @@ namespace
         order: cos ((p + 1) pi / 4) x noise + sin ((p + 1) pi / 4) x (tone1 + tone2), plus the
         strike; noise () gives the next noise sample. The samples are made four at a time, one
         group ahead of the one being taken; phase steps given alongside (a silent strike's) are
-        taken with them, one per sample. */
-    template <typename Noise>
+        taken with them, one per sample. With `squares` both tones are squares (width 0.5), made
+        with the square's shorter arithmetic. */
+    template <typename Noise, bool squares>
     struct HeldLayers
     {
         HeldLayers (const HeldTone& heldTone1, const HeldTone& heldTone2, const Noise& noiseSource, const float* strikeSamples,
@@ -73,7 +74,7 @@ namespace
                #if defined (__GNUC__) && defined (__SSE2__)
                 // The four samples' floats side by side: the same operation on each.
                 using Floats = orbo::dsp::DoubleQuad::Floats;
-                const auto tones = tone1.quadFloats() + tone2.quadFloats();
+                const auto tones = tone1.template quadFloats<squares>() + tone2.template quadFloats<squares>();
                 Floats noises, strikes;
                 for (int k = 0; k < 4; ++k)
                     noises[k] = noise();
@@ -115,9 +116,9 @@ namespace
         tones' pulses, the noise and the blend take the time that the chain leaves idle. Where the
         filter cannot take its input so (its settings move, or it rests), the block is filled
         first and processed. The pulses' lane maths wants the AVX copy. */
-    template <typename Noise>
+    template <typename Layers>
     ORBO_ALSO_BUILT_FOR ("avx")
-    void filterHeldLayers (orbo::VAFilter& filter, juce::dsp::AudioBlock<float> block, HeldLayers<Noise>& layers) noexcept
+    void filterHeldLayers (orbo::VAFilter& filter, juce::dsp::AudioBlock<float> block, Layers& layers) noexcept
     {
         // A copy of its own, which the filter's writes cannot reach: its state stays in registers.
         auto input = layers;
@@ -294,15 +295,23 @@ void CymbalVoice::filterLayers (BandPassLayers layers, const float* strike, std:
 
     // Tones and gains that hold (as while no note sounds) are made inside the filter's loop, and
     // the noise with them where its generator can be drawn from there.
-    const auto filterHeld = [&] (auto& noise)
+    const auto filterHeldWith = [&] (auto& noise, auto squares)
     {
-        HeldLayers<std::decay_t<decltype (noise)>> input { *held1, *held2, noise, strike, gains.heldGains(), alongside, n };
+        HeldLayers<std::decay_t<decltype (noise)>, decltype (squares)::value> input { *held1, *held2, noise, strike,
+                                                                                     gains.heldGains(), alongside, n };
         filterHeldLayers (layers.filter, output, input);
         noise = input.noise;
         if (alongside.has_value())
             alongside = input.alongside;
         layers.tone1.finishHeldBlock (input.tone1);
         layers.tone2.finishHeldBlock (input.tone2);
+    };
+    const auto filterHeld = [&] (auto& noise)
+    {
+        if (held1->run.isSquare() && held2->run.isSquare())
+            filterHeldWith (noise, std::true_type {});
+        else
+            filterHeldWith (noise, std::false_type {});
     };
     const auto tonesAndGainsHold = held1.has_value() && held2.has_value() && gains.holds();
 

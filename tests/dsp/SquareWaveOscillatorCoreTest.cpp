@@ -8,6 +8,9 @@
 #include <random>
 #include <vector>
 
+// Left open to the end: the square's fours are lane maths compiled inline in the test.
+#include "dsp/QuadLaneMathsBegin.h"
+
 namespace orbo
 {
 namespace
@@ -90,6 +93,39 @@ TEST (SquareWaveOscillatorCore, ValuesOfStepsInABatchAreTheValuesOfEachStep)
         }
     }
 }
+
+#if defined (__GNUC__) && defined (__SSE2__)
+TEST (SquareWaveOscillatorCore, SquareQuadsOfAHeldRunAreThePulsesOfItsSamples)
+{
+    // A held run of width 0.5 started at each of the square's phases of the steps above (around
+    // both saws' jumps, at every correction width): its fours from the square's own arithmetic
+    // against the general pulse of each sample, and its phase after them.
+    const double increments[] = { 0.0, 0.0107, 0.25, 0.4999 };
+    for (const auto& s : stepsToEvaluate())
+    {
+        if (s.width != 0.5 || ! (s.phase >= 0.0 && s.phase < 1.0))
+            continue;
+
+        for (const auto increment : increments)
+        {
+            Core::HeldRun square { s.phase, increment, s.width, s.correction }, general = square, single = square;
+            ASSERT_TRUE (square.isSquare());
+            for (int quad = 0; quad < 2; ++quad)
+            {
+                const auto squareValues = square.quadFloats<true>();
+                const auto generalValues = general.quadFloats<false>();
+                for (int k = 0; k < 4; ++k)
+                {
+                    const auto expected = bitsOf ((float) single.single());
+                    ASSERT_EQ (bitsOf ((float) squareValues[k]), expected) << "phase " << s.phase << ", increment " << increment;
+                    ASSERT_EQ (bitsOf ((float) generalValues[k]), expected) << "phase " << s.phase << ", increment " << increment;
+                }
+            }
+            EXPECT_EQ (bitsOf (square.next), bitsOf (single.next));
+        }
+    }
+}
+#endif
 
 TEST (SquareWaveOscillatorCore, RenderedBlocksAreItsStepsAndValuesSampleBySample)
 {
