@@ -208,12 +208,9 @@ void filterModule (benchmark::State& state)
 }
 BENCHMARK (filterModule)->ArgsProduct ({ { 0, 1, 2, 3 }, { 0, 1 } });
 
-/** Two steady first-order modules (a low-pass at 9 kHz and a high-pass at 120 Hz, as the Snare's
-    noise layers use them), one after the other (0) or side by side (1). */
-void filterModulePair (benchmark::State& state)
+/** The Snare's two noise filters, steady: a low-pass at 9 kHz and a high-pass at 120 Hz. */
+void prepareSnareNoiseFilters (orbo::VAFilter& lowPass, orbo::VAFilter& highPass)
 {
-    const bool together = state.range (0) != 0;
-    orbo::VAFilter lowPass, highPass;
     for (auto [filter, output, cutoff] : { std::tuple { &lowPass, (int) orbo::dsp::FilterOutput::lowPass1, 9000.0f },
                                            std::tuple { &highPass, (int) orbo::dsp::FilterOutput::highPass1, 120.0f } })
     {
@@ -224,6 +221,15 @@ void filterModulePair (benchmark::State& state)
         filter->updateParameters();
         filter->parameters.resetSmoothing (sampleRate, filter->parameters.smoothingSeconds);
     }
+}
+
+/** Two steady first-order modules (a low-pass at 9 kHz and a high-pass at 120 Hz, as the Snare's
+    noise layers use them), one after the other (0) or side by side (1). */
+void filterModulePair (benchmark::State& state)
+{
+    const bool together = state.range (0) != 0;
+    orbo::VAFilter lowPass, highPass;
+    prepareSnareNoiseFilters (lowPass, highPass);
 
     juce::AudioBuffer<float> buffer (2, blockSize);
     orbo::dsp::noise::White white;
@@ -466,16 +472,7 @@ void noiseSourcesThroughFilters (benchmark::State& state)
         noise->parameters.level.value = level;
         noise->parameters.level.resetRamp (0);
     }
-    for (auto [filter, output, cutoff] : { std::tuple { &lowPass, (int) orbo::dsp::FilterOutput::lowPass1, 9000.0f },
-                                           std::tuple { &highPass, (int) orbo::dsp::FilterOutput::highPass1, 120.0f } })
-    {
-        filter->parameters.kind.value = orbo::VAFilter::firstOrder;
-        filter->parameters.output.value = output;
-        filter->parameters.cutoff.value = cutoff;
-        filter->prepare ({ sampleRate, blockSize, 1 });
-        filter->updateParameters();
-        filter->parameters.resetSmoothing (sampleRate, filter->parameters.smoothingSeconds);
-    }
+    prepareSnareNoiseFilters (lowPass, highPass);
 
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::dsp::AudioBlock<float> block (buffer);
