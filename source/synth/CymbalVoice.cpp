@@ -145,6 +145,9 @@ CymbalVoice::CymbalVoice (const Context& context)
     : SynthesiserVoiceBase (context, { { 108, 109, 118, 119 }, 8, numWorkChannels, isSound<CymbalSound> }),
       settings (VoiceParameterAttachment (context.parameterState))
 {
+    // renderVoice() writes each work channel it reads first, the strike's zeros included.
+    writesWorkChannelsBeforeReading = true;
+
     setOneShot (decayEnvelope, 0.0004f, 0);
     setOneShot (bendEnvelope, 0.0004f, 1);
     setOneShot (strikeEnvelope, 0.0004f, 1);
@@ -262,7 +265,10 @@ void CymbalVoice::renderVoice (int startSample, int numSamples) noexcept
     // inside the band-pass' loop.
     std::optional<orbo::dsp::SquareWaveOscillatorCore::HeldSteps> strikeSteps;
     if (strikeEnvelope.restedThroughLastBlock() && ! strikeOscillator.preShapeOutput.connected)
+    {
         strikeSteps = strikeOscillator.skipOrHold ((size_t) numSamples);
+        strikeBlock.clear();
+    }
     else
         strikeOscillator.process (Replacing (strikeBlock));
     strikeAmplifier.process (Replacing (strikeBlock));
