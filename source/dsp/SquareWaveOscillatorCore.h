@@ -101,7 +101,8 @@ public:
         }
 
         /** The next four samples' values, rounded to float; only for a run whose width lies
-            within 0..1 and whose phase lies within the cycle (as heldRun() gives it). */
+            within 0..1, whose phase lies within the cycle and whose increment is not negative (as
+            heldRun() gives it). */
         forcedinline void quad (float* destination) noexcept
         {
            #if defined (__GNUC__) && defined (__SSE2__)
@@ -124,10 +125,10 @@ public:
         {
             jassert (! square || isSquare());
             const auto p0 = next;
-            const auto p1 = wrapPhase (p0 + increment);
-            const auto p2 = wrapPhase (p1 + increment);
-            const auto p3 = wrapPhase (p2 + increment);
-            next = wrapPhase (p3 + increment);
+            const auto p1 = forwardFrom (p0);
+            const auto p2 = forwardFrom (p1);
+            const auto p3 = forwardFrom (p2);
+            next = forwardFrom (p3);
             const auto phases = DoubleQuad::of (p0, p1, p2, p3);
             if constexpr (square)
                 return squareAt (phases, DoubleQuad (correction.span), correction.table).toFloats();
@@ -135,11 +136,30 @@ public:
                 return pulseAt (phases, DoubleQuad (width), DoubleQuad (correction.span), correction.table).toFloats();
         }
        #endif
+
+        /** A run for quad(): its phase within the cycle, its width within 0..1, its increment not
+            negative. */
+        bool takesQuads() const noexcept;
+
+    private:
+        /** wrapPhase (p + increment) for a phase p within the cycle and an increment that is not
+            negative: their sum is not below 0 (or is NaN), so that test is left out. */
+        forcedinline double forwardFrom (double p) const noexcept
+        {
+            const auto x = p + increment;
+           #if defined (__GNUC__)
+            if (__builtin_expect (x < 1.0, 1))
+           #else
+            if (x < 1.0)
+           #endif
+                return x;
+            return wrapPhase (x);
+        }
     };
 
-    /** For samples at the frequency set before, while the pulse width holds within 0..1 and the
-        phase lies within the cycle: the run that render() takes them from, else nothing. A caller
-        that takes samples from it hands it back to finishRun(). */
+    /** For samples at the frequency set before, while the pulse width holds within 0..1, the
+        phase lies within the cycle and the frequency is not negative: the run that render() takes
+        them from, else nothing. A caller that takes samples from it hands it back to finishRun(). */
     std::optional<HeldRun> heldRun() noexcept;
 
     /** Takes the phase on from a run that heldRun() gave. */
@@ -163,7 +183,7 @@ public:
        #if defined (__GNUC__) && defined (__SSE2__)
         if constexpr (std::is_same_v<Sample, float>)
         {
-            if (widthInRange (run.width))
+            if (widthInRange (run.width) && run.increment >= 0.0)
             {
                 // Every phase after the first is wrapped; the first may have been set from outside.
                 if (i < n && ! inCycle (run.next))
@@ -280,13 +300,18 @@ private:
     double correctionRate = 44100.0;
 };
 
+inline bool SquareWaveOscillatorCore::HeldRun::takesQuads() const noexcept
+{
+    return inCycle (next) && widthInRange (width) && increment >= 0.0;
+}
+
 inline std::optional<SquareWaveOscillatorCore::HeldRun> SquareWaveOscillatorCore::heldRun() noexcept
 {
     if (parameters.pulseWidth.isRamping() || ! inCycle (phase))
         return std::nullopt;
 
     auto run = beginRun();
-    if (! widthInRange (run.width))
+    if (! run.takesQuads())
         return std::nullopt;
     return run;
 }

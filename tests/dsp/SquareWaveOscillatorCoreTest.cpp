@@ -129,14 +129,15 @@ TEST (SquareWaveOscillatorCore, SquareQuadsOfAHeldRunAreThePulsesOfItsSamples)
 
 TEST (SquareWaveOscillatorCore, RenderedBlocksAreItsStepsAndValuesSampleBySample)
 {
-    // Held frequencies and widths (after the ramp), a phase set from outside the cycle, and block
-    // lengths that leave samples before or after the fours.
+    // Held frequencies and widths (after the ramp), a phase set from outside the cycle, phases
+    // that run backwards, and block lengths that leave samples before or after the fours.
     struct Case
     {
         double frequency, width, startPhase;
     };
     for (const auto& [frequency, width, startPhase] : { Case { 550.0, 0.5, 0.0 }, Case { 2500.0, 0.3, 0.9 },
-                                                        Case { 9000.0, 0.8, 0.2 }, Case { 17000.0, 0.5, 3.75 } })
+                                                        Case { 9000.0, 0.8, 0.2 }, Case { 17000.0, 0.5, 3.75 },
+                                                        Case { -550.0, 0.5, 0.1 }, Case { -2500.0, 0.3, 0.0 } })
     {
         Core rendered, stepped;
         for (auto* core : { &rendered, &stepped })
