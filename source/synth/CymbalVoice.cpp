@@ -46,8 +46,10 @@ namespace
             : tone1 (heldTone1), tone2 (heldTone2), noise (noiseSource), strike (strikeSamples), gains (heldGains),
               alongside (stepsAlongside.value_or (Steps {})), stepping (stepsAlongside.has_value()), n (numSamples)
         {
-            makeGroup (0);
         }
+
+        /** Makes the first group: called once, before the first sample is taken. */
+        forcedinline void begin() noexcept { makeGroup (0); }
 
         forcedinline float operator() (size_t i) noexcept
         {
@@ -122,6 +124,7 @@ namespace
     {
         // A copy of its own, which the filter's writes cannot reach: its state stays in registers.
         auto input = layers;
+        input.begin();
         if (! filter.processFrom<orbo::dsp::FilterOutput::bandPass2> (block, input))
         {
             auto* x = block.getChannelPointer (0);
