@@ -144,17 +144,7 @@ public:
     private:
         /** wrapPhase (p + increment) for a phase p within the cycle and an increment that is not
             negative: their sum is not below 0 (or is NaN), so that test is left out. */
-        forcedinline double forwardFrom (double p) const noexcept
-        {
-            const auto x = p + increment;
-           #if defined (__GNUC__)
-            if (__builtin_expect (x < 1.0, 1))
-           #else
-            if (x < 1.0)
-           #endif
-                return x;
-            return wrapPhase (x);
-        }
+        forcedinline double forwardFrom (double p) const noexcept { return wrapForward (p + increment); }
     };
 
     /** For samples at the frequency set before, while the pulse width holds within 0..1, the
@@ -217,6 +207,12 @@ public:
         double next, increment;
 
         forcedinline void step() noexcept { next = wrapPhase (next + increment); }
+
+        /** step() for steps that go forward from within the cycle (goesForward()): the sum is
+            then never below 0, so only the wrap past one is tested. */
+        forcedinline void stepForward() noexcept { next = wrapForward (next + increment); }
+
+        bool goesForward() const noexcept { return next >= 0.0 && next < 1.0 && increment >= 0.0; }
     };
 
     HeldSteps heldSteps() const noexcept { return { phase, phaseIncrement }; }
@@ -231,6 +227,19 @@ public:
     Parameters parameters;
 
 private:
+    /** wrapPhase() of a phase step's sum known not to lie below 0 (or NaN): the same result,
+        with the test for a sum below 0 left out. */
+    static forcedinline double wrapForward (double x) noexcept
+    {
+       #if defined (__GNUC__)
+        if (__builtin_expect (x < 1.0, 1))
+       #else
+        if (x < 1.0)
+       #endif
+            return x;
+        return wrapPhase (x);
+    }
+
     /** (saw (p) - saw (p + w)) / 2, normalised by m = max (w, 1 - w), for one sample (Lanes =
         double) or four (DoubleQuad, phases in [0, 1) and widths in [0, 1]: p + w then lies in
         [0, 2], and the one value that the quad wraps otherwise than wrapPhase(), 2 to 1 instead

@@ -44,7 +44,8 @@ namespace
         HeldLayers (const HeldTone& heldTone1, const HeldTone& heldTone2, const Noise& noiseSource, const float* strikeSamples,
                     orbo::dsp::EqualPowerGains heldGains, const std::optional<Steps>& stepsAlongside, size_t numSamples) noexcept
             : tone1 (heldTone1), tone2 (heldTone2), noise (noiseSource), strike (strikeSamples), gains (heldGains),
-              alongside (stepsAlongside.value_or (Steps {})), stepping (stepsAlongside.has_value()), n (numSamples)
+              alongside (stepsAlongside.value_or (Steps {})), stepping (stepsAlongside.has_value()),
+              steppingForward (stepping && alongside.goesForward()), n (numSamples)
         {
         }
 
@@ -66,7 +67,10 @@ namespace
                 return;
 
             const auto count = std::min (n - first, (size_t) 4);
-            if (stepping)
+            if (steppingForward)
+                for (size_t k = 0; k < count; ++k)
+                    alongside.stepForward();
+            else if (stepping)
                 for (size_t k = 0; k < count; ++k)
                     alongside.step();
 
@@ -108,7 +112,7 @@ namespace
         const float* strike;
         orbo::dsp::EqualPowerGains gains;
         Steps alongside;
-        bool stepping;
+        bool stepping, steppingForward;
         size_t n;
         float groups[8] {};
     };

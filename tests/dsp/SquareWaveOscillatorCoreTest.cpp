@@ -127,6 +127,28 @@ TEST (SquareWaveOscillatorCore, SquareQuadsOfAHeldRunAreThePulsesOfItsSamples)
 }
 #endif
 
+TEST (SquareWaveOscillatorCore, ForwardPhaseStepsAreItsPhaseSteps)
+{
+    // From within the cycle, by increments that land just short of one, on it, past it and past
+    // two: the same phases as the steps that test both sides.
+    constexpr auto justBelowOne = 1.0 - std::numeric_limits<double>::epsilon() / 2.0;
+    for (const auto start : { 0.0, -0.0, 0.5, 0.75, justBelowOne })
+        for (const auto increment : { 0.0, 0.25, 0.0107, justBelowOne, 1.0, 1.75, 2.5 })
+        {
+            Core::HeldSteps forward { start, increment }, both = forward;
+            ASSERT_TRUE (forward.goesForward());
+            for (int k = 0; k < 50; ++k)
+            {
+                forward.stepForward();
+                both.step();
+                ASSERT_EQ (bitsOf (forward.next), bitsOf (both.next)) << "from " << start << " by " << increment << ", step " << k;
+            }
+        }
+
+    EXPECT_FALSE ((Core::HeldSteps { 0.25, -0.01 }.goesForward()));
+    EXPECT_FALSE ((Core::HeldSteps { 1.25, 0.01 }.goesForward()));
+}
+
 TEST (SquareWaveOscillatorCore, RenderedBlocksAreItsStepsAndValuesSampleBySample)
 {
     // Held frequencies and widths (after the ramp), a phase set from outside the cycle, phases
