@@ -121,9 +121,9 @@ namespace
         dependent operations, waits on nothing that its input computes: made inside its loop, the
         tones' pulses, the noise and the blend take the time that the chain leaves idle. Where the
         filter cannot take its input so (its settings move, or it rests), the block is filled
-        first and processed. The pulses' lane maths wants the AVX copy. */
+        first and processed. The pulses' lane maths wants the AVX or AVX-512 copy. */
     template <typename Layers>
-    ORBO_ALSO_BUILT_FOR ("avx")
+    ORBO_ALSO_BUILT_FOR ("arch=x86-64-v4", "avx")
     void filterHeldLayers (orbo::VAFilter& filter, juce::dsp::AudioBlock<float> block, Layers& layers) noexcept
     {
         // A copy of its own, which the filter's writes cannot reach: its state stays in registers.
