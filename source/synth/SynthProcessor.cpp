@@ -39,7 +39,7 @@ SynthProcessor::SynthProcessor (juce::AudioProcessor& pluginProcessor,
     masterAmplifier.parameters.sampleRate = 44100.0;
     masterAmplifier.parameters.smoothingSeconds = 0.003;
     masterAmplifier.parameters.gain.source = parameterState.getRawParameterValue ("masterVolume");
-    masterAmplifier.parameters.gain.mapping = orbo::dsp::decibelsToGain;
+    masterAmplifier.parameters.gain.setMapping (orbo::dsp::decibelsToGain);
 
     oversamplingConnection = settings.oversamplingFactorChanged.connect ([this] (int)
     {
