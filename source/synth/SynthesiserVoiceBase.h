@@ -99,7 +99,7 @@ protected:
     /** The voice's own part of a render: parameter matrix, envelopes (processEnvelopes()),
         modulators and routing matrix for numSamples samples, then the sound modules over work
         samples startSample .. startSample + numSamples - 1, the mono result left in
-        mixChannel(). */
+        mixChannel() (or, known to be +0 throughout, reported through mixIsSilent). */
     virtual void renderVoice (int startSample, int numSamples) noexcept = 0;
     /** Reports to the visualisations at the end of every render; by default the pitch deviation
         set with reportPitchOf(), if any. */
@@ -219,8 +219,9 @@ protected:
     /** Set by a voice whose renderVoice() writes every work channel it reads before reading it
         (clearing what its modules leave unwritten): the work buffer is then not cleared first. */
     bool writesWorkChannelsBeforeReading = false;
-    /** Set by renderVoice() when it knows that the mono result it left is +0 throughout; the
-        render call then neither looks at it nor reads it again. Cleared before each renderVoice(). */
+    /** Set by renderVoice() when it knows that its mono result is +0 throughout, instead of
+        writing it into mixChannel(): the render call then neither looks at that channel nor reads
+        it. Cleared before each renderVoice(). */
     bool mixIsSilent = false;
 
 private:
