@@ -85,6 +85,15 @@ public:
     void renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples) override;
     void renderNextBlock (juce::AudioBuffer<double>&, int, int) override {}
 
+    /** Tells the next render calls whether every output channel holds +0 over their range (an
+        output cleared before the synthesiser renders): a silent voice then leaves its direct
+        pair as it is rather than writing zeros into it. */
+    void setOutputHoldsZeros (bool holdsZeros) noexcept { outputHoldsZeros = holdsZeros; }
+
+    /** True when the last render call added the voice's sound into outputs 1-2; false when it
+        left them as they were. */
+    bool addedToMainPair() const noexcept { return addedSound; }
+
     /** The pitch wheel, -1 to 1; 0 at the centre (8192). */
     const ModulationValue& getPitchWheel() const noexcept { return pitchWheel; }
 
@@ -233,6 +242,8 @@ private:
     void connectModulationBuffer (juce::dsp::AudioBlock<float>& block, bool& connected, int blockSize);
 
     const Layout layout;
+    bool outputHoldsZeros = false;
+    bool addedSound = false;
     static constexpr size_t maximumEnvelopes = 4;
     std::array<EnvelopeGenerator*, maximumEnvelopes> envelopes {};
     std::array<EnvelopeRole, maximumEnvelopes> envelopeRoles {};
