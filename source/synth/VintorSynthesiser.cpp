@@ -35,7 +35,8 @@ VintorSynthesiser::VintorSynthesiser (orbo::AudioProcessorValueTreeState& parame
         return SynthesiserVoiceBase::Context { parameterState,
                                                laneSources.data() + voice * lanesPerVoice,
                                                trigger,
-                                               deviation };
+                                               deviation,
+                                               &deferredNoise };
     };
 
     addVoice (new KickVoice (contextFor (0, visualisations.kickTrigger, &visualisations.kickPitchDeviation)));
@@ -96,6 +97,7 @@ void VintorSynthesiser::renderVoices (juce::AudioBuffer<float>& outputAudio, int
 
     for (auto* voice : voices)
         voice->renderNextBlock (outputAudio, startSample, numSamples);
+    deferredNoise.settle();
 }
 
 } // namespace orbo::vintor
