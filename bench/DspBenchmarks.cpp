@@ -16,6 +16,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 namespace
 {
 constexpr double sampleRate = 48000.0;
@@ -426,6 +428,29 @@ void noiseGenerator (benchmark::State& state)
 BENCHMARK_TEMPLATE (noiseGenerator, orbo::dsp::noise::White);
 BENCHMARK_TEMPLATE (noiseGenerator, orbo::dsp::noise::GaussianWhite);
 BENCHMARK_TEMPLATE (noiseGenerator, orbo::dsp::noise::Pink);
+
+/** Gaussian noise in blocks of n samples: filled, or moved on by as many while its layer is
+    silent (as four layers of the silent kit do in every block). realTimeFactor counts the
+    samples at 48 kHz, so that two builds compare with the kit's own measure. */
+void gaussianWhiteBlock (benchmark::State& state)
+{
+    const auto filled = state.range (0) != 0;
+    const auto n = (size_t) state.range (1);
+
+    orbo::dsp::noise::GaussianWhite generator;
+    std::vector<float> block (n);
+    for (auto _ : state)
+    {
+        if (filled)
+            generator.fill (block.data(), n);
+        else
+            generator.discard (n);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed (state.iterations() * (int64_t) n);
+    state.counters["realTimeFactor"] = benchmark::Counter ((double) n / sampleRate, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK (gaussianWhiteBlock)->ArgNames ({ "filled", "n" })->ArgsProduct ({ { 0, 1 }, { 512, 2048 } });
 
 void noiseOscillator (benchmark::State& state)
 {

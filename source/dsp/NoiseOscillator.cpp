@@ -51,6 +51,16 @@ void NoiseOscillator::advance (size_t n) noexcept
     parameters.level.advance (n);
 }
 
+void NoiseOscillator::advance (size_t numSamples, DeferredNoiseSteps& deferred) noexcept
+{
+    updateSettings();
+    if (parameters.type.current == pinkNoise)
+        deferred.defer (pink, numSamples);
+    else
+        generate (nullptr, numSamples);
+    parameters.level.advance (numSamples);
+}
+
 void NoiseOscillator::updateSettings() noexcept
 {
     parameters.type.update (silence);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/DeferredNoiseSteps.h"
 #include "dsp/IntegerParameter.h"
 #include "dsp/ParameterSmoothing.h"
 #include "dsp/SmoothedParameter.h"
@@ -35,6 +36,10 @@ public:
     /** Moves on by n samples as process() would, writing nothing: for a block whose noise is
         multiplied by zero downstream, so that the next one continues the same sequence. */
     void advance (size_t numSamples) noexcept;
+
+    /** advance(), except that pink noise leaves its generator's steps to `deferred`, for another
+        loop to take alongside its own (the generator must not be used until they are taken). */
+    void advance (size_t numSamples, DeferredNoiseSteps& deferred) noexcept;
 
     /** Reads the settings of the coming block as process() does (reading them again changes
         nothing) and tells whether withStream<Generator>() can give the block: that generator

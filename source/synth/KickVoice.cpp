@@ -141,11 +141,15 @@ void KickVoice::renderVoice (int startSample, int numSamples) noexcept
     {
         // Both amplifiers take their gain from envelopes at rest: the body (cleared) and the click
         // are multiplied by zero, and their sum is 0 throughout. The noise, the settings and the
-        // ramps only move on; the idle impulse has nothing to move.
+        // ramps only move on; the idle impulse has nothing to move. The noise's steps may be left
+        // for another voice's loop to take.
         const auto n = (size_t) numSamples;
         oscillator.advanceSilently (n);
         oscillatorAmplifier.advance (n, 1);
-        noise.advance (n);
+        if (deferredNoise != nullptr)
+            noise.advance (n, *deferredNoise);
+        else
+            noise.advance (n);
         if (auto blend = crossFader.beginBlock (numSamples); ! blend.holds())
             for (size_t k = 0; k < n; ++k)
                 blend.at (k);

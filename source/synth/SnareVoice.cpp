@@ -157,10 +157,19 @@ void SnareVoice::renderNoiseSources (juce::dsp::AudioBlock<float> noiseBlock, ju
         {
             reverbNoise.withStream<Pink> ([&] (auto&& nextReverb)
             {
-                if (heard)
-                    orbo::VAFilter::processTogether (noiseLowPass, noiseBlock, nextNoise, reverbHighPass, reverbBlock, nextReverb);
+                const auto filterBoth = [&] (auto&& nextInput)
+                {
+                    if (heard)
+                        orbo::VAFilter::processTogether (noiseLowPass, noiseBlock, nextInput, reverbHighPass, reverbBlock, nextReverb);
+                    else
+                        orbo::VAFilter::advanceTogether (noiseLowPass, noiseBlock, nextInput, reverbHighPass, reverbBlock, nextReverb);
+                };
+
+                // The one-poles' chains leave room for the noise steps another voice left.
+                if (deferredNoise != nullptr)
+                    deferredNoise->takeAlong (nextNoise, noiseBlock.getNumSamples(), filterBoth);
                 else
-                    orbo::VAFilter::advanceTogether (noiseLowPass, noiseBlock, nextNoise, reverbHighPass, reverbBlock, nextReverb);
+                    filterBoth (nextNoise);
             });
         });
         return;

@@ -28,6 +28,7 @@ SynthesiserVoiceBase::SynthesiserVoiceBase (const Context& context, const Layout
       laneSources (context.laneSources),
       visualisation (&context.triggerLevel),
       deviationVisualisation (context.deviation),
+      deferredNoise (context.deferredNoise),
       layout (layoutToUse)
 {
 }

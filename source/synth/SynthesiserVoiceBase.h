@@ -2,6 +2,7 @@
 
 #include "core/ModulationRecords.h"
 #include "dsp/Amplifier.h"
+#include "dsp/DeferredNoiseSteps.h"
 #include "dsp/EnvelopeGenerator.h"
 #include "dsp/ImpulseOscillator.h"
 #include "dsp/ModulationCell.h"
@@ -54,6 +55,9 @@ public:
         RealtimeSafeValueBroadcaster<float>& triggerLevel;
         /** The broadcaster of its pitch or cutoff deviation; null for a voice without one. */
         RealtimeSafeValueBroadcaster<float>* deviation;
+        /** Where the voices of one synthesiser leave noise steps for each other's loops (see
+            DeferredNoiseSteps); null for a voice that takes all its own. */
+        DeferredNoiseSteps* deferredNoise = nullptr;
     };
 
     /** The voice's fixed facts: its four lane controllers, the first channel of its direct output
@@ -221,6 +225,7 @@ protected:
     ModulationValue* laneSources;
     RealtimeSafeValueBroadcaster<float>* visualisation;
     RealtimeSafeValueBroadcaster<float>* deviationVisualisation;
+    DeferredNoiseSteps* const deferredNoise;
     ModulationValue pitchWheel;
     juce::AudioBuffer<float> workBuffer;
     /** Volume and pan of the voice's stereo result. */

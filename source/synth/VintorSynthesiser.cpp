@@ -35,7 +35,8 @@ VintorSynthesiser::VintorSynthesiser (orbo::AudioProcessorValueTreeState& parame
         return SynthesiserVoiceBase::Context { parameterState,
                                                laneSources.data() + voice * lanesPerVoice,
                                                trigger,
-                                               deviation };
+                                               deviation,
+                                               &deferredNoise };
     };
 
     drumVoices = { new KickVoice (contextFor (0, visualisations.kickTrigger, &visualisations.kickPitchDeviation)),
@@ -115,6 +116,7 @@ void VintorSynthesiser::renderVoices (juce::AudioBuffer<float>& outputAudio, int
         voice->renderNextBlock (outputAudio, startSample, numSamples);
         addedToMainPair = addedToMainPair || voice->addedToMainPair();
     }
+    deferredNoise.settle();
 }
 
 } // namespace orbo::vintor

@@ -2,6 +2,7 @@
 
 #include "core/ModulationRecords.h"
 #include "core/Parameters.h"
+#include "dsp/DeferredNoiseSteps.h"
 #include "synth/LaneModulation.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -76,6 +77,8 @@ private:
     std::array<Parameters::VoiceParameters, numVoices> voiceParameters {};
     std::array<ModulationValue, numLanes> laneSources;
     LaneModulationMatrix modulationMatrix;
+    /** Noise steps that one voice leaves for another's loop in a sub-block; none are left after it. */
+    DeferredNoiseSteps deferredNoise;
     /** The lanes as the matrix last summed them. */
     LaneSnapshot appliedLanes;
     bool hasAppliedLanes = false;

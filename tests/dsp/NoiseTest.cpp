@@ -337,6 +337,72 @@ TEST (NoiseOscillator, AdvancingMovesOnAsProcessingWouldForEveryType)
     }
 }
 
+// Steps left to a DeferredNoiseSteps move the generator on exactly as advance() would, whether a
+// loop takes them alongside its own samples (which stay its own), a loop of another length leaves
+// them to settle(), or settle() takes them; a second generator left meanwhile moves on at once.
+TEST (NoiseOscillator, DeferredStepsMoveOnAsAdvancingWould)
+{
+    enum Taking { alongALoop, alongALongerLoop, bySettling, asASecondGenerator };
+    for (const auto type : { NoiseOscillator::whiteNoise, NoiseOscillator::gaussianWhiteNoise, NoiseOscillator::pinkNoise })
+    {
+        for (const auto taking : { alongALoop, alongALongerLoop, bySettling, asASecondGenerator })
+        {
+            const auto scope = "type " + std::to_string (type) + ", taking " + std::to_string (taking);
+            NoiseOscillator advanced, deferred, first;
+            for (auto* noise : { &advanced, &deferred, &first })
+            {
+                noise->parameters.type.value = type;
+                noise->parameters.prepareSmoothing (48000.0);
+            }
+
+            // The loop's own input: white noise, which must come out as if nothing were taken with it.
+            struct LoopNoise
+            {
+                double operator()() noexcept { return white.nextSample(); }
+                dsp::noise::White white;
+            };
+            DeferredNoiseSteps steps;
+            LoopNoise loopNoise;
+            dsp::noise::White loopReference;
+            juce::AudioBuffer<float> expected (1, 300), actual (1, 300);
+            for (const int length : { 37, 300, 1 })
+            {
+                const auto n = (size_t) length;
+                advanced.advance (n);
+                if (taking == asASecondGenerator)
+                    first.advance (n, steps);
+                deferred.advance (n, steps);
+
+                if (taking == alongALoop || taking == alongALongerLoop)
+                {
+                    const auto loopLength = taking == alongALoop ? n : n + 1;
+                    steps.takeAlong (loopNoise, loopLength, [&] (auto& next)
+                    {
+                        for (size_t i = 0; i < loopLength; ++i)
+                            ASSERT_EQ (next(), loopReference.nextSample()) << scope;
+                    });
+                }
+                steps.settle();
+                EXPECT_FALSE (steps.hasPendingSteps());
+
+                auto expectedBlock = juce::dsp::AudioBlock<float> (expected).getSubBlock (0, n);
+                auto actualBlock = juce::dsp::AudioBlock<float> (actual).getSubBlock (0, n);
+                advanced.process (juce::dsp::ProcessContextReplacing<float> (expectedBlock));
+                deferred.process (juce::dsp::ProcessContextReplacing<float> (actualBlock));
+                for (int i = 0; i < length; ++i)
+                    ASSERT_EQ (actual.getSample (0, i), expected.getSample (0, i)) << scope << ", block of " << length;
+
+                if (taking == asASecondGenerator)
+                {
+                    first.process (juce::dsp::ProcessContextReplacing<float> (actualBlock));
+                    for (int i = 0; i < length; ++i)
+                        ASSERT_EQ (actual.getSample (0, i), expected.getSample (0, i)) << scope << ", first generator";
+                }
+            }
+        }
+    }
+}
+
 // A stream is offered only for its own generator at a steady level; it then gives exactly what
 // process() writes (the generator's sequence times the level), and leaves the generator where
 // process() would, so that the blocks after it continue the same sequence.

@@ -6,17 +6,17 @@ namespace orbo::dsp::noise
 {
 namespace
 {
-    constexpr size_t capacity = 64;
+    constexpr size_t capacity = 128;
 
     /** 48271^(4 a + j + 1) in row j, column a: how far output j of attempt a lies from the state
-        before the batch. */
-    constexpr std::array<std::array<std::uint32_t, capacity>, 4> drawPowers()
+        before the batch. In 64-bit lanes, as the products and folds that use them. */
+    constexpr std::array<std::array<std::uint64_t, capacity>, 4> drawPowers()
     {
-        std::array<std::array<std::uint32_t, capacity>, 4> powers {};
+        std::array<std::array<std::uint64_t, capacity>, 4> powers {};
         std::uint64_t power = 1u;
         for (size_t a = 0; a < capacity; ++a)
             for (size_t j = 0; j < 4; ++j)
-                powers[j][a] = (std::uint32_t) (power = power * GaussianWhite::Engine::multiplier % GaussianWhite::Engine::modulus);
+                powers[j][a] = power = power * GaussianWhite::Engine::multiplier % GaussianWhite::Engine::modulus;
         return powers;
     }
 
@@ -31,11 +31,11 @@ namespace
     /** The polar method's attempt a of a batch that starts from the engine state `start`: its four
         engine outputs, u and v from them, s and its acceptance. The one computation of an attempt,
         whether its values are kept or only its acceptance. */
-    forcedinline Attempt attemptAt (std::uint32_t start, size_t a) noexcept
+    forcedinline Attempt attemptAt (std::uint64_t start, size_t a) noexcept
     {
         using Engine = GaussianWhite::Engine;
-        const auto d0 = Engine::multiply (start, powers[0][a]), d1 = Engine::multiply (start, powers[1][a]);
-        const auto d2 = Engine::multiply (start, powers[2][a]), d3 = Engine::multiply (start, powers[3][a]);
+        const auto d0 = Engine::residue (start * powers[0][a]), d1 = Engine::residue (start * powers[1][a]);
+        const auto d2 = Engine::residue (start * powers[2][a]), d3 = Engine::residue (start * powers[3][a]);
 
         const auto u = 2.0 * GaussianWhite::uniformFrom (d0, d1) - 1.0;
         const auto v = 2.0 * GaussianWhite::uniformFrom (d2, d3) - 1.0;
@@ -48,13 +48,16 @@ std::uint32_t GaussianWhite::stateAfter (std::uint32_t state, size_t attempts) n
 {
     static_assert (Attempts::capacity == capacity);
     jassert (attempts > 0 && attempts <= capacity);
-    return Engine::multiply (state, powers[3][attempts - 1]);
+    return Engine::multiply (state, (std::uint32_t) powers[3][attempts - 1]);
 }
 
 ORBO_ALSO_BUILT_FOR ("arch=x86-64-v4", "avx2")
 size_t GaussianWhite::drawAttempts (Attempts& batch, size_t attempts) const noexcept
 {
-    const auto start = engine.state;
+    const std::uint64_t start = engine.state;
+
+    jassert (attempts % Attempts::group == 0);
+    attempts &= ~(Attempts::group - 1); // whole groups: no remainder after the vector loop
 
     std::uint64_t accepted = 0;
     for (size_t a = 0; a < attempts; ++a)
@@ -72,7 +75,10 @@ size_t GaussianWhite::drawAttempts (Attempts& batch, size_t attempts) const noex
 ORBO_ALSO_BUILT_FOR ("arch=x86-64-v4", "avx2")
 size_t GaussianWhite::testAttempts (Attempts& batch, size_t attempts) const noexcept
 {
-    const auto start = engine.state;
+    const std::uint64_t start = engine.state;
+
+    jassert (attempts % Attempts::group == 0);
+    attempts &= ~(Attempts::group - 1); // whole groups: no remainder after the vector loop
 
     std::uint64_t accepted = 0;
     for (size_t a = 0; a < attempts; ++a)

@@ -33,15 +33,21 @@ public:
             return state;
         }
 
-        /** x y mod (2^31 - 1) for x and y in 1 .. 2^31 - 2, by folding at bit 31 twice: the
-            product is below 2^62, so the first fold leaves it below 2^32, and the second below
-            2^31. Neither is ever a multiple of the (prime) modulus, so the second is the residue
-            itself. No comparison and no branch, so that loops of it vectorise. */
+        /** x y mod (2^31 - 1) for x and y in 1 .. 2^31 - 2. */
         static std::uint32_t multiply (std::uint32_t x, std::uint32_t y) noexcept
         {
-            const auto product = (std::uint64_t) x * y;
-            const auto folded = (std::uint32_t) (product & modulus) + (std::uint32_t) (product >> 31);
-            return (folded & (std::uint32_t) modulus) + (folded >> 31);
+            return (std::uint32_t) residue ((std::uint64_t) x * y);
+        }
+
+        /** The residue mod (2^31 - 1) of a product of two of its residues, by folding at bit 31
+            twice: the product is below 2^62, so the first fold leaves it below 2^32, and the second
+            below 2^31. Neither is ever a multiple of the (prime) modulus, so the second is the
+            residue itself. No comparison and no branch, so that loops of it vectorise; in 64-bit
+            lanes throughout, so that a vectorised loop never narrows or widens between steps. */
+        static std::uint64_t residue (std::uint64_t product) noexcept
+        {
+            const auto folded = (product & modulus) + (product >> 31);
+            return (folded & modulus) + (folded >> 31);
         }
 
         static constexpr std::uint64_t modulus = 2147483647u;
@@ -90,10 +96,9 @@ public:
     /** A uniform value in [0, 1) from two engine outputs, 62 bits of the engine's range:
         ((x1 - 1) + (x2 - 1) range) / range^2, a quotient that rounds up to 1 becoming the largest
         double below 1. */
-    static double uniformFrom (std::uint32_t d1, std::uint32_t d2) noexcept
+    static double uniformFrom (std::uint64_t d1, std::uint64_t d2) noexcept
     {
-        // Engine outputs are below 2^31, so they convert as signed integers.
-        const auto x1 = (double) (std::int32_t) (d1 - 1), x2 = (double) (std::int32_t) (d2 - 1);
+        const auto x1 = lessOne (d1), x2 = lessOne (d2);
         const auto quotient = (x1 + x2 * range) / (range * range);
 
         // The numerator is below range^2 and rounding keeps the order, so the quotient is at
@@ -107,6 +112,19 @@ public:
         double result;
         std::memcpy (&result, &bits, sizeof result);
         return result;
+    }
+
+    /** d - 1 as a double for an engine output d (1 .. 2^31 - 2): the double whose bit pattern is
+        that of 2^52 with d in its low bits, which is 2^52 + d, less 2^52 + 1. Both steps are exact,
+        so it is the value that a conversion gives, in two vector steps on every instruction set
+        (a conversion of 64-bit lanes takes many where there is no instruction for it). */
+    static double lessOne (std::uint64_t d) noexcept
+    {
+        constexpr std::uint64_t bitsOfTwoToThe52 = 0x4330000000000000u;
+        const auto bits = bitsOfTwoToThe52 | d;
+        double shifted;
+        std::memcpy (&shifted, &bits, sizeof shifted);
+        return shifted - 4503599627370497.0; // 2^52 + 1
     }
 
     /** The polar method's acceptance of s = u^2 + v^2 (0 .. 2): 1 when 0 < s <= 1, else 0. On the
@@ -126,7 +144,12 @@ private:
         accepted (only the last when the values are not wanted). */
     struct Attempts
     {
-        static constexpr size_t capacity = 64;
+        static constexpr size_t capacity = 128;
+
+        /** Attempts are drawn in whole groups, a vector's worth on the widest instruction set, so
+            that the loops over them need no remainder. */
+        static constexpr size_t group = 8;
+        static_assert (capacity % group == 0);
 
         double u[capacity], v[capacity], s[capacity];
         std::uint64_t isAccepted[capacity];
@@ -197,18 +220,19 @@ private:
 
         while (count > 0)
         {
-            // About 4 / pi attempts per accepted one, in whole vectors of four.
-            const auto attempts = std::min (Attempts::capacity, (count + count / 3 + 4) & ~size_t { 3 });
+            // About 4 / pi attempts per accepted one, in whole groups.
+            const auto attempts = std::min (Attempts::capacity, (count + count / 3 + Attempts::group) & ~(Attempts::group - 1));
             auto accepted = withValues ? drawAttempts (batch, attempts) : testAttempts (batch, attempts);
 
             auto used = attempts;
             if (accepted > count)
             {
-                // The batch reaches beyond the last wanted: stop at it.
-                used = 0;
-                accepted = 0;
-                while (accepted < count)
-                    accepted += (size_t) batch.isAccepted[used++];
+                // The batch reaches beyond the last wanted: stop at it, dropping the few accepted
+                // after it from the end, then the rejected ones just before them.
+                while (accepted > count)
+                    accepted -= (size_t) batch.isAccepted[--used];
+                while (batch.isAccepted[used - 1] == 0)
+                    --used;
             }
 
             engine.state = stateAfter (engine.state, used);
