@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <functional>
+#include <optional>
 
 namespace orbo
 {
@@ -16,7 +18,9 @@ namespace orbo
     it reads the bound raw parameter value (through the optional mapping) or, with no source,
     the value the owner stored; clamps it; and, when the clamped value really changed, moves
     `target`, starts a ramp of the current length towards it and emits `changed`.
-    The audio thread reads `source` without a lock: it is an atomic raw parameter value. */
+    The audio thread reads `source` without a lock: it is an atomic raw parameter value.
+    The mapping must be a pure function of the raw value: it is called again only when the raw
+    value's bits change (a decibel mapping costs a power function per call). */
 template <typename SmoothingType>
 class SmoothedSetting
 {
@@ -83,9 +87,15 @@ public:
         }
     }
 
+    /** Replaces the mapping of the raw value (empty: the raw value as it is). */
+    void setMapping (std::function<float (float const&)> newMapping)
+    {
+        mapping = std::move (newMapping);
+        mappedRaw.reset();
+    }
+
     float value = 0.0f;
     const std::atomic<float>* source = nullptr;
-    std::function<float (float const&)> mapping;
     float target = 0.0f;
     Signal<float const&> changed;
     juce::SmoothedValue<float, SmoothingType> smoother;
@@ -100,7 +110,15 @@ private:
             return value;
 
         const auto raw = source->load (std::memory_order_relaxed);
-        return mapping ? mapping (raw) : raw;
+        if (! mapping)
+            return raw;
+
+        if (! mappedRaw.has_value() || std::memcmp (&raw, &*mappedRaw, sizeof (float)) != 0)
+        {
+            mapped = mapping (raw);
+            mappedRaw = raw;
+        }
+        return mapped;
     }
 
     void update (float minimum, float maximum, bool jump) noexcept
@@ -135,6 +153,11 @@ private:
 
         smoother.setTargetValue (newTarget); // jumps when the ramp length is below 1
     }
+
+    std::function<float (float const&)> mapping;
+    /** The raw value that the mapping last turned into `mapped`; none before the first call. */
+    std::optional<float> mappedRaw;
+    float mapped = 0.0f;
 };
 
 /** A float setting with a linear ramp. */

@@ -246,6 +246,7 @@ CymbalVoice::~CymbalVoice() = default;
 
 void CymbalVoice::prepareModules (int blockSize, const juce::dsp::ProcessSpec& mono)
 {
+    strikeZeros.forget(); // the work buffer was cleared, perhaps moved
     prepareMatrix (parameterMatrix, blockSize);
     prepareMatrix (routingMatrix, blockSize);
     tone1.prepare (mono);
@@ -274,11 +275,23 @@ void CymbalVoice::renderVoice (int startSample, int numSamples) noexcept
     if (strikeEnvelope.restedThroughLastBlock() && ! strikeOscillator.preShapeOutput.connected)
     {
         strikeSteps = strikeOscillator.skipOrHold ((size_t) numSamples);
-        strikeBlock.clear();
+
+        // The cleared strike times its gain (0 or more) stays +0: a block that still holds the
+        // zeros of the last such block is left alone, and the amplifier only moves on.
+        auto* zeros = strikeBlock.getChannelPointer (0);
+        if (! strikeZeros.holds (zeros, strikeBlock.getNumSamples(), 0.0f))
+        {
+            strikeBlock.clear();
+            strikeZeros.remember (zeros, strikeBlock.getNumSamples(), 0.0f);
+        }
+        strikeAmplifier.advance ((size_t) numSamples, 1);
     }
     else
+    {
+        strikeZeros.forget();
         strikeOscillator.process (Replacing (strikeBlock));
-    strikeAmplifier.process (Replacing (strikeBlock));
+        strikeAmplifier.process (Replacing (strikeBlock));
+    }
 
     auto leftBlock = workChannel (left, startSample, numSamples);
     filterLayers ({ tone1, tone2, noise, crossFader, filter }, strikeBlock.getChannelPointer (0), strikeSteps,

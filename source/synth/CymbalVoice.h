@@ -3,6 +3,7 @@
 #include "dsp/Amplifier.h"
 #include "dsp/CrossFader.h"
 #include "dsp/EnvelopeGenerator.h"
+#include "dsp/HeldValue.h"
 #include "dsp/ModulationMatrix.h"
 #include "dsp/NoiseOscillator.h"
 #include "dsp/Oscillator.h"
@@ -96,6 +97,8 @@ private:
     orbo::CrossFader crossFader;
     SquareOscillator strikeOscillator;
     orbo::Amplifier strikeAmplifier;
+    /** The zeros that the strike channel holds from a block in which the strike rested. */
+    orbo::HeldValue strikeZeros;
     orbo::VAFilter filter;
     orbo::Amplifier filterAmplifier;
 

@@ -138,7 +138,6 @@ void DrumVoice::renderVoice (int startSample, int numSamples) noexcept
         // ramps and noise of the body move on.
         oscillator.advanceSilently ((size_t) numSamples);
         oscillatorAmplifier.advance ((size_t) numSamples, 1);
-        juce::FloatVectorOperations::clear (mixChannel (startSample), numSamples);
         mixIsSilent = true;
         return;
     }

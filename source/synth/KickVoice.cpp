@@ -154,7 +154,6 @@ void KickVoice::renderVoice (int startSample, int numSamples) noexcept
             for (size_t k = 0; k < n; ++k)
                 blend.at (k);
         clickAmplifier.advance (n, 1);
-        juce::FloatVectorOperations::clear (mixChannel (startSample), numSamples);
         mixIsSilent = true;
         return;
     }

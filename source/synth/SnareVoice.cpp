@@ -224,7 +224,6 @@ void SnareVoice::renderVoice (int startSample, int numSamples) noexcept
         // gain of 0) add up to zero. The body's settings, ramps and noise only move on.
         bodyOscillator.advanceSilently ((size_t) numSamples);
         bodyAmplifier.advance ((size_t) numSamples, 1);
-        juce::FloatVectorOperations::clear (mixChannel (startSample), numSamples);
         mixIsSilent = true;
         return;
     }

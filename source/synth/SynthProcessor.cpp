@@ -39,7 +39,7 @@ SynthProcessor::SynthProcessor (juce::AudioProcessor& pluginProcessor,
     masterAmplifier.parameters.sampleRate = 44100.0;
     masterAmplifier.parameters.smoothingSeconds = 0.003;
     masterAmplifier.parameters.gain.source = parameterState.getRawParameterValue ("masterVolume");
-    masterAmplifier.parameters.gain.mapping = orbo::dsp::decibelsToGain;
+    masterAmplifier.parameters.gain.setMapping (orbo::dsp::decibelsToGain);
 
     oversamplingConnection = settings.oversamplingFactorChanged.connect ([this] (int)
     {
@@ -197,11 +197,13 @@ void SynthProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
 
 void SynthProcessor::processPiece (SynthOversampler& oversampler, juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) noexcept
 {
+    // Asked first: a block over the buffer's write pointers flags it as not clear.
+    const auto bufferHoldsZeros = buffer.hasBeenCleared();
     juce::dsp::AudioBlock<float> block (buffer);
 
     if (oversampler.getFactor() == 1)
     {
-        renderSynthesiser (block, midiMessages);
+        renderSynthesiser (block, midiMessages, bufferHoldsZeros);
         return;
     }
 
@@ -216,11 +218,11 @@ void SynthProcessor::processPiece (SynthOversampler& oversampler, juce::AudioBuf
     auto channels = block.getSubsetChannelBlock (0, std::min (block.getNumChannels(), oversampler.getNumChannels()));
 
     const auto image = oversampler.upsample (channels);
-    renderSynthesiser (image, oversampledMidi);
+    renderSynthesiser (image, oversampledMidi, false);
     oversampler.downsample (image, channels);
 }
 
-void SynthProcessor::renderSynthesiser (juce::dsp::AudioBlock<float> block, juce::MidiBuffer& midiMessages) noexcept
+void SynthProcessor::renderSynthesiser (juce::dsp::AudioBlock<float> block, juce::MidiBuffer& midiMessages, bool blockHoldsZeros) noexcept
 {
     juce::MidiMessage message;
     for (int position = 1; midiQueue.pop (message); ++position)
@@ -234,10 +236,13 @@ void SynthProcessor::renderSynthesiser (juce::dsp::AudioBlock<float> block, juce
         channels[(size_t) channel] = block.getChannelPointer ((size_t) channel);
 
     juce::AudioBuffer<float> output (channels.data(), numChannels, numSamples);
-    synthesiser.renderNextBlock (output, midiMessages, 0, numSamples);
+    const auto addedToMainPair = synthesiser.renderBlock (output, midiMessages, 0, numSamples, blockHoldsZeros);
 
     auto mainPair = block.getSubsetChannelBlock (0, std::min ((size_t) 2, block.getNumChannels()));
-    masterAmplifier.process (juce::dsp::ProcessContextReplacing<float> (mainPair));
+    if (blockHoldsZeros && ! addedToMainPair)
+        masterAmplifier.advance (mainPair.getNumSamples(), mainPair.getNumChannels()); // +0 times gains of 0 or more stays +0
+    else
+        masterAmplifier.process (juce::dsp::ProcessContextReplacing<float> (mainPair));
 }
 
 } // namespace orbo::vintor

@@ -102,6 +102,7 @@ void SynthesiserVoiceBase::controllerMoved (int controllerNumber, int newControl
 
 void SynthesiserVoiceBase::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples)
 {
+    addedSound = false;
     if (numSamples <= 0)
         return;
 
@@ -130,7 +131,8 @@ void SynthesiserVoiceBase::renderNextBlock (juce::AudioBuffer<float>& outputBuff
             outputBuffer.getWritePointer (1, startSample);
         }
 
-        if (hasDirectPair)
+        // A +0 mix into a pair that holds +0 already leaves it as it is.
+        if (hasDirectPair && ! (mixIsSilent && outputHoldsZeros))
         {
             for (const auto channel : { layout.directOutputChannel, layout.directOutputChannel + 1 })
             {
@@ -152,6 +154,7 @@ void SynthesiserVoiceBase::renderNextBlock (juce::AudioBuffer<float>& outputBuff
         // Writing through getWritePointer flags the output as not clear.
         if (outputChannels > 1)
         {
+            addedSound = true;
             juce::FloatVectorOperations::add (outputBuffer.getWritePointer (0, startSample), left, numSamples);
             juce::FloatVectorOperations::add (outputBuffer.getWritePointer (1, startSample), right, numSamples);
         }

@@ -89,6 +89,15 @@ public:
     void renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples) override;
     void renderNextBlock (juce::AudioBuffer<double>&, int, int) override {}
 
+    /** Tells the next render calls whether every output channel holds +0 over their range (an
+        output cleared before the synthesiser renders): a silent voice then leaves its direct
+        pair as it is rather than writing zeros into it. */
+    void setOutputHoldsZeros (bool holdsZeros) noexcept { outputHoldsZeros = holdsZeros; }
+
+    /** True when the last render call added the voice's sound into outputs 1-2; false when it
+        left them as they were. */
+    bool addedToMainPair() const noexcept { return addedSound; }
+
     /** The pitch wheel, -1 to 1; 0 at the centre (8192). */
     const ModulationValue& getPitchWheel() const noexcept { return pitchWheel; }
 
@@ -103,7 +112,7 @@ protected:
     /** The voice's own part of a render: parameter matrix, envelopes (processEnvelopes()),
         modulators and routing matrix for numSamples samples, then the sound modules over work
         samples startSample .. startSample + numSamples - 1, the mono result left in
-        mixChannel(). */
+        mixChannel() (or, known to be +0 throughout, reported through mixIsSilent). */
     virtual void renderVoice (int startSample, int numSamples) noexcept = 0;
     /** Reports to the visualisations at the end of every render; by default the pitch deviation
         set with reportPitchOf(), if any. */
@@ -224,8 +233,9 @@ protected:
     /** Set by a voice whose renderVoice() writes every work channel it reads before reading it
         (clearing what its modules leave unwritten): the work buffer is then not cleared first. */
     bool writesWorkChannelsBeforeReading = false;
-    /** Set by renderVoice() when it knows that the mono result it left is +0 throughout; the
-        render call then neither looks at it nor reads it again. Cleared before each renderVoice(). */
+    /** Set by renderVoice() when it knows that its mono result is +0 throughout, instead of
+        writing it into mixChannel(): the render call then neither looks at that channel nor reads
+        it. Cleared before each renderVoice(). */
     bool mixIsSilent = false;
 
 private:
@@ -237,6 +247,8 @@ private:
     void connectModulationBuffer (juce::dsp::AudioBlock<float>& block, bool& connected, int blockSize);
 
     const Layout layout;
+    bool outputHoldsZeros = false;
+    bool addedSound = false;
     static constexpr size_t maximumEnvelopes = 4;
     std::array<EnvelopeGenerator*, maximumEnvelopes> envelopes {};
     std::array<EnvelopeRole, maximumEnvelopes> envelopeRoles {};

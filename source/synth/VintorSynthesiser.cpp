@@ -39,10 +39,12 @@ VintorSynthesiser::VintorSynthesiser (orbo::AudioProcessorValueTreeState& parame
                                                &deferredNoise };
     };
 
-    addVoice (new KickVoice (contextFor (0, visualisations.kickTrigger, &visualisations.kickPitchDeviation)));
-    addVoice (new DrumVoice (contextFor (1, visualisations.drumTrigger, &visualisations.drumPitchDeviation)));
-    addVoice (new SnareVoice (contextFor (2, visualisations.snareTrigger, nullptr)));
-    addVoice (new CymbalVoice (contextFor (3, visualisations.cymbalTrigger, &visualisations.cymbalCutoffDeviation)));
+    drumVoices = { new KickVoice (contextFor (0, visualisations.kickTrigger, &visualisations.kickPitchDeviation)),
+                   new DrumVoice (contextFor (1, visualisations.drumTrigger, &visualisations.drumPitchDeviation)),
+                   new SnareVoice (contextFor (2, visualisations.snareTrigger, nullptr)),
+                   new CymbalVoice (contextFor (3, visualisations.cymbalTrigger, &visualisations.cymbalCutoffDeviation)) };
+    for (auto* voice : drumVoices)
+        addVoice (voice);
 
     for (size_t lane = 0; lane < laneSources.size(); ++lane)
         modulationMatrix.controlSources[lane] = &laneSources[lane];
@@ -56,9 +58,23 @@ void VintorSynthesiser::prepare (int blockSize)
 {
     modulationMatrix.prepare (getSampleRate());
 
-    for (auto* voice : voices)
-        if (auto* base = dynamic_cast<SynthesiserVoiceBase*> (voice))
-            base->prepare (blockSize);
+    for (auto* voice : drumVoices)
+        voice->prepare (blockSize);
+}
+
+bool VintorSynthesiser::renderBlock (juce::AudioBuffer<float>& output, const juce::MidiBuffer& midi, int startSample, int numSamples,
+                                     bool outputHoldsZeros)
+{
+    addedToMainPair = false;
+    for (auto* voice : drumVoices)
+        voice->setOutputHoldsZeros (outputHoldsZeros);
+
+    renderNextBlock (output, midi, startSample, numSamples);
+
+    // Other render calls know nothing of the output.
+    for (auto* voice : drumVoices)
+        voice->setOutputHoldsZeros (false);
+    return addedToMainPair;
 }
 
 juce::SynthesiserVoice* VintorSynthesiser::findFreeVoice (juce::SynthesiserSound* soundToPlay, int, int, bool stealIfNoneAvailable) const
@@ -95,8 +111,11 @@ void VintorSynthesiser::renderVoices (juce::AudioBuffer<float>& outputAudio, int
     // Even when every voice is silent the output counts as written.
     outputAudio.setNotClear();
 
-    for (auto* voice : voices)
+    for (auto* voice : drumVoices)
+    {
         voice->renderNextBlock (outputAudio, startSample, numSamples);
+        addedToMainPair = addedToMainPair || voice->addedToMainPair();
+    }
     deferredNoise.settle();
 }
 

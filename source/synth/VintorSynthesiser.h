@@ -12,6 +12,7 @@
 namespace orbo
 {
 class AudioProcessorValueTreeState;
+class SynthesiserVoiceBase;
 }
 
 namespace orbo::vintor
@@ -44,6 +45,12 @@ public:
         to blockSize samples; call after setCurrentPlaybackSampleRate(), never while rendering. */
     void prepare (int blockSize);
 
+    /** renderNextBlock() into an output whose channels all hold +0 over the range when
+        `outputHoldsZeros` says so (silent voices then leave their direct pairs alone). Returns
+        true when a voice added sound into outputs 1-2; false when they hold what they held. */
+    bool renderBlock (juce::AudioBuffer<float>& output, const juce::MidiBuffer& midi, int startSample, int numSamples,
+                      bool outputHoldsZeros);
+
     /** The value of every controller lane, index 4 x voice + lane (voices Kick, Drum, Snare,
         Cymbal). */
     const std::array<ModulationValue, numLanes>& getLaneSources() const noexcept { return laneSources; }
@@ -64,6 +71,9 @@ private:
     orbo::AudioProcessorValueTreeState& parameterState;
     Parameters& parameters;
 
+    /** The voices as JUCE's list holds them, Kick, Drum, Snare, Cymbal. */
+    std::array<SynthesiserVoiceBase*, numVoices> drumVoices {};
+    bool addedToMainPair = false;
     std::array<Parameters::VoiceParameters, numVoices> voiceParameters {};
     std::array<ModulationValue, numLanes> laneSources;
     LaneModulationMatrix modulationMatrix;

@@ -63,7 +63,7 @@ public:
     static void bind (Setting& setting, const VoiceParameter& parameter, Mapping mapping = {})
     {
         setting.source = &parameter.raw;
-        setting.mapping = std::move (mapping);
+        setting.setMapping (std::move (mapping));
     }
 
     /** Stores the limits as the input's minimum and maximum. */

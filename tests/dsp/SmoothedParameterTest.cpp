@@ -15,7 +15,7 @@ TEST (SmoothedParameter, ReadsTheBoundSourceThroughItsMappingClampsAndAnnounces)
     std::atomic<float> raw { -3.0f };
     SmoothedParameter setting { 0.5f };
     setting.source = &raw;
-    setting.mapping = [] (float const& x) { return x * 2.0f; };
+    setting.setMapping ([] (float const& x) { return x * 2.0f; });
 
     std::vector<float> announced;
     auto connection = setting.changed.connect ([&] (float const& x) { announced.push_back (x); });
@@ -29,6 +29,48 @@ TEST (SmoothedParameter, ReadsTheBoundSourceThroughItsMappingClampsAndAnnounces)
     setting.updateUnit();
 
     EXPECT_EQ (announced, (std::vector<float> { 0.0f, 0.5f }));
+}
+
+TEST (SmoothedParameter, MapsARawValueOnceUntilItsBitsOrTheMappingChange)
+{
+    // The mapping's result is kept for the raw value it came from: every raw value that differs in
+    // any bit (-0 from 0 included) must be mapped afresh, and a new mapping must take effect at once.
+    std::atomic<float> raw { 1.0f };
+    SmoothedParameter setting { 0.0f };
+    setting.source = &raw;
+    int calls = 0;
+    setting.setMapping ([&] (float const& x) { ++calls; return std::signbit (x) ? -3.0f : x * 2.0f; });
+
+    struct Step
+    {
+        float raw;
+        int expectedCalls;
+        float expectedValue;
+    };
+    const Step steps[] = {
+        { 1.0f, 1, 2.0f },
+        { 1.0f, 1, 2.0f },   // the same bits: the kept result
+        { 0.5f, 2, 1.0f },
+        { 0.0f, 3, 0.0f },
+        { -0.0f, 4, -3.0f }, // equal to 0, but other bits
+        { -0.0f, 4, -3.0f },
+        { 1.0f, 5, 2.0f },   // back to an earlier value: mapped again
+    };
+    for (const auto& step : steps)
+    {
+        raw = step.raw;
+        setting.updateUnclamped();
+        EXPECT_EQ (calls, step.expectedCalls) << "step " << (&step - steps);
+        EXPECT_EQ (setting.value, step.expectedValue) << "step " << (&step - steps);
+    }
+
+    setting.setMapping ([] (float const& x) { return x + 10.0f; });
+    setting.updateUnclamped();
+    EXPECT_EQ (setting.value, 11.0f) << "a new mapping applies to the unchanged raw value";
+
+    setting.setMapping ({});
+    setting.updateUnclamped();
+    EXPECT_EQ (setting.value, 1.0f) << "without a mapping the raw value is used";
 }
 
 TEST (SmoothedParameter, RampsLinearlyOverTheRampLengthAndLandsOnTheTarget)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 
@@ -260,6 +261,74 @@ TEST (SynthProcessor, SoundAlreadyInTheBufferPassesTheOversamplerAfterSilentBloc
         // A constant passes the filters unchanged once they settle; the master stage's centred pan
         // scales it by about 0.7071.
         EXPECT_NEAR (buffer.getSample (0, SynthHarness::blockSize - 1), 0.25f * 0.70710678f, 1.0e-3f) << "exponent " << exponent;
+    }
+}
+
+TEST (SynthProcessor, AnOutputClearedBeforehandGivesTheSameBitsAsOneThatIsWrittenInFull)
+{
+    // A host buffer flagged as cleared lets silent voices leave their direct pairs alone and the
+    // master stage only move its ramps on. Whatever the buffer held before, the output must be the
+    // same to the bit as with every stage run in full: an unflagged buffer whose main pair holds
+    // +0 and whose direct pairs hold old samples, which the voices must overwrite. Volumes change
+    // while the kit is silent, so that ramps that failed to move on show in the later notes.
+    const std::vector<TimedMessage> notes { noteOn (600, kick), noteOn (700, drum), noteOn (900, snare), noteOn (1000, cymbal),
+                                            noteOn (40000, kick), noteOn (40001, cymbal), noteOn (100000, snare), noteOn (100000, drum),
+                                            noteOn (100200, kick) };
+    constexpr int changeAt = 90000, length = 110000;
+
+    std::array<juce::AudioBuffer<float>, 2> outputs;
+    for (const auto flagged : { true, false })
+    {
+        SynthHarness harness;
+        makeKitAudible (harness);
+        auto& synthProcessor = harness.dependencies().synthProcessor;
+        auto& output = outputs[flagged ? 0 : 1];
+        output.setSize (10, length);
+
+        std::mt19937 generator (99);
+        std::uniform_int_distribution<int> sizes (1, SynthHarness::blockSize);
+        for (int start = 0; start < length;)
+        {
+            // A note starts a block: a ramp that starts with that block is heard.
+            auto n = std::min (sizes (generator), length - start);
+            for (const auto& timed : notes)
+                if (timed.samplePosition > start && timed.samplePosition < start + n)
+                    n = timed.samplePosition - start;
+            if (start <= changeAt && changeAt < start + n)
+            {
+                harness.setParameter ("masterVolume", -7.0f);
+                harness.setParameter ("kickVolume", -3.0f);
+                harness.setParameter ("cymbalPan", 0.4f);
+            }
+
+            juce::AudioBuffer<float> block (10, n);
+            if (flagged)
+                block.clear();
+            else
+                for (int channel = 0; channel < 10; ++channel)
+                    juce::FloatVectorOperations::fill (block.getWritePointer (channel), channel < 2 ? 0.0f : -0.75f, n);
+
+            juce::MidiBuffer midi;
+            for (const auto& timed : notes)
+                if (timed.samplePosition >= start && timed.samplePosition < start + n)
+                    midi.addEvent (timed.message, timed.samplePosition - start);
+
+            synthProcessor.processBlock (block, midi);
+            for (int channel = 0; channel < 10; ++channel)
+                output.copyFrom (channel, start, block, channel, 0, n);
+            start += n;
+        }
+    }
+
+    for (int channel = 0; channel < 10; ++channel)
+    {
+        ASSERT_EQ (peak (outputs[0], channel, changeAt - 2 * SynthHarness::blockSize, 10000), 0.0f) << "channel " << channel << ": the kit should be silent";
+        EXPECT_GT (peak (outputs[0], channel, 40000), 0.0f) << "channel " << channel;
+        for (int i = 0; i < length; ++i)
+        {
+            const auto a = outputs[0].getSample (channel, i), b = outputs[1].getSample (channel, i);
+            ASSERT_EQ (std::memcmp (&a, &b, sizeof (float)), 0) << "channel " << channel << ", sample " << i << ": " << a << " for " << b;
+        }
     }
 }
 
