@@ -143,6 +143,26 @@ TEST (GaussianWhiteNoise, EngineIsTheMinimalStandardSequenceAndBlocksMatchSingle
     }
 }
 
+TEST (GaussianWhiteNoise, ProductsFoldToTheirResidueOverTheWholeRange)
+{
+    // A batch multiplies the engine state by far powers of the multiplier, so the fold meets
+    // products up to (2^31 - 2)^2, not only those of the engine's own step.
+    using Engine = dsp::noise::GaussianWhite::Engine;
+    constexpr std::uint64_t top = Engine::modulus - 1;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> operands { { 1u, 1u }, { 1u, top }, { top, top }, { 2u, 1u << 30 },
+                                                                   { 1u << 30, 1u << 30 }, { top, 2u }, { top - 1, top },
+                                                                   { Engine::multiplier, top }, { 65536u, 32768u } };
+    std::mt19937_64 random { 31u };
+    for (int i = 0; i < 100000; ++i)
+        operands.emplace_back (1 + random() % top, 1 + random() % top);
+
+    for (const auto& [x, y] : operands)
+    {
+        ASSERT_EQ (Engine::residue (x * y), x * y % Engine::modulus) << x << " * " << y;
+        ASSERT_EQ (Engine::multiply ((std::uint32_t) x, (std::uint32_t) y), x * y % Engine::modulus) << x << " * " << y;
+    }
+}
+
 TEST (GaussianWhiteNoise, UniformValuesAreTheRoundedQuotientBelowOne)
 {
     // The largest engine output is 2^31 - 2. With it as the high part, the quotient rounds up to 1

@@ -102,12 +102,14 @@ public:
         const auto quotient = (x1 + x2 * range) / (range * range);
 
         // The numerator is below range^2 and rounding keeps the order, so the quotient is at
-        // most 1. Only 1 itself reaches 2^62 when its exponent is raised by one: its bit pattern
-        // then steps down by one, to the largest double below 1. (An integer step rather than a
-        // comparison, so that the loops of it vectorise.)
-        std::uint64_t bits;
+        // most 1: the smaller of its bit pattern and that of the largest double below 1, as
+        // integers (non-negative doubles order as their patterns do), leaves every quotient below
+        // 1 alone and turns 1 itself into that double. (An integer minimum rather than a
+        // comparison of doubles, so that the loops of it vectorise into one step.)
+        constexpr std::int64_t largestBelowOne = 0x3fefffffffffffff;
+        std::int64_t bits;
         std::memcpy (&bits, &quotient, sizeof bits);
-        bits -= (bits + (std::uint64_t { 1 } << 52)) >> 62;
+        bits = std::min (bits, largestBelowOne);
 
         double result;
         std::memcpy (&result, &bits, sizeof result);
