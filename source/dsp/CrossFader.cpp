@@ -2,6 +2,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <algorithm>
+
 namespace orbo
 {
 
@@ -23,6 +25,14 @@ CrossFader::BlockGains CrossFader::beginBlock (int count) noexcept
         return { *this, true, dsp::EqualPowerGains::at (position.getCurrentValue() + positionModulation.width() * positionModulation[0]) };
 
     return { *this, false, {} };
+}
+
+void CrossFader::advance (int count) noexcept
+{
+    // process() steps the ramp once per sample (a ramp at its target stays there) and changes
+    // nothing else.
+    parameters.position.updateBipolar();
+    parameters.position.advance ((size_t) std::max (count, 0));
 }
 
 dsp::EqualPowerGains CrossFader::nextGains (size_t k) noexcept

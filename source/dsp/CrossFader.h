@@ -52,6 +52,10 @@ public:
         dsp::EqualPowerGains gains;
     };
 
+    /** Moves the position and its ramp on by count samples as process() would, blending nothing:
+        for a block whose blend is multiplied by zero. */
+    void advance (int count) noexcept;
+
     /** Reads the position for a block of count samples, as process() does first, and gives its
         gains: process() in two steps, for a caller that looks at the gains before blending. */
     BlockGains beginBlock (int count) noexcept;

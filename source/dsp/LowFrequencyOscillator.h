@@ -38,6 +38,10 @@ public:
     {
         updateSettings();
 
+        // Whatever the block holds after this call, it is not a run of one value that was marked.
+        output.constant = false;
+        output.held.forget();
+
         if (bypassed || bypass || ! output.connected)
         {
             parameters.depth.advance (numSamples);
@@ -94,14 +98,27 @@ public:
 
     /** Moves the settings and the depth ramp on by n samples as process() would, leaving the core
         where it is and writing zeros: for a block whose modulation nobody hears, in a voice that
-        restarts the core's phase at its next note. */
+        restarts the core's phase at its next note. The output is marked as holding one value, and
+        zeros that it still holds from the last such block are not written again. */
     void advanceSilently (size_t numSamples) noexcept
     {
         updateSettings();
         parameters.depth.advance (numSamples);
 
-        if (! bypass && output.connected)
-            juce::FloatVectorOperations::clear (output.block.getChannelPointer (0), (int) numSamples);
+        if (bypass || ! output.connected)
+        {
+            output.constant = false;
+            output.held.forget();
+            return;
+        }
+
+        auto* samples = output.block.getChannelPointer (0);
+        if (! output.held.holds (samples, numSamples, 0.0f))
+        {
+            juce::FloatVectorOperations::clear (samples, (int) numSamples);
+            output.held.remember (samples, numSamples, 0.0f);
+        }
+        output.constant = true;
     }
 
     Parameters parameters;

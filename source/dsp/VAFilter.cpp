@@ -2,6 +2,8 @@
 
 #include "dsp/Silence.h"
 
+#include <cstring>
+
 namespace orbo
 {
 
@@ -96,10 +98,13 @@ void VAFilter::updateParameters() noexcept
 float VAFilter::getCutoffModulationDepth() const noexcept
 {
     const auto minimum = cutoffModulation.minimum, maximum = cutoffModulation.maximum;
-    if (std::abs (minimum) <= std::numeric_limits<float>::min() || approximatelyEqual (minimum, maximum))
-        return 0.0f;
+    auto& kept = keptCutoffDepth;
+    if (kept.known && std::memcmp (&minimum, &kept.minimum, sizeof (float)) == 0 && std::memcmp (&maximum, &kept.maximum, sizeof (float)) == 0)
+        return kept.depth;
 
-    return 1200.0f * std::log2 (maximum / minimum);
+    const auto noWidth = std::abs (minimum) <= std::numeric_limits<float>::min() || approximatelyEqual (minimum, maximum);
+    kept = { minimum, maximum, noWidth ? 0.0f : 1200.0f * std::log2 (maximum / minimum), true };
+    return kept.depth;
 }
 
 void VAFilter::process (juce::dsp::AudioBlock<float> block, bool bypassed) noexcept

@@ -276,6 +276,14 @@ private:
     float lastCutoffCents = 0.0f;
     float lastCutoffRatio = 1.0f;
 
+    /** The cutoff modulation's depth, kept for the range it came from (read in every block). */
+    struct KeptDepth
+    {
+        float minimum = 0.0f, maximum = 0.0f, depth = 0.0f;
+        bool known = false;
+    };
+    mutable KeptDepth keptCutoffDepth;
+
     /** nextSettings() given to the first filter, whose coefficients the others copy. */
     template <typename Filter>
     void updateCoefficients (std::vector<std::unique_ptr<Filter>>& filters, float cutoffModulationValue,

@@ -150,9 +150,7 @@ void KickVoice::renderVoice (int startSample, int numSamples) noexcept
             noise.advance (n, *deferredNoise);
         else
             noise.advance (n);
-        if (auto blend = crossFader.beginBlock (numSamples); ! blend.holds())
-            for (size_t k = 0; k < n; ++k)
-                blend.at (k);
+        crossFader.advance (numSamples);
         clickAmplifier.advance (n, 1);
         mixIsSilent = true;
         return;

@@ -220,6 +220,51 @@ TEST (CrossFader, ModulationMovesThePositionAcrossItsRangePerSample)
     EXPECT_NEAR (destination[1], 0.0f, 1.0e-6); // -1 + 2 x 1 = +1: second input only
 }
 
+TEST (CrossFader, AdvancingMovesOnAsProcessingDoes)
+{
+    // Two faders take the same blocks, one blending them, the other only moving on; the next
+    // blend must come out the same to the bit, whether the ramp or the modulation moved.
+    struct Case
+    {
+        float newPosition;
+        bool modulationMoves;
+        int length;
+    };
+    for (const auto [newPosition, modulationMoves, length] : { Case { 0.5f, false, 100 }, Case { 0.5f, false, 3 }, Case { -0.25f, true, 100 },
+                                                               Case { 0.0f, true, 64 }, Case { 0.0f, false, 0 } })
+    {
+        juce::AudioBuffer<float> modulation (1, 256);
+        for (int i = 0; i < 256; ++i)
+            modulation.setSample (0, i, modulationMoves ? 0.001f * (float) i : 0.1f);
+
+        std::array<float, 256> first {}, second {}, blended[2] {};
+        for (int i = 0; i < 256; ++i)
+        {
+            first[(size_t) i] = std::sin (0.1f * (float) i);
+            second[(size_t) i] = std::cos (0.3f * (float) i);
+        }
+
+        for (const bool advancing : { false, true })
+        {
+            CrossFader fader;
+            fader.parameters.prepareSmoothing (48000.0);
+            fader.positionModulation = { true, juce::dsp::AudioBlock<float> (modulation), -1.0f, 1.0f };
+            fader.parameters.position.value = newPosition;
+
+            std::array<float, 256> scratch {};
+            if (advancing)
+                fader.advance (length);
+            else
+                fader.process ({ first.data(), second.data(), scratch.data() }, 0, length);
+
+            fader.process ({ first.data(), second.data(), blended[advancing].data() }, 0, 256);
+        }
+
+        for (size_t i = 0; i < 256; ++i)
+            ASSERT_EQ (blended[1][i], blended[0][i]) << newPosition << ", " << length << ", sample " << i;
+    }
+}
+
 } // namespace
 } // namespace orbo
 

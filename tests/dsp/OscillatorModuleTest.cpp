@@ -384,6 +384,46 @@ TEST (LowFrequencyOscillator, ModulatedBlocksMatchTheCoreSampleBySample)
     }
 }
 
+TEST (LowFrequencyOscillator, AdvancingSilentlyLeavesZerosMarkedAsOneValue)
+{
+    // An unheard block writes +0 and marks the output as one value; zeros still there from the last
+    // such block are not written again, so every call after a block with sound must write them.
+    struct Step
+    {
+        bool silent;
+        size_t length;
+    };
+    const Step steps[] = { { false, blockSize }, { true, 100 }, { true, 100 }, { true, blockSize }, { false, 33 },
+                           { true, blockSize }, { true, 7 }, { false, blockSize }, { true, blockSize } };
+
+    juce::AudioBuffer<float> out (1, blockSize);
+    LowFrequencyOscillator<vintor::VASineWaveOscillatorCore> lfo;
+    lfo.prepare ({ sampleRate, blockSize, 1 });
+    lfo.parameters.frequency.value = 20.0f;
+    lfo.output = { true, juce::dsp::AudioBlock<float> (out) };
+
+    for (const auto& step : steps)
+    {
+        const auto index = &step - steps;
+        if (step.silent)
+            lfo.advanceSilently (step.length);
+        else
+            lfo.process (false, step.length);
+
+        EXPECT_EQ (lfo.output.constant, step.silent) << "step " << index;
+        float magnitude = 0.0f;
+        for (size_t i = 0; i < step.length; ++i)
+        {
+            const auto x = out.getSample (0, (int) i);
+            magnitude = std::max (magnitude, std::abs (x));
+            if (step.silent)
+                ASSERT_TRUE (x == 0.0f && ! std::signbit (x)) << "step " << index << ", sample " << i << ": " << x;
+        }
+        if (! step.silent)
+            EXPECT_GT (magnitude, 0.0f) << "step " << index;
+    }
+}
+
 TEST (LowFrequencyOscillator, ScalesTheCoreByDepthSquaredAndSilencesBelowZeroDepth)
 {
     juce::AudioBuffer<float> out (1, blockSize), depthInput (1, blockSize);

@@ -65,6 +65,16 @@ TEST (VAFilter, CutoffModulationIsInCentsOfTheLimitsRatio)
     f.filter.cutoffModulation = { true, juce::dsp::AudioBlock<float> (modulation), 100.0f, 400.0f };
     EXPECT_FLOAT_EQ (f.filter.getCutoffModulationDepth(), 2400.0f);
     EXPECT_NEAR (f.gainAt (1000.0), 1.0 / std::sqrt (2.0), 2.0e-3);
+
+    // The depth is kept for its range: every other range, one after the other, gives its own.
+    struct Range { float minimum, maximum, depth; };
+    for (const auto [minimum, maximum, depth] : { Range { 100.0f, 800.0f, 3600.0f }, Range { 100.0f, 800.0f, 3600.0f }, Range { 0.0f, 400.0f, 0.0f },
+                                                  Range { 200.0f, 200.0f, 0.0f }, Range { 400.0f, 100.0f, -2400.0f }, Range { 100.0f, 400.0f, 2400.0f } })
+    {
+        f.filter.cutoffModulation.minimum = minimum;
+        f.filter.cutoffModulation.maximum = maximum;
+        EXPECT_FLOAT_EQ (f.filter.getCutoffModulationDepth(), depth) << minimum << " .. " << maximum;
+    }
 }
 
 TEST (VAFilter, GlidesGeometricallyFromTwentyHertzAfterConstruction)
