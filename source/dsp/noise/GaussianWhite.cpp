@@ -6,7 +6,7 @@ namespace orbo::dsp::noise
 {
 namespace
 {
-    constexpr size_t capacity = 128;
+    constexpr size_t capacity = 128, group = 8;
 
     /** 48271^(4 a + j + 1) in row j, column a: how far output j of attempt a lies from the state
         before the batch. In 64-bit lanes, as the products and folds that use them. */
@@ -42,11 +42,30 @@ namespace
         const auto s = u * u + v * v;
         return { u, v, s, GaussianWhite::isAccepted (s) };
     }
+
+    /** record (a, attempt) for each attempt a of a batch that starts from the engine state `start`,
+        in whole groups so that the vector loop needs no remainder; returns the number accepted.
+        The one loop of a batch, whether its values are kept or only its acceptance. */
+    template <typename Record>
+    forcedinline size_t forEachAttempt (std::uint64_t start, size_t attempts, Record&& record) noexcept
+    {
+        jassert (attempts % group == 0);
+        attempts &= ~(group - 1);
+
+        std::uint64_t accepted = 0;
+        for (size_t a = 0; a < attempts; ++a)
+        {
+            const auto attempt = attemptAt (start, a);
+            record (a, attempt);
+            accepted += attempt.isAccepted;
+        }
+        return (size_t) accepted;
+    }
 }
 
 std::uint32_t GaussianWhite::stateAfter (std::uint32_t state, size_t attempts) noexcept
 {
-    static_assert (Attempts::capacity == capacity);
+    static_assert (Attempts::capacity == capacity && Attempts::group == group);
     jassert (attempts > 0 && attempts <= capacity);
     return Engine::multiply (state, (std::uint32_t) powers[3][attempts - 1]);
 }
@@ -54,40 +73,22 @@ std::uint32_t GaussianWhite::stateAfter (std::uint32_t state, size_t attempts) n
 ORBO_ALSO_BUILT_FOR ("arch=x86-64-v4", "avx2")
 size_t GaussianWhite::drawAttempts (Attempts& batch, size_t attempts) const noexcept
 {
-    const std::uint64_t start = engine.state;
-
-    jassert (attempts % Attempts::group == 0);
-    attempts &= ~(Attempts::group - 1); // whole groups: no remainder after the vector loop
-
-    std::uint64_t accepted = 0;
-    for (size_t a = 0; a < attempts; ++a)
+    return forEachAttempt (engine.state, attempts, [&batch] (size_t a, const Attempt& attempt) noexcept __attribute__ ((always_inline))
     {
-        const auto attempt = attemptAt (start, a);
         batch.u[a] = attempt.u;
         batch.v[a] = attempt.v;
         batch.s[a] = attempt.s;
         batch.isAccepted[a] = attempt.isAccepted;
-        accepted += attempt.isAccepted;
-    }
-    return (size_t) accepted;
+    });
 }
 
 ORBO_ALSO_BUILT_FOR ("arch=x86-64-v4", "avx2")
 size_t GaussianWhite::testAttempts (Attempts& batch, size_t attempts) const noexcept
 {
-    const std::uint64_t start = engine.state;
-
-    jassert (attempts % Attempts::group == 0);
-    attempts &= ~(Attempts::group - 1); // whole groups: no remainder after the vector loop
-
-    std::uint64_t accepted = 0;
-    for (size_t a = 0; a < attempts; ++a)
+    return forEachAttempt (engine.state, attempts, [&batch] (size_t a, const Attempt& attempt) noexcept __attribute__ ((always_inline))
     {
-        const auto isAccepted = attemptAt (start, a).isAccepted;
-        batch.isAccepted[a] = isAccepted;
-        accepted += isAccepted;
-    }
-    return (size_t) accepted;
+        batch.isAccepted[a] = attempt.isAccepted;
+    });
 }
 
 } // namespace orbo::dsp::noise
