@@ -301,7 +301,8 @@ void CymbalVoice::renderVoice (int startSample, int numSamples) noexcept
         strikeOscillator.finishSkipping (*strikeSteps, (size_t) numSamples);
     filterAmplifier.process (Replacing (leftBlock));
     // The saturator keeps zero at zero: a silent layer (its envelope at rest) is left as it is.
-    if (! orbo::dsp::isSilent (leftBlock))
+    mixIsKnownSilent = orbo::dsp::isSilent (leftBlock);
+    if (! mixIsKnownSilent)
         saturate (leftBlock);
 }
 

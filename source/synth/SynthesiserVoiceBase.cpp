@@ -110,7 +110,7 @@ void SynthesiserVoiceBase::renderNextBlock (juce::AudioBuffer<float>& outputBuff
         for (int channel = 0; channel < workBuffer.getNumChannels(); ++channel)
             workBuffer.clear (channel, startSample, numSamples);
 
-    mixIsSilent = false;
+    mixIsSilent = mixIsKnownSilent = false;
     renderVoice (startSample, numSamples);
 
     const auto outputChannels = outputBuffer.getNumChannels();
@@ -118,7 +118,7 @@ void SynthesiserVoiceBase::renderNextBlock (juce::AudioBuffer<float>& outputBuff
 
     const auto* mix = mixChannel (startSample);
 
-    if (mixIsSilent || isSilentMono (mix, numSamples))
+    if (mixIsSilent || mixIsKnownSilent || isSilentMono (mix, numSamples))
     {
         // Silence: volume and pan gains are never negative, so the output stage would leave each
         // zero as it is, sign included; the ramps still step as if they had been applied. Adding

@@ -237,6 +237,10 @@ protected:
         writing it into mixChannel(): the render call then neither looks at that channel nor reads
         it. Cleared before each renderVoice(). */
     bool mixIsSilent = false;
+    /** Set by renderVoice() when it has looked at the mix it left in mixChannel() and found
+        zeros only (of either sign): the render call then does not look again. Cleared before
+        each renderVoice(). */
+    bool mixIsKnownSilent = false;
 
 private:
     /** True when the gate envelopes rest and no click holds the note. */
