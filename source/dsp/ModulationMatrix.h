@@ -15,14 +15,19 @@ namespace orbo
     output block) or control-rate (a `ModulationValue`); destinations are audio-rate (a module's
     input block, filled per sample) or control-rate (a `ModulationTarget`, one value per call
     that is announced when it changes). Cells are indexed [destination][source] in four groups.
-    Unwired (null) sources and destinations are skipped. Audio thread only; allocates nothing. */
+    Unwired (null) sources and destinations are skipped. Which cells of the audio-rate
+    destinations are enabled is read at the first processAudioDestinations() after construction or
+    prepare(): the voices enable theirs when they are built. Audio thread only; allocates nothing. */
 template <size_t numAudioSources, size_t numControlSources, size_t numAudioDestinations, size_t numControlDestinations>
 class ModulationMatrix
 {
 public:
-    /** Gives the wired control-rate sources and destinations the ramp length of a rate. */
+    /** Gives the wired control-rate sources and destinations the ramp length of a rate; the next
+        processAudioDestinations() reads anew which cells are enabled. */
     void prepare (double sampleRate) noexcept
     {
+        enabledCellsKnown = false;
+
         for (auto* source : controlSources)
             if (source != nullptr)
                 source->prepare (sampleRate);
@@ -37,6 +42,10 @@ public:
         per-sample source while its ramp runs, else constant over the block). */
     void processAudioDestinations (size_t n) noexcept
     {
+        // A voice's matrix has a few enabled cells among many: only those are visited.
+        if (! enabledCellsKnown)
+            findEnabledCells();
+
         for (size_t d = 0; d < numAudioDestinations; ++d)
         {
             auto* destination = audioDestinations[d];
@@ -47,11 +56,11 @@ public:
             // the same for every sample are summed once while no moving term came before them.
             BlockSum sum { *destination, destination->block.getSubBlock (0, n) };
 
-            for (size_t s = 0; s < numAudioSources; ++s)
+            for (const auto s : enabledAudioSources[d])
             {
                 const auto& cell = audioToAudio[d][s];
                 const auto* source = audioSources[s];
-                if (! cell.enabled || source == nullptr)
+                if (source == nullptr)
                     continue;
 
                 const auto weight = cell.weight();
@@ -72,11 +81,11 @@ public:
                 }
             }
 
-            for (size_t s = 0; s < numControlSources; ++s)
+            for (const auto s : enabledControlSources[d])
             {
                 const auto& cell = controlToAudio[d][s];
                 auto* source = controlSources[s];
-                if (! cell.enabled || source == nullptr)
+                if (source == nullptr)
                     continue;
 
                 // (Equal values are always approximately equal: the usual block skips the full test.)
@@ -151,6 +160,40 @@ public:
     std::array<std::array<ModulationCell, numControlSources>, numControlDestinations> controlToControl;
 
 private:
+    /** The sources of one destination whose cells are enabled, in source order. */
+    template <size_t numSources>
+    struct EnabledSources
+    {
+        const size_t* begin() const noexcept { return sources.data(); }
+        const size_t* end() const noexcept { return sources.data() + count; }
+
+        std::array<size_t, numSources> sources {};
+        size_t count = 0;
+    };
+
+    void findEnabledCells() noexcept
+    {
+        for (size_t d = 0; d < numAudioDestinations; ++d)
+        {
+            auto& audio = enabledAudioSources[d];
+            audio.count = 0;
+            for (size_t s = 0; s < numAudioSources; ++s)
+                if (audioToAudio[d][s].enabled)
+                    audio.sources[audio.count++] = s;
+
+            auto& control = enabledControlSources[d];
+            control.count = 0;
+            for (size_t s = 0; s < numControlSources; ++s)
+                if (controlToAudio[d][s].enabled)
+                    control.sources[control.count++] = s;
+        }
+        enabledCellsKnown = true;
+    }
+
+    std::array<EnabledSources<numAudioSources>, numAudioDestinations> enabledAudioSources {};
+    std::array<EnabledSources<numControlSources>, numAudioDestinations> enabledControlSources {};
+    bool enabledCellsKnown = false;
+
     /** A destination block being summed into: a single-channel block stays one number for as
         long as every term is the same for all samples, and is written out when a moving term
         arrives or at the end, with the same additions in the same order either way. */

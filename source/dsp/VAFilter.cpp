@@ -2,6 +2,7 @@
 
 #include "dsp/Silence.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace orbo
@@ -36,12 +37,10 @@ namespace
     template <typename Filter>
     constexpr bool isLinear = std::is_same_v<Filter, dsp::va::VAFirstOrderFilter> || std::is_same_v<Filter, dsp::va::VAStateVariableFilter>;
 
-    /** True when every channel's filter holds zero states and gets only zeros: a linear filter
-        then gives zeros and stays at rest. Only the first-order and state-variable kinds; the
-        saturating kinds always filter. */
+    /** True when every channel's filter is of a linear kind and holds zero states: silence then
+        gives zeros and leaves it at rest. The saturating kinds always filter. */
     template <typename Filter>
-    bool restsThroughSilence (const std::vector<std::unique_ptr<Filter>>& filters, const juce::dsp::AudioBlock<float>& block,
-                              size_t channels) noexcept
+    bool restsAtZero (const std::vector<std::unique_ptr<Filter>>& filters, size_t channels) noexcept
     {
         if constexpr (isLinear<Filter>)
         {
@@ -49,12 +48,20 @@ namespace
                 if (! filters[channel]->isAtRest())
                     return false;
 
-            return dsp::isSilent (block, channels);
+            return true;
         }
         else
         {
             return false;
         }
+    }
+
+    /** True when every channel's filter rests at zero (restsAtZero()) and gets only zeros. */
+    template <typename Filter>
+    bool restsThroughSilence (const std::vector<std::unique_ptr<Filter>>& filters, const juce::dsp::AudioBlock<float>& block,
+                              size_t channels) noexcept
+    {
+        return restsAtZero (filters, channels) && dsp::isSilent (block, channels);
     }
 
     template <typename Filter>
@@ -116,6 +123,28 @@ void VAFilter::process (juce::dsp::AudioBlock<float> block, bool bypassed) noexc
         case korg35:        processWith (korg35Filters, block, bypassed); break;
         case moog:          processWith (moogFilters, block, bypassed); break;
         default:            break;
+    }
+}
+
+bool VAFilter::processCleared (juce::dsp::AudioBlock<float> block) noexcept
+{
+    const auto processClearedWith = [this, &block] (auto& filters)
+    {
+        if (filters.empty())
+            return true; // process() leaves the block alone
+
+        const auto plan = beginBlock (filters, block, true);
+        filterBlock (filters, block, plan);
+        return plan.leftCleared;
+    };
+
+    switch (parameters.kind.current)
+    {
+        case firstOrder:    return processClearedWith (firstOrderFilters);
+        case stateVariable: return processClearedWith (stateVariableFilters);
+        case korg35:        processWith (korg35Filters, block, false); return false;
+        case moog:          processWith (moogFilters, block, false); return false;
+        default:            return true;
     }
 }
 
@@ -225,12 +254,11 @@ bool VAFilter::settingsHoldOver (size_t n) const noexcept
 }
 
 template <typename Filter>
-VAFilter::BlockPlan VAFilter::beginBlock (std::vector<std::unique_ptr<Filter>>& filters, juce::dsp::AudioBlock<float> block) noexcept
+VAFilter::BlockPlan VAFilter::beginBlock (std::vector<std::unique_ptr<Filter>>& filters, juce::dsp::AudioBlock<float> block,
+                                          bool inputCleared) noexcept
 {
     auto& p = parameters;
     const auto n = block.getNumSamples();
-
-    p.gain.applyGain (block); // steps a running ramp n times even without channels
 
     BlockPlan plan;
     plan.depth = getCutoffModulationDepth();
@@ -240,9 +268,19 @@ VAFilter::BlockPlan VAFilter::beginBlock (std::vector<std::unique_ptr<Filter>>& 
     // One update serves a block over which the settings hold still.
     plan.steady = settingsHoldOver (n);
 
+    // +0 times a finite gain is a zero, which linear filters at rest with steady settings turn
+    // into +0 below: the gain only steps its ramp, and the block keeps its +0 unread.
+    plan.leftCleared = inputCleared && plan.steady && std::isfinite (p.gain.getCurrentValue())
+                    && std::isfinite (p.gain.smoother.getTargetValue()) && restsAtZero (filters, plan.channels);
+
+    if (plan.leftCleared)
+        p.gain.advance (n);
+    else
+        p.gain.applyGain (block); // steps a running ramp n times even without channels
+
     // The linear kinds turn silence into a filter at rest into silence, and stay at rest: such a
     // block gets its coefficient updates but is cleared instead of filtered.
-    plan.silentAtRest = restsThroughSilence (filters, block, plan.channels);
+    plan.silentAtRest = plan.leftCleared || restsThroughSilence (filters, block, plan.channels);
 
     if (plan.steady)
         updateCoefficients (filters, cutoffModulation.connected ? cutoffModulation[0] : 0.0f,
@@ -262,7 +300,10 @@ void VAFilter::filterBlock (std::vector<std::unique_ptr<Filter>>& filters, juce:
         if (! plan.steady)
             filterWithMovingCoefficients (filters, block, plan);
         else if (plan.silentAtRest)
-            block.getSubsetChannelBlock (0, channels).clear();
+        {
+            if (! plan.leftCleared)
+                block.getSubsetChannelBlock (0, channels).clear();
+        }
         else
             for (size_t channel = 0; channel < channels; ++channel)
                 filters[channel]->processResponses (block.getChannelPointer (channel), n, plan.response);

@@ -61,6 +61,12 @@ public:
     /** Filters the block in place with the selected kind; kind 4 leaves it (and the ramps) alone. */
     void process (juce::dsp::AudioBlock<float> block, bool bypassed) noexcept;
 
+    /** process() of a block that holds +0 throughout (the caller cleared it), not bypassed. A
+        linear kind at rest whose settings hold would filter that silence into +0 again: the
+        block is then left as it is, without being looked at, and true is returned; any other
+        block is processed as process() does, and false returned. */
+    bool processCleared (juce::dsp::AudioBlock<float> block) noexcept;
+
     /** process() of two modules over blocks of the same length, neither bypassed. Two first-order
         modules of one channel each, both with steady settings, run their recursions side by side;
         any other pair runs one after the other. Either way each gives what its own process()
@@ -137,6 +143,8 @@ private:
     {
         bool steady = false;
         bool silentAtRest = false;
+        /** Silence at rest in a block that holds +0 already: nothing to clear. */
+        bool leftCleared = false;
         float depth = 0.0f;
         size_t channels = 0;
         int response = 0;
@@ -229,9 +237,11 @@ private:
     template <typename Filter>
     void processWith (std::vector<std::unique_ptr<Filter>>& filters, juce::dsp::AudioBlock<float> block, bool bypassed) noexcept;
 
-    /** The gain, the plan and, for a steady block, its one coefficient update. */
+    /** The gain, the plan and, for a steady block, its one coefficient update; `inputCleared`
+        when the block holds +0 throughout. */
     template <typename Filter>
-    BlockPlan beginBlock (std::vector<std::unique_ptr<Filter>>& filters, juce::dsp::AudioBlock<float> block) noexcept;
+    BlockPlan beginBlock (std::vector<std::unique_ptr<Filter>>& filters, juce::dsp::AudioBlock<float> block,
+                          bool inputCleared = false) noexcept;
 
     /** The filtering (with per-sample coefficient updates unless steady), then the states' snap to zero. */
     template <typename Filter>

@@ -211,10 +211,13 @@ void SnareVoice::renderVoice (int startSample, int numSamples) noexcept
         reverbAmplifier.advance ((size_t) numSamples, 1);
     }
 
+    // While unheard, the reverb layer was left cleared: a band-pass at rest keeps it so unread.
     reverbBandPass.updateParameters();
-    reverbBandPass.process (reverbBlock, false);
+    auto reverbIsSilent = ! heard && reverbBandPass.processCleared (reverbBlock);
+    if (heard)
+        reverbBandPass.process (reverbBlock, false);
     // The saturator keeps zero at zero: a silent layer (its envelope at rest) is left as it is.
-    const auto reverbIsSilent = orbo::dsp::isSilent (reverbBlock);
+    reverbIsSilent = reverbIsSilent || orbo::dsp::isSilent (reverbBlock);
     if (! reverbIsSilent)
         saturate (reverbBlock);
 

@@ -194,6 +194,53 @@ TEST (ModulationMatrix, ABlockHoldingOneValueIsRightAfterAnySequenceOfCalls)
     }
 }
 
+TEST (ModulationMatrix, TakesWeightsInEveryBlockAndEnabledCellsFromTheLastPreparation)
+{
+    // The voices enable their cells when they are built; a weight may change at any block. A cell
+    // enabled or disabled before a preparation counts from the next block on.
+    struct Step
+    {
+        float audioWeight;
+        bool audioEnabled, secondControlEnabled, prepare;
+        float expected;
+    };
+    const Step steps[] = {
+        { 2.0f, true, false, false, 2.0f * 0.5f + 0.25f },
+        { 3.0f, true, false, false, 3.0f * 0.5f + 0.25f },           // a new weight, no preparation
+        { 3.0f, false, true, true, 0.25f + 0.125f * 4.0f },          // cells changed, then prepared
+        { -1.0f, true, true, true, -1.0f * 0.5f + 0.25f + 0.5f },
+        { -1.0f, false, false, true, 0.25f },
+    };
+
+    ModulationMatrix<1, 2, 1, 0> matrix;
+    Port a, d;
+    ModulationOutput source { true, a.block() };
+    ModulationInput destination { true, d.block(), 0.0f, 1.0f };
+    ModulationValue first, second;
+    for (size_t i = 0; i < blockSize; ++i)
+        source.write (i, 0.5f);
+    first.value = 0.25f;
+    second.value = 4.0f;
+    matrix.audioSources = { &source };
+    matrix.controlSources = { &first, &second };
+    matrix.audioDestinations = { &destination };
+    matrix.controlToAudio[0][0] = { {}, nullptr, 1.0f, true };
+    matrix.controlToAudio[0][1].amount = 0.125f;
+
+    for (const auto& step : steps)
+    {
+        matrix.audioToAudio[0][0].amount = step.audioWeight;
+        matrix.audioToAudio[0][0].enabled = step.audioEnabled;
+        matrix.controlToAudio[0][1].enabled = step.secondControlEnabled;
+        if (step.prepare)
+            matrix.prepare (48000.0);
+
+        matrix.processAudioDestinations (blockSize);
+        for (size_t i = 0; i < blockSize; ++i)
+            ASSERT_EQ (destination[i], step.expected) << "step " << (&step - steps) << ", sample " << i;
+    }
+}
+
 TEST (ModulationMatrix, ControlDestinationTakesTheLastAudioSampleAndAnnouncesOnlyChanges)
 {
     ModulationMatrix<1, 1, 0, 1> matrix;

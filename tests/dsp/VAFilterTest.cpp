@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 
 namespace orbo
@@ -74,6 +75,74 @@ TEST (VAFilter, CutoffModulationIsInCentsOfTheLimitsRatio)
         f.filter.cutoffModulation.minimum = minimum;
         f.filter.cutoffModulation.maximum = maximum;
         EXPECT_FLOAT_EQ (f.filter.getCutoffModulationDepth(), depth) << minimum << " .. " << maximum;
+    }
+}
+
+TEST (VAFilter, AClearedBlockGivesWhatProcessGivesAndIsLeftUnreadOnlyAtRest)
+{
+    // Two modules with the same history: one processes a cleared block, the other is told that it
+    // is cleared. Both blocks, and the next block with sound, must come out the same to the bit;
+    // the block may be left unread only by a linear kind at rest with steady settings.
+    struct Case
+    {
+        int kind;
+        bool sounded;     // a block with sound before: the states are not at rest
+        float gain;       // a new gain: its ramp runs through the cleared block
+        float cutoff;     // a new cutoff: its glide runs, so the settings do not hold
+        bool expectUnread;
+    };
+    const Case cases[] = {
+        { VAFilter::stateVariable, false, 1.0f, 1000.0f, true },
+        { VAFilter::stateVariable, false, 0.25f, 1000.0f, true },
+        { VAFilter::stateVariable, false, -2.0f, 1000.0f, true },
+        { VAFilter::stateVariable, true, 1.0f, 1000.0f, false },
+        { VAFilter::stateVariable, false, 1.0f, 3000.0f, false },
+        { VAFilter::firstOrder, false, 0.5f, 1000.0f, true },
+        { VAFilter::firstOrder, true, 0.5f, 1000.0f, false },
+        { VAFilter::korg35, false, 1.0f, 1000.0f, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto index = &c - cases;
+        juce::AudioBuffer<float> blocks[2][2];
+        bool unread = false;
+        for (const bool told : { false, true })
+        {
+            FilterFixture f (c.kind, c.kind == VAFilter::firstOrder ? dsp::FilterOutput::lowPass1 : dsp::FilterOutput::bandPass2, 1000.0f, 0.3f);
+            f.filter.parameters.gain.resetRamp (64);
+            juce::AudioBuffer<float> buffer (1, blockSize);
+            if (c.sounded)
+            {
+                for (int i = 0; i < blockSize; ++i)
+                    buffer.setSample (0, i, std::sin (0.2f * (float) i));
+                f.filter.process (juce::dsp::AudioBlock<float> (buffer), false);
+            }
+
+            f.filter.parameters.gain.value = c.gain;
+            f.filter.parameters.cutoff.value = c.cutoff;
+            f.filter.updateParameters();
+            buffer.clear();
+            if (told)
+                unread = f.filter.processCleared (juce::dsp::AudioBlock<float> (buffer));
+            else
+                f.filter.process (juce::dsp::AudioBlock<float> (buffer), false);
+            blocks[told][0].makeCopyOf (buffer);
+
+            for (int i = 0; i < blockSize; ++i)
+                buffer.setSample (0, i, std::cos (0.05f * (float) i));
+            f.filter.updateParameters();
+            f.filter.process (juce::dsp::AudioBlock<float> (buffer), false);
+            blocks[told][1].makeCopyOf (buffer);
+        }
+
+        EXPECT_EQ (unread, c.expectUnread) << "case " << index;
+        for (int block = 0; block < 2; ++block)
+            for (int i = 0; i < blockSize; ++i)
+            {
+                const auto a = blocks[0][block].getSample (0, i), b = blocks[1][block].getSample (0, i);
+                ASSERT_EQ (std::memcmp (&a, &b, sizeof (float)), 0) << "case " << index << ", block " << block << ", sample " << i;
+            }
     }
 }
 
