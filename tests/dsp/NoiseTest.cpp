@@ -156,9 +156,12 @@ TEST (GaussianWhiteNoise, ProductsFoldToTheirResidueOverTheWholeRange)
     for (int i = 0; i < 100000; ++i)
         operands.emplace_back (1 + random() % top, 1 + random() % top);
 
+    // Bits set above the residue stay clear of it: the fold's last add never carries into them.
+    constexpr auto above = dsp::noise::GaussianWhite::bitsOfTwoToThe52 | (std::uint64_t { 1 } << 31);
     for (const auto& [x, y] : operands)
     {
         ASSERT_EQ (Engine::residue (x * y), x * y % Engine::modulus) << x << " * " << y;
+        ASSERT_EQ (Engine::residue (x * y, above), above | x * y % Engine::modulus) << x << " * " << y;
         ASSERT_EQ (Engine::multiply ((std::uint32_t) x, (std::uint32_t) y), x * y % Engine::modulus) << x << " * " << y;
     }
 }

@@ -29,16 +29,18 @@ namespace
     };
 
     /** The polar method's attempt a of a batch that starts from the engine state `start`: its four
-        engine outputs, u and v from them, s and its acceptance. The one computation of an attempt,
-        whether its values are kept or only its acceptance. */
+        engine outputs (each as the pattern of 2^52 + d, ready to read as a double), u and v from
+        them, s and its acceptance. The one computation of an attempt, whether its values are kept
+        or only its acceptance. */
     forcedinline Attempt attemptAt (std::uint64_t start, size_t a) noexcept
     {
         using Engine = GaussianWhite::Engine;
-        const auto d0 = Engine::residue (start * powers[0][a]), d1 = Engine::residue (start * powers[1][a]);
-        const auto d2 = Engine::residue (start * powers[2][a]), d3 = Engine::residue (start * powers[3][a]);
+        constexpr auto above = GaussianWhite::bitsOfTwoToThe52;
+        const auto d0 = Engine::residue (start * powers[0][a], above), d1 = Engine::residue (start * powers[1][a], above);
+        const auto d2 = Engine::residue (start * powers[2][a], above), d3 = Engine::residue (start * powers[3][a], above);
 
-        const auto u = 2.0 * GaussianWhite::uniformFrom (d0, d1) - 1.0;
-        const auto v = 2.0 * GaussianWhite::uniformFrom (d2, d3) - 1.0;
+        const auto u = 2.0 * GaussianWhite::uniformFromShifted (d0, d1) - 1.0;
+        const auto v = 2.0 * GaussianWhite::uniformFromShifted (d2, d3) - 1.0;
         const auto s = u * u + v * v;
         return { u, v, s, GaussianWhite::isAccepted (s) };
     }

@@ -43,11 +43,16 @@ public:
             twice: the product is below 2^62, so the first fold leaves it below 2^32, and the second
             below 2^31. Neither is ever a multiple of the (prime) modulus, so the second is the
             residue itself. No comparison and no branch, so that loops of it vectorise; in 64-bit
-            lanes throughout, so that a vectorised loop never narrows or widens between steps. */
-        static std::uint64_t residue (std::uint64_t product) noexcept
+            lanes throughout, so that a vectorised loop never narrows or widens between steps.
+
+            `above` (no bit below bit 31) is or-ed into the result: into the low part of the second
+            fold, before its add, which never carries out of the low 31 bits (the first fold is at
+            most 2^32 - 2, so its low part is below the modulus when its top bit is set). A vector
+            instruction set with three-input logic then masks and sets bits in one step. */
+        static std::uint64_t residue (std::uint64_t product, std::uint64_t above = 0) noexcept
         {
             const auto folded = (product & modulus) + (product >> 31);
-            return (folded & modulus) + (folded >> 31);
+            return ((folded & modulus) | above) + (folded >> 31);
         }
 
         static constexpr std::uint64_t modulus = 2147483647u;
@@ -98,7 +103,18 @@ public:
         double below 1. */
     static double uniformFrom (std::uint64_t d1, std::uint64_t d2) noexcept
     {
-        const auto x1 = lessOne (d1), x2 = lessOne (d2);
+        return uniformFromShifted (bitsOfTwoToThe52 | d1, bitsOfTwoToThe52 | d2);
+    }
+
+    /** The bit pattern of 2^52: with an engine output d (below 2^31) in its low bits, that of the
+        double 2^52 + d. */
+    static constexpr std::uint64_t bitsOfTwoToThe52 = 0x4330000000000000u;
+
+    /** uniformFrom() of two engine outputs given as the patterns of 2^52 + d, as the engine's fold
+        makes them with bitsOfTwoToThe52 above. */
+    static double uniformFromShifted (std::uint64_t shifted1, std::uint64_t shifted2) noexcept
+    {
+        const auto x1 = lessOne (shifted1), x2 = lessOne (shifted2);
         const auto quotient = (x1 + x2 * range) / (range * range);
 
         // The numerator is below range^2 and rounding keeps the order, so the quotient is at
@@ -116,17 +132,15 @@ public:
         return result;
     }
 
-    /** d - 1 as a double for an engine output d (1 .. 2^31 - 2): the double whose bit pattern is
-        that of 2^52 with d in its low bits, which is 2^52 + d, less 2^52 + 1. Both steps are exact,
-        so it is the value that a conversion gives, in two vector steps on every instruction set
-        (a conversion of 64-bit lanes takes many where there is no instruction for it). */
-    static double lessOne (std::uint64_t d) noexcept
+    /** d - 1 as a double for an engine output d (1 .. 2^31 - 2) given as the pattern of 2^52 + d:
+        that double less 2^52 + 1. Both steps are exact, so it is the value that a conversion of d - 1
+        gives, in one vector step on every instruction set (a conversion of 64-bit lanes takes many
+        where there is no instruction for it). */
+    static double lessOne (std::uint64_t shifted) noexcept
     {
-        constexpr std::uint64_t bitsOfTwoToThe52 = 0x4330000000000000u;
-        const auto bits = bitsOfTwoToThe52 | d;
-        double shifted;
-        std::memcpy (&shifted, &bits, sizeof shifted);
-        return shifted - 4503599627370497.0; // 2^52 + 1
+        double value;
+        std::memcpy (&value, &shifted, sizeof value);
+        return value - 4503599627370497.0; // 2^52 + 1
     }
 
     /** The polar method's acceptance of s = u^2 + v^2 (0 .. 2): 1 when 0 < s <= 1, else 0. On the
