@@ -45,6 +45,8 @@ public:
         // A voice's matrix has a few enabled cells among many: only those are visited.
         if (! enabledCellsKnown)
             findEnabledCells();
+        // A cell enabled or disabled since would go unseen until the next prepare().
+        jassert (enabledCellsAreCurrent());
 
         for (size_t d = 0; d < numAudioDestinations; ++d)
         {
@@ -188,6 +190,24 @@ private:
                     control.sources[control.count++] = s;
         }
         enabledCellsKnown = true;
+    }
+
+    /** Whether the enabled cells found last are those enabled now (for assertions). */
+    bool enabledCellsAreCurrent() const noexcept
+    {
+        for (size_t d = 0; d < numAudioDestinations; ++d)
+        {
+            size_t audio = 0, control = 0;
+            for (size_t s = 0; s < numAudioSources; ++s)
+                if (audioToAudio[d][s].enabled && (audio >= enabledAudioSources[d].count || enabledAudioSources[d].sources[audio++] != s))
+                    return false;
+            for (size_t s = 0; s < numControlSources; ++s)
+                if (controlToAudio[d][s].enabled && (control >= enabledControlSources[d].count || enabledControlSources[d].sources[control++] != s))
+                    return false;
+            if (audio != enabledAudioSources[d].count || control != enabledControlSources[d].count)
+                return false;
+        }
+        return true;
     }
 
     std::array<EnabledSources<numAudioSources>, numAudioDestinations> enabledAudioSources {};
