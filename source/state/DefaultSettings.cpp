@@ -1,6 +1,7 @@
 #include "state/DefaultSettings.h"
 #include "core/Identifiers.h"
 #include "state/SettingsLimits.h"
+#include "state/ValueTreeXml.h"
 
 namespace orbo::vintor
 {
@@ -87,7 +88,7 @@ void DefaultSettings::saveToFile()
     if (! defaultSettings.isValid())
         return;
 
-    const auto xml = defaultSettings.createXml();
+    const auto xml = createXml (defaultSettings);
     if (xml == nullptr || settingsFile.create().failed())
         return;
 

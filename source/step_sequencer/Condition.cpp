@@ -6,6 +6,7 @@
 #include "step_sequencer/Condition.h"
 
 #include "core/ApproximatelyEqual.h"
+#include "core/NumberText.h"
 
 #include <cmath>
 #include <sstream>
@@ -162,8 +163,8 @@ Condition Condition::fromName (const juce::String& name, Condition current)
     else if (name.contains (":"))
     {
         current.kind = everyNth;
-        current.each.when = name.upToFirstOccurrenceOf (":", false, false).getIntValue();
-        current.each.of = name.fromFirstOccurrenceOf (":", false, false).getIntValue();
+        current.each.when = number_text::readLeadingInteger (name.upToFirstOccurrenceOf (":", false, false));
+        current.each.of = number_text::readLeadingInteger (name.fromFirstOccurrenceOf (":", false, false));
     }
     else
         current.kind = always;
