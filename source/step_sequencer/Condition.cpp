@@ -126,8 +126,11 @@ Condition Condition::fromJson (const juce::String& text)
 
     try
     {
+        // The iterative parser keeps its nesting on the heap: a text of a million "[" from a
+        // damaged file is just unreadable, where the recursive parser would overflow the stack.
         rapidjson::Document document;
-        document.Parse<rapidjson::kParseFullPrecisionFlag | rapidjson::kParseNanAndInfFlag> (text.toRawUTF8());
+        document.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag
+                       | rapidjson::kParseNanAndInfFlag> (text.toRawUTF8());
 
         if (! document.HasParseError())
             readCondition (document, condition);
