@@ -42,6 +42,13 @@ void VintorPluginProcessor::prepareToPlay (double sampleRate, int maximumBlockSi
     synthProcessor.setNonRealtime (isNonRealtime());
 }
 
+void VintorPluginProcessor::setNonRealtime (bool isNonRealtime) noexcept
+{
+    juce::AudioProcessor::setNonRealtime (isNonRealtime);
+    sequencerProcessor.setNonRealtime (isNonRealtime);
+    synthProcessor.setNonRealtime (isNonRealtime);
+}
+
 void VintorPluginProcessor::releaseResources()
 {
 }

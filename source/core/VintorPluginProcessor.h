@@ -21,6 +21,11 @@ public:
     void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     void processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi) override;
+
+    /** Hosts switch offline rendering (an export, freewheeling) from block to block, on the audio
+        thread: the flag reaches both sub-processors at once, as atomic stores only. */
+    void setNonRealtime (bool isNonRealtime) noexcept override;
+
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
     bool producesMidi() const override;
