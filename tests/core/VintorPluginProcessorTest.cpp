@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
+#include "MessageLoop.h"
+#include "core/DataPaths.h"
 #include "core/VintorPluginProcessor.h"
 
 #include <FactoryPresetData.h>
+
+#include <set>
+#include <thread>
 
 namespace
 {
@@ -360,3 +365,132 @@ TEST (VintorPluginProcessor, CreatesAnEditorOfTheContentSize)
     EXPECT_EQ (editor->getWidth(), 1049);
     EXPECT_EQ (editor->getHeight(), 720);
 }
+
+//==============================================================================
+namespace
+{
+    struct HostPlayHead : juce::AudioPlayHead
+    {
+        juce::Optional<PositionInfo> getPosition() const override { return info; }
+        PositionInfo info;
+    };
+
+    /** Instances whose user preset folder is this process's (temporary) one, emptied afterwards;
+        each waits for its first preset scan. */
+    struct UserPresetFixture : ::testing::Test
+    {
+        const juce::File userFolder = orbo::vintor::userPresetFolder;
+
+        void SetUp() override { userFolder.createDirectory(); }
+        void TearDown() override { userFolder.deleteRecursively(); }
+
+        static std::unique_ptr<VintorPluginProcessor> makeProcessor()
+        {
+            auto processor = std::make_unique<VintorPluginProcessor>();
+            awaitScan (*processor);
+            return processor;
+        }
+
+        static void awaitScan (VintorPluginProcessor& processor)
+        {
+            auto& packs = processor.getDependencies().presetManager.getOnDiskPacks();
+            EXPECT_TRUE (orbo::test::runMessageLoopUntil ([&] { return ! packs.isScanPending(); }));
+            orbo::test::runPendingMessages();
+        }
+
+        static int indexOfUserPreset (VintorPluginProcessor& processor, const juce::String& name)
+        {
+            return processor.getDependencies().presetManager.indexOf ({ orbo::presets::PresetKind::OnDisk, "User", name }).value_or (-1);
+        }
+    };
+
+    constexpr int drumNotes[] { 36, 38, 40, 41 };
+}
+
+// A session or preset saved on any pattern plays that pattern from the first block after it was
+// loaded while the transport runs: restored by the host, or loaded as a program (as the editor
+// loads presets too). Pattern p plays only track p, so the notes tell the pattern.
+TEST_F (UserPresetFixture, ALoadedSessionOrPresetPlaysItsPatternFromTheFirstBlock)
+{
+    auto source = makeProcessor();
+    source->setCurrentProgram (0);
+    orbo::test::runPendingMessages();
+    setPlainValue (*source, "syncTransportWithHost", 1.0f);
+
+    const auto& patterns = source->getDependencies().sequencerState.getSequence().patterns.getObjects();
+    for (size_t p = 0; p < 4; ++p)
+        patterns[p]->tracks.getObjects()[p]->steps.getObjects()[0]->isEnabled = true;
+    orbo::test::runPendingMessages();
+
+    std::array<juce::MemoryBlock, 4> sessions;
+    for (int p = 0; p < 4; ++p)
+    {
+        setPlainValue (*source, "activePattern", (float) p);
+        sessions[(size_t) p] = getState (*source);
+        ASSERT_TRUE (source->getDependencies().stateManager.savePresetFile (userFolder.getChildFile ("On pattern " + juce::String (p))));
+    }
+
+    struct Case
+    {
+        const char* path;
+        std::function<void (VintorPluginProcessor&, int pattern)> load;
+    };
+
+    const Case cases[] {
+        { "state restore", [&] (VintorPluginProcessor& processor, int p)
+          {
+              processor.setStateInformation (sessions[(size_t) p].getData(), (int) sessions[(size_t) p].getSize());
+          } },
+        { "program change", [&] (VintorPluginProcessor& processor, int p)
+          {
+              const auto index = indexOfUserPreset (processor, "On pattern " + juce::String (p));
+              ASSERT_GE (index, 0);
+              processor.setCurrentProgram (index);
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        for (int p = 0; p < 4; ++p)
+        {
+            // A running instance, on pattern A, with a kick on every step of it.
+            auto processor = makeProcessor();
+            processor->setCurrentProgram (0);
+            orbo::test::runPendingMessages();
+            for (const auto& step : processor->getDependencies().sequencerState.getSequence().patterns.getObjects()[0]->tracks.getObjects()[0]->steps.getObjects())
+                step->isEnabled = true;
+            setPlainValue (*processor, "syncTransportWithHost", 1.0f);
+            orbo::test::runPendingMessages();
+
+            HostPlayHead host;
+            host.info.setBpm (120.0);
+            host.info.setIsPlaying (true);
+            processor->setPlayHead (&host);
+            processor->prepareToPlay (48000.0, 512);
+
+            const auto playBlockAt = [&] (std::int64_t sample)
+            {
+                host.info.setTimeInSamples (sample);
+                host.info.setPpqPosition ((double) sample / 24000.0);
+                juce::AudioBuffer<float> buffer (2, 512);
+                juce::MidiBuffer midi;
+                processor->processBlock (buffer, midi);
+                std::set<int> notes;
+                for (const auto event : midi)
+                    if (event.getMessage().isNoteOn())
+                        notes.insert (event.getMessage().getNoteNumber());
+                return notes;
+            };
+
+            for (std::int64_t sample = 0; sample < 24000; sample += 512)
+                playBlockAt (sample);
+
+            c.load (*processor, p);
+            orbo::test::runPendingMessages();
+
+            EXPECT_EQ (playBlockAt (96000), (std::set<int> { drumNotes[p] })) << c.path << ", pattern " << p;
+            EXPECT_EQ (processor->getDependencies().sequencerState.getSequence().activePatternIndex.load(), (std::uint64_t) p) << c.path;
+        }
+    }
+}
+
