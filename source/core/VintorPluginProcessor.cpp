@@ -17,7 +17,8 @@ VintorPluginProcessor::VintorPluginProcessor()
       sequencerProcessor (dependencies.sequencerProcessor),
       synthProcessor (dependencies.synthProcessor),
       presetManager (dependencies.presetManager),
-      stateManager (dependencies.stateManager)
+      stateManager (dependencies.stateManager),
+      programAnnouncer (*this, presetManager, stateManager)
 {
     lifetimeExclusion.release();
 }

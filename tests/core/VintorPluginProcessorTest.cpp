@@ -494,3 +494,118 @@ TEST_F (UserPresetFixture, ALoadedSessionOrPresetPlaysItsPatternFromTheFirstBloc
     }
 }
 
+//==============================================================================
+namespace
+{
+    /** What a host's listener hears of the program list, and on which thread. */
+    struct ProgramListener : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+        void audioProcessorChanged (juce::AudioProcessor* processor, const ChangeDetails& details) override
+        {
+            if (! details.programChanged && ! details.parameterInfoChanged)
+                return;
+
+            heard.push_back ({ details.programChanged, details.parameterInfoChanged, processor->getCurrentProgram(), processor->getNumPrograms() });
+            offTheMessageThread += juce::MessageManager::existsAndIsCurrentThread() ? 0 : 1;
+        }
+
+        struct Announcement
+        {
+            bool program, list;
+            int currentProgram, numPrograms;
+            bool operator== (const Announcement& o) const
+            {
+                return program == o.program && list == o.list && currentProgram == o.currentProgram && numPrograms == o.numPrograms;
+            }
+        };
+
+        std::vector<Announcement> takeHeard() { return std::exchange (heard, {}); }
+
+        std::vector<Announcement> heard;
+        int offTheMessageThread = 0;
+    };
+
+    void PrintTo (const ProgramListener::Announcement& a, std::ostream* stream)
+    {
+        *stream << "{program " << a.program << ", list " << a.list << ", current " << a.currentProgram << " of " << a.numPrograms << "}";
+    }
+
+    int programIndex (VintorPluginProcessor& processor, const juce::String& name)
+    {
+        for (int i = 0; i < processor.getNumPrograms(); ++i)
+            if (processor.getProgramName (i) == name)
+                return i;
+
+        return -1;
+    }
+}
+
+// The host hears of every change of the current program or of the list that it did not make
+// itself, once, on the message thread: a preset loaded from the editor, a restored state that
+// names another preset, a scan that found a new user preset. What leaves both alone says nothing.
+TEST_F (UserPresetFixture, TellsTheHostWhenTheCurrentProgramOrTheListChanges)
+{
+    auto processor = makeProcessor();
+    auto& presets = processor->getDependencies().presetManager;
+    ProgramListener listener;
+    processor->addListener (&listener);
+
+    const auto count = processor->getNumPrograms();
+    const auto acid = programIndex (*processor, "H Acid Machine");
+    ASSERT_GT (acid, 0);
+
+    processor->setCurrentProgram (acid);
+    const auto acidSession = getState (*processor);
+    processor->setCurrentProgram (0);
+    orbo::test::runPendingMessages();
+    listener.takeHeard();
+
+    using A = ProgramListener::Announcement;
+    struct Case
+    {
+        const char* name;
+        std::function<void()> act;
+        std::vector<A> expected;
+    };
+
+    const Case cases[] {
+        { "the editor's next preset", [&] { presets.loadNextPreset(); }, { A { true, false, 1, count } } },
+        { "the same preset again", [&] { presets.loadPresetAtIndex (1); }, {} },
+        { "a state naming another preset", [&] { processor->setStateInformation (acidSession.getData(), (int) acidSession.getSize()); },
+          { A { true, false, acid, count } } },
+        { "the same state again", [&] { processor->setStateInformation (acidSession.getData(), (int) acidSession.getSize()); }, {} },
+        { "a rescan that finds nothing new", [&] { presets.rescan(); awaitScan (*processor); }, {} },
+        { "a rescan that finds a user preset", [&]
+          {
+              ASSERT_TRUE (juce::File (userFolder.getChildFile ("Mine.xml")).replaceWithText ("<VINTOR schemaVersion=\"1.2.0\"/>"));
+              presets.rescan();
+              awaitScan (*processor);
+          },
+          { A { true, true, acid, count + 1 } } },
+        { "several loads in one turn of the message loop", [&] { presets.loadNextPreset(); presets.loadNextPreset(); },
+          { A { true, false, acid + 2, count + 1 } } },
+    };
+
+    for (const auto& c : cases)
+    {
+        c.act();
+        orbo::test::runPendingMessages();
+        EXPECT_EQ (listener.takeHeard(), c.expected) << c.name;
+    }
+
+    // A restore from a host thread is announced on the message thread.
+    std::atomic<bool> restored { false };
+    std::thread hostThread ([&]
+    {
+        processor->setStateInformation (acidSession.getData(), (int) acidSession.getSize());
+        restored = true;
+    });
+    EXPECT_TRUE (orbo::test::runMessageLoopUntil ([&] { return restored.load(); }));
+    hostThread.join();
+    orbo::test::runPendingMessages();
+
+    EXPECT_EQ (listener.takeHeard(), (std::vector<A> { A { true, false, acid, count + 1 } }));
+    EXPECT_EQ (listener.offTheMessageThread, 0);
+    processor->removeListener (&listener);
+}
