@@ -312,20 +312,6 @@ namespace
         return editor->getLocalArea (&next, next.getLocalBounds()).getCentre();
     }
 
-    /** Runs the message loop until `done` holds or the time is up; true when `done` held. */
-    bool runMessagesUntil (const std::function<bool()>& done, int milliseconds)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-        while (! done())
-        {
-            if (juce::Time::getMillisecondCounter() > end)
-                return false;
-            if (! juce::dispatchNextMessageOnSystemQueue (true))
-                juce::Thread::sleep (1);
-        }
-        return true;
-    }
-
     /** A click of the left button at a screen position, through the X server (XTest). */
     bool clickOnScreen (juce::Point<int> position)
     {
@@ -369,9 +355,9 @@ TEST (RealHostPrograms, AVST3HostSeesAPresetLoadedInTheEditor)
     const auto target = editor->localPointToGlobal (nextButton);
     for (int attempt = 0; attempt < 3 && instance->getCurrentProgram() == before; ++attempt)
     {
-        runMessagesUntil ([] { return false; }, 1000);
+        orbo::test::runMessageLoop (1000);
         ASSERT_TRUE (clickOnScreen (target)) << "xdotool clicks for the test (scripts/lib.sh installs it)";
-        runMessagesUntil ([&] { return instance->getCurrentProgram() != before; }, 10000);
+        orbo::test::runMessageLoopUntil ([&] { return instance->getCurrentProgram() != before; }, 10000);
     }
 
     EXPECT_EQ (instance->getCurrentProgram(), before + 1);
