@@ -13,7 +13,7 @@ VINTOR_PACKAGES=(
     libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev
     libxcursor-dev libxext-dev libjack-jackd2-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth locales
+    xvfb xauth xdotool locales
 )
 
 # Hosts run in the user's locale; the tests read and write numbers under these decimal-comma ones.
