@@ -221,6 +221,12 @@ TEST_P (DecimalCommaLocale, TypedValuesAndValueTextsUseADecimalPoint)
         EXPECT_EQ (parameter->getText (value, 100), c.text) << c.id << " \"" << c.typed << '"';
     }
 
+    // Every parameter's text, as a host shows it.
+    for (auto* parameter : parametersOf (*processor))
+        for (const auto value : { 0.0f, 0.3f, 0.77f, 1.0f })
+            EXPECT_FALSE (std::regex_search (parameter->getText (value, 100).toStdString(), std::regex ("[0-9],[0-9]")))
+                << parameter->paramID << ": " << parameter->getText (value, 100);
+
     // The sequencer editor's numbers and the options of vintor-host.
     EXPECT_EQ (orbo::vintor::formatThreeSignificantDigits (0.45), "0.45");
     EXPECT_EQ (orbo::number_text::parse ("0.45"), 0.45);
