@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cmath>
-#include <vector>
 
 namespace orbo::dsp
 {
@@ -14,62 +13,60 @@ namespace
     constexpr int halfSize = SawWaveOscillatorCore::halfSize;
     using Residual = std::array<double, residualSize>;
 
-    /** Builds a residual from the first half of a band-limited step that rises from 0 at
-        y = -1 to 1/2 at the jump (y = 0): entry i = 2 stepUp (i / 2047 - 1); the second half
-        mirrors the first with the opposite sign. */
-    template <typename StepUp>
-    Residual makeResidual (StepUp stepUp)
+    double sinc (double x) noexcept
     {
+        const auto a = juce::MathConstants<double>::pi * x;
+        return x == 0.0 ? 1.0 : std::sin (a) / a;
+    }
+
+    /** The residual of a band-limited step whose kernel (an even function of u) spans the
+        correction: u = -1 is w samples before the jump, u = 1 w samples after it. The kernel is
+        sampled at the table's own points u_i = -1 + 2i / 4095, summed by the trapezoid rule and
+        normalised to a step from 0 to 1; entry i is twice that step before the jump. The points
+        mirror about the jump, between entries 2047 and 2048, so the second half is the first
+        negated in reverse order, and the ends lie just short of +-1. */
+    template <typename Kernel>
+    Residual makeResidual (Kernel kernel)
+    {
+        std::array<double, halfSize> samples {};
+        for (int i = 0; i < halfSize; ++i)
+            samples[(size_t) i] = kernel (-1.0 + 2.0 * i / (residualSize - 1));
+
+        auto half = 0.0; // the kernel's sum up to the jump: half of the whole
+        for (const auto x : samples)
+            half += x;
+
         Residual r {};
+        auto sum = 0.0;
         for (int i = 0; i < halfSize; ++i)
         {
-            const auto x = (double) i / (halfSize - 1);
-            r[(size_t) i] = 2.0 * stepUp (x - 1.0);
+            r[(size_t) i] = (sum + 0.5 * samples[(size_t) i]) / half;
+            sum += samples[(size_t) i];
             r[(size_t) (residualSize - 1 - i)] = -r[(size_t) i];
         }
         return r;
-    }
-
-    /** The integral of sinc (2u) x Blackman (u) over -1..x, normalised to 0..1/2 at x = 0. */
-    Residual makeWideResidual()
-    {
-        constexpr int steps = 64 * halfSize;
-        const auto kernel = [] (double u)
-        {
-            const auto window = 0.42 + 0.5 * std::cos (juce::MathConstants<double>::pi * u)
-                              + 0.08 * std::cos (2.0 * juce::MathConstants<double>::pi * u);
-            const auto a = 2.0 * juce::MathConstants<double>::pi * u;
-            return (u == 0.0 ? 1.0 : std::sin (a) / a) * window;
-        };
-
-        // cumulative trapezoid integral on a fine grid from -1 to 0
-        std::vector<double> integral ((size_t) steps + 1, 0.0);
-        const auto h = 1.0 / steps;
-        for (int k = 1; k <= steps; ++k)
-            integral[(size_t) k] = integral[(size_t) k - 1] + 0.5 * h * (kernel (-1.0 + (k - 1) * h) + kernel (-1.0 + k * h));
-
-        const auto half = integral.back();
-        return makeResidual ([&] (double x)
-        {
-            const auto position = (x + 1.0) * steps;
-            const auto k = std::min ((size_t) position, (size_t) steps - 1);
-            const auto f = position - (double) k;
-            return 0.5 * (integral[k] + f * (integral[k + 1] - integral[k])) / half;
-        });
     }
 }
 
 const double* SawWaveOscillatorCore::narrowResidual() noexcept
 {
-    // The two-sample polynomial step: over the last sample before the jump the residual rises
-    // as x^2, x the fraction of that sample already passed.
-    static const Residual table = makeResidual ([] (double x) { return 0.5 * (x + 1.0) * (x + 1.0); });
+    // The ideal low-pass step cut off one sample each side of the jump: sinc (u) without a
+    // window, zero at both ends. Close to the two-sample polynomial step x^2, a little fuller
+    // in its middle (0.26 half a sample before the jump, where x^2 gives 0.25).
+    static const Residual table = makeResidual ([] (double u) { return sinc (u); });
     return table.data();
 }
 
 const double* SawWaveOscillatorCore::wideResidual() noexcept
 {
-    static const Residual table = makeWideResidual();
+    // A sinc whose zeros fall at every half of the span (every sample at w = 2, every second
+    // one at w = 4) under a three-term cosine window close to Blackman's: the step rings below
+    // 0 around the sinc's first zero (-0.0290 at entry 1024) before it rises to the jump.
+    static const Residual table = makeResidual ([] (double u)
+    {
+        const auto pi = juce::MathConstants<double>::pi;
+        return sinc (2.0 * u) * (0.423 + 0.497 * std::cos (pi * u) + 0.080 * std::cos (2.0 * pi * u));
+    });
     return table.data();
 }
 

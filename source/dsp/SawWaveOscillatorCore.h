@@ -12,8 +12,9 @@ namespace orbo::dsp
 /** A band-limited sawtooth by band-limited step correction: around each jump of the naive
     sawtooth 2d - 1 (d = phase + 1/2, wrapped) a precomputed residual, the difference between a
     band-limited step and the ideal step, is subtracted over w samples on each side. w is 4 up to
-    fs/8, 2 up to fs/4 and 1 above: the narrow (w = 1) residual is the two-sample polynomial
-    step, the wide one integrates a Blackman-windowed sinc. The result is scaled by 0.97. */
+    fs/8, 2 up to fs/4 and 1 above: the narrow (w = 1) residual integrates an unwindowed sinc
+    with its first zeros at the ends (close to the two-sample polynomial step), the wide one a
+    windowed sinc with two zeros each side, which rings. The result is scaled by 0.97. */
 class SawWaveOscillatorCore : public OscillatorCore
 {
 public:

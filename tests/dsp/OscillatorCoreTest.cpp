@@ -137,6 +137,42 @@ TEST (SawWaveOscillatorCore, SpreadsTheJumpOverFourSamplesUpToAnEighthOfTheRate)
     EXPECT_TRUE (corrected (13000.0, 0.5));
 }
 
+TEST (SawWaveOscillatorCore, ResidualTablesPassThroughTheirKnownRows)
+{
+    const auto* narrow = dsp::SawWaveOscillatorCore::narrowResidual();
+    const auto* wide = dsp::SawWaveOscillatorCore::wideResidual();
+
+    // Rows known to four places; the last entries before the jump to five.
+    struct Row
+    {
+        const double* table;
+        int index;
+        double value, tolerance;
+    };
+    const Row rows[] = {
+        { narrow, 256, 0.0143, 1.0e-4 },  { narrow, 1024, 0.2599, 1.0e-4 }, { narrow, 1536, 0.5904, 1.0e-4 },
+        { narrow, 1792, 0.7901, 1.0e-4 }, { narrow, 2047, 0.99959, 1.0e-5 },
+        { wide, 768, -0.0169, 1.0e-4 },   { wide, 1024, -0.0290, 1.0e-4 },   { wide, 1280, 0.0066, 1.0e-4 },
+        { wide, 1536, 0.1704, 1.0e-4 },   { wide, 1792, 0.5165, 1.0e-4 },    { wide, 2047, 0.9990, 1.0e-5 },
+    };
+    for (const auto& row : rows)
+        EXPECT_NEAR (row.table[row.index], row.value, row.tolerance) << (row.table == narrow ? "narrow " : "wide ") << row.index;
+
+    constexpr int size = dsp::SawWaveOscillatorCore::residualSize;
+    for (const auto* table : { narrow, wide })
+    {
+        const auto* name = table == narrow ? "narrow" : "wide";
+        EXPECT_NEAR (table[0], 0.0, 1.0e-6) << name;
+        EXPECT_LT (table[size / 2 - 1], 1.0) << name; // just short of the jump, never on it
+        for (int i = 0; i < size / 2; ++i)
+            ASSERT_NEAR (table[size - 1 - i], -table[i], 3.0e-6) << name << " " << i;
+    }
+
+    // The narrow step rises without ringing; the wide one dips below 0 first.
+    for (int i = 1; i < size / 2; ++i)
+        ASSERT_GE (narrow[i], narrow[i - 1]) << i;
+}
+
 /** Share of the power that is not at a harmonic of f0: everything else is aliasing. */
 double aliasDecibels (const std::vector<float>& x, double f0)
 {

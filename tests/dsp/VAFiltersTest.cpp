@@ -216,5 +216,44 @@ TEST (VAFilters, DecayToSilenceWithoutSubnormals)
     expectSilenceWithoutSubnormals<dsp::va::VAMoogFilter> (0.3);
 }
 
+/** Every response of every step of a filter tuned to `cutoff`, fed a fixed noise of unit peak. */
+template <typename Filter>
+std::vector<double> responsesOfNoise (double rate, double cutoff)
+{
+    Filter filter;
+    filter.prepare (rate);
+    filter.setCutoff (cutoff, 0.5, 0.5);
+    juce::Random random (7);
+    std::vector<double> y;
+    for (int i = 0; i < 4000; ++i)
+        for (auto v : filter.process (2.0 * random.nextDouble() - 1.0).values)
+            y.push_back (v);
+    return y;
+}
+
+template <typename Filter>
+void expectTunedNoHigherThanTheHighestCutoff (const char* name)
+{
+    // Above 0.45 fs the prewarped gain would grow towards the pole of tan at Nyquist and turn
+    // negative beyond it: such a cutoff tunes the filter exactly as 0.45 fs does.
+    for (const double rate : { 8000.0, 16000.0, 48000.0 })
+    {
+        const auto highest = responsesOfNoise<Filter> (rate, 0.45 * rate);
+        for (const auto y : highest)
+            ASSERT_TRUE (std::isfinite (y) && std::abs (y) < 100.0) << name << " at " << rate << " Hz: " << y;
+
+        for (const double share : { 0.4500001, 0.5, 0.56, 1.0, 3.0 })
+            EXPECT_TRUE (responsesOfNoise<Filter> (rate, share * rate) == highest) << name << " at " << share << " fs, " << rate << " Hz";
+    }
+}
+
+TEST (VAFilters, ACutoffAboveTheHighestTunesTheFilterToTheHighest)
+{
+    expectTunedNoHigherThanTheHighestCutoff<dsp::va::VAFirstOrderFilter> ("first order");
+    expectTunedNoHigherThanTheHighestCutoff<dsp::va::VAStateVariableFilter> ("state variable");
+    expectTunedNoHigherThanTheHighestCutoff<dsp::va::VAKorg35Filter> ("Korg-35");
+    expectTunedNoHigherThanTheHighestCutoff<dsp::va::VAMoogFilter> ("Moog");
+}
+
 } // namespace
 } // namespace orbo

@@ -40,7 +40,8 @@ public:
     static constexpr double sampleRate = 48000.0;
     static constexpr int blockSize = 512;
 
-    explicit SynthHarness (int numOutputBuses = 5, int oversamplingExponent = 0, int preparedBlockSize = blockSize)
+    explicit SynthHarness (int numOutputBuses = 5, int oversamplingExponent = 0, int preparedBlockSize = blockSize,
+                           double hostSampleRate = sampleRate)
     {
         auto layout = processor.getBusesLayout();
         for (int bus = 0; bus < layout.outputBuses.size(); ++bus)
@@ -49,7 +50,7 @@ public:
         processor.setBusesLayout (layout);
 
         setOversampling (oversamplingExponent);
-        processor.prepareToPlay (sampleRate, preparedBlockSize);
+        processor.prepareToPlay (hostSampleRate, preparedBlockSize);
     }
 
     DependencyManager& dependencies() { return processor.getDependencies(); }
@@ -63,6 +64,14 @@ public:
         auto* parameter = dependencies().parameterState.getParameter (id);
         jassert (parameter != nullptr);
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
+    }
+
+    /** Sets a parameter to a normalised value (0..1), as the host would. */
+    void setNormalisedParameter (const juce::String& id, float normalisedValue)
+    {
+        auto* parameter = dependencies().parameterState.getParameter (id);
+        jassert (parameter != nullptr);
+        parameter->setValueNotifyingHost (normalisedValue);
     }
 
     /** Renders numSamples samples in blocks whose sizes nextBlockSize chooses (the prepared size

@@ -234,6 +234,47 @@ TEST (SynthProcessor, NoNonFiniteOrSubnormalSampleAtAnyParameterExtreme)
     }
 }
 
+TEST (SynthProcessor, EveryRateAndFactorGivesFiniteSamplesBelowTwelveDecibels)
+{
+    // The filters run at the host rate times the factor; fixed cutoffs (the Snare's 9 kHz noise
+    // low-pass) and high ones (the Cymbal's band-pass bent upwards) lie above its Nyquist
+    // frequency at the low rates. "Bright" pushes every pitch and cutoff to the top.
+    constexpr double rates[] = { 8000.0, 11025.0, 16000.0, 22050.0, 44100.0, 48000.0, 96000.0, 192000.0 };
+    constexpr float limit = 3.98107f; // +12 dBFS
+    const std::vector<juce::String> brightening { "kickPitch", "drumPitch", "drumFMFreq", "snareFrequency", "cymbalPitch",
+                                                  "cymbalFilterCutoff", "cymbalBend", "cymbalResonance", "snareResonance" };
+
+    for (const auto rate : rates)
+        for (int exponent = 0; exponent <= 2; ++exponent)
+            for (const auto bright : { false, true })
+            {
+                SynthHarness harness (5, exponent, SynthHarness::blockSize, rate);
+                makeKitAudible (harness);
+                if (bright)
+                    for (const auto& id : brightening)
+                        harness.setNormalisedParameter (id, 1.0f);
+
+                const auto spacing = (int) (0.05 * rate);
+                std::vector<TimedMessage> messages { { 0, juce::MidiMessage::pitchWheel (10, bright ? 16383 : 8192) } };
+                for (const auto& note : wholeKit (spacing))
+                    messages.push_back (note);
+                const auto output = harness.render (6 * spacing, messages);
+
+                int nonFinite = 0;
+                float loudest = 0.0f;
+                for (int channel = 0; channel < output.getNumChannels(); ++channel)
+                    for (int i = 0; i < output.getNumSamples(); ++i)
+                    {
+                        const auto x = output.getSample (channel, i);
+                        nonFinite += std::isfinite (x) ? 0 : 1;
+                        loudest = std::max (loudest, std::isfinite (x) ? std::abs (x) : 0.0f);
+                    }
+                const auto where = juce::String (rate) + " Hz, exponent " + juce::String (exponent) + (bright ? ", bright" : "");
+                EXPECT_EQ (nonFinite, 0) << where;
+                EXPECT_LT (loudest, limit) << where;
+            }
+}
+
 
 TEST (SynthProcessor, SoundAlreadyInTheBufferPassesTheOversamplerAfterSilentBlocks)
 {

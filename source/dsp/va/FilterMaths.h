@@ -5,6 +5,22 @@ namespace orbo::dsp::va
 
 constexpr double twoPi = 6.283185307179586;
 
+/** The highest cutoff a filter tunes to, as a share of the rate it runs at. The prewarped gain
+    tan (pi fc / fs) grows without bound towards the Nyquist frequency and turns negative beyond
+    it, where the integrators would amplify without limit: a higher cutoff (a fixed one at a low
+    rate, or one modulated upwards) is taken as this. */
+constexpr double highestCutoffShare = 0.45;
+
+/** The prewarping angle pi fc / fs = 2 pi fc T/2 of a cutoff, from T/2 = 1 / (2 fs), held at that
+    of the highest cutoff (also for a cutoff that is not a number). Below it the angle is exactly
+    2 pi fc T/2. */
+inline double prewarpingAngle (double cutoff, double halfSamplePeriod) noexcept
+{
+    constexpr double highest = 0.5 * twoPi * highestCutoffShare;
+    const auto angle = twoPi * cutoff * halfSamplePeriod;
+    return angle < highest ? angle : highest;
+}
+
 /** The [7/6] Pade approximation of tan w,
     w (w^6 - 378 w^4 + 17325 w^2 - 135135) / (28 w^6 - 3150 w^4 + 62370 w^2 - 135135),
     accurate across the audio band for the prewarped integrator gain g = tan (pi fc / fs). */

@@ -12,7 +12,7 @@ namespace orbo::dsp::va
 {
 
 /** A one-pole zero-delay-feedback (trapezoidal) filter: the bilinear transform of
-    H (s) = 1 / (1 + s) with prewarped g = tan (pi fc / fs), G = g / (1 + g):
+    H (s) = 1 / (1 + s) with prewarped g = tan (pi fc / fs) (fc at most 0.45 fs), G = g / (1 + g):
     v = (x - s) G, lp = v + s, s = lp + v. Gives low-pass, high-pass, all-pass and a low-pass
     with the analog high-frequency response matched. Also the building block of the Korg-35 and
     Moog filters, which set its G and feedback coefficient beta directly. */
@@ -37,7 +37,7 @@ public:
 
     void updateCoefficients() noexcept override
     {
-        const auto g = tanApproximation (twoPi * cutoff * halfSamplePeriod);
+        const auto g = tanApproximation (prewarpingAngle (cutoff, halfSamplePeriod));
         G = g / (1.0 + g);
     }
 

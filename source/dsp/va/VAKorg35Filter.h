@@ -38,7 +38,7 @@ public:
 
     void updateCoefficients() noexcept override
     {
-        g = std::tan (twoPi * cutoff * halfSamplePeriod);
+        g = std::tan (prewarpingAngle (cutoff, halfSamplePeriod));
         G = g / (1.0 + g);
         for (auto* onePole : onePoles())
             onePole->G = G;

@@ -39,7 +39,7 @@ public:
 
     void updateCoefficients() noexcept override
     {
-        const auto g = tanApproximation (twoPi * cutoff * halfSamplePeriod);
+        const auto g = tanApproximation (prewarpingAngle (cutoff, halfSamplePeriod));
         G = g / (1.0 + g);
         oneOverOnePlusG = 1.0 / (1.0 + g);
         alpha0 = 1.0 / (1.0 + k * G * G * G * G);

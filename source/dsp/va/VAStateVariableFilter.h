@@ -6,6 +6,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <cmath>
 #include <type_traits>
 
@@ -13,7 +14,7 @@ namespace orbo::dsp::va
 {
 
 /** The two-pole state-variable filter in zero-delay-feedback form: the bilinear transform,
-    prewarped at the cutoff (g = tan (pi fc / fs)), of
+    prewarped at the cutoff (g = tan (pi fc / fs), fc at most 0.45 fs), of
     HP = s^2 / D, BP = s / D, LP = 1 / D with D = s^2 + 2R s + 1 and R = 1 / (2Q), so that
     |BP| = |LP| = |HP| = Q at the cutoff and LP is 1 at DC.
     Resonance 0..1 maps to Q 0.707..25; above Q 24.9 the damping is dropped and it self-oscillates.
@@ -57,7 +58,7 @@ public:
 
     void updateCoefficients() noexcept override
     {
-        g = std::tan (twoPi * cutoff * halfSamplePeriod);
+        g = std::tan (prewarpingAngle (cutoff, halfSamplePeriod));
         // R depends on Q alone: a cutoff that moves per sample does not divide for it again.
         if (resonance != dampingResonance)
         {
@@ -75,10 +76,12 @@ public:
         return { g, rho, alpha0, withMatchedSigma ? matchedSigma() : 0.0 };
     }
 
-    /** sigma = 1 / (g k^2), k = fs / (2 fc): the matched low-pass' share of the first state. */
+    /** sigma = 1 / (g k^2), k = fs / (2 fc): the matched low-pass' share of the first state
+        (fc held at the highest cutoff, as g is). */
     double matchedSigma() const noexcept
     {
-        const auto k = cutoff > 0.0 ? sampleRate / (2.0 * cutoff) : 0.0;
+        const auto tuned = std::min (cutoff, highestCutoffShare * sampleRate);
+        const auto k = tuned > 0.0 ? sampleRate / (2.0 * tuned) : 0.0;
         return g > 0.0 ? 1.0 / (g * k * k) : 0.0;
     }
 
