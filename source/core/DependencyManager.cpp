@@ -1,6 +1,9 @@
 #include "core/DependencyManager.h"
 #include "core/DataPaths.h"
 #include "core/Identifiers.h"
+#include "core/ParameterInfo.h"
+
+#include <stdexcept>
 
 namespace orbo::vintor
 {
@@ -23,6 +26,16 @@ namespace orbo::vintor
                         std::move (parameters.cymbalGroup));
             return layout;
         }
+
+        /** The value of a parameter that a member binds to; a missing one is a wiring fault. */
+        const std::atomic<float>* requireRawValue (AudioProcessorValueTreeState& parameterState, const ParameterInfo& info)
+        {
+            const auto id = info.id.toString();
+            if (const auto* value = parameterState.getRawParameterValue (id))
+                return value;
+
+            throw std::logic_error ("no parameter '" + id.toStdString() + "' to bind to");
+        }
     }
 
     DependencyManager::DependencyManager (juce::AudioProcessor& processor,
@@ -33,7 +46,7 @@ namespace orbo::vintor
           presetManager (std::move (initPreset), packs, { { "User", userPresetFolder } }, defaultPresetName),
           defaultSettings (defaultSettingsFile),
           settings (defaultSettings),
-          sequencerState (undoManager),
+          sequencerState (undoManager, requireRawValue (parameterState, parameterInfo::activePattern)),
           sequencerGUIState (sequencerState),
           sequencerProcessor (parameterState, sequencerState, manualPlayHead),
           synthProcessor (processor, parameterState, parameters, visualisations, padMidiQueue, settings),

@@ -17,7 +17,8 @@ VintorPluginProcessor::VintorPluginProcessor()
       sequencerProcessor (dependencies.sequencerProcessor),
       synthProcessor (dependencies.synthProcessor),
       presetManager (dependencies.presetManager),
-      stateManager (dependencies.stateManager)
+      stateManager (dependencies.stateManager),
+      programAnnouncer (*this, presetManager, stateManager)
 {
     lifetimeExclusion.release();
 }
@@ -40,6 +41,13 @@ void VintorPluginProcessor::prepareToPlay (double sampleRate, int maximumBlockSi
     // Offline, the sequencer compiles a newly selected pattern on the audio thread itself.
     sequencerProcessor.setNonRealtime (isNonRealtime());
     synthProcessor.setNonRealtime (isNonRealtime());
+}
+
+void VintorPluginProcessor::setNonRealtime (bool isNonRealtime) noexcept
+{
+    juce::AudioProcessor::setNonRealtime (isNonRealtime);
+    sequencerProcessor.setNonRealtime (isNonRealtime);
+    synthProcessor.setNonRealtime (isNonRealtime);
 }
 
 void VintorPluginProcessor::releaseResources()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DependencyManager.h"
+#include "core/HostProgramAnnouncer.h"
 #include "core/MessageThreadExclusion.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -9,7 +10,8 @@
     outputs "Master", then "Kick", "Drum", "Snare" and "Cymbal", only "Master" enabled at first),
     owns the dependency manager that builds every long-lived object, and forwards each block to the
     sequencer processor and then to the synthesis processor. It writes and reads the host's state
-    block and answers the host's program list from the preset manager. It holds no audio logic. */
+    block, answers the host's program list from the preset manager and tells the host when the
+    current program or the list changes. It holds no audio logic. */
 class VintorPluginProcessor : public juce::AudioProcessor
 {
 public:
@@ -21,6 +23,11 @@ public:
     void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     void processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi) override;
+
+    /** Hosts switch offline rendering (an export, freewheeling) from block to block, on the audio
+        thread: the flag reaches both sub-processors at once, as atomic stores only. */
+    void setNonRealtime (bool isNonRealtime) noexcept override;
+
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
     bool producesMidi() const override;
@@ -49,6 +56,7 @@ private:
     orbo::vintor::SynthProcessor& synthProcessor;
     orbo::presets::PresetManager& presetManager;
     orbo::vintor::StateManager& stateManager;
+    orbo::vintor::HostProgramAnnouncer programAnnouncer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VintorPluginProcessor)
 };

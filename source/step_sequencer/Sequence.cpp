@@ -3,6 +3,11 @@
 namespace orbo::step_sequencer
 {
 
+// What the audio thread touches must never fall back to a lock.
+static_assert (std::atomic<std::uint32_t>::is_always_lock_free);
+static_assert (std::atomic<std::uint64_t>::is_always_lock_free);
+static_assert (std::atomic<bool>::is_always_lock_free);
+
 Sequence::Sequence (const juce::ValueTree& tree, juce::UndoManager* undo, PatternSpec patternSpec)
     : state (tree),
       undoManager (undo),
@@ -14,12 +19,22 @@ Sequence::Sequence (const juce::ValueTree& tree, juce::UndoManager* undo, Patter
 
     state.addListener (this);
     requestUpdate (patternChangedBit);
+    startTimer (audioThreadPollMilliseconds);
 }
 
 Sequence::~Sequence()
 {
+    stopTimer();
     cancelPendingUpdate();
     state.removeListener (this);
+}
+
+std::optional<std::uint64_t> Sequence::patternIndexOfChoice (float parameterValue) noexcept
+{
+    if (parameterValue >= 0.0f && parameterValue < (float) numSelectablePatterns)
+        return (std::uint64_t) parameterValue;
+
+    return std::nullopt;
 }
 
 std::shared_ptr<Pattern> Sequence::getActivePattern() const
@@ -33,6 +48,18 @@ void Sequence::requestUpdate (std::uint32_t bits)
 {
     pendingUpdates.fetch_or (bits);
     triggerAsyncUpdate();
+}
+
+void Sequence::requestUpdateFromAudioThread (std::uint32_t bits) noexcept
+{
+    pendingUpdates.fetch_or (bits);
+    updateRequestedByAudioThread.store (true);
+}
+
+void Sequence::timerCallback()
+{
+    if (updateRequestedByAudioThread.exchange (false))
+        handleAsyncUpdate();
 }
 
 bool Sequence::isActivePatternTree (const juce::ValueTree& tree) const

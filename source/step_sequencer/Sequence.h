@@ -3,6 +3,7 @@
 #include "step_sequencer/PatternList.h"
 
 #include <atomic>
+#include <optional>
 
 namespace orbo::step_sequencer
 {
@@ -13,10 +14,13 @@ namespace orbo::step_sequencer
     Edits anywhere under the active pattern are gathered into one asynchronous update per
     message-loop turn, which emits `patternChanged` (recompile), `activePatternSwitched` and
     `tracksChanged` as its pending bits ask. Everything belongs to the message thread except
-    `activePatternIndex` and `pendingUpdates`, which the audio thread writes when it switches the
-    active pattern (with `triggerAsyncUpdate`). */
+    `activePatternIndex`, `pendingUpdates` and `requestUpdateFromAudioThread`, through which the
+    audio thread switches the active pattern. The audio thread posts no message (posting locks the
+    message queue and writes to a pipe): it only sets a flag, which the sequence's own timer reads
+    on the message thread, so the update follows within one timer period. */
 class Sequence : private juce::ValueTree::Listener,
-                 private juce::AsyncUpdater
+                 private juce::AsyncUpdater,
+                 private juce::Timer
 {
 public:
     enum UpdateBits : std::uint32_t
@@ -29,11 +33,26 @@ public:
     Sequence (const juce::ValueTree& tree, juce::UndoManager* undo, PatternSpec spec);
     ~Sequence() override;
 
+    /** The `activePattern` parameter has four choices, and every sequence holds at least four
+        patterns; the audio thread does not read the pattern list to know that. */
+    static constexpr std::uint64_t numSelectablePatterns = 4;
+
+    /** The pattern index that a value of the `activePattern` parameter names, or nothing for a
+        value outside the choices (truncated, as a choice index). */
+    static std::optional<std::uint64_t> patternIndexOfChoice (float parameterValue) noexcept;
+
+    /** How often the timer looks for updates that the audio thread asked for. */
+    static constexpr int audioThreadPollMilliseconds = 16;
+
     /** The pattern at `activePatternIndex`, or null. Message thread. */
     std::shared_ptr<Pattern> getActivePattern() const;
 
-    /** Adds update bits (atomic OR) and asks for the asynchronous update. Any thread. */
+    /** Adds update bits (atomic OR) and asks for the asynchronous update. Message thread. */
     void requestUpdate (std::uint32_t bits);
+
+    /** Audio thread: adds update bits and raises the flag that the timer reads: two atomic
+        operations, no lock, no allocation, no system call. */
+    void requestUpdateFromAudioThread (std::uint32_t bits) noexcept;
 
     juce::ValueTree state;
     juce::UndoManager* undoManager;
@@ -42,6 +61,7 @@ public:
 
     std::atomic<std::uint32_t> pendingUpdates { 0 };
     std::atomic<std::uint64_t> activePatternIndex { 0 };
+    std::atomic<bool> updateRequestedByAudioThread { false };
 
     orbo::Signal<> activePatternSwitched;
     orbo::Signal<> tracksChanged;
@@ -54,6 +74,7 @@ private:
     void valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTree& child) override;
     void valueTreeChildRemoved (juce::ValueTree& parent, juce::ValueTree& child, int) override;
     void handleAsyncUpdate() override;
+    void timerCallback() override;
 };
 
 } // namespace orbo::step_sequencer

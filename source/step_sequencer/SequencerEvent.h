@@ -15,7 +15,7 @@ struct SequencerEvent
     std::uint64_t slot = 0;          // position slot of the step that made the event
     juce::MidiMessage noteOn;        // note events only
     juce::MidiMessage noteOff;       // note events only, time stamp after trimming
-    bool wrapsAround = false;        // the unfolded note-on lies at or beyond the end of the pass
+    bool wrapsAround = false;        // the unfolded note-on lies beyond the end of the pass
     juce::MidiMessage controller;    // controller events only
     double noteLengthPPQ = 0.0;      // unfolded distance from note-on to note-off, after trimming
 

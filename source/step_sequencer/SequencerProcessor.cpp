@@ -7,10 +7,6 @@ namespace orbo::vintor
 {
 namespace
 {
-    /** The `activePattern` parameter has four choices, and every sequence holds at least four
-        patterns; the audio thread does not read the message thread's pattern list to know that. */
-    constexpr std::uint64_t numSelectablePatterns = 4;
-
     const CompiledPattern emptyRecord;
 }
 
@@ -39,10 +35,13 @@ SequencerProcessor::SequencerProcessor (orbo::AudioProcessorValueTreeState& para
     {
         manualPlayHead.setBpm ((double) pattern->bpm.get());
     });
+
+    parameters.addParameterListener (activePattern.id.toString(), this);
 }
 
 SequencerProcessor::~SequencerProcessor()
 {
+    parameters.removeParameterListener (parameterInfo::activePattern.id.toString(), this);
     stateReplacedConnection.disconnect();
     patternCompiledConnection.disconnect();
 }
@@ -68,34 +67,48 @@ void SequencerProcessor::switchActivePattern() noexcept
         return;
     }
 
-    const auto value = activePatternValue->load();
+    const auto index = step_sequencer::Sequence::patternIndexOfChoice (activePatternValue->load());
 
-    if (value >= 0.0f && value < (float) numSelectablePatterns)
+    if (index.has_value() && *index != sequence->activePatternIndex.load())
     {
-        const auto index = (std::uint64_t) value;
+        sequence->activePatternIndex.store (*index);
 
-        if (index != sequence->activePatternIndex.load())
+        if (isNonRealtime())
         {
-            sequence->activePatternIndex.store (index);
-
-            if (isNonRealtime())
+            // Offline, the new pattern is compiled here, before this block plays. Nothing is
+            // emitted on this thread: the editor hears of the switch (and the recompiled
+            // pattern) from the sequence's update on the message thread.
+            if (*index < sequence->patterns.size())
             {
-                // Offline, the new pattern is compiled here, before this block plays. Nothing is
-                // emitted on this thread: the editor hears of the switch (and the recompiled
-                // pattern) from the sequence's update on the message thread.
-                if (index < sequence->patterns.size())
-                {
-                    const auto pattern = sequence->patterns.getObjects()[(std::size_t) index];
-                    sequencerState.compilePatternQuietly (*pattern);
-                    manualPlayHead.setBpm ((double) pattern->bpm.get());
-                }
+                const auto pattern = sequence->patterns.getObjects()[(std::size_t) *index];
+                sequencerState.compilePatternQuietly (*pattern);
+                manualPlayHead.setBpm ((double) pattern->bpm.get());
             }
-
-            sequence->requestUpdate (step_sequencer::Sequence::patternChangedBit | step_sequencer::Sequence::patternSwitchedBit);
         }
+
+        sequence->requestUpdateFromAudioThread (step_sequencer::Sequence::patternChangedBit | step_sequencer::Sequence::patternSwitchedBit);
     }
 
     sequencerState.returnSequence (sequence);
+}
+
+void SequencerProcessor::parameterChanged (const juce::String&, float newValue)
+{
+    // Called on whichever thread changes the parameter, the audio thread included: nothing here
+    // before the thread is known to be the message thread.
+    if (isNonRealtime() || ! juce::MessageManager::existsAndIsCurrentThread())
+        return;
+
+    // The message thread owns the sequence; the audio thread then finds nothing to switch, and
+    // the new pattern is compiled on the next turn of the message loop.
+    auto& sequence = sequencerState.getSequence();
+    const auto index = step_sequencer::Sequence::patternIndexOfChoice (newValue);
+
+    if (index.has_value() && *index != sequence.activePatternIndex.load() && *index < sequence.patterns.getObjects().size())
+    {
+        sequence.activePatternIndex.store (*index);
+        sequence.requestUpdate (step_sequencer::Sequence::patternChangedBit | step_sequencer::Sequence::patternSwitchedBit);
+    }
 }
 
 void SequencerProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)

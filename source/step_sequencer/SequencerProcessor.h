@@ -16,9 +16,15 @@ namespace orbo::vintor
     play head. It switches the active pattern when the `activePattern` parameter changes and runs
     the own transport on after every block. It never touches the audio.
 
+    A switch is made by the thread that changes the parameter when that is the message thread
+    (the editor, a tool or host that sets parameters there) and the host renders in real time;
+    otherwise by the audio thread at the start of its next block, which offline also compiles the
+    new pattern there, and in real time leaves the compilation to the message thread.
+
     The main processor calls `prepareToPlay`, `setPlayHead`, `setNonRealtime` and the float
     `processBlock` directly; the processor is never shown to a host. */
-class SequencerProcessor : public InternalProcessor
+class SequencerProcessor : public InternalProcessor,
+                           private juce::AudioProcessorValueTreeState::Listener
 {
 public:
     SequencerProcessor (orbo::AudioProcessorValueTreeState& parameters,
@@ -29,13 +35,14 @@ public:
     const juce::String getName() const override;
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
 
-    /** Audio thread: adds the sequencer's messages to `midi` (which keeps what it holds). No lock
-        and no allocation, except in offline rendering, where a pattern switch compiles here. */
+    /** Audio thread: adds the sequencer's messages to `midi` (which keeps what it holds). No lock,
+        no allocation and no system call, except in offline rendering, where a pattern switch
+        compiles here. */
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
-
 
 private:
     void switchActivePattern() noexcept;
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
 
     orbo::AudioProcessorValueTreeState& parameters;
     SequencerState& sequencerState;

@@ -9,8 +9,9 @@ namespace orbo::vintor
 {
 
 
-SequencerState::SequencerState (juce::UndoManager* undo)
+SequencerState::SequencerState (juce::UndoManager* undo, const std::atomic<float>* activePattern)
     : undoManager (undo),
+      activePatternValue (activePattern),
       sequenceTree (ids::SEQUENCE)
 {
     // The new sequence's first compilation is posted at once; it must not read the model while
@@ -59,6 +60,13 @@ std::unique_ptr<step_sequencer::Sequence> SequencerState::makeSequence()
             for (auto number : step_sequencer::defaultControllerNumbers (i))
                 tracks[(std::size_t) i]->ccs.addControllerIfMissing (number);
     }
+
+    // The sequence's first update, posted by its constructor, compiles this pattern. The audio
+    // thread sees the sequence only once it is published, so it finds nothing to switch.
+    if (activePatternValue != nullptr)
+        if (const auto index = step_sequencer::Sequence::patternIndexOfChoice (activePatternValue->load()))
+            if (*index < newSequence->patterns.getObjects().size())
+                newSequence->activePatternIndex.store (*index);
 
     sequenceConnection = newSequence->patternChanged.connect ([this] (std::shared_ptr<step_sequencer::Pattern> pattern)
     {

@@ -19,14 +19,18 @@ namespace orbo::vintor
     The active pattern is compiled whenever the sequence asks for it (`patternChanged`). A state
     replacement rebuilds the sequence on the message thread; the audio thread reaches the
     sequence only through `takeSequence` / `returnSequence`, so it never meets one being
-    destroyed. */
+    destroyed. Every sequence it builds starts on the pattern that the `activePattern` parameter
+    names, so a restored session or preset on pattern B plays and compiles B from its first block. */
 class SequencerState
 {
 public:
-    explicit SequencerState (juce::UndoManager& undoManagerToUse) : SequencerState (&undoManagerToUse) {}
+    /** `activePattern` is the `activePattern` parameter's value (its choice index); without
+        one, every sequence starts on the first pattern. */
+    explicit SequencerState (juce::UndoManager& undoManagerToUse, const std::atomic<float>* activePattern = nullptr)
+        : SequencerState (&undoManagerToUse, activePattern) {}
 
     /** A state whose model edits are not undoable (null undo manager). */
-    explicit SequencerState (juce::UndoManager* undoManager);
+    explicit SequencerState (juce::UndoManager* undoManager, const std::atomic<float>* activePattern = nullptr);
     ~SequencerState();
 
     /** Makes a `SEQUENCE` tree hold at least four patterns (outside the undo history); any other
@@ -64,6 +68,7 @@ private:
     std::array<step_sequencer::TrackPlayHeadState, 4> trackPlayHeads;
     CompiledPatternExchange records;
     juce::UndoManager* undoManager;
+    const std::atomic<float>* activePatternValue;
 
 public:
     /** The `SEQUENCE` tree, which the state manager copies when it saves. Only `replaceState`

@@ -188,8 +188,9 @@ vintor::SequencerEvent TrackCompiler::makeNoteEvent (int channel, int note, floa
     event.noteOff = juce::MidiMessage (0x80 | status, note & 0x7f, velocityValue, fold (offTime, length));
     event.noteLengthPPQ = offTime - onTime;
 
-    // Material at or beyond the end of the pass belongs to the next pass.
-    event.wrapsAround = onTime >= length;
+    // Material beyond the end of the pass spilled over into the next one; an event exactly on the
+    // end folds to 0 and sounds there from the first pass on.
+    event.wrapsAround = onTime > length;
     return event;
 }
 

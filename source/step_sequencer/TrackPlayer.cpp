@@ -111,10 +111,17 @@ void TrackPlayer::process (const juce::Optional<juce::AudioPlayHead::PositionInf
     const auto blockEnd = start + (double) numSamples / window.samplesPerPPQ;
     const auto jumped = running && std::abs (start - lastBlockEnd) > 0.5 / window.samplesPerPPQ;
 
+    // A count-in or pre-roll: the block's first sample lies before position 0.
+    const auto startsBeforeZero = window.samplePosition (0.0) > 0.0;
+
     if (jumped)
         flushPendingNoteOffs (midi);
     else
         sendDueNoteOffs (window, midi);
+
+    // A loop back into the count-in plays on as from a new start.
+    if (jumped && startsBeforeZero)
+        restartPasses();
 
     const auto length = track.lengthPPQ;
 
@@ -122,12 +129,16 @@ void TrackPlayer::process (const juce::Optional<juce::AudioPlayHead::PositionInf
     // numbers must fit the integer they are counted in.
     if (track.isPlayable() && length * window.samplesPerPPQ >= 1.0 && std::abs (start / length) < maxPassNumber)
     {
-        const auto currentPass = passContaining (window, length);
+        // Nothing plays before position 0: the passes start there, so the first one heard after a
+        // count-in is the first pass.
+        const auto currentPass = std::max (passContaining (window, length), (std::int64_t) 0);
 
-        if (! running || length != lastLength)
+        if (! countingPasses || length != lastLength)
             passIndex = currentPass;
-        else if (jumped && currentPass != passIndex)
+        else if (jumped && (currentPass != passIndex || reachedEndOfPass))
         {
+            // A jump elsewhere, or back after the pass was played to its end (a host loop as long
+            // as the pass), begins the next pass.
             loopCounter.fetch_add (1);
             passIndex = currentPass;
         }
@@ -152,6 +163,8 @@ void TrackPlayer::process (const juce::Optional<juce::AudioPlayHead::PositionInf
         }
 
         lastLength = length;
+        countingPasses = window.samplePosition (0.0) < (double) numSamples;
+        reachedEndOfPass = window.samplePosition ((double) (passIndex + 1) * length) <= (double) numSamples;
     }
     else
     {
@@ -178,15 +191,17 @@ std::int64_t TrackPlayer::passContaining (const BlockWindow& window, double leng
 void TrackPlayer::publishCurrentStep (const BlockWindow& window, const vintor::CompiledTrack& track,
                                       TrackPlayHeadState& playHeadState) const noexcept
 {
-    const auto folded = window.start - std::floor (window.start / track.lengthPPQ) * track.lengthPPQ;
+    // During a count-in the play position waits on the step that plays first.
+    const auto position = std::max (window.start, 0.0);
+    const auto folded = position - std::floor (position / track.lengthPPQ) * track.lengthPPQ;
     const auto last = (std::int64_t) track.positionCount - 1;
-    const auto position = juce::jlimit ((std::int64_t) 0, last, (std::int64_t) (folded / track.stepLengthPPQ));
+    const auto step = juce::jlimit ((std::int64_t) 0, last, (std::int64_t) (folded / track.stepLengthPPQ));
 
     switch (track.playbackDirection)
     {
-        case 1:  playHeadState.currentStep.store (last - position); break;
-        case 2:  playHeadState.currentStep.store (position > last / 2 ? last - position : position); break;
-        default: playHeadState.currentStep.store (position); break;
+        case 1:  playHeadState.currentStep.store (last - step); break;
+        case 2:  playHeadState.currentStep.store (step > last / 2 ? last - step : step); break;
+        default: playHeadState.currentStep.store (step); break;
     }
 }
 
@@ -283,10 +298,16 @@ double TrackPlayer::drawFor (double time) noexcept
 void TrackPlayer::stop (TrackPlayHeadState& playHeadState, juce::MidiBuffer& midi) noexcept
 {
     playHeadState.isPlaying.store (false);
-    resetPasses();
+    restartPasses();
     running = false;
-    hasSeed = false;
     flushPendingNoteOffs (midi);
+}
+
+void TrackPlayer::restartPasses() noexcept
+{
+    resetPasses();
+    hasSeed = false;
+    countingPasses = false;
 }
 
 void TrackPlayer::sendDueNoteOffs (const BlockWindow& window, juce::MidiBuffer& midi) noexcept

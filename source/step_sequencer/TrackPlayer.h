@@ -21,8 +21,10 @@ namespace orbo::step_sequencer
     a block may hold the end of one pass and the start of the next, or several whole passes.
 
     The pass counter counts the passes completed since playing started; conditions are evaluated
-    once per step slot and pass. Note-offs that fall after the block wait in a fixed queue, keyed
-    by their absolute due position; a stop, or a jump of the transport, sends them at sample 0.
+    once per step slot and pass. Nothing plays before position 0: a count-in or pre-roll (negative
+    positions) is silent and uses up no pass, and a jump back into it counts as a new start.
+    Note-offs that fall after the block wait in a fixed queue, keyed by their absolute due
+    position; a stop, or a jump of the transport, sends them at sample 0.
 
     `process` runs on the audio thread: no lock, no allocation. `resetPasses` may be called from
     another thread. */
@@ -85,6 +87,7 @@ private:
     static std::optional<double> quarterNotesAt (const juce::AudioPlayHead::PositionInfo& position, double sampleRate) noexcept;
 
     void stop (TrackPlayHeadState& playHeadState, juce::MidiBuffer& midi) noexcept;
+    void restartPasses() noexcept;
     void sendDueNoteOffs (const BlockWindow& window, juce::MidiBuffer& midi) noexcept;
     void flushPendingNoteOffs (juce::MidiBuffer& midi) noexcept;
     void queueNoteOff (double dueTime, const juce::MidiMessage& message) noexcept;
@@ -108,6 +111,8 @@ private:
     std::atomic<std::int64_t> loopCounter { 0 };
 
     bool running = false;
+    bool countingPasses = false;    // a block has reached position 0 since the start
+    bool reachedEndOfPass = false;  // the last block ended exactly where its pass ends
     double lastBlockEnd = 0.0;
     double lastLength = 0.0;
     std::int64_t passIndex = 0;

@@ -45,10 +45,12 @@ namespace orbo::ui
         repaint();
     }
 
-    // Moving the dial under another themed parent may bring another rotary range into force;
-    // the holder has dropped its cache already.
+    // Moving the dial under another themed parent may bring another rotary range into force.
+    // JUCE calls this before it tells the component listeners, so the holder has not dropped
+    // its cache yet: the old parent's range would stay.
     void Dial::parentHierarchyChanged()
     {
+        clearCache();
         applyRotaryParameters();
     }
 

@@ -114,12 +114,11 @@ namespace orbo::ui
         juce::Slider::mouseUp (event);
     }
 
+    // A double-click on a button also resets the value: it comes after the button's second
+    // click, so the reset is what stays.
     void ValueSpinner::mouseDoubleClick (const juce::MouseEvent& event)
     {
-        if (isOnButton (event))
-            return;
-
-        if (textEntryEnabled && textEditor == nullptr)
+        if (textEntryEnabled && textEditor == nullptr && ! isOnButton (event))
         {
             openTextEditor();
             return;

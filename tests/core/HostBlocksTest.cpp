@@ -244,3 +244,69 @@ TEST (HostBlocks, SwitchesFromTheMessageThreadWhileTheAudioThreadRenders)
     EXPECT_EQ (unhealthy.load(), 0);
     EXPECT_EQ (plugin.processor.getLatencySamples(), 6);
 }
+
+// An export or freewheeling: JUCE's VST3 and LV2 wrappers set the offline flag before every block,
+// not only before preparing, and the blocks come faster than the host's message thread runs. A
+// switch to pattern B at block 8 is then compiled before that block plays, so B's Cymbal at block
+// 11 sounds; back in real time, the flag is cleared as promptly and a switch waits for the message
+// thread (A's Kick still plays at block 11).
+TEST (HostBlocks, TheOfflineFlagOfEveryBlockReachesTheSequencer)
+{
+    struct Case
+    {
+        const char* name;
+        bool preparedOffline;
+        bool renderedOffline;
+        int expectedNote;
+    };
+
+    const Case cases[] {
+        { "an export after preparing in real time", false, true, 41 },
+        { "an export throughout", true, true, 41 },
+        { "real time after preparing offline", true, false, 36 },
+    };
+
+    for (const auto& c : cases)
+    {
+        VintorPluginProcessor processor;
+        orbo::test::runMessageLoop (20);
+        processor.setCurrentProgram (0);
+        orbo::test::runMessageLoop (20);
+
+        // Pattern A: Kick on step 2; pattern B: Cymbal on step 2 (quarter note 0.25, sample 6000).
+        auto& dependencies = processor.getDependencies();
+        const auto& patterns = dependencies.sequencerState.getSequence().patterns.getObjects();
+        patterns[0]->tracks.getObjects()[0]->steps.getObjects()[1]->isEnabled = true;
+        patterns[1]->tracks.getObjects()[3]->steps.getObjects()[1]->isEnabled = true;
+        orbo::test::runMessageLoop (20);
+        *dependencies.parameters.syncTransportWithHost = true;
+
+        HostPlayHead host;
+        host.info.setBpm (120.0);
+        host.info.setIsPlaying (true);
+        processor.setPlayHead (&host);
+        processor.setNonRealtime (c.preparedOffline);
+        processor.prepareToPlay (sampleRate, 512);
+
+        std::vector<std::pair<int, int>> noteOns; // sample, note
+        for (int block = 0; block < 14; ++block)
+        {
+            processor.setNonRealtime (c.renderedOffline);
+            if (block == 8)
+                dependencies.parameterState.getParameter ("activePattern")->setValueNotifyingHost (1.0f / 3.0f);
+
+            const auto position = block * 512;
+            host.info.setTimeInSamples (position);
+            host.info.setPpqPosition ((double) position / samplesPerQuarter);
+            juce::AudioBuffer<float> buffer (2, 512);
+            juce::MidiBuffer midi;
+            processor.processBlock (buffer, midi);
+
+            for (const auto event : midi)
+                if (event.getMessage().isNoteOn())
+                    noteOns.emplace_back (position + event.samplePosition, event.getMessage().getNoteNumber());
+        }
+
+        EXPECT_EQ (noteOns, (std::vector<std::pair<int, int>> { { 6000, c.expectedNote } })) << c.name;
+    }
+}

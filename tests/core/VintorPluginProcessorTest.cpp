@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
+#include "MessageLoop.h"
+#include "core/DataPaths.h"
 #include "core/VintorPluginProcessor.h"
 
 #include <FactoryPresetData.h>
+
+#include <set>
+#include <thread>
 
 namespace
 {
@@ -359,4 +364,248 @@ TEST (VintorPluginProcessor, CreatesAnEditorOfTheContentSize)
     ASSERT_NE (editor, nullptr);
     EXPECT_EQ (editor->getWidth(), 1049);
     EXPECT_EQ (editor->getHeight(), 720);
+}
+
+//==============================================================================
+namespace
+{
+    struct HostPlayHead : juce::AudioPlayHead
+    {
+        juce::Optional<PositionInfo> getPosition() const override { return info; }
+        PositionInfo info;
+    };
+
+    /** Instances whose user preset folder is this process's (temporary) one, emptied afterwards;
+        each waits for its first preset scan. */
+    struct UserPresetFixture : ::testing::Test
+    {
+        const juce::File userFolder = orbo::vintor::userPresetFolder;
+
+        void SetUp() override { userFolder.createDirectory(); }
+        void TearDown() override { userFolder.deleteRecursively(); }
+
+        static std::unique_ptr<VintorPluginProcessor> makeProcessor()
+        {
+            auto processor = std::make_unique<VintorPluginProcessor>();
+            awaitScan (*processor);
+            return processor;
+        }
+
+        static void awaitScan (VintorPluginProcessor& processor)
+        {
+            auto& packs = processor.getDependencies().presetManager.getOnDiskPacks();
+            EXPECT_TRUE (orbo::test::runMessageLoopUntil ([&] { return ! packs.isScanPending(); }));
+            orbo::test::runPendingMessages();
+        }
+
+        static int indexOfUserPreset (VintorPluginProcessor& processor, const juce::String& name)
+        {
+            return processor.getDependencies().presetManager.indexOf ({ orbo::presets::PresetKind::OnDisk, "User", name }).value_or (-1);
+        }
+    };
+
+    constexpr int drumNotes[] { 36, 38, 40, 41 };
+}
+
+// A session or preset saved on any pattern plays that pattern from the first block after it was
+// loaded while the transport runs: restored by the host, or loaded as a program (as the editor
+// loads presets too). Pattern p plays only track p, so the notes tell the pattern.
+TEST_F (UserPresetFixture, ALoadedSessionOrPresetPlaysItsPatternFromTheFirstBlock)
+{
+    auto source = makeProcessor();
+    source->setCurrentProgram (0);
+    orbo::test::runPendingMessages();
+    setPlainValue (*source, "syncTransportWithHost", 1.0f);
+
+    const auto& patterns = source->getDependencies().sequencerState.getSequence().patterns.getObjects();
+    for (size_t p = 0; p < 4; ++p)
+        patterns[p]->tracks.getObjects()[p]->steps.getObjects()[0]->isEnabled = true;
+    orbo::test::runPendingMessages();
+
+    std::array<juce::MemoryBlock, 4> sessions;
+    for (int p = 0; p < 4; ++p)
+    {
+        setPlainValue (*source, "activePattern", (float) p);
+        sessions[(size_t) p] = getState (*source);
+        ASSERT_TRUE (source->getDependencies().stateManager.savePresetFile (userFolder.getChildFile ("On pattern " + juce::String (p))));
+    }
+
+    struct Case
+    {
+        const char* path;
+        std::function<void (VintorPluginProcessor&, int pattern)> load;
+    };
+
+    const Case cases[] {
+        { "state restore", [&] (VintorPluginProcessor& processor, int p)
+          {
+              processor.setStateInformation (sessions[(size_t) p].getData(), (int) sessions[(size_t) p].getSize());
+          } },
+        { "program change", [&] (VintorPluginProcessor& processor, int p)
+          {
+              const auto index = indexOfUserPreset (processor, "On pattern " + juce::String (p));
+              ASSERT_GE (index, 0);
+              processor.setCurrentProgram (index);
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        for (int p = 0; p < 4; ++p)
+        {
+            // A running instance, on pattern A, with a kick on every step of it.
+            auto processor = makeProcessor();
+            processor->setCurrentProgram (0);
+            orbo::test::runPendingMessages();
+            for (const auto& step : processor->getDependencies().sequencerState.getSequence().patterns.getObjects()[0]->tracks.getObjects()[0]->steps.getObjects())
+                step->isEnabled = true;
+            setPlainValue (*processor, "syncTransportWithHost", 1.0f);
+            orbo::test::runPendingMessages();
+
+            HostPlayHead host;
+            host.info.setBpm (120.0);
+            host.info.setIsPlaying (true);
+            processor->setPlayHead (&host);
+            processor->prepareToPlay (48000.0, 512);
+
+            const auto playBlockAt = [&] (std::int64_t sample)
+            {
+                host.info.setTimeInSamples (sample);
+                host.info.setPpqPosition ((double) sample / 24000.0);
+                juce::AudioBuffer<float> buffer (2, 512);
+                juce::MidiBuffer midi;
+                processor->processBlock (buffer, midi);
+                std::set<int> notes;
+                for (const auto event : midi)
+                    if (event.getMessage().isNoteOn())
+                        notes.insert (event.getMessage().getNoteNumber());
+                return notes;
+            };
+
+            for (std::int64_t sample = 0; sample < 24000; sample += 512)
+                playBlockAt (sample);
+
+            c.load (*processor, p);
+            orbo::test::runPendingMessages();
+
+            EXPECT_EQ (playBlockAt (96000), (std::set<int> { drumNotes[p] })) << c.path << ", pattern " << p;
+            EXPECT_EQ (processor->getDependencies().sequencerState.getSequence().activePatternIndex.load(), (std::uint64_t) p) << c.path;
+        }
+    }
+}
+
+//==============================================================================
+namespace
+{
+    /** What a host's listener hears of the program list, and on which thread. */
+    struct ProgramListener : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+        void audioProcessorChanged (juce::AudioProcessor* processor, const ChangeDetails& details) override
+        {
+            if (! details.programChanged && ! details.parameterInfoChanged)
+                return;
+
+            heard.push_back ({ details.programChanged, details.parameterInfoChanged, processor->getCurrentProgram(), processor->getNumPrograms() });
+            offTheMessageThread += juce::MessageManager::existsAndIsCurrentThread() ? 0 : 1;
+        }
+
+        struct Announcement
+        {
+            bool program, list;
+            int currentProgram, numPrograms;
+            bool operator== (const Announcement& o) const
+            {
+                return program == o.program && list == o.list && currentProgram == o.currentProgram && numPrograms == o.numPrograms;
+            }
+        };
+
+        std::vector<Announcement> takeHeard() { return std::exchange (heard, {}); }
+
+        std::vector<Announcement> heard;
+        int offTheMessageThread = 0;
+    };
+
+    void PrintTo (const ProgramListener::Announcement& a, std::ostream* stream)
+    {
+        *stream << "{program " << a.program << ", list " << a.list << ", current " << a.currentProgram << " of " << a.numPrograms << "}";
+    }
+
+    int programIndex (VintorPluginProcessor& processor, const juce::String& name)
+    {
+        for (int i = 0; i < processor.getNumPrograms(); ++i)
+            if (processor.getProgramName (i) == name)
+                return i;
+
+        return -1;
+    }
+}
+
+// The host hears of every change of the current program or of the list that it did not make
+// itself, once, on the message thread: a preset loaded from the editor, a restored state that
+// names another preset, a scan that found a new user preset. What leaves both alone says nothing.
+TEST_F (UserPresetFixture, TellsTheHostWhenTheCurrentProgramOrTheListChanges)
+{
+    auto processor = makeProcessor();
+    auto& presets = processor->getDependencies().presetManager;
+    ProgramListener listener;
+    processor->addListener (&listener);
+
+    const auto count = processor->getNumPrograms();
+    const auto acid = programIndex (*processor, "H Acid Machine");
+    ASSERT_GT (acid, 0);
+
+    processor->setCurrentProgram (acid);
+    const auto acidSession = getState (*processor);
+    processor->setCurrentProgram (0);
+    orbo::test::runPendingMessages();
+    listener.takeHeard();
+
+    using A = ProgramListener::Announcement;
+    struct Case
+    {
+        const char* name;
+        std::function<void()> act;
+        std::vector<A> expected;
+    };
+
+    const Case cases[] {
+        { "the editor's next preset", [&] { presets.loadNextPreset(); }, { A { true, false, 1, count } } },
+        { "the same preset again", [&] { presets.loadPresetAtIndex (1); }, {} },
+        { "a state naming another preset", [&] { processor->setStateInformation (acidSession.getData(), (int) acidSession.getSize()); },
+          { A { true, false, acid, count } } },
+        { "the same state again", [&] { processor->setStateInformation (acidSession.getData(), (int) acidSession.getSize()); }, {} },
+        { "a rescan that finds nothing new", [&] { presets.rescan(); awaitScan (*processor); }, {} },
+        { "a rescan that finds a user preset", [&]
+          {
+              ASSERT_TRUE (juce::File (userFolder.getChildFile ("Mine.xml")).replaceWithText ("<VINTOR schemaVersion=\"1.2.0\"/>"));
+              presets.rescan();
+              awaitScan (*processor);
+          },
+          { A { true, true, acid, count + 1 } } },
+        { "several loads in one turn of the message loop", [&] { presets.loadNextPreset(); presets.loadNextPreset(); },
+          { A { true, false, acid + 2, count + 1 } } },
+    };
+
+    for (const auto& c : cases)
+    {
+        c.act();
+        orbo::test::runPendingMessages();
+        EXPECT_EQ (listener.takeHeard(), c.expected) << c.name;
+    }
+
+    // A restore from a host thread is announced on the message thread.
+    std::atomic<bool> restored { false };
+    std::thread hostThread ([&]
+    {
+        processor->setStateInformation (acidSession.getData(), (int) acidSession.getSize());
+        restored = true;
+    });
+    EXPECT_TRUE (orbo::test::runMessageLoopUntil ([&] { return restored.load(); }));
+    hostThread.join();
+    orbo::test::runPendingMessages();
+
+    EXPECT_EQ (listener.takeHeard(), (std::vector<A> { A { true, false, acid, count + 1 } }));
+    EXPECT_EQ (listener.offTheMessageThread, 0);
+    processor->removeListener (&listener);
 }

@@ -20,24 +20,34 @@ namespace
     const auto ctrlLeft = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier);
 }
 
-TEST_F (EditorFixture, APadPlaysItsVoiceOnChannelTenAndAPopupClickOnlyReleases)
+TEST_F (EditorFixture, APadPlaysItsVoiceOnChannelTen)
 {
-    const std::tuple<size_t, juce::ModifierKeys, const char*> cases[] {
-        { 2, left, "99 28 7F,89 28 7F" },
-        { 0, left, "99 24 7F,89 24 7F" },
-        { 3, right, "89 29 7F" },       // the menu opens; the release still sends the note-off
-        { 1, ctrlLeft, "89 26 7F" },
-    };
+    for (const auto& [track, expected] : { std::pair<size_t, const char*> { 2, "99 28 7F,89 28 7F" }, { 0, "99 24 7F,89 24 7F" } })
+    {
+        auto& pad = synthPanel().getPad (track);
+        pad.mouseDown (mouseEventOn (pad, left));
+        pad.mouseUp (mouseEventOn (pad, {}));
+        runPendingMessages();
 
-    for (const auto& [track, modifiers, expected] : cases)
+        EXPECT_EQ (drainPadQueue().joinIntoString (","), expected) << "track " << track;
+    }
+}
+
+TEST_F (EditorFixture, APopupClickOnAPadOpensItsMenuAndOnlyReleases)
+{
+    ORBO_REQUIRE_DISPLAY(); // a menu is a window of its own
+
+    for (const auto& [track, modifiers, expected] : { std::tuple<size_t, juce::ModifierKeys, const char*> { 3, right, "89 29 7F" },
+                                                      { 1, ctrlLeft, "89 26 7F" } })
     {
         auto& pad = synthPanel().getPad (track);
         pad.mouseDown (mouseEventOn (pad, modifiers));
+        EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 1) << "the menu is open";
         pad.mouseUp (mouseEventOn (pad, {}));
         juce::PopupMenu::dismissAllActiveMenus();
         runPendingMessages();
 
-        EXPECT_EQ (drainPadQueue().joinIntoString (","), expected) << "track " << track;
+        EXPECT_EQ (drainPadQueue().joinIntoString (","), expected) << "the release still sends the note-off, track " << track;
     }
 }
 

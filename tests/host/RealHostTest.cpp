@@ -6,7 +6,10 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "TemporaryHome.h"
+#include "ui/GuiTest.h"
 #include "core/DataPaths.h"
+#include "core/VintorPluginProcessor.h"
+#include "editor/PresetLoaderComponent.h"
 
 namespace juce
 {
@@ -282,6 +285,86 @@ namespace
                               testing::Values (FormatUnderTest { "VST3", [] { return std::make_unique<juce::VST3PluginFormat>(); }, VINTOR_VST3_BUNDLE },
                                                FormatUnderTest { "LV2", [] { return std::make_unique<juce::LV2PluginFormat>(); }, VINTOR_LV2_URI }),
                               [] (const auto& info) { return std::string (info.param.name); });
+}
+
+namespace
+{
+    /** Where the preset strip's "next" button sits in the plug-in's editor, found in an editor of
+        this build made here (the hosted one lives in the plug-in's own copy of the code). */
+    juce::Point<int> findNextPresetButton()
+    {
+        VintorPluginProcessor processor;
+        std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+
+        std::function<orbo::vintor::PresetLoaderComponent* (juce::Component&)> find = [&find] (juce::Component& parent)
+        {
+            auto* loader = dynamic_cast<orbo::vintor::PresetLoaderComponent*> (&parent);
+            for (int i = 0; loader == nullptr && i < parent.getNumChildComponents(); ++i)
+                loader = find (*parent.getChildComponent (i));
+            return loader;
+        };
+
+        auto* loader = find (*editor);
+        if (loader == nullptr)
+            return {};
+
+        auto& next = loader->getNextButton();
+        return editor->getLocalArea (&next, next.getLocalBounds()).getCentre();
+    }
+
+    /** A click of the left button at a screen position, through the X server (XTest). */
+    bool clickOnScreen (juce::Point<int> position)
+    {
+        juce::ChildProcess xdotool;
+        return xdotool.start (juce::StringArray { "xdotool", "mousemove", "--sync", juce::String (position.x), juce::String (position.y), "click", "1" })
+            && xdotool.waitForProcessToFinish (10000) && xdotool.getExitCode() == 0;
+    }
+}
+
+// A preset loaded in the plug-in's own editor becomes the program that a VST3 host shows. The
+// editor runs in a real window, and the click comes through the X server as a user's does.
+// (LV2 gives a plug-in no way to report a program change.)
+TEST (RealHostPrograms, AVST3HostSeesAPresetLoadedInTheEditor)
+{
+    ORBO_REQUIRE_DISPLAY();
+    const orbo::test::DisplayLock displayLock;
+    orbo::test::ignoreXErrors();
+
+    const auto nextButton = findNextPresetButton();
+    ASSERT_NE (nextButton, juce::Point<int>());
+
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> descriptions;
+    format.findAllTypesForFile (descriptions, VINTOR_VST3_BUNDLE);
+    ASSERT_FALSE (descriptions.isEmpty());
+    juce::String error;
+    auto instance = format.createInstanceFromDescription (*descriptions[0], sampleRate, maximumBlockSize, error);
+    ASSERT_NE (instance, nullptr) << error;
+
+    const auto before = instance->getCurrentProgram();
+    ASSERT_LT (before + 1, instance->getNumPrograms());
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    editor->setTopLeftPosition (40, 40);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+
+    // The plug-in's window appears inside the host's once the host has attached the view; a click
+    // that comes before it lands on the host's window and is lost, so it is tried again.
+    const auto target = editor->localPointToGlobal (nextButton);
+    for (int attempt = 0; attempt < 3 && instance->getCurrentProgram() == before; ++attempt)
+    {
+        orbo::test::runMessageLoop (1000);
+        ASSERT_TRUE (clickOnScreen (target)) << "xdotool clicks for the test (scripts/lib.sh installs it)";
+        orbo::test::runMessageLoopUntil ([&] { return instance->getCurrentProgram() != before; }, 10000);
+    }
+
+    EXPECT_EQ (instance->getCurrentProgram(), before + 1);
+
+    editor->removeFromDesktop();
+    editor.reset();
+    instance.reset();
 }
 
 // What a host shows of the plug-in besides its processing: the version, and no empty address.

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace orbo::step_sequencer;
 using orbo::vintor::SequencerProcessor;
 using orbo::vintor::SequencerState;
@@ -127,24 +129,41 @@ TEST (SequencerProcessor, RunsItsOwnTransportWhenHostSyncIsOff)
     EXPECT_NEAR (*f.manualPlayHead.getPosition()->getPpqPosition(), 1.0, 1e-9);
 }
 
+// A switch by host automation on the audio thread, or by the editor on the message thread: the
+// audio thread posts nothing, the message thread compiles B (after the sequence's timer has found
+// an audio-thread switch), B plays from its next pass on and the editor hears of the switch once.
 TEST (SequencerProcessor, SwitchesPatternsWhilePlaying)
 {
-    ProcessorFixture f;
-    f.setParameter (orbo::vintor::parameterInfo::syncTransportWithHost, 1.0f);
-    f.step (0, 0, 0).isEnabled = true;
-    f.step (1, 0, 8).isEnabled = true;
-    test::runMessageLoop();
+    for (const auto onAudioThread : { true, false })
+    {
+        ProcessorFixture f;
+        f.setParameter (orbo::vintor::parameterInfo::syncTransportWithHost, 1.0f);
+        f.step (0, 0, 0).isEnabled = true;
+        f.step (1, 0, 8).isEnabled = true;
+        test::runMessageLoop();
 
-    EXPECT_EQ (f.renderHost (0, 4800, 480).size(), 6u);
+        EXPECT_EQ (f.renderHost (0, 4800, 480).size(), 6u);
 
-    f.setParameter (orbo::vintor::parameterInfo::activePattern, 1.0f / 3.0f);
-    f.renderHost (4800, 480, 480);
-    EXPECT_EQ (f.state.getSequence().activePatternIndex.load(), 1u);
-    test::runMessageLoop();   // the message thread compiles B
+        int switches = 0;
+        auto connection = f.state.getSequence().activePatternSwitched.connect ([&switches] { ++switches; });
 
-    const auto messages = f.renderHost (5280, 96000 - 5280, 480);
-    ASSERT_EQ (messages.size(), 6u);
-    EXPECT_EQ (messages.front(), (test::TimedMessage { 48000, "99 24 64" }));
+        const auto selectB = [&f] { f.setParameter (orbo::vintor::parameterInfo::activePattern, 1.0f / 3.0f); };
+        if (onAudioThread)
+            std::thread (selectB).join();
+        else
+            selectB();
+
+        f.renderHost (4800, 480, 480);
+        EXPECT_EQ (f.state.getSequence().activePatternIndex.load(), 1u);
+
+        EXPECT_TRUE (orbo::test::runMessageLoopUntil ([&f] { return f.state.getSequence().pendingUpdates.load() == 0; }));
+        orbo::test::runMessageLoop (3 * Sequence::audioThreadPollMilliseconds);
+        EXPECT_EQ (switches, 1) << (onAudioThread ? "audio thread" : "message thread");
+
+        const auto messages = f.renderHost (5280, 96000 - 5280, 480);
+        ASSERT_EQ (messages.size(), 6u);
+        EXPECT_EQ (messages.front(), (test::TimedMessage { 48000, "99 24 64" }));
+    }
 }
 
 TEST (SequencerProcessor, OfflineASwitchCompilesBeforeTheBlockPlays)
@@ -166,7 +185,8 @@ TEST (SequencerProcessor, OfflineASwitchCompilesBeforeTheBlockPlays)
     EXPECT_EQ (f.manualPlayHead.getBpm(), 90.0);
     EXPECT_EQ (editorCompilations, 0);   // nothing was emitted on the rendering thread
 
-    test::runMessageLoop();
+    EXPECT_TRUE (orbo::test::runMessageLoopUntil ([&editorCompilations] { return editorCompilations > 0; }));
+    orbo::test::runMessageLoop (3 * Sequence::audioThreadPollMilliseconds);
     EXPECT_EQ (editorCompilations, 1);   // the editor hears of it on the message thread
 }
 

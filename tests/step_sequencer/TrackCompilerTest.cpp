@@ -170,7 +170,28 @@ TEST (TrackCompiler, RollsLastAtMostOnePassAndSpilledStrokesWrap)
     int wrapping = 0;
     for (const auto& e : compiled.events)
         wrapping += e.wrapsAround ? 1 : 0;
-    EXPECT_EQ (wrapping, 29);                  // the strokes from 4.0 on (4.0 .. 7.5 folded)
+    EXPECT_EQ (wrapping, 28);                  // the strokes after 4.0 (4.125 .. 7.5 folded)
+}
+
+// Only material later than the end of the pass spills over into the next one; an event exactly on
+// the end folds to 0 and belongs to every pass, the first included.
+TEST (TrackCompiler, AnEventExactlyOnTheEndOfThePassFoldsToZeroWithoutWrapping)
+{
+    struct Case { double rollDuration; std::vector<std::string> expected; };
+    const Case cases[] {
+        { 0.25, { "0:99 24 64/0.1875", "3.75:99 24 64/3.875" } },
+        { 0.5,  { "0:99 24 64/0.1875", "0.25:99 24 64/0.4375 wraps", "3.75:99 24 64/3.875" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto track = makeKickTrack();
+        track.controllerNumbers.clear();
+        enable (track, { 15 });
+        track.steps[15].rollDurationPPQ = c.rollDuration;
+        track.steps[15].rollStrokeLengthPPQ = 0.25;
+        EXPECT_EQ (describe (compileTrack (track)), c.expected) << c.rollDuration;
+    }
 }
 
 TEST (TrackCompiler, UnplayableTracksCompileToNoEvents)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
 
 using namespace orbo::step_sequencer;
@@ -417,4 +418,140 @@ TEST (TrackPlayer, ARecordThatCannotPlayForAWhileDoesNotCountThePassesItMissed)
     EXPECT_EQ (player.getLoopCounter(), 1);
     playUntil (playable, 96000 * 10 + 4800, 96000 * 11 + 4800);
     EXPECT_EQ (player.getLoopCounter(), 2);
+}
+
+namespace
+{
+    /** Steps 0 "1st", 4 "! 1st", 8 "1:2" and 12 (always, on key 37 with a gate of three quarter
+        notes, so that its note-off is often still pending). */
+    orbo::vintor::CompiledTrack makeConditionTrack()
+    {
+        auto track = makeKickTrack();
+        track.controllerNumbers.clear();
+        enable (track, { 0, 4, 8, 12 });
+        track.steps[0].condition = Condition::fromName ("1st", {});
+        track.steps[4].condition = Condition::fromName ("! 1st", {});
+        track.steps[8].condition = Condition::fromName ("1:2", {});
+        track.steps[12].midiNoteNumber = 37;
+        track.steps[12].gateLength = 3.0;
+        return compileTrack (track);
+    }
+
+    struct PlayedNotes
+    {
+        std::vector<double> onsets;    // positions in quarter notes, in playing order
+        bool balanced = true;          // every note-on found its key silent, every note-off sounding
+        int sounding = 0;              // keys still sounding at the end
+    };
+
+    /** Plays the transport through each segment [from, to) in quarter notes in turn, as a host
+        looping or jumping between them does, at 120 beats per minute and 48 kHz. */
+    PlayedNotes playSegments (const orbo::vintor::CompiledTrack& track, std::initializer_list<std::pair<double, double>> segments,
+                              int blockSize)
+    {
+        constexpr double samplesPerPPQ = 24000.0;
+        TrackPlayer player (0);
+        TrackPlayHeadState state;
+        PlayedNotes played;
+        std::map<int, bool> keys;
+
+        for (const auto& [from, to] : segments)
+        {
+            const auto total = (std::int64_t) std::llround ((to - from) * samplesPerPPQ);
+
+            for (std::int64_t sample = 0; sample < total; sample += blockSize)
+            {
+                const auto ppq = from + (double) sample / samplesPerPPQ;
+                juce::AudioPlayHead::PositionInfo info;
+                info.setIsPlaying (true);
+                info.setBpm (120.0);
+                info.setPpqPosition (ppq);
+
+                juce::MidiBuffer midi;
+                player.process (info, 48000.0, (int) std::min<std::int64_t> (blockSize, total - sample), track, state, true, midi);
+
+                for (const auto metadata : midi)
+                {
+                    const auto message = metadata.getMessage();
+                    auto& sounding = keys[message.getNoteNumber()];
+
+                    if (message.isNoteOn())
+                    {
+                        played.onsets.push_back ((double) std::llround (ppq * samplesPerPPQ + metadata.samplePosition) / samplesPerPPQ);
+                        played.balanced = played.balanced && ! sounding;
+                        sounding = true;
+                    }
+                    else if (message.isNoteOff())
+                    {
+                        played.balanced = played.balanced && sounding;
+                        sounding = false;
+                    }
+                }
+            }
+        }
+
+        for (const auto& [key, sounding] : keys)
+            played.sounding += sounding ? 1 : 0;
+
+        return played;
+    }
+}
+
+// A count-in (negative positions) is silent and uses up no pass: the first pass starts at 0
+// however early the transport starts, between blocks or inside one.
+TEST (TrackPlayer, ACountInPlaysNothingAndTheFirstPassStartsAtZero)
+{
+    const auto track = makeConditionTrack();
+
+    // Passes 0, 1 and 2: "1st" only in the first, "! 1st" from the second, "1:2" in the first and third.
+    const std::vector<double> expected { 0.0, 2.0, 3.0, 5.0, 7.0, 9.0, 10.0, 11.0 };
+
+    for (const auto start : { -4.0, -1.0, -0.25, 0.0 })
+        for (const auto blockSize : { 480, 333, 96000 })
+        {
+            const auto played = playSegments (track, { { start, 12.0 } }, blockSize);
+            EXPECT_EQ (played.onsets, expected) << "from " << start << " in blocks of " << blockSize;
+            EXPECT_TRUE (played.balanced);
+        }
+}
+
+// A loop that jumps back into the count-in starts over: the next pass 0 is a first pass again,
+// and the note still sounding at the jump is released.
+TEST (TrackPlayer, ALoopBackIntoTheCountInPlaysLikeANewStart)
+{
+    const auto track = makeConditionTrack();
+    const std::vector<double> once { 0.0, 2.0, 3.0, 5.0 };
+
+    for (const auto loopStart : { -4.0, -1.0, -0.25 })
+        for (const auto blockSize : { 480, 333 })
+        {
+            const auto played = playSegments (track, { { loopStart, 6.0 }, { loopStart, 6.0 }, { loopStart, 6.0 } }, blockSize);
+
+            std::vector<double> expected;
+            for (int turn = 0; turn < 3; ++turn)
+                expected.insert (expected.end(), once.begin(), once.end());
+
+            EXPECT_EQ (played.onsets, expected) << "loop from " << loopStart << " in blocks of " << blockSize;
+            EXPECT_TRUE (played.balanced);
+        }
+
+    // A loop of exactly one pass, from 0: every turn is the next pass.
+    const auto onePass = playSegments (track, { { 0.0, 4.0 }, { 0.0, 4.0 }, { 0.0, 4.0 } }, 480);
+    EXPECT_EQ (onePass.onsets, (std::vector<double> { 0.0, 2.0, 3.0, 1.0, 3.0, 1.0, 2.0, 3.0 }));
+    EXPECT_TRUE (onePass.balanced);
+
+    // Jumping from inside the count-in to a later pass is a start there, not a pass gone by.
+    EXPECT_EQ (playSegments (track, { { -2.0, -1.0 }, { 8.0, 12.0 } }, 480).onsets, (std::vector<double> { 8.0, 10.0, 11.0 }));
+}
+
+TEST (TrackPlayer, ANoteExactlyOnTheEndOfThePassSoundsAtZeroFromTheFirstPass)
+{
+    auto track = makeKickTrack();
+    track.controllerNumbers.clear();
+    enable (track, { 15 });
+    track.steps[15].rollDurationPPQ = 0.25;         // one stroke, 0.25 after the note at 3.75: at 4.0
+    track.steps[15].rollStrokeLengthPPQ = 0.25;
+
+    const auto played = playSegments (compileTrack (track), { { 0.0, 8.0 } }, 480);
+    EXPECT_EQ (played.onsets, (std::vector<double> { 0.0, 3.75, 4.0, 7.75 }));
 }

@@ -51,3 +51,19 @@ TEST (HostPlayHead, WrapsAtTheLoopEnd)
     EXPECT_DOUBLE_EQ (position.getLoopPoints()->ppqStart, 1.0);
     EXPECT_DOUBLE_EQ (position.getLoopPoints()->ppqEnd, 3.0);
 }
+
+TEST (HostPlayHead, ACountInReportsNegativePositionsUpToZero)
+{
+    HostPlayHead playHead (48000.0, 120.0, -1.0, true, std::nullopt);
+
+    auto position = *playHead.getPosition();
+    EXPECT_DOUBLE_EQ (*position.getPpqPosition(), -1.0);
+    EXPECT_DOUBLE_EQ (*position.getTimeInSeconds(), -0.5);
+    EXPECT_EQ (*position.getTimeInSamples(), -24000);
+    EXPECT_DOUBLE_EQ (*position.getPpqPositionOfLastBarStart(), -4.0);
+
+    playHead.advance (24000);
+    position = *playHead.getPosition();
+    EXPECT_DOUBLE_EQ (*position.getPpqPosition(), 0.0);
+    EXPECT_EQ (*position.getTimeInSamples(), 0);
+}

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 namespace
 {
@@ -164,6 +165,7 @@ TEST (VintorHost, RejectsBadCommandLinesWithExitCodeTwoAndAMessage)
         { { "render", "--out", wav, "--outputs", "6" }, "--outputs" },
         { { "render", "--out", wav, "--transport", "pause" }, "--transport" },
         { { "render", "--out", wav, "--loop", "4:2" }, "--loop" },
+        { { "render", "--out", wav, "--position", "-1x" }, "--position" },
         { { "render", "--out", wav, "--note", "0.5:200:100:0.1" }, "--note" },
         { { "render", "--out", wav, "--block" }, "needs a value" },
         { { "render", "--out", wav, "--state", "/nonexistent/state.bin" }, "/nonexistent/state.bin" },
@@ -265,4 +267,80 @@ TEST (VintorHost, SelectsAProgramByIndexOrNameBeforeSettingParameters)
     ASSERT_NE (xml, nullptr);
     EXPECT_NEAR (xml->getChildByName ("PARAMETERS")->getChildByAttribute ("id", "kickPitch")->getDoubleAttribute ("value"), 100.0, 1.0e-3);
     state.deleteFile();
+}
+
+namespace
+{
+    juce::String conditionJson (int kind)
+    {
+        return "{\"condition\": {\"condition.kind\": " + juce::String (kind)
+             + ", \"condition.probability\": 1.0, \"condition.each\": {\"each.when\": 0, \"each.of\": 0}}}";
+    }
+
+    /** A state block whose pattern A plays the Kick on step 0 ("1st"), step 4 ("! 1st") and step 8
+        (always), made from a new instance's block. */
+    bool writeStateWithConditionSteps (const juce::File& block)
+    {
+        if (runHost ({ "state", "--out", block.getFullPathName() }).exitCode != 0)
+            return false;
+
+        juce::MemoryBlock data;
+        block.loadFileAsData (data);
+        auto state = juce::AudioProcessor::getXmlFromBinary (data.getData(), (int) data.getSize());
+        if (state == nullptr)
+            return false;
+
+        auto* sequence = state->getChildByName ("SEQUENCE");
+        if (sequence == nullptr)
+            return false;
+
+        sequence->deleteAllChildElements();
+        auto* track = sequence->createNewChildElement ("PATTERN")->createNewChildElement ("TRACK");
+        track->setAttribute ("name", "Kick");
+        track->setAttribute ("midiChannel", 10);
+        track->setAttribute ("midiNoteNumber", 36);
+
+        const std::pair<int, int> enabledSteps[] { { 0, 2 }, { 4, 3 }, { 8, 1 } };   // step, condition kind
+        for (int s = 0; s < 16; ++s)
+        {
+            auto* step = track->createNewChildElement ("STEP");
+            for (const auto& [enabled, kind] : enabledSteps)
+                if (s == enabled)
+                {
+                    step->setAttribute ("isEnabled", 1);
+                    step->setAttribute ("condition", conditionJson (kind));
+                }
+        }
+
+        juce::MemoryBlock changed;
+        juce::AudioProcessor::copyXmlToBinary (*state, changed);
+        return block.replaceWithData (changed.getData(), changed.getSize());
+    }
+}
+
+// A count-in of one bar: nothing plays before position 0 (sample 96000), and the first pass
+// heard is the first pass.
+TEST (VintorHost, ACountInIsSilentAndTheFirstBarIsTheFirstPass)
+{
+    const auto state = makeTemporaryFile (".state");
+    const auto events = makeTemporaryFile (".tsv");
+    const auto wav = makeTemporaryFile (".wav");
+    ASSERT_TRUE (writeStateWithConditionSteps (state));
+
+    const auto result = runHost ({ "render", "--out", wav.getFullPathName(), "--state", state.getFullPathName(),
+                                   "--host-sync", "on", "--position", "-4", "--seconds", "5", "--block", "500",
+                                   "--events-out", events.getFullPathName() },
+                                 true);
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+
+    juce::StringArray kickNoteOns;
+    for (const auto& line : juce::StringArray::fromLines (events.loadFileAsString().trim()))
+        if (line.contains ("\t99\t24\t"))
+            kickNoteOns.add (line.upToFirstOccurrenceOf ("\t", false, false));
+
+    // Position 0 ("1st"), 2 (always) and 5 ("! 1st", the second pass).
+    EXPECT_EQ (kickNoteOns.joinIntoString (" "), "96000 144000 216000");
+
+    for (const auto& file : { state, events, wav })
+        file.deleteFile();
 }

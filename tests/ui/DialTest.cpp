@@ -1,6 +1,7 @@
 #include "GuiTest.h"
 #include "ui/DialWithLabel.h"
 #include "ui/themes/legacy/DefaultTheme.h"
+#include "ui/theme_system/DefaultThemeSingleton.h"
 #include "ui/theme_system/ThemeHoldingComponent.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +77,47 @@ namespace orbo::ui
         EXPECT_EQ (large.getDesiredSize(), juce::Rectangle<float>()) << "the default theme has no large dial";
         large.setBounds (0, 0, 40, 40);
         EXPECT_TRUE (test::paintedBounds (test::snapshot (large)).isEmpty());
+    }
+
+    TEST (Dial, TakesTheRotaryRangeOfEachPanelItIsMovedUnder)
+    {
+        const auto rangeTheme = [] (float start)
+        {
+            theme_system::Theme::Ptr theme = new theme_system::Theme();
+            theme->setScheme<DialKind, juce::Slider::RotaryParameters> ({ { DialKind::Small, { start, start + 3.0f, true } } });
+            return theme;
+        };
+
+        // The dial is built under the process-wide default theme, as the editor's dials are.
+        auto& defaultTheme = theme_system::DefaultThemeSingleton::getInstance()->theme;
+        const auto previousDefault = defaultTheme;
+        defaultTheme = rangeTheme (0.5f);
+
+        theme_system::ThemeHoldingComponent first, second, third;
+        theme_system::ThemeHoldingComponent plain; // has no range of its own
+        Dial dial (DialKind::Small, DialPolarity::Unipolar, {});
+        const auto startAngle = [&dial] { return dial.getRotaryParameters().startAngleRadians; };
+        EXPECT_FLOAT_EQ (startAngle(), 0.5f);
+
+        first.setTheme (rangeTheme (1.0f));
+        first.addAndMakeVisible (dial);
+        EXPECT_FLOAT_EQ (startAngle(), 1.0f) << "added under a panel";
+
+        second.setTheme (rangeTheme (2.0f));
+        first.setTheme (rangeTheme (1.5f)); // the dial reads its look again where it is
+        EXPECT_FLOAT_EQ (startAngle(), 1.5f);
+        second.addAndMakeVisible (dial);
+        EXPECT_FLOAT_EQ (startAngle(), 2.0f) << "moved to another panel";
+
+        plain.addAndMakeVisible (dial);
+        first.addAndMakeVisible (plain);
+        EXPECT_FLOAT_EQ (startAngle(), 1.5f) << "found through a parent without a range";
+        third.setTheme (rangeTheme (3.0f));
+        third.addAndMakeVisible (plain);
+        EXPECT_FLOAT_EQ (startAngle(), 3.0f) << "its parent moved under another panel";
+        EXPECT_FLOAT_EQ (dial.getRotaryParameters().endAngleRadians, 6.0f);
+
+        defaultTheme = previousDefault;
     }
 
     TEST (Dial, ValueArcRunsFromTheOriginToValuePlusModulation)

@@ -1,5 +1,8 @@
 #include "ui/GuiTest.h"
 #include "ui/ValueSpinner.h"
+#include "ui/themes/legacy/DefaultTheme.h"
+
+#include <optional>
 
 namespace
 {
@@ -14,13 +17,13 @@ namespace
 
         juce::Point<float> centre() { return spinner.getLocalBounds().getCentre().toFloat(); }
 
-        /** Two quick clicks on the window's own content (the window's helper spaces its clicks
-            apart, so that they never make a double click). */
-        void doubleClick (TestWindow& window)
+        /** Two quick clicks at a point of the spinner, the centre unless given (the window's
+            helper spaces its clicks apart, so that they never make a double click). */
+        void doubleClick (TestWindow& window, std::optional<juce::Point<float>> at = {})
         {
             auto time = juce::Time::currentTimeMillis();
             for (const auto mods : { 0, (int) juce::ModifierKeys::leftButtonModifier, 0, (int) juce::ModifierKeys::leftButtonModifier, 0 })
-                window.getPeer().handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, centre(), juce::ModifierKeys (mods),
+                window.getPeer().handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at.value_or (centre()), juce::ModifierKeys (mods),
                                                    juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time += 20);
         }
 
@@ -92,4 +95,26 @@ TEST_F (Spinner, ADragOf250PixelsSweepsTheWholeRange)
     window.drag (spinner, { 40.0f, 10.0f }, { 40.0f, 10.0f - 125.0f }, 10);
     EXPECT_EQ (spinner.getValue(), 50.0);
     EXPECT_EQ (dragStarts, 1);
+}
+
+TEST_F (Spinner, ADoubleClickOnAButtonResetsTheValueAndOpensNoEditor)
+{
+    ORBO_REQUIRE_DISPLAY();
+    spinner.setTheme (new orbo::ui::themes::legacy::DefaultTheme()); // gives the buttons their size
+    TestWindow window (spinner);
+    ASSERT_GT (spinner.incrementButton.getWidth(), 0);
+
+    // The button's two clicks step first; the double-click that follows them resets the value.
+    struct Case { bool resetEnabled; bool onIncrement; double expected; };
+    for (const auto& c : { Case { true, true, 5.0 }, Case { true, false, 5.0 }, Case { false, true, 44.0 }, Case { false, false, 40.0 } })
+    {
+        spinner.setDoubleClickReturnValue (c.resetEnabled, 5.0);
+        spinner.setValue (42.0);
+        auto& button = c.onIncrement ? spinner.incrementButton : spinner.decrementButton;
+
+        doubleClick (window, button.getBounds().getCentre().toFloat());
+        orbo::test::runPendingMessages();
+        EXPECT_EQ (spinner.getValue(), c.expected) << c.resetEnabled << c.onIncrement;
+        EXPECT_FALSE (spinner.isTextEditorOpen()) << "a button never opens the editor";
+    }
 }

@@ -148,6 +148,15 @@ namespace orbo::vintor::host
             return *value;
         }
 
+        double parseFiniteNumber (const juce::String& option, const juce::String& text)
+        {
+            const auto value = readNumber (text);
+            if (! value.has_value())
+                throwBadValue (option, text, "a number");
+
+            return *value;
+        }
+
         long long parseIntegerInRange (const juce::String& option, const juce::String& text, long long minimum, long long maximum)
         {
             const auto value = readInteger (text);
@@ -352,7 +361,7 @@ namespace orbo::vintor::host
                 else if (name == "--transport")
                     options.transportPlaying = parseChoice (name, text, "play", "stop");
                 else if (name == "--position")
-                    options.startPPQ = parseNonNegativeNumber (name, text);
+                    options.startPPQ = parseFiniteNumber (name, text);
                 else if (name == "--loop")
                     options.loop = parseLoop (name, text);
                 else if (name == "--offline")
@@ -485,7 +494,7 @@ RENDER:
   --random-blocks SEED    draw each block size between 1 and --block
   --tempo BPM             host tempo (default 120)
   --transport play|stop   host transport (default play)
-  --position PPQ          start position in quarter notes (default 0)
+  --position PPQ          start position in quarter notes (default 0; below 0 a count-in)
   --loop START:END        loop the host transport between two positions in quarter notes
   --note S:NOTE:VEL:LEN   a host note at S seconds, LEN seconds long, channel 10 (repeatable)
   --midi-in FILE.mid      host MIDI from a standard MIDI file

@@ -19,20 +19,19 @@ namespace orbo::vintor
           getter (std::move (getterToUse)),
           setter (std::move (setterToUse)),
           undoManager (&undoManagerToUse),
-          barThrow (throwToUse)
+          barThrow (throwToUse),
+          stepTree (step->state)
     {
         value = getter (step);
-        stepConnection = step->changed.connect ([this]
-        {
-            value = getter (step);
-            repaint();
-        });
+        stepConnection = step->changed.connect ([this] { showModelValue(); });
         trackConnection = track->changed.connect ([this] { repaint(); });
+        stepTree.addListener (this);
         setRepaintsOnMouseActivity (true);
     }
 
     StepModulationComponent::~StepModulationComponent()
     {
+        stepTree.removeListener (this);
         stepConnection.disconnect();
         trackConnection.disconnect();
         cancelPendingUpdate();
@@ -89,6 +88,33 @@ namespace orbo::vintor
     {
         const auto stepToWrite = step;
         setter (stepToWrite, value);
+    }
+
+    void StepModulationComponent::showModelValue()
+    {
+        value = getter (step);
+        repaint();
+    }
+
+    // `Step::changed` reports property changes only: a lane value that comes or goes as a whole
+    // (a cleared track, the undo of one) would leave the bar showing a value the model no longer
+    // holds, and the next wheel step would start from it.
+    void StepModulationComponent::valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTree&)
+    {
+        if (parent == stepTree)
+            showModelValue();
+    }
+
+    void StepModulationComponent::valueTreeChildRemoved (juce::ValueTree& parent, juce::ValueTree&, int)
+    {
+        if (parent == stepTree)
+            showModelValue();
+    }
+
+    void StepModulationComponent::valueTreeChildOrderChanged (juce::ValueTree& parent, int, int)
+    {
+        if (parent == stepTree)
+            showModelValue();
     }
 
     bool StepModulationComponent::isDimmed() const

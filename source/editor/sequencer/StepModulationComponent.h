@@ -10,9 +10,12 @@ namespace orbo::vintor
         drawn from the bottom, bipolar ones -1..1 drawn from the centre; values below 0.1 in size
         snap to 0. Each press and each wheel step begins one undo transaction; the writes reach
         the model on the next message-loop turn (the newest value wins). A drag that leaves the
-        bar reports itself so that the lane can set the bars passed over. */
+        bar reports itself so that the lane can set the bars passed over. The bar shows the model's
+        value again whenever the step changes, also when a lane value is added to the step or
+        removed from it (a cleared track, an undo), which changes no property. */
     class StepModulationComponent : public StepComponentBase,
-                                    private juce::AsyncUpdater
+                                    private juce::AsyncUpdater,
+                                    private juce::ValueTree::Listener
     {
     public:
         enum class Throw
@@ -49,6 +52,10 @@ namespace orbo::vintor
 
     private:
         void handleAsyncUpdate() override;
+        void valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTree&) override;
+        void valueTreeChildRemoved (juce::ValueTree& parent, juce::ValueTree&, int) override;
+        void valueTreeChildOrderChanged (juce::ValueTree& parent, int, int) override;
+        void showModelValue();
         bool isBipolar() const noexcept { return barThrow == Throw::bipolar; }
         bool isDimmed() const;
 
@@ -57,6 +64,7 @@ namespace orbo::vintor
         juce::UndoManager* undoManager;
         const Throw barThrow;
         float value = 0.0f;
+        juce::ValueTree stepTree; // listened to for lane values coming and going
         Connection stepConnection;
         Connection trackConnection;
 

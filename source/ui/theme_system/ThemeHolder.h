@@ -15,7 +15,9 @@ namespace orbo::ui::theme_system
     /** Finds look values for one component: from the nearest component up its tree whose theme
         chain resolves the kind, else from the default theme. Resolved values are cached per
         scheme type until the cache is cleared (parent hierarchy change, setTheme, look-and-feel
-        change of the themed component). Message thread only. */
+        change of the themed component). JUCE calls a component's own parentHierarchyChanged
+        before it tells this listener: an override that reads look values there clears the cache
+        first. Message thread only. */
     class ThemeHolder : public juce::ComponentListener
     {
     public:

@@ -1,6 +1,8 @@
 #include "SequencerEditorFixture.h"
 #include "editor/sequencer/SequencerGUIState.h"
 #include "editor/sequencer/SequencerModulationTrackLane.h"
+#include "editor/sequencer/SequencerTrackSelector.h"
+#include "ui/ColourKind.h"
 #include "ui/GuiTest.h"
 
 namespace
@@ -115,6 +117,40 @@ TEST_F (ValueLane, WheelStepsEachBeginATransactionAndCoalesceUntilTheLoopRuns)
     EXPECT_FLOAT_EQ (step (0, 0)->velocity.get(), 0.5f) << "written on the next loop turn";
     orbo::test::runPendingMessages();
     EXPECT_NEAR (step (0, 0)->velocity.get(), 0.6f, 1.0e-6f);
+}
+
+TEST_F (ValueLane, AClearedTrackShowsNoLaneValuesAndTheNextWheelStepStartsFromZero)
+{
+    ORBO_REQUIRE_DISPLAY();
+    build (vintor::TrackLane::modulation1);
+    ui::theme_system::Theme::Ptr opaque = new ui::theme_system::Theme();
+    opaque->setScheme<ui::ColourKind, juce::Colour> ({ { ui::ColourKind::Accent, juce::Colours::white } });
+    lane->setTheme (opaque);
+
+    for (const int s : { 0, 1, 2 })
+        Lane::setStepControllerValue (*step (0, s), 102, 0.7f);
+    undoManager().beginNewTransaction();
+
+    // A bar 100 high at 0.7 fills 35 pixels above its centre line at y = 50.
+    const auto shown = [this] (int column) { return orbo::test::paintedBounds (orbo::test::snapshot (bar (column))); };
+    ASSERT_EQ (shown (1), juce::Rectangle<int> (0, 15, 38, 36));
+
+    vintor::detail::TrackSelectorButton::clearTrack (*track (0));
+    for (const int column : { 0, 1, 2 })
+    {
+        EXPECT_EQ (bar (column).getValue(), 0.0f) << column;
+        EXPECT_EQ (shown (column), juce::Rectangle<int> (0, 50, 38, 1)) << "only the centre line, column " << column;
+    }
+
+    undoManager().undo();
+    EXPECT_NEAR (bar (1).getValue(), 0.7f, 1.0e-6f) << "the values come back with the undo";
+    EXPECT_EQ (shown (1), juce::Rectangle<int> (0, 15, 38, 36));
+    undoManager().redo();
+    EXPECT_EQ (bar (1).getValue(), 0.0f);
+
+    window->wheel (*lane, at (1, 50.0f), 0.4f);
+    orbo::test::runPendingMessages();
+    EXPECT_NEAR (m1 (1), 0.2f, 1.0e-6f) << "from the cleared value, not from the 0.7 it showed";
 }
 
 TEST_F (ValueLane, ANudgeReordersTheBarsWithoutRebuildingThem)

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "core/Signal.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace orbo::presets
+{
+class PresetManager;
+}
+
+namespace orbo::vintor
+{
+
+class StateManager;
+
+/** Tells the host when what it shows of the program list has changed: the current program (a
+    preset loaded from the editor, a restored state that names another preset) or the list itself
+    (a preset scan that found, renamed or lost presets).
+
+    Each load, state replacement and finished scan asks for one check on the message thread, where
+    the wrappers expect `updateHostDisplay`: a restore may come from a host thread. The check reads
+    the program names and the current program as the host reads them and announces only what
+    differs from what it announced last: the program for a new current program, the program and
+    the parameter information for a changed list. */
+class HostProgramAnnouncer : private juce::AsyncUpdater
+{
+public:
+    HostProgramAnnouncer (juce::AudioProcessor& processor, presets::PresetManager& presetManager, StateManager& stateManager);
+    ~HostProgramAnnouncer() override;
+
+private:
+    void handleAsyncUpdate() override;
+    juce::StringArray readProgramNames() const;
+
+    juce::AudioProcessor& processor;
+    juce::StringArray announcedNames;
+    int announcedProgram = 0;
+
+    Connection presetLoadedConnection;
+    Connection stateReplacedConnection;
+    Connection scanConnection;
+
+    JUCE_DECLARE_NON_COPYABLE (HostProgramAnnouncer)
+};
+
+} // namespace orbo::vintor
