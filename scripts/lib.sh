@@ -13,8 +13,11 @@ VINTOR_PACKAGES=(
     libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev
     libxcursor-dev libxext-dev libjack-jackd2-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth xdotool
+    xvfb xauth xdotool locales
 )
+
+# Hosts run in the user's locale; the tests read and write numbers under these decimal-comma ones.
+VINTOR_TEST_LOCALES=(de_DE fr_FR)
 
 vintor_install_packages() {
     local missing=()
@@ -28,6 +31,18 @@ vintor_install_packages() {
         $sudo apt-get update -qq
         DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
     fi
+    vintor_make_locales
+}
+
+vintor_make_locales() {
+    local sudo="" available
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    available="$(locale -a 2>/dev/null || true)"
+    for name in "${VINTOR_TEST_LOCALES[@]}"; do
+        grep -qix "$name.utf-\?8" <<< "$available" && continue
+        echo "Generating the locale $name.UTF-8"
+        $sudo localedef -i "$name" -c -f UTF-8 "$name.UTF-8"
+    done
 }
 
 vintor_build() {

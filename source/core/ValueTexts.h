@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ApproximatelyEqual.h"
+#include "core/NumberText.h"
 
 #include <juce_core/juce_core.h>
 
@@ -9,9 +10,10 @@
     value-to-text (value, maximum length) -> juce::String, where the length is ignored because the
     framework shortens texts itself; text-to-value (const juce::String&) -> value.
 
-    Numbers are read with juce::String::getDoubleValue (0 when nothing is readable, "inf" and "nan"
-    as written) and written with juce::String (double, decimals). Products of float values are
-    single-precision products. Nothing is clamped here: the parameter clamps into its range. */
+    Numbers are read with number_text::readLeading (0 when nothing is readable, "inf" and "nan" as
+    written) and written with number_text::writeFixed, so a host running under a decimal-comma
+    locale still shows and reads "0.5". Products of float values are single-precision products.
+    Nothing is clamped here: the parameter clamps into its range. */
 namespace orbo::stringFromValue
 {
 
@@ -19,7 +21,7 @@ namespace orbo::stringFromValue
 template <typename T>
 inline const auto dB = [] (T value, int)
 {
-    return juce::String ((double) value, 1) + " dB";
+    return number_text::writeFixed ((double) value, 1) + " dB";
 };
 
 /** Below half a second whole milliseconds ("40 ms"; the tenths are cut off, not rounded), from
@@ -31,9 +33,9 @@ inline const auto time = [] (T value, int)
         return juce::String ("0 ms");
 
     if (value < T (0.5))
-        return juce::String ((double) (value * T (1000)), 1).dropLastCharacters (2) + " ms";
+        return number_text::writeFixed ((double) (value * T (1000)), 1).dropLastCharacters (2) + " ms";
 
-    return juce::String ((double) value, 2) + " s";
+    return number_text::writeFixed ((double) value, 2) + " s";
 };
 
 /** "1.2 Hz" below 10 Hz, "22 Hz" (truncated) up to 1 kHz, "1.60 Khz" from there. */
@@ -41,10 +43,10 @@ template <typename T>
 inline const auto hz = [] (T value, int)
 {
     if (value < T (10))
-        return juce::String ((double) value, 1) + " Hz";
+        return number_text::writeFixed ((double) value, 1) + " Hz";
 
     if (value >= T (1000))
-        return juce::String ((double) (value / T (1000)), 2) + " Khz";
+        return number_text::writeFixed ((double) (value / T (1000)), 2) + " Khz";
 
     return juce::String ((int) value) + " Hz";
 };
@@ -80,7 +82,7 @@ template <typename T>
 inline const auto dB = [] (const juce::String& text)
 {
     const auto number = text.endsWithIgnoreCase ("db") ? text.dropLastCharacters (2) : text;
-    return (T) number.getDoubleValue();
+    return (T) number_text::readLeading (number);
 };
 
 /** Seconds: "250 ms" gives 0.25, "0.5 s" gives 0.5; a bare number means milliseconds unless it
@@ -89,12 +91,12 @@ template <typename T>
 inline const auto time = [] (const juce::String& text)
 {
     if (text.endsWithIgnoreCase ("ms"))
-        return (T) (text.dropLastCharacters (2).getDoubleValue() / 1000.0);
+        return (T) (number_text::readLeading (text.dropLastCharacters (2)) / 1000.0);
 
     if (text.endsWithIgnoreCase ("s"))
-        return (T) text.dropLastCharacters (1).getDoubleValue();
+        return (T) number_text::readLeading (text.dropLastCharacters (1));
 
-    const auto number = text.getDoubleValue();
+    const auto number = number_text::readLeading (text);
     return (T) (text.containsChar ('.') ? number : number / 1000.0);
 };
 
@@ -103,19 +105,19 @@ template <typename T>
 inline const auto hz = [] (const juce::String& text)
 {
     if (text.endsWithIgnoreCase ("Khz"))
-        return (T) (text.dropLastCharacters (3).getDoubleValue() * 1000.0);
+        return (T) (number_text::readLeading (text.dropLastCharacters (3)) * 1000.0);
 
     if (text.endsWithIgnoreCase ("hz"))
-        return (T) text.dropLastCharacters (2).getDoubleValue();
+        return (T) number_text::readLeading (text.dropLastCharacters (2));
 
-    return (T) text.getDoubleValue();
+    return (T) number_text::readLeading (text);
 };
 
 /** "50" and "50%" give 0.5: the number, read as a float, divided by 100. */
 template <typename T>
 inline const auto percentage = [] (const juce::String& text)
 {
-    return (T) (float) text.getDoubleValue() / T (100);
+    return (T) (float) number_text::readLeading (text) / T (100);
 };
 
 /** "C" gives 0, "L50" gives -0.5, "R25" and "25" give 0.25, "-50" gives -0.5. */
@@ -128,12 +130,12 @@ inline const auto pan = [] (const juce::String& text)
     const auto first = text[0];
 
     if (first == 'l' || first == 'L')
-        return (T) (text.substring (1).getDoubleValue() / -100.0);
+        return (T) (number_text::readLeading (text.substring (1)) / -100.0);
 
     if (first == 'r' || first == 'R')
-        return (T) (text.substring (1).getDoubleValue() / 100.0);
+        return (T) (number_text::readLeading (text.substring (1)) / 100.0);
 
-    return (T) (text.getDoubleValue() / 100.0);
+    return (T) (number_text::readLeading (text) / 100.0);
 };
 
 /** Whether a typed text holds a value at all: a number (digits, or "inf"), or the centre "C" of

@@ -3,6 +3,7 @@
 #include "core/Identifiers.h"
 #include "core/ProductInfo.h"
 #include "editor/VintorPluginEditor.h"
+#include "state/UntrustedXml.h"
 
 VintorPluginProcessor::VintorPluginProcessor()
     : juce::AudioProcessor (BusesProperties()
@@ -151,9 +152,10 @@ void VintorPluginProcessor::getStateInformation (juce::MemoryBlock& destination)
 
 void VintorPluginProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    // A block that is too short, has another magic, a bad length or text that does not parse
-    // gives no element and changes nothing; a root other than VINTOR is ignored by the state manager.
-    if (const auto state = getXmlFromBinary (data, sizeInBytes))
+    // A block that is too short, has another magic, a bad length, text that is refused as no
+    // state could be (too large, too deep) or that does not parse gives no element and changes
+    // nothing; a root other than VINTOR is ignored by the state manager.
+    if (const auto state = orbo::vintor::untrusted_xml::parseStateBlock (data, sizeInBytes))
     {
         const orbo::MessageThreadExclusion exclusion;
         stateManager.replaceState (*state);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "presets/PresetBase.h"
+#include "state/UntrustedXml.h"
 
 namespace orbo::presets
 {
@@ -12,13 +13,14 @@ struct OnDiskPreset : public PresetBase
     OnDiskPreset (juce::String presetName, juce::File presetFile)
         : PresetBase (std::move (presetName)), file (std::move (presetFile)) {}
 
-    /** Parses the file; null when it is missing or does not parse. */
+    /** Parses the file; null when it is missing, refused as no preset could be (too large, too
+        deep) or does not parse. */
     std::unique_ptr<juce::XmlElement> createXml() const override
     {
         if (! file.existsAsFile())
             return nullptr;
 
-        return juce::XmlDocument::parse (file);
+        return vintor::untrusted_xml::parseFile (file);
     }
 
     juce::File file;

@@ -1,6 +1,8 @@
 #include "state/DefaultSettings.h"
 #include "core/Identifiers.h"
 #include "state/SettingsLimits.h"
+#include "state/UntrustedXml.h"
+#include "state/ValueTreeXml.h"
 
 namespace orbo::vintor
 {
@@ -43,7 +45,9 @@ void DefaultSettings::loadFromFile()
         return;
     }
 
-    if (auto xml = juce::XmlDocument::parse (settingsFile))
+    // A file refused as no settings file could be (too large, too deep) reads as one that does
+    // not parse, and stays on disk as it is.
+    if (auto xml = untrusted_xml::parseFile (settingsFile))
     {
         auto loaded = juce::ValueTree::fromXml (*xml);
 
@@ -87,7 +91,7 @@ void DefaultSettings::saveToFile()
     if (! defaultSettings.isValid())
         return;
 
-    const auto xml = defaultSettings.createXml();
+    const auto xml = createXml (defaultSettings);
     if (xml == nullptr || settingsFile.create().failed())
         return;
 

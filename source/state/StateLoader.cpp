@@ -1,9 +1,8 @@
 #include "state/StateLoader.h"
 #include "core/Identifiers.h"
+#include "core/NumberText.h"
 #include "core/ParameterInfo.h"
 #include "presets/PresetManager.h"
-
-#include <cstdlib>
 
 namespace orbo::vintor
 {
@@ -29,7 +28,7 @@ StateLoader::Version StateLoader::parseVersion (const juce::String& text)
 
     const auto number = [&tokens] (int index)
     {
-        return static_cast<std::int32_t> (std::atoi (tokens[index].toRawUTF8()));
+        return static_cast<std::int32_t> (number_text::readLeadingInteger (tokens[index]));
     };
 
     return { number (0), number (1), number (2) };

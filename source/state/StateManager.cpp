@@ -1,6 +1,7 @@
 #include "state/StateManager.h"
 #include "core/AudioProcessorValueTreeState.h"
 #include "core/Identifiers.h"
+#include "core/NumberText.h"
 #include "core/ParameterInfo.h"
 #include "core/ProductInfo.h"
 #include "editor/sequencer/SequencerGUIState.h"
@@ -8,10 +9,10 @@
 #include "presets/PresetManager.h"
 #include "state/Settings.h"
 #include "state/StateLoader.h"
+#include "state/ValueTreeXml.h"
 #include "step_sequencer/SequencerState.h"
 
 #include <cmath>
-#include <cstdlib>
 
 namespace orbo::vintor
 {
@@ -27,13 +28,13 @@ namespace
 
     void appendIfValid (juce::XmlElement& root, const juce::ValueTree& tree)
     {
-        if (tree.isValid())
-            if (auto xml = tree.createXml())
-                root.addChildElement (xml.release());
+        if (auto xml = createXml (tree))
+            root.addChildElement (xml.release());
     }
 
     /** True when a stored value is a whole number text that a float parameter can hold: no
-        "nan", "inf", empty or trailing text, nothing beyond the float range. */
+        "nan", "inf", empty or trailing text, nothing beyond the float range. Read with a decimal
+        point whatever the host's locale is. */
     bool isFiniteNumber (const juce::var& stored)
     {
         if (stored.isInt() || stored.isInt64() || stored.isBool())
@@ -42,14 +43,8 @@ namespace
         if (stored.isDouble())
             return std::isfinite ((float) (double) stored);
 
-        const auto text = stored.toString().trim();
-        if (text.isEmpty())
-            return false;
-
-        const auto utf8 = text.toStdString();
-        char* end = nullptr;
-        const auto value = std::strtod (utf8.c_str(), &end);
-        return end == utf8.c_str() + utf8.size() && std::isfinite ((float) value);
+        const auto value = number_text::parse (stored.toString());
+        return value.has_value() && std::isfinite ((float) *value);
     }
 
     /** A parameter whose stored value is not a finite number takes its default instead, so
@@ -241,7 +236,7 @@ void StateManager::applyLoadedPreset (const juce::XmlElement& preset)
         {
             auto* keptValue = new juce::XmlElement ("PARAM");
             keptValue->setAttribute ("id", syncTransportWithHostId);
-            keptValue->setAttribute ("value", static_cast<double> (hostSync->getValue()));
+            keptValue->setAttribute ("value", number_text::write (static_cast<double> (hostSync->getValue())));
             parameters->insertChildElement (keptValue, 0);
         }
     }

@@ -6,6 +6,7 @@
 #include "step_sequencer/Condition.h"
 
 #include "core/ApproximatelyEqual.h"
+#include "core/NumberText.h"
 
 #include <cmath>
 #include <sstream>
@@ -125,8 +126,11 @@ Condition Condition::fromJson (const juce::String& text)
 
     try
     {
+        // The iterative parser keeps its nesting on the heap: a text of a million "[" from a
+        // damaged file is just unreadable, where the recursive parser would overflow the stack.
         rapidjson::Document document;
-        document.Parse<rapidjson::kParseFullPrecisionFlag | rapidjson::kParseNanAndInfFlag> (text.toRawUTF8());
+        document.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag
+                       | rapidjson::kParseNanAndInfFlag> (text.toRawUTF8());
 
         if (! document.HasParseError())
             readCondition (document, condition);
@@ -162,8 +166,8 @@ Condition Condition::fromName (const juce::String& name, Condition current)
     else if (name.contains (":"))
     {
         current.kind = everyNth;
-        current.each.when = name.upToFirstOccurrenceOf (":", false, false).getIntValue();
-        current.each.of = name.fromFirstOccurrenceOf (":", false, false).getIntValue();
+        current.each.when = number_text::readLeadingInteger (name.upToFirstOccurrenceOf (":", false, false));
+        current.each.of = number_text::readLeadingInteger (name.fromFirstOccurrenceOf (":", false, false));
     }
     else
         current.kind = always;

@@ -139,6 +139,31 @@ TEST_F (DefaultSettingsFixture, ReloadingKeepsTheTreeWhenTheFileIsDamaged)
     EXPECT_EQ (settingsFile.loadFileAsString(), "not xml");
 }
 
+// A file that no settings file could be (nested 200,000 deep, a 50 MB attribute) reads as one
+// that does not parse: the built-in defaults at start-up, and the file stays as it is.
+TEST_F (DefaultSettingsFixture, AFileNoSettingsCouldBeIsRefusedAndStays)
+{
+    const juce::String texts[] = {
+        "<DEFAULT_SETTINGS uiScale=\"1.4\">" + juce::String::repeatedString ("<a>", 200000)
+            + juce::String::repeatedString ("</a>", 200000) + "</DEFAULT_SETTINGS>",
+        "<DEFAULT_SETTINGS uiScale=\"1.4\" note=\"" + juce::String::repeatedString ("x", 50 * 1024 * 1024) + "\"/>",
+    };
+
+    for (const auto& text : texts)
+    {
+        writeSettingsFile (text);
+        {
+            DefaultSettings settings (settingsFile);
+            settings.loadFromFile();
+            EXPECT_FLOAT_EQ (settings.uiScale.get(), 1.0f);
+            EXPECT_TRUE (settings.tooltipsEnabled.get());
+            EXPECT_EQ (settings.oversamplingFactor.get().get(), 1);
+            orbo::test::runPendingMessages();
+        }
+        EXPECT_EQ (settingsFile.getSize(), (juce::int64) text.getNumBytesAsUTF8());
+    }
+}
+
 TEST_F (DefaultSettingsFixture, TooltipChangesAreSignalledWithTheNewValue)
 {
     DefaultSettings settings (settingsFile);

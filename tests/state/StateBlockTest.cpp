@@ -3,6 +3,7 @@
 #include "MessageLoop.h"
 #include "core/DataPaths.h"
 #include "core/VintorPluginProcessor.h"
+#include "step_sequencer/Condition.h"
 
 #include <cmath>
 #include <limits>
@@ -404,4 +405,99 @@ TEST_F (StateBlockFixture, ARestoredOversamplingSettingTakesEffect)
 
     EXPECT_GT (*std::max_element (outputs[0].begin(), outputs[0].end()), 0.05f);
     EXPECT_EQ (outputs[1], outputs[0]);
+}
+
+//==============================================================================
+namespace
+{
+    /** A state block around any text, even one that must never reach the XML parser. */
+    juce::MemoryBlock makeRawBlock (const juce::String& text)
+    {
+        juce::MemoryBlock block;
+        juce::MemoryOutputStream stream (block, false);
+        stream.writeInt (0x21324356);
+        stream.writeInt ((int) text.getNumBytesAsUTF8());
+        stream << text;
+        stream.writeByte (0);
+        stream.flush();
+        return block;
+    }
+
+    /** A state of only kickDecay, with `inside` after it in PARAMETERS or, for a condition, as the
+        condition of the first step of pattern A's first track. */
+    juce::String makeDamagedState (const juce::String& inside, bool asCondition)
+    {
+        const juce::String parameters = "<PARAMETERS><PARAM id=\"kickDecay\" value=\"0.5\"/>";
+
+        if (! asCondition)
+            return "<VINTOR schemaVersion=\"1.2.0\">" + parameters + inside + "</PARAMETERS></VINTOR>";
+
+        return "<VINTOR schemaVersion=\"1.2.0\">" + parameters + "</PARAMETERS><SEQUENCE><PATTERN><TRACK>"
+               "<STEP isEnabled=\"1\" condition=\"" + inside + "\"/></TRACK></PATTERN></SEQUENCE></VINTOR>";
+    }
+
+    int findProgram (juce::AudioProcessor& processor, const juce::String& name)
+    {
+        for (int i = 0; i < processor.getNumPrograms(); ++i)
+            if (processor.getProgramName (i) == name)
+                return i;
+        return -1;
+    }
+}
+
+// Damaged files from outside: XML nested far deeper than any state, a 50 MB attribute, a step
+// condition of a million "[". Text that no state could be changes nothing, as a state block and as
+// a user preset, whose file stays as it was while the rest of the pack loads; the condition is
+// just unreadable, and the rest of its state loads.
+TEST_F (StateBlockFixture, DamagedStatesAndPresetsNeverTakeTheHostDown)
+{
+    const struct { const char* name; juce::String text; bool loads; } cases[] = {
+        { "Deep XML", makeDamagedState (juce::String::repeatedString ("<a>", 200000) + juce::String::repeatedString ("</a>", 200000), false), false },
+        { "Huge Attribute", makeDamagedState ("<PARAM id=\"kickPitch\" value=\"" + juce::String::repeatedString ("1", 50 * 1024 * 1024) + "\"/>", false), false },
+        { "Deep JSON", makeDamagedState (juce::String::repeatedString ("[", 1000000), true), true },
+    };
+
+    for (const auto& c : cases)
+        ASSERT_TRUE (userFolder.getChildFile (juce::String (c.name) + ".xml").replaceWithText (c.text));
+    ASSERT_TRUE (userFolder.getChildFile ("Good.xml").replaceWithText (makeDamagedState ({}, false).replace ("0.5", "0.25")));
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = userFolder.getChildFile (juce::String (c.name) + ".xml");
+        const auto size = file.getSize();
+        const auto modified = file.getLastModificationTime();
+
+        auto processor = makeProcessor();
+        setPlainValue (*processor, "kickDecay", 0.31f);
+        const auto expectedDecay = c.loads ? 0.5f : 0.31f;
+
+        setState (*processor, makeRawBlock (c.text));
+        EXPECT_NEAR (getPlainValue (*processor, "kickDecay"), expectedDecay, 1.0e-6f) << "state";
+
+        setPlainValue (*processor, "kickDecay", 0.31f);
+        const auto program = findProgram (*processor, c.name);
+        ASSERT_GE (program, 0);
+        const auto programBefore = processor->getCurrentProgram();
+        processor->setCurrentProgram (program);
+        orbo::test::runPendingMessages();
+        EXPECT_NEAR (getPlainValue (*processor, "kickDecay"), expectedDecay, 1.0e-6f) << "preset";
+        EXPECT_EQ (processor->getCurrentProgram(), c.loads ? program : programBefore);
+
+        // The step with the unreadable condition is there and plays always; the audio goes on.
+        if (c.loads)
+        {
+            const auto step = processor->getDependencies().sequencerState.sequenceTree.getChild (0).getChild (0).getChildWithName ("STEP");
+            EXPECT_EQ (step["condition"].toString().length(), 1000000);
+            EXPECT_EQ (orbo::step_sequencer::Condition::fromJson (step["condition"]).kind, 0);
+            EXPECT_EQ (firstUnhealthySample (renderKit (*processor)), -1);
+        }
+
+        processor->setCurrentProgram (findProgram (*processor, "Good"));
+        orbo::test::runPendingMessages();
+        EXPECT_NEAR (getPlainValue (*processor, "kickDecay"), 0.25f, 1.0e-6f) << "the rest of the pack";
+
+        EXPECT_EQ (file.getSize(), size);
+        EXPECT_EQ (file.getLastModificationTime(), modified);
+    }
 }

@@ -72,6 +72,22 @@ TEST (Condition, ReadingStopsAtTheFirstFailureKeepingWhatWasRead)
     }
 }
 
+// A million "[" from a damaged file: the parser keeps its nesting on the heap, so the text is
+// just unreadable (or, closed, a document without the members) and gives the default.
+TEST (Condition, ADeeplyNestedTextIsJustUnreadable)
+{
+    const auto deep = juce::String::repeatedString ("[", 1000000);
+    const juce::String texts[] = {
+        deep,
+        deep + juce::String::repeatedString ("]", 1000000),
+        "{\"condition\": {\"condition.kind\": 4, \"condition.probability\": " + deep,
+        juce::String::repeatedString ("{\"condition\": ", 500000) + "1" + juce::String::repeatedString ("}", 500000),
+    };
+
+    for (const auto& text : texts)
+        expectFields (Condition::fromJson (text), 0, 1.0f, 0, 0);
+}
+
 TEST (Condition, EqualityToleratesTheLastFloatBitOnly)
 {
     const auto c = make (1, 0.5f, 0, 0);

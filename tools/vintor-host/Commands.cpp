@@ -3,6 +3,8 @@
 #include "PluginInstance.h"
 #include "UsageError.h"
 
+#include "state/UntrustedXml.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <iostream>
@@ -345,7 +347,7 @@ namespace orbo::vintor::host
                 if (! options.statePrint->loadFileAsData (block))
                     throw UsageError ("cannot read " + options.statePrint->getFullPathName().toStdString());
 
-                const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+                const auto xml = untrusted_xml::parseStateBlock (block.getData(), (int) block.getSize());
                 if (xml == nullptr)
                     throw UsageError (options.statePrint->getFullPathName().toStdString() + " is not a readable state block");
 

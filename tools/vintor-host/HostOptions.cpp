@@ -1,9 +1,8 @@
 #include "HostOptions.h"
 #include "UsageError.h"
 
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
+#include "core/NumberText.h"
+
 #include <map>
 
 namespace orbo::vintor::host
@@ -102,32 +101,12 @@ namespace orbo::vintor::host
         /** The whole text must be a finite decimal number; juce::String::getDoubleValue would accept "12abc". */
         std::optional<double> readNumber (const juce::String& text)
         {
-            const auto trimmed = text.trim().toStdString();
-            if (trimmed.empty())
-                return std::nullopt;
-
-            char* end = nullptr;
-            errno = 0;
-            const auto value = std::strtod (trimmed.c_str(), &end);
-            if (errno != 0 || end != trimmed.c_str() + trimmed.size() || ! std::isfinite (value))
-                return std::nullopt;
-
-            return value;
+            return number_text::parse (text);
         }
 
         std::optional<long long> readInteger (const juce::String& text)
         {
-            const auto trimmed = text.trim().toStdString();
-            if (trimmed.empty())
-                return std::nullopt;
-
-            char* end = nullptr;
-            errno = 0;
-            const auto value = std::strtoll (trimmed.c_str(), &end, 10);
-            if (errno != 0 || end != trimmed.c_str() + trimmed.size())
-                return std::nullopt;
-
-            return value;
+            return number_text::parseInteger (text);
         }
 
         double parsePositiveNumber (const juce::String& option, const juce::String& text)

@@ -1,8 +1,7 @@
 #include "editor/sequencer/NumberTexts.h"
+#include "core/NumberText.h"
 
 #include <cmath>
-#include <iomanip>
-#include <sstream>
 
 namespace orbo::vintor
 {
@@ -15,9 +14,7 @@ namespace orbo::vintor
         const auto scale = std::pow (10.0, decimals);
         const auto rounded = std::trunc (x * scale + std::copysign (0.49999999999999994, x)) / scale;
 
-        std::ostringstream stream;
-        stream << std::fixed << std::setprecision (std::max (decimals, 0)) << rounded;
-        return stream.str();
+        return number_text::writeFixed (rounded, decimals);
     }
 
     juce::String formatGridPercentage (double value)

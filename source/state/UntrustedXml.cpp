@@ -1,0 +1,370 @@
+#include "state/UntrustedXml.h"
+
+#include <cstring>
+#include <optional>
+
+namespace orbo::vintor::untrusted_xml
+{
+
+namespace
+{
+    /** Walks a text's characters as JUCE's parser decodes them (so that an over-long encoding of
+        "<" is a "<" to both) and follows the structure of well-formed XML with a depth counter
+        instead of recursion. Every method returns false on anything outside the accepted form. */
+    class Scanner
+    {
+    public:
+        explicit Scanner (const juce::String& text) : position (text.getCharPointer()) {}
+
+        bool scanDocument()
+        {
+            if (! skipProlog() || ! scanStartTag())
+                return false;
+
+            for (int depth = isSelfClosing ? 0 : 1; depth > 0;)
+            {
+                const auto character = *position;
+
+                if (character == 0)
+                    return false;
+
+                if (character == '&')
+                {
+                    if (! skipReference())
+                        return false;
+                }
+                else if (character != '<')
+                {
+                    ++position;
+                }
+                else if (skipMarkup (true))
+                {
+                    // A comment, a processing instruction or a CDATA section: no element.
+                    if (failed)
+                        return false;
+                }
+                else if (startsWith ("</"))
+                {
+                    if (! scanEndTag())
+                        return false;
+
+                    --depth;
+                }
+                else
+                {
+                    if (! scanStartTag())
+                        return false;
+
+                    if (! isSelfClosing && ++depth > maximumDepth)
+                        return false;
+                }
+            }
+
+            // What follows the root element is never parsed.
+            return true;
+        }
+
+    private:
+        static bool isBlank (juce::juce_wchar c) noexcept
+        {
+            return c == ' ' || (c >= 9 && c <= 13);
+        }
+
+        /** A subset of the characters JUCE's parser takes into names; a name always ends at a
+            character that JUCE does not take either (a blank, "=", "/" or ">"). */
+        static bool isNameCharacter (juce::juce_wchar c) noexcept
+        {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+                || c == '_' || c == '-' || c == ':' || c == '.';
+        }
+
+        static bool isHexDigit (juce::juce_wchar c) noexcept
+        {
+            return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+        }
+
+        bool startsWith (const char* ascii) const noexcept
+        {
+            auto p = position;
+
+            for (; *ascii != 0; ++ascii, ++p)
+                if (*p != (juce::juce_wchar) (unsigned char) *ascii)
+                    return false;
+
+            return true;
+        }
+
+        /** Moves past the first `terminator` from here; false when the text has none. */
+        bool skipPast (const char* terminator) noexcept
+        {
+            const auto index = position.indexOf (juce::CharPointer_ASCII (terminator));
+
+            if (index < 0)
+                return false;
+
+            position += index + (int) std::strlen (terminator);
+            return true;
+        }
+
+        int skipBlanks() noexcept
+        {
+            int count = 0;
+
+            for (; isBlank (*position); ++position)
+                ++count;
+
+            return count;
+        }
+
+        int skipName() noexcept
+        {
+            int count = 0;
+
+            for (; isNameCharacter (*position); ++position)
+                ++count;
+
+            return count;
+        }
+
+        /** At "<": skips a comment, a processing instruction or (inside an element) a CDATA
+            section, setting `failed` when it is not closed. False when the markup here is none
+            of them. */
+        bool skipMarkup (bool mayBeCData) noexcept
+        {
+            const auto skip = [this] (int openingLength, const char* terminator)
+            {
+                position += openingLength;
+                failed = ! skipPast (terminator);
+                return true;
+            };
+
+            if (startsWith ("<!--"))
+                return skip (4, "-->");
+
+            if (startsWith ("<?"))
+                return skip (2, "?>");
+
+            if (mayBeCData && startsWith ("<![CDATA["))
+                return skip (9, "]]>");
+
+            return false;
+        }
+
+        /** Blanks, the XML declaration, comments and processing instructions before the root. */
+        bool skipProlog() noexcept
+        {
+            for (;;)
+            {
+                skipBlanks();
+
+                if (! skipMarkup (false))
+                    return true;
+
+                if (failed)
+                    return false;
+            }
+        }
+
+        /** At "&": a character reference of at most 12 decimal or 8 hexadecimal digits, or a
+            name, then ";". JUCE's parser jumps to the next ";" wherever it is. */
+        bool skipReference() noexcept
+        {
+            ++position;
+
+            if (*position == '#')
+            {
+                ++position;
+                const auto isHex = *position == 'x' || *position == 'X';
+
+                if (isHex)
+                    ++position;
+
+                int digits = 0;
+
+                for (; isHex ? isHexDigit (*position) : (*position >= '0' && *position <= '9'); ++position)
+                    ++digits;
+
+                if (digits == 0 || digits > (isHex ? 8 : 12))
+                    return false;
+            }
+            else
+            {
+                const auto length = skipName();
+
+                if (length == 0 || length > 32)
+                    return false;
+            }
+
+            if (*position != ';')
+                return false;
+
+            ++position;
+            return true;
+        }
+
+        /** At "<": a start tag with its attributes, up to ">" or "/>". */
+        bool scanStartTag() noexcept
+        {
+            if (*position != '<' || ++numElements > maximumElements)
+                return false;
+
+            ++position;
+
+            if (skipName() == 0)
+                return false;
+
+            for (;;)
+            {
+                const auto blanks = skipBlanks();
+
+                if (startsWith ("/>"))
+                {
+                    position += 2;
+                    isSelfClosing = true;
+                    return true;
+                }
+
+                if (*position == '>')
+                {
+                    ++position;
+                    isSelfClosing = false;
+                    return true;
+                }
+
+                if (blanks == 0 || skipName() == 0)
+                    return false;
+
+                skipBlanks();
+
+                if (*position != '=')
+                    return false;
+
+                ++position;
+                skipBlanks();
+
+                if (! skipQuotedValue())
+                    return false;
+            }
+        }
+
+        bool skipQuotedValue() noexcept
+        {
+            const auto quote = *position;
+
+            if (quote != '"' && quote != '\'')
+                return false;
+
+            ++position;
+
+            for (;;)
+            {
+                const auto character = *position;
+
+                if (character == quote)
+                {
+                    ++position;
+                    return true;
+                }
+
+                if (character == 0 || character == '<')
+                    return false;
+
+                if (character == '&')
+                {
+                    if (! skipReference())
+                        return false;
+                }
+                else
+                {
+                    ++position;
+                }
+            }
+        }
+
+        /** At "</": the name, blanks, then ">". */
+        bool scanEndTag() noexcept
+        {
+            position += 2;
+
+            if (skipName() == 0)
+                return false;
+
+            skipBlanks();
+
+            if (*position != '>')
+                return false;
+
+            ++position;
+            return true;
+        }
+
+        juce::CharPointer_UTF8 position;
+        int numElements = 0;
+        bool isSelfClosing = false;
+        bool failed = false;
+    };
+
+    /** The UTF-8 bytes from `data`, up to `numBytes` or the first zero byte, as a string, when they
+        are valid UTF-8 within the size limit. */
+    std::optional<juce::String> makeText (const char* data, std::size_t numBytes)
+    {
+        if (numBytes > maximumBytes || ! juce::CharPointer_UTF8::isValidString (data, (int) numBytes))
+            return std::nullopt;
+
+        return juce::String::fromUTF8 (data, (int) numBytes);
+    }
+}
+
+bool isAcceptable (const juce::String& text)
+{
+    const auto* bytes = text.toRawUTF8();
+    const auto numBytes = text.getNumBytesAsUTF8();
+
+    return numBytes <= maximumBytes
+        && juce::CharPointer_UTF8::isValidString (bytes, (int) numBytes)
+        && Scanner (text).scanDocument();
+}
+
+std::unique_ptr<juce::XmlElement> parse (const juce::String& text)
+{
+    if (! isAcceptable (text))
+        return nullptr;
+
+    return juce::XmlDocument (text).getDocumentElement();
+}
+
+std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file)
+{
+    juce::FileInputStream stream (file);
+
+    if (! stream.openedOk())
+        return nullptr;
+
+    // Read one byte beyond the limit, so that a file that grows meanwhile is refused as well.
+    juce::MemoryBlock data;
+    stream.readIntoMemoryBlock (data, (::ssize_t) maximumBytes + 1);
+
+    if (data.getSize() > maximumBytes)
+        return nullptr;
+
+    // UTF-16 with a byte-order mark, UTF-8 with or without one; invalid UTF-8 reads as Windows-1252.
+    return parse (juce::String::createStringFromData (data.getData(), (int) data.getSize()));
+}
+
+std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int sizeInBytes)
+{
+    constexpr juce::uint32 magic = 0x21324356;
+
+    if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != magic)
+        return nullptr;
+
+    const auto length = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+
+    if (length <= 0)
+        return nullptr;
+
+    const auto text = makeText (static_cast<const char*> (data) + 8, (std::size_t) juce::jmin (sizeInBytes - 8, length));
+    return text.has_value() ? parse (*text) : nullptr;
+}
+
+} // namespace orbo::vintor::untrusted_xml

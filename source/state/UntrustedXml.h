@@ -1,0 +1,50 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstddef>
+#include <memory>
+
+namespace orbo::vintor::untrusted_xml
+{
+
+/** XML that comes from outside the plug-in: host state blocks, preset files and the default
+    settings file. JUCE's XML parser, the element's destructor and the value-tree conversion all
+    recurse once per nesting level, so a text nested a few hundred thousand elements deep crashes
+    the host, and JUCE expands the entities of a document type (from other files, too).
+
+    Before parsing, one pass without recursion checks that the text is what the plug-in's own files
+    are: valid UTF-8, no larger than `maximumBytes`, no deeper than `maximumDepth`, with no more
+    than `maximumElements` elements (16 MB of tiny elements would take the parser a gigabyte and
+    seconds), and plain well-formed XML: an optional declaration, comments, processing
+    instructions and CDATA, elements with quoted attributes, character and named entity
+    references, but no document type or other declaration. Anything else is refused unparsed,
+    exactly like a text that does not parse: the caller gets no element and its file stays as it
+    was.
+
+    The limits are far above every file the plug-in writes: the largest factory preset is under
+    40 kB, and the largest state (every step with every property and a value on each lane) about
+    250 kB with some 1,500 elements, the deepest of them 6 levels deep. */
+constexpr std::size_t maximumBytes = 16 * 1024 * 1024;
+constexpr int maximumDepth = 64;
+constexpr int maximumElements = 100000;
+
+/** True when `text` passes the checks above and may be handed to JUCE's parser. */
+bool isAcceptable (const juce::String& text);
+
+/** The document element of `text`, or null when the text is refused or does not parse. */
+std::unique_ptr<juce::XmlElement> parse (const juce::String& text);
+
+/** The document element of a file (UTF-8, or UTF-16 with a byte-order mark); null when the file
+    is missing, larger than `maximumBytes`, refused or does not parse. External files named by
+    the text are never read. */
+std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file);
+
+/** The XML of a host's state block, in the layout juce::AudioProcessor::copyXmlToBinary writes
+    (the magic "VC2!", the text's byte length as a little-endian 32-bit number, the UTF-8 text,
+    a zero byte), read as juce::AudioProcessor::getXmlFromBinary reads it: a length beyond the
+    block is cut to the block, a zero byte ends the text. Null for a block that is not one, and
+    for a text that is refused or does not parse. */
+std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int sizeInBytes);
+
+} // namespace orbo::vintor::untrusted_xml

@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include "MessageLoop.h"
+#include "core/EmbeddedResources.h"
+#include "core/VintorPluginProcessor.h"
+#include "state/UntrustedXml.h"
+#include "step_sequencer/Condition.h"
+
+namespace untrusted_xml = orbo::vintor::untrusted_xml;
+
+namespace
+{
+    juce::String repeated (const juce::String& text, int times)
+    {
+        return juce::String::repeatedString (text, times);
+    }
+
+    /** `depth` elements, each inside the one before. */
+    juce::String nested (int depth)
+    {
+        return repeated ("<a>", depth) + repeated ("</a>", depth);
+    }
+
+    /** A string holding exactly these bytes, as a state block's text reaches the parser. */
+    juce::String fromBytes (const char* bytes)
+    {
+        return juce::String::fromUTF8 (bytes, (int) std::strlen (bytes));
+    }
+
+    int depthOf (const juce::XmlElement& element)
+    {
+        int deepest = 0;
+        for (auto* child : element.getChildIterator())
+            deepest = std::max (deepest, depthOf (*child));
+        return deepest + 1;
+    }
+
+    int numElementsOf (const juce::XmlElement& element)
+    {
+        int count = 1;
+        for (auto* child : element.getChildIterator())
+            count += numElementsOf (*child);
+        return count;
+    }
+
+    juce::String textOf (const orbo::presets::InMemoryPreset& preset)
+    {
+        return juce::String (juce::CharPointer_ASCII (preset.data), preset.size);
+    }
+}
+
+TEST (UntrustedXml, AcceptsWhatTheWritersAndAPersonWrite)
+{
+    const juce::StringArray texts {
+        "<VINTOR/>",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<VINTOR schemaVersion=\"1.2.0\">\r\n  <PARAMETERS/>\r\n</VINTOR>\r\n",
+        "<!-- mine --><?pi x?>\n<VINTOR a='single' b = \"spaced\"><!-- a <b> comment --><X/></VINTOR >",
+        "<VINTOR name=\"&amp;&lt;&gt;&quot;&apos;&#60;&#x3C;&#x1F600;\">text &amp; &#38; more<![CDATA[ <raw> & ]]></VINTOR>",
+        fromBytes ("<VINTOR note=\"Gr\xc3\xbc\xc3\x9f\x65 \xe2\x80\x94 ok\"/>"),
+        "<VINTOR/> anything after the root is never read <<<",
+        nested (untrusted_xml::maximumDepth),
+        "<a>" + repeated ("<b/>", untrusted_xml::maximumElements - 1) + "</a>",
+    };
+
+    for (const auto& text : texts)
+    {
+        EXPECT_TRUE (untrusted_xml::isAcceptable (text)) << text.substring (0, 200);
+        EXPECT_NE (untrusted_xml::parse (text), nullptr) << text.substring (0, 200);
+    }
+
+    auto checkPreset = [] (const orbo::presets::InMemoryPreset& preset)
+    {
+        const auto xml = untrusted_xml::parse (textOf (preset));
+        ASSERT_NE (xml, nullptr) << preset.name;
+        EXPECT_LE (depthOf (*xml), 6) << preset.name;
+        EXPECT_LT (preset.size, 40000u) << preset.name;
+    };
+
+    checkPreset (orbo::vintor::embedded_resources::makeInitPreset());
+    for (const auto& [name, preset] : orbo::vintor::embedded_resources::makeFactoryPresetPack().presets)
+        checkPreset (preset);
+}
+
+// The largest state the plug-in writes: every step of every track enabled, with every property,
+// a condition and a value on each of its lanes.
+TEST (UntrustedXml, AcceptsTheLargestStateFarBelowTheLimits)
+{
+    VintorPluginProcessor processor;
+    orbo::test::runPendingMessages();
+
+    orbo::step_sequencer::Condition condition;
+    condition.kind = 4;
+    condition.probability = 0.123456789f;
+    condition.each = { 7, 8 };
+
+    auto sequence = processor.getDependencies().sequencerState.sequenceTree;
+    for (auto pattern : sequence)
+        for (auto track : pattern)
+        {
+            track.setProperty ("name", repeated ("N", 64), nullptr);
+            for (auto step : track)
+            {
+                if (! step.hasType ("STEP"))
+                    continue;
+
+                for (const auto* property : { "isEnabled", "midiNoteNumber", "gateLength", "velocity", "rollDurationPPQ", "rollVelocityRamp" })
+                    step.setProperty (property, -0.12345678901234567, nullptr);
+                step.setProperty ("condition", condition.toJson(), nullptr);
+                step.setProperty ("rollStrokeLength", "1/16 T", nullptr);
+
+                for (auto lane : track)
+                    if (lane.hasType ("CC"))
+                    {
+                        juce::ValueTree value ("CCVALUE");
+                        value.setProperty ("controllerId", lane["controllerId"], nullptr);
+                        value.setProperty ("controllerValue", -0.12345678901234567, nullptr);
+                        step.appendChild (value, nullptr);
+                    }
+            }
+        }
+
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    const auto xml = untrusted_xml::parseStateBlock (block.getData(), (int) block.getSize());
+
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (depthOf (*xml), 6);
+    EXPECT_LT (numElementsOf (*xml), untrusted_xml::maximumElements / 50);
+    EXPECT_LT (block.getSize(), untrusted_xml::maximumBytes / 16);
+}
+
+TEST (UntrustedXml, RefusesWhatNoFileOfThePlugInHas)
+{
+    const struct { const char* description; juce::String text; } cases[] = {
+        { "one level too deep", nested (untrusted_xml::maximumDepth + 1) },
+        { "200,000 levels deep", nested (200000) },
+        { "200,000 levels deep, never closed", repeated ("<a>", 200000) },
+        { "deep behind a broken tag", "<a \"" + nested (200000) + "\"/>" },
+        { "deep inside an unclosed comment", "<a><!-- " + nested (200000) },
+        // JUCE decodes the over-long two-byte form of "<" as "<": these are elements to it.
+        { "deep behind over-long encodings", "<a>" + repeated (fromBytes ("\xc0\xbc" "a>"), 200000) },
+        { "too many elements", "<a>" + repeated ("<b/>", untrusted_xml::maximumElements) + "</a>" },
+        { "larger than the limit", "<a b=\"" + repeated ("x", (int) untrusted_xml::maximumBytes) + "\"/>" },
+        { "a document type", "<!DOCTYPE a [<!ENTITY e \"<a><a></a></a>\">]><a>&e;</a>" },
+        { "an external document type", "<!DOCTYPE a SYSTEM \"/etc/passwd\"><a>&e;</a>" },
+        { "another declaration", "<a><!ELEMENT a ANY></a>" },
+        { "invalid UTF-8", fromBytes ("<a b=\"\xf0\"/>") },
+        { "a truncated multi-byte character", fromBytes ("<a>\xe2\x80") },
+        { "\"<\" in a value", "<a b=\"<\"/>" },
+        { "an unquoted value", "<a b=c/>" },
+        { "a name without a value", "<a b/>" },
+        { "attributes without a blank between", "<a b=\"1\"c=\"2\"/>" },
+        { "a blank after \"<\"", "< a/>" },
+        { "an end tag without a name", "<a></>" },
+        { "an unclosed root", "<a><b/>" },
+        { "an unclosed value", "<a b=\"1/>" },
+        { "an unterminated reference", "<a>&amp</a>" },
+        { "a reference that jumps to the next \";\"", "<a b=\"&x y\"/>;" },
+        { "a character reference too long for the parser", "<a>&#x123456789;</a>" },
+        { "CDATA before the root", "<![CDATA[x]]><a/>" },
+        { "text before the root", "x<a/>" },
+        { "nothing", "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        EXPECT_FALSE (untrusted_xml::isAcceptable (c.text)) << c.description;
+        EXPECT_EQ (untrusted_xml::parse (c.text), nullptr) << c.description;
+    }
+}
+
+TEST (UntrustedXml, ReadsAStateBlockAsTheFrameworkWritesIt)
+{
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (juce::XmlElement ("VINTOR"), block);
+
+    const auto xml = untrusted_xml::parseStateBlock (block.getData(), (int) block.getSize());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), "VINTOR");
+
+    juce::MemoryBlock deep;
+    juce::MemoryOutputStream stream (deep, false);
+    stream.writeInt (0x21324356);
+    stream.writeInt ((int) nested (200000).getNumBytesAsUTF8());
+    stream << nested (200000);
+    stream.writeByte (0);
+    stream.flush();
+    EXPECT_EQ (untrusted_xml::parseStateBlock (deep.getData(), (int) deep.getSize()), nullptr);
+}
+
+TEST (UntrustedXml, ReadsFilesInUtf8AndUtf16WithoutReadingOtherFiles)
+{
+    juce::TemporaryFile utf8 (".xml"), utf16 (".xml"), external (".xml");
+    const char utf8Bytes[] = "\xef\xbb\xbf<VINTOR note=\"\xc3\xbc\"/>";
+    ASSERT_TRUE (utf8.getFile().replaceWithData (utf8Bytes, sizeof (utf8Bytes) - 1));
+    ASSERT_TRUE (utf16.getFile().replaceWithText (fromBytes ("<VINTOR note=\"\xc3\xbc\"/>"), true, true));
+    ASSERT_TRUE (external.getFile().replaceWithText ("<!DOCTYPE a SYSTEM \"" + utf8.getFile().getFileName() + "\"><VINTOR/>"));
+
+    for (const auto* file : { &utf8, &utf16 })
+    {
+        const auto xml = untrusted_xml::parseFile (file->getFile());
+        ASSERT_NE (xml, nullptr);
+        EXPECT_EQ (xml->getStringAttribute ("note"), juce::String (juce::CharPointer_UTF8 ("\xc3\xbc")));
+    }
+
+    EXPECT_EQ (untrusted_xml::parseFile (external.getFile()), nullptr);
+    EXPECT_EQ (untrusted_xml::parseFile (utf8.getFile().getSiblingFile ("missing.xml")), nullptr);
+}
