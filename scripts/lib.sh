@@ -45,7 +45,12 @@ vintor_make_locales() {
     done
 }
 
+# Configures, then builds the given targets and what they need, or everything without targets.
 vintor_build() {
-    cmake -S "$VINTOR_ROOT" -B "$VINTOR_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@"
-    cmake --build "$VINTOR_BUILD_DIR" --parallel "${VINTOR_JOBS:-$(nproc)}"
+    local targets=()
+    for target in "$@"; do
+        targets+=(--target "$target")
+    done
+    cmake -S "$VINTOR_ROOT" -B "$VINTOR_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release
+    cmake --build "$VINTOR_BUILD_DIR" --parallel "${VINTOR_JOBS:-$(nproc)}" "${targets[@]}"
 }

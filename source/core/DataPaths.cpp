@@ -41,6 +41,11 @@ juce::File makeDocumentationFolder()
     return productFolderIn (juce::File ("/Library/Application Support/")).getChildFile ("Documentation");
 }
 
+juce::File makeInstalledDocumentationFolder()
+{
+    return makeDocumentationFolder();
+}
+
 juce::File makeUserPresetFolder()
 {
     return productFolderIn (juce::File ("~/Library/Audio/Presets"));
@@ -54,6 +59,11 @@ juce::File makeDefaultSettingsFile()
 #else
 
 juce::File makeDocumentationFolder()
+{
+    return xdgBaseFolder (std::getenv ("XDG_DATA_HOME"), ".local/share").getChildFile ("doc/vintor");
+}
+
+juce::File makeInstalledDocumentationFolder()
 {
     return juce::File (VINTOR_INSTALL_PREFIX).getChildFile ("share/doc/vintor");
 }

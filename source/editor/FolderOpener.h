@@ -15,7 +15,8 @@ class FolderOpener
 public:
     virtual ~FolderOpener() = default;
 
-    /** Opens the folder when it exists; returns false when it does not or nothing could start. */
+    /** Opens the folder when it exists; returns false when it does not, when there is no program
+        to open it with, or when that program could not start. */
     virtual bool openFolder (const juce::File& folder) = 0;
 };
 
@@ -29,6 +30,10 @@ public:
     explicit SystemFolderOpener (juce::StringArray openerCommand = { defaultOpenerProgram() });
 
     bool openFolder (const juce::File& folder) override;
+
+    /** True when a program name can be run: a path to an executable file, or a name found in
+        one of the folders of PATH, as the system looks programs up. */
+    static bool canRun (const juce::String& program);
 
     /** The opener the editor uses unless it is given another one. */
     static SystemFolderOpener& getInstance();

@@ -2,7 +2,6 @@
 #include "core/DataPaths.h"
 #include "core/Texts.h"
 #include "editor/TrackControllerMessages.h"
-#include "presets/PresetFileWriter.h"
 #include "presets/PresetManager.h"
 #include "state/StateManager.h"
 
@@ -165,6 +164,10 @@ void PresetLoaderComponent::mouseDown (const juce::MouseEvent&)
 
 void PresetLoaderComponent::savePresetAs()
 {
+    // The dialog opens in the user folder only when that exists; otherwise it would open in the
+    // folder above and offer the folder's own name as the file name.
+    userPresetFolder.createDirectory();
+
     juce::Component::SafePointer<PresetLoaderComponent> self (this);
 
     saveDialog->chooseFile ([self] (const juce::File& file)
@@ -172,6 +175,30 @@ void PresetLoaderComponent::savePresetAs()
         if (self != nullptr)
             self->saveTo (file);
     });
+}
+
+juce::String PresetLoaderComponent::findNameProblem (const juce::File& chosenFile)
+{
+    // The preset's name is the file name without ".xml" (JUCE would call ".xml" itself a name).
+    const auto name = withPresetExtension (chosenFile).getFileName().dropLastCharacters (4);
+
+    if (chosenFile == userPresetFolder || name.trim().isEmpty())
+        return juce::translate ("Type a name for the preset.");
+
+    // Only the folder's own files are listed under User; a name that leads elsewhere (another
+    // folder chosen in the dialog, or "/" or ".." typed in the name) would save an unlisted file.
+    if (chosenFile.getParentDirectory() != userPresetFolder)
+        return juce::translate ("Presets are saved in the user preset folder FLDR, where they are listed under User. Type a name without a folder.")
+            .replace ("FLDR", userPresetFolder.getFullPathName());
+
+    return {};
+}
+
+juce::File PresetLoaderComponent::withPresetExtension (const juce::File& chosenFile)
+{
+    // Exactly ".xml": the scan matches "*.xml" as the file system compares names, so on a
+    // case-sensitive one a file ending in ".XML" would never be listed.
+    return chosenFile.getFileExtension() == ".xml" ? chosenFile : chosenFile.withFileExtension (".xml");
 }
 
 void PresetLoaderComponent::saveTo (const juce::File& chosenFile)
@@ -183,7 +210,14 @@ void PresetLoaderComponent::saveTo (const juce::File& chosenFile)
         return;
     }
 
-    const auto file = presets::PresetFileWriter::withPresetExtension (chosenFile);
+    if (const auto problem = findNameProblem (chosenFile); problem.isNotEmpty())
+    {
+        saveDialog->reportProblem (problem);
+        saveButton.repaint();
+        return;
+    }
+
+    const auto file = withPresetExtension (chosenFile);
 
     if (! file.existsAsFile())
     {
@@ -207,7 +241,7 @@ void PresetLoaderComponent::saveTo (const juce::File& chosenFile)
 void PresetLoaderComponent::writePreset (const juce::File& file)
 {
     if (! stateManager.savePresetFile (file))
-        saveDialog->reportWriteFailure (file);
+        saveDialog->reportProblem (juce::translate ("The preset could not be saved to FLNM").replace ("FLNM", file.getFullPathName()));
 
     saveButton.repaint();
 }

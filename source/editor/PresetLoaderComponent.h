@@ -40,8 +40,16 @@ public:
     /** The preset menu as it stands now; a chosen preset item's result is its list index. */
     juce::PopupMenu createPresetMenu();
 
-    /** Asks for a file and saves the current sound as a preset there. */
+    /** Asks for a name and saves the current sound as a preset of that name in the user folder,
+        which then becomes the current preset. */
     void savePresetAs();
+
+    /** Why a file chosen in the save dialog cannot be a user preset (an empty name, or a place
+        outside the user folder), or an empty text when it can. */
+    static juce::String findNameProblem (const juce::File& chosenFile);
+
+    /** The preset file for a chosen file: its extension replaced by ".xml", or ".xml" added. */
+    static juce::File withPresetExtension (const juce::File& chosenFile);
 
     void setFolderOpener (FolderOpener& opener) noexcept { folderOpener = &opener; }
     void setSaveDialog (std::unique_ptr<PresetSaveDialog> dialog) { saveDialog = std::move (dialog); }

@@ -1,25 +1,60 @@
 #include "editor/PresetSaveDialog.h"
+#include "editor/FindDescendant.h"
+#include "editor/UserMessage.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
 
 namespace orbo::vintor
 {
 
-NativePresetSaveDialog::NativePresetSaveDialog (juce::Component& parentComponent, const juce::File& initialFolder)
-    : parent (parentComponent),
-      chooser (juce::translate ("Save preset as..."), initialFolder, "*.xml", true, false, &parentComponent)
+namespace
+{
+    /** JUCE's own browser opens with its file list focused, so typed letters would only select
+        files; a save dialog is there to type a name. Its one text field is the name field. */
+    void focusNameField (juce::Component& dialogParent)
+    {
+        for (auto* child : dialogParent.getChildren())
+            if (auto* dialog = dynamic_cast<juce::FileChooserDialogBox*> (child))
+                if (auto* nameField = findDescendant<juce::TextEditor> (*dialog))
+                    nameField->grabKeyboardFocus();
+    }
+}
+
+NativePresetSaveDialog::NativePresetSaveDialog (juce::Component& ownerToUse, const juce::File& initialFolderToUse)
+    : owner (ownerToUse),
+      initialFolder (initialFolderToUse)
 {
 }
 
 NativePresetSaveDialog::~NativePresetSaveDialog() = default;
 
+juce::Component* NativePresetSaveDialog::findDialogParent (juce::Component& component)
+{
+    for (auto* candidate = &component; candidate != nullptr; candidate = candidate->getParentComponent())
+        if (dynamic_cast<juce::AudioProcessorEditor*> (candidate->getParentComponent()) != nullptr)
+            return candidate;
+
+    return nullptr;
+}
+
 void NativePresetSaveDialog::chooseFile (std::function<void (const juce::File&)> onChosen)
 {
+    // A chooser is made for each save: JUCE lays its own browser out inside the parent given at
+    // construction, and only now is the owner inside the editor whose content can hold it. A
+    // chooser still open is closed unanswered by its replacement.
+    chooser = std::make_unique<juce::FileChooser> (juce::translate ("Save preset as..."), initialFolder, "*.xml", true, false,
+                                                   findDialogParent (owner));
+
     // Replacing a file is asked about after the ".xml" extension has been settled, so the
     // dialog itself does not warn.
-    chooser.launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
-                         [onChosen = std::move (onChosen)] (const juce::FileChooser& fileChooser)
-                         {
-                             onChosen (fileChooser.getResult());
-                         });
+    chooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
+                          [onChosen = std::move (onChosen)] (const juce::FileChooser& fileChooser)
+                          {
+                              onChosen (fileChooser.getResult());
+                          });
+
+    if (auto* dialogParent = findDialogParent (owner))
+        focusNameField (*dialogParent);
 }
 
 void NativePresetSaveDialog::confirmReplace (const juce::File& file, std::function<void (bool)> onAnswer)
@@ -31,21 +66,14 @@ void NativePresetSaveDialog::confirmReplace (const juce::File& file, std::functi
                                      + "\n\n" + juce::translate ("Are you sure you want to overwrite it?"))
                        .withButton (juce::translate ("Overwrite"))
                        .withButton (juce::translate ("Cancel"))
-                       .withAssociatedComponent (&parent);
+                       .withAssociatedComponent (&owner);
 
     juce::AlertWindow::showAsync (options, [onAnswer = std::move (onAnswer)] (int result) { onAnswer (result == 1); });
 }
 
-void NativePresetSaveDialog::reportWriteFailure (const juce::File& file)
+void NativePresetSaveDialog::reportProblem (const juce::String& message)
 {
-    auto options = juce::MessageBoxOptions()
-                       .withIconType (juce::MessageBoxIconType::WarningIcon)
-                       .withTitle (juce::translate ("Save preset as..."))
-                       .withMessage (juce::translate ("The preset could not be saved to FLNM").replace ("FLNM", file.getFullPathName()))
-                       .withButton (juce::translate ("OK"))
-                       .withAssociatedComponent (&parent);
-
-    juce::AlertWindow::showAsync (options, nullptr);
+    showUserMessage (juce::MessageBoxIconType::WarningIcon, juce::translate ("Save preset as..."), message, &owner);
 }
 
 } // namespace orbo::vintor

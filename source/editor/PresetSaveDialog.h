@@ -22,25 +22,34 @@ public:
     /** Asks whether an existing file may be replaced; the callback gets the answer. */
     virtual void confirmReplace (const juce::File& file, std::function<void (bool)> onAnswer) = 0;
 
-    /** Tells the user that the file could not be written. */
-    virtual void reportWriteFailure (const juce::File& file) = 0;
+    /** Tells the user why nothing was saved. */
+    virtual void reportProblem (const juce::String& message) = 0;
 };
 
-/** The operating system's save dialog, starting in a given folder with the pattern "*.xml", and
-    message boxes for the other two questions. */
+/** The desktop's own save dialog (zenity or kdialog on Linux) where there is one, else JUCE's
+    file browser with a name field, shown over the editor's content at the editor's zoom; it
+    starts in a given folder with the pattern "*.xml". The other two questions are message boxes. */
 class NativePresetSaveDialog : public PresetSaveDialog
 {
 public:
-    NativePresetSaveDialog (juce::Component& parentComponent, const juce::File& initialFolder);
+    /** `owner` is the component whose button asks: the dialogs appear over the editor that
+        holds it, or over the screen outside an editor. */
+    NativePresetSaveDialog (juce::Component& owner, const juce::File& initialFolder);
     ~NativePresetSaveDialog() override;
 
     void chooseFile (std::function<void (const juce::File&)> onChosen) override;
     void confirmReplace (const juce::File& file, std::function<void (bool)> onAnswer) override;
-    void reportWriteFailure (const juce::File& file) override;
+    void reportProblem (const juce::String& message) override;
+
+    /** The component that JUCE's own file browser is shown in: the editor's content (the child of
+        the plug-in editor on the owner's parent chain), which carries the zoom; null outside an
+        editor, where the browser becomes a window of its own. */
+    static juce::Component* findDialogParent (juce::Component& owner);
 
 private:
-    juce::Component& parent;
-    juce::FileChooser chooser;
+    juce::Component& owner;
+    juce::File initialFolder;
+    std::unique_ptr<juce::FileChooser> chooser;
 };
 
 } // namespace orbo::vintor

@@ -1,5 +1,6 @@
 #include "editor/ToolBar.h"
 #include "core/DataPaths.h"
+#include "editor/UserMessage.h"
 #include "state/DefaultSettings.h"
 #include "state/Settings.h"
 
@@ -18,6 +19,38 @@ namespace
     {
         return factor == 0 ? juce::translate ("Off") : juce::String (1 << factor) + "x";
     }
+
+    /** The folder holding the user guide: the user's own, else the installation's; a null File
+        when neither exists. */
+    juce::File findDocumentationFolder()
+    {
+        for (const auto& folder : { documentationFolder, installedDocumentationFolder })
+            if (folder.isDirectory())
+                return folder;
+
+        return {};
+    }
+}
+
+void ToolBar::openDocumentation (FolderOpener& opener, juce::Component* nearComponent)
+{
+    const auto title = juce::translate ("Documentation");
+    const auto folder = findDocumentationFolder();
+
+    if (folder == juce::File())
+    {
+        showUserMessage (juce::MessageBoxIconType::InfoIcon, title,
+                         juce::translate ("The user guide is not installed. It belongs in FLDR (scripts/run in the source folder puts it there).")
+                             .replace ("FLDR", documentationFolder.getFullPathName()),
+                         nearComponent);
+        return;
+    }
+
+    if (! opener.openFolder (folder))
+        showUserMessage (juce::MessageBoxIconType::InfoIcon, title,
+                         juce::translate ("No program to show folders was found. The user guide is in FLDR: open guide.md there.")
+                             .replace ("FLDR", folder.getFullPathName()),
+                         nearComponent);
 }
 
 ToolBar::ToolBar (Settings& settingsToUse, DefaultSettings& defaultSettingsToUse, juce::UndoManager& undoManager)
@@ -113,9 +146,9 @@ juce::PopupMenu ToolBar::createSettingsMenu()
     menu.addItem (juce::translate ("Enable tooltips"), true, defaultSettings.tooltipsEnabled.get(),
                   [&defaults] { defaults.tooltipsEnabled = ! defaults.tooltipsEnabled.get(); });
     menu.addSeparator();
-    menu.addItem (juce::translate ("Documentation..."), [opener = folderOpener]
+    menu.addItem (juce::translate ("Documentation..."), [opener = folderOpener, self = juce::Component::SafePointer<ToolBar> (this)]
     {
-        opener->openFolder (documentationFolder);
+        openDocumentation (*opener, self.getComponent());
     });
 
     return menu;

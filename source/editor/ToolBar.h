@@ -33,6 +33,10 @@ public:
     /** Where "Documentation..." opens the folder; the desktop's opener unless a test gives one. */
     void setFolderOpener (FolderOpener& opener) noexcept { folderOpener = &opener; }
 
+    /** Opens the user guide's folder; when it is not installed, or nothing can show folders,
+        says so, and where the guide is or belongs, in a message box near `nearComponent`. */
+    static void openDocumentation (FolderOpener& opener, juce::Component* nearComponent);
+
     /** The menu's zoom factors, in menu order. */
     static constexpr std::array<float, 10> zoomFactors { 0.5f, 0.7f, 0.8f, 0.9f, 1.0f, 1.1f, 1.2f, 1.4f, 1.8f, 2.0f };
 

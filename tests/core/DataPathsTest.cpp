@@ -29,7 +29,8 @@ TEST (DataPaths, FollowTheXdgBaseFoldersOfTheMakerAndProduct)
 {
     EXPECT_EQ (orbo::vintor::defaultSettingsFile, environmentFolder ("XDG_CONFIG_HOME").getChildFile ("Orbo/Vintor/DefaultSettings.xml"));
     EXPECT_EQ (orbo::vintor::userPresetFolder, environmentFolder ("XDG_DATA_HOME").getChildFile ("Orbo/Vintor/Presets"));
-    EXPECT_EQ (orbo::vintor::documentationFolder, juce::File (VINTOR_INSTALL_PREFIX).getChildFile ("share/doc/vintor"));
+    EXPECT_EQ (orbo::vintor::documentationFolder, environmentFolder ("XDG_DATA_HOME").getChildFile ("doc/vintor"));
+    EXPECT_EQ (orbo::vintor::installedDocumentationFolder, juce::File (VINTOR_INSTALL_PREFIX).getChildFile ("share/doc/vintor"));
 
     // Naming a location creates nothing.
     EXPECT_FALSE (orbo::vintor::defaultSettingsFile.getParentDirectory().exists());

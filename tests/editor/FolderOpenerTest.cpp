@@ -58,3 +58,27 @@ TEST (SystemFolderOpener, AMissingFolderStartsNothing)
     juce::Thread::sleep (50);
     EXPECT_FALSE (root.getChildFile ("arguments.txt").exists());
 }
+
+TEST (SystemFolderOpener, AnOpenerProgramThatCannotRunOpensNothing)
+{
+    const auto root = freshFolder();
+    const auto notExecutable = writeRecordingOpener (root); // written without execute permission
+
+    const std::pair<juce::String, bool> programs[] {
+        { "sh", true },                                   // found on PATH
+        { "/bin/sh", true },
+        { "vintor-test-no-such-folder-opener", false },
+        { root.getChildFile ("absent").getFullPathName(), false },
+        { notExecutable.getFullPathName(), false },
+        { root.getFullPathName(), false },                 // a folder
+        { "", false },
+    };
+
+    for (const auto& [program, runnable] : programs)
+    {
+        EXPECT_EQ (orbo::vintor::SystemFolderOpener::canRun (program), runnable) << program;
+
+        if (! runnable)
+            EXPECT_FALSE (orbo::vintor::SystemFolderOpener (juce::StringArray (program)).openFolder (root)) << program;
+    }
+}

@@ -10,15 +10,20 @@ namespace
     {
         juce::File fileToChoose;
         bool replace = false;
+        bool folderExistedWhenAsked = false;
         juce::StringArray asked;
 
-        void chooseFile (std::function<void (const juce::File&)> onChosen) override { onChosen (fileToChoose); }
+        void chooseFile (std::function<void (const juce::File&)> onChosen) override
+        {
+            folderExistedWhenAsked = orbo::vintor::userPresetFolder.isDirectory();
+            onChosen (fileToChoose);
+        }
         void confirmReplace (const juce::File& file, std::function<void (bool)> onAnswer) override
         {
             asked.add ("replace " + file.getFileName());
             onAnswer (replace);
         }
-        void reportWriteFailure (const juce::File& file) override { asked.add ("failed " + file.getFileName()); }
+        void reportProblem (const juce::String& message) override { asked.add (message); }
     };
 
     struct RecordingOpener : orbo::vintor::FolderOpener
@@ -113,10 +118,12 @@ TEST_F (PresetLoaderTest, TheMenuListsTheFactoryPresetsByIndexAndOpensTheUserFol
 
 TEST_F (PresetLoaderTest, SavingGrooveWritesThePresetFileAndSelectsIt)
 {
+    orbo::vintor::userPresetFolder.deleteRecursively();
     dialog->fileToChoose = orbo::vintor::userPresetFolder.getChildFile ("Groove");
     presetLoader().savePresetAs();
     awaitScan();
 
+    EXPECT_TRUE (dialog->folderExistedWhenAsked) << "the dialog must start inside the user folder";
     const auto file = orbo::vintor::userPresetFolder.getChildFile ("Groove.xml");
     ASSERT_TRUE (file.existsAsFile());
     const auto text = file.loadFileAsString();
@@ -143,16 +150,78 @@ TEST_F (PresetLoaderTest, SavingGrooveWritesThePresetFileAndSelectsIt)
 
 TEST_F (PresetLoaderTest, AFailedSaveSaysSoAndLoadsNothing)
 {
-    const auto blocked = orbo::vintor::userPresetFolder.getSiblingFile ("blocked");
-    ASSERT_TRUE (blocked.getParentDirectory().createDirectory());
-    blocked.replaceWithText ("a file where a folder would be");
-    dialog->fileToChoose = blocked.getChildFile ("Mine.xml");
+    // A folder that holds something, where the file would be: it cannot be replaced.
+    const auto blocked = orbo::vintor::userPresetFolder.getChildFile ("Mine.xml");
+    ASSERT_TRUE (blocked.getChildFile ("kept").create());
+    dialog->fileToChoose = orbo::vintor::userPresetFolder.getChildFile ("Mine");
 
     const auto before = currentIndex();
     presetLoader().savePresetAs();
     awaitScan();
 
-    EXPECT_EQ (dialog->asked, juce::StringArray ("failed Mine.xml"));
+    ASSERT_EQ (dialog->asked.size(), 1);
+    EXPECT_TRUE (dialog->asked[0].contains ("could not be saved")) << dialog->asked[0];
     EXPECT_EQ (currentIndex(), before);
-    blocked.deleteFile();
+    blocked.deleteRecursively();
+}
+
+TEST_F (PresetLoaderTest, ATypedNameBecomesAnXmlFileInTheUserFolder)
+{
+    const auto folder = orbo::vintor::userPresetFolder;
+    const std::pair<juce::File, const char*> cases[] {
+        { folder.getChildFile ("Night Drive"), "Night Drive.xml" },
+        { folder.getChildFile ("Bass.txt"), "Bass.xml" },
+        { folder.getChildFile ("Loud.XML"), "Loud.xml" }, // listed only with the extension as the scan matches it
+        { folder.getChildFile ("Kept.xml"), "Kept.xml" },
+    };
+
+    for (const auto& [chosen, expectedName] : cases)
+    {
+        dialog->fileToChoose = chosen;
+        presetLoader().savePresetAs();
+        awaitScan();
+
+        const auto expected = folder.getChildFile (expectedName);
+        EXPECT_TRUE (expected.existsAsFile()) << expectedName;
+        EXPECT_EQ (deps.presetManager.currentlySelectedPreset.get().toString(),
+                   "OnDisk/User/" + expected.getFileNameWithoutExtension()) << expectedName;
+        expected.deleteFile();
+    }
+
+    EXPECT_TRUE (dialog->asked.isEmpty()) << dialog->asked.joinIntoString ("; ");
+}
+
+TEST_F (PresetLoaderTest, AnEmptyNameOrOneLeavingTheUserFolderIsRefusedAndWritesNothing)
+{
+    const auto folder = orbo::vintor::userPresetFolder;
+    ASSERT_TRUE (folder.createDirectory());
+
+    const std::pair<juce::File, const char*> cases[] {
+        { folder, "Type a name" },                               // nothing typed: the folder itself
+        { folder.getChildFile ("   "), "Type a name" },
+        { folder.getChildFile (".xml"), "Type a name" },
+        { folder.getChildFile ("../Escaped"), "Type a name without a folder" },
+        { folder.getChildFile ("Sub/Groove"), "Type a name without a folder" },
+        { folder.getSiblingFile ("Elsewhere").getChildFile ("Groove"), "Type a name without a folder" },
+    };
+
+    const auto presetsBefore = deps.presetManager.getNumPresets();
+    const auto currentBefore = deps.presetManager.currentlySelectedPreset.get().toString();
+
+    for (const auto& [chosen, message] : cases)
+    {
+        dialog->asked.clear();
+        dialog->fileToChoose = chosen;
+        presetLoader().savePresetAs();
+        awaitScan();
+
+        ASSERT_EQ (dialog->asked.size(), 1) << chosen.getFullPathName();
+        EXPECT_TRUE (dialog->asked[0].contains (message)) << dialog->asked[0];
+    }
+
+    juce::Array<juce::File> written;
+    folder.getParentDirectory().findChildFiles (written, juce::File::findFiles, true, "*.xml");
+    EXPECT_TRUE (written.isEmpty()) << written[0].getFullPathName();
+    EXPECT_EQ (deps.presetManager.getNumPresets(), presetsBefore);
+    EXPECT_EQ (deps.presetManager.currentlySelectedPreset.get().toString(), currentBefore);
 }

@@ -1,5 +1,7 @@
 #include "EditorFixture.h"
+#include "MessageBoxes.h"
 #include "core/DataPaths.h"
+#include "ui/GuiTest.h"
 
 using orbo::test::EditorFixture;
 using orbo::test::findMenuItem;
@@ -59,13 +61,55 @@ TEST_F (EditorFixture, SettingsChangesAreNeverUndone)
     runPendingMessages();
 }
 
-TEST_F (EditorFixture, DocumentationOpensTheDocumentationFolder)
+TEST_F (EditorFixture, DocumentationOpensTheUsersGuideFolder)
 {
     RecordingOpener opener;
     toolBar().setFolderOpener (opener);
+    ASSERT_TRUE (orbo::vintor::documentationFolder.createDirectory());
 
     findMenuItem (toolBar().createSettingsMenu(), "Documentation...")->action();
     EXPECT_EQ (opener.opened, juce::StringArray (orbo::vintor::documentationFolder.getFullPathName()));
+    orbo::vintor::documentationFolder.deleteRecursively();
+}
+
+TEST_F (EditorFixture, InARealWindowDocumentationSaysWhereTheGuideIsWhenItCannotBeShown)
+{
+    ORBO_REQUIRE_DISPLAY();
+    const auto guide = orbo::vintor::documentationFolder;
+
+    // No program to show folders with: starting it would fail unseen, so nothing starts.
+    orbo::vintor::SystemFolderOpener noOpener ({ "vintor-test-no-such-folder-opener" });
+    toolBar().setFolderOpener (noOpener);
+
+    struct Case { bool installed; const char* says; };
+    const Case cases[] { { true, "open guide.md there" }, { false, "not installed" } };
+
+    orbo::test::TestWindow window (*editor);
+    auto& desktop = juce::Desktop::getInstance();
+
+    for (const auto& [installed, says] : cases)
+    {
+        if (installed)
+            ASSERT_TRUE (guide.createDirectory());
+        else if (orbo::vintor::installedDocumentationFolder.isDirectory())
+            continue; // this machine has the guide installed into the prefix
+
+        // The settings menu opens as a window of its own; its last item is "Documentation...".
+        const auto windowsBefore = desktop.getNumComponents();
+        window.click (toolBar().getSettingsButton(), { 14.0f, 14.0f });
+        ASSERT_TRUE (orbo::test::runMessageLoopUntil ([&] { return desktop.getNumComponents() > windowsBefore; }));
+        auto* menuPeer = desktop.getComponent (desktop.getNumComponents() - 1)->getPeer();
+        ASSERT_NE (menuPeer, nullptr);
+        menuPeer->handleKeyPress (juce::KeyPress (juce::KeyPress::upKey));
+        menuPeer->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+
+        auto* message = orbo::test::awaitMessageBox();
+        ASSERT_NE (message, nullptr) << says;
+        EXPECT_TRUE (message->getDescription().contains (guide.getFullPathName())) << message->getDescription();
+        EXPECT_TRUE (message->getDescription().contains (says)) << message->getDescription();
+        orbo::test::closeMessageBoxes();
+        guide.deleteRecursively();
+    }
 }
 
 TEST_F (EditorFixture, UndoAndRedoAreEnabledByTheHistory)

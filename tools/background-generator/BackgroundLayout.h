@@ -25,6 +25,26 @@ namespace orbo::vintor::background
         std::vector<juce::Rectangle<float>> switches;
     };
 
+    /** A name printed on the panel, in editor pixels (zoom 1): the text, centred vertically in
+        its area and placed horizontally by the justification, in one colour and letter height. */
+    struct Lettering
+    {
+        juce::String text;
+        juce::Rectangle<float> area;
+        juce::Colour colour;
+        float height = 0.0f;
+        juce::Justification justification = juce::Justification::centred;
+        float extraKerning = 0.0f;
+    };
+
+    /** The voices' names on their pads, in track order, then the product's name in the empty band
+        between the top bar and the screen. */
+    std::vector<Lettering> collectLettering (const BackgroundLayout& layout);
+
+    /** The outline of the lettering's letters, set in the hardware theme's Cascadia Code, in
+        editor pixels times `scale`. */
+    juce::Path letteringPath (const Lettering& lettering, float scale);
+
     /** The knob diameter of each dial kind (medium, small, large). */
     float knobDiameter (int dialKind);
 

@@ -172,6 +172,23 @@ namespace
         g.drawRoundedRectangle (area.reduced (1.0f), 4.0f, 2.0f);
     }
 
+    /** A name printed on the panel. Dark letters on the light plate get a lit lower lip, as if
+        engraved; light letters on a pad face are printed flat. The letters themselves are the
+        plain palette colour. */
+    void drawLettering (juce::Graphics& g, const Lettering& lettering)
+    {
+        const auto letters = letteringPath (lettering, scale);
+
+        if (lettering.colour.getPerceivedBrightness() < 0.5f)
+        {
+            g.setColour (juce::Colours::white.withAlpha (0.45f));
+            g.fillPath (letters, juce::AffineTransform::translation (0.0f, 1.5f));
+        }
+
+        g.setColour (lettering.colour);
+        g.fillPath (letters);
+    }
+
     /** A switch body with a dark lens where the switch's light shows. */
     void drawSwitch (juce::Graphics& g, juce::Rectangle<float> switchArea)
     {
@@ -206,6 +223,8 @@ juce::Image drawBackground (const BackgroundLayout& layout)
         drawSwitch (g, switchArea);
     for (const auto& knob : layout.knobs)
         drawKnob (g, knob);
+    for (const auto& lettering : collectLettering (layout))
+        drawLettering (g, lettering);
 
     return image;
 }

@@ -2,6 +2,8 @@
 #include "HostPlayHead.h"
 #include "PluginInstance.h"
 #include "UsageError.h"
+#include "editor/VintorPluginEditor.h"
+#include "editor/VintorPluginEditorImpl.h"
 
 #include "state/UntrustedXml.h"
 
@@ -376,6 +378,8 @@ namespace orbo::vintor::host
             if (options.uiScale.has_value())
                 instance.setUiScale (*options.uiScale);
 
+            instance.selectInSequencerEditor (options.selectedTrack, options.selectedLane);
+
             auto& processor = instance.getProcessor();
             const auto numChannels = juce::jmax (processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels());
 
@@ -402,7 +406,26 @@ namespace orbo::vintor::host
                     throw std::runtime_error ("the plug-in has no editor");
 
                 PluginInstance::deliverPendingMessages();
+
+                if (options.settingsMenuOpen)
+                {
+                    // JUCE places a menu within the screen it would appear on, even inside a
+                    // parent component: without a display there is none.
+                    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+                        throw UsageError ("--settings-menu needs an X display (run vintor-host under xvfb-run)");
+
+                    // Opened inside the editor's content, not as a window of its own, so that it
+                    // is painted with the editor.
+                    auto* content = &dynamic_cast<VintorPluginEditor&> (*editor).getContent();
+                    auto& toolBar = content->getTopBar().getToolBar();
+                    toolBar.createSettingsMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&toolBar)
+                                                                                          .withParentComponent (content));
+                    PluginInstance::deliverPendingMessages();
+                }
+
                 image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+                juce::PopupMenu::dismissAllActiveMenus();
+                PluginInstance::deliverPendingMessages();
             }
             PluginInstance::deliverPendingMessages();
 

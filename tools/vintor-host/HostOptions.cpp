@@ -40,6 +40,9 @@ namespace orbo::vintor::host
             { "--outputs", true, false, forAll },
             { "--out", true, false, forRender | forState | forSnapshot },
             { "--scale", true, false, forSnapshot },
+            { "--track", true, false, forSnapshot },
+            { "--lane", true, false, forSnapshot },
+            { "--settings-menu", false, false, forSnapshot },
             { "--print", true, false, forState },
             { "--seconds", true, false, forRender },
             { "--rate", true, false, forRender },
@@ -380,6 +383,24 @@ namespace orbo::vintor::host
                 options.uiScale = *scale;
             }
 
+            // Names as the editor shows them, in the editor's order.
+            const auto readName = [&values] (const char* option, const juce::StringArray& names) -> std::optional<int>
+            {
+                if (values.count (option) == 0)
+                    return std::nullopt;
+
+                const auto& text = values.at (option)[0];
+                const auto index = names.indexOf (text, true);
+                if (index < 0)
+                    throwBadValue (option, text, "one of " + names.joinIntoString (", "));
+
+                return index;
+            };
+
+            options.selectedTrack = readName ("--track", { "kick", "drum", "snare", "cymbal" });
+            options.selectedLane = readName ("--lane", { "steps", "velocity", "conditions", "rolls", "m1", "m2", "m3", "m4" });
+            options.settingsMenuOpen = values.count ("--settings-menu") != 0;
+
             if (! options.snapshotPng.has_value())
                 throw UsageError ("snapshot needs --out FILE.png");
         }
@@ -445,7 +466,8 @@ Usage:
   vintor-host render --out FILE.wav [SETUP...] [RENDER...]
   vintor-host state  --out FILE [SETUP...]
   vintor-host state  --print FILE
-  vintor-host snapshot --out FILE.png [--scale S] [--save-state FILE] [SETUP...]
+  vintor-host snapshot --out FILE.png [--scale S] [--track T] [--lane L] [--settings-menu]
+                       [--save-state FILE] [SETUP...]
   vintor-host --help
 
 info     prints JSON: name, latency, buses, programs, current program and the parameters in
@@ -454,7 +476,10 @@ render   renders the instance block by block into a 32-bit float WAV file.
 state    writes the state block of a new instance, or prints a state block's XML.
 snapshot paints the instance's editor, after one stopped block, into a PNG without opening a
          window (no display needed): --scale S sets the editor zoom (0.5 to 2.0, default: the
-         state's), --save-state FILE writes the state block after the editor closed.
+         state's); --track kick|drum|snare|cymbal and --lane steps|velocity|conditions|rolls|
+         m1|m2|m3|m4 select what the sequencer shows; --settings-menu paints the settings menu
+         open (this one needs an X display, such as xvfb-run's); --save-state FILE writes the
+         state block after the editor closed.
 
 SETUP (every command; applied in this order):
   --state FILE            restore a state block

@@ -78,6 +78,9 @@ namespace orbo::vintor::host
         // snapshot (--save-state also applies)
         std::optional<juce::File> snapshotPng;
         std::optional<double> uiScale;
+        std::optional<int> selectedTrack;  // 0 Kick ... 3 Cymbal
+        std::optional<int> selectedLane;   // 0 step grid, 1 velocity, 2 conditions, 3 rolls, 4-7 M1-M4
+        bool settingsMenuOpen = false;
     };
 
     /** Parses the arguments after the program name. Throws UsageError with a message naming the

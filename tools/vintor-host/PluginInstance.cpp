@@ -20,6 +20,9 @@ namespace orbo::vintor::host
         const juce::Identifier settingsType ("SETTINGS");
         const juce::Identifier oversamplingFactorProperty ("oversamplingFactor");
         const juce::Identifier uiScaleProperty ("uiScale");
+        const juce::Identifier editorSelectionType ("SEQUENCER_GUI_STATE");
+        const juce::Identifier selectedTrackProperty ("selectedTrackIndex");
+        const juce::Identifier selectedLaneProperty ("selectedTrackLane");
 
         /** The time an on-disk preset may take to appear in the program list after start-up. */
         constexpr int presetScanWaitMilliseconds = 3000;
@@ -167,20 +170,34 @@ namespace orbo::vintor::host
         setSetting (uiScaleProperty, scale);
     }
 
+    void PluginInstance::selectInSequencerEditor (std::optional<int> track, std::optional<int> lane)
+    {
+        if (track.has_value())
+            setStateProperty (editorSelectionType, selectedTrackProperty, *track);
+
+        if (lane.has_value())
+            setStateProperty (editorSelectionType, selectedLaneProperty, *lane);
+    }
+
     void PluginInstance::setSetting (const juce::Identifier& property, const juce::var& value)
     {
-        // The settings live in the state's SETTINGS tree, so they travel the way a host would
-        // carry them: through the state block.
+        setStateProperty (settingsType, property, value);
+    }
+
+    void PluginInstance::setStateProperty (const juce::Identifier& treeType, const juce::Identifier& property, const juce::var& value)
+    {
+        // The settings and the editor's selection live in the state's trees, so they travel the
+        // way a host would carry them: through the state block.
         const auto block = getStateBlock();
         auto state = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
         if (state == nullptr)
             throw std::runtime_error ("the plug-in wrote an unreadable state block");
 
-        auto* settings = state->getChildByName (settingsType);
-        if (settings == nullptr)
-            settings = state->createNewChildElement (settingsType);
+        auto* tree = state->getChildByName (treeType);
+        if (tree == nullptr)
+            tree = state->createNewChildElement (treeType);
 
-        settings->setAttribute (property, value.toString());
+        tree->setAttribute (property, value.toString());
 
         juce::MemoryBlock changed;
         juce::AudioProcessor::copyXmlToBinary (*state, changed);

@@ -22,6 +22,10 @@ namespace orbo::vintor::host
         /** Sets the editor zoom of this instance, carried through the state block as a host would. */
         void setUiScale (double scale);
 
+        /** Selects the track (0-3) and the lane (0-7) that the sequencer editor shows, carried
+            through the state block as a host would. */
+        void selectInSequencerEditor (std::optional<int> track, std::optional<int> lane);
+
         /** Delivers the messages posted to the message thread until none is left, as a host's
             message loop would between its other work: asynchronous updates, timers. */
         static void deliverPendingMessages();
@@ -37,6 +41,7 @@ namespace orbo::vintor::host
         int waitForProgram (const std::function<int()>& findProgram);
         void setOversamplingFactor (int factor);
         void setSetting (const juce::Identifier& property, const juce::var& value);
+        void setStateProperty (const juce::Identifier& treeType, const juce::Identifier& property, const juce::var& value);
         void setParameter (const juce::String& id, double plainValue);
         void enableOutputs (int numOutputs);
 
