@@ -61,13 +61,14 @@ public:
 
     std::atomic<std::uint32_t> pendingUpdates { 0 };
     std::atomic<std::uint64_t> activePatternIndex { 0 };
-    std::atomic<bool> updateRequestedByAudioThread { false };
 
     orbo::Signal<> activePatternSwitched;
     orbo::Signal<> tracksChanged;
     orbo::Signal<std::shared_ptr<Pattern>> patternChanged;
 
 private:
+    std::atomic<bool> updateRequestedByAudioThread { false };
+
     bool isActivePatternTree (const juce::ValueTree& tree) const;
 
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
