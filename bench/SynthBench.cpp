@@ -2,6 +2,10 @@
 // 48 kHz, 512-sample blocks, all five stereo outputs enabled, at 1x, 2x and 4x oversampling.
 // "realTimeFactor" is seconds of audio rendered per second of CPU time on one thread. The same kit
 // without any hit shows the cost of the voices that render in every block, sounding or not.
+// "worstBlockOverMean" is the longest block's time over the mean block time, "p99BlockOverMean"
+// the same for the 99th percentile (after a first second of warming up): a block that takes much
+// longer than the mean is what breaks a host's deadline first. Blocks are timed in the thread's
+// own CPU time, so that another process taking the core in the middle of a block does not count.
 
 #include "core/VintorPluginProcessor.h"
 #include "state/Settings.h"
@@ -9,6 +13,11 @@
 #include <benchmark/benchmark.h>
 
 #include <juce_events/juce_events.h>
+
+#include <algorithm>
+#include <ctime>
+#include <numeric>
+#include <vector>
 
 namespace
 {
@@ -20,6 +29,13 @@ namespace
     {
         auto* parameter = processor.getDependencies().parameterState.getParameter (id);
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
+    }
+
+    double threadSeconds()
+    {
+        timespec time {};
+        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &time);
+        return (double) time.tv_sec + 1.0e-9 * (double) time.tv_nsec;
     }
 
     void renderKit (benchmark::State& state, bool withHits)
@@ -47,6 +63,10 @@ namespace
         juce::MidiBuffer midi;
         juce::int64 position = 0;
 
+        constexpr juce::int64 warmUpBlocks = (juce::int64) sampleRate / blockSize;
+        std::vector<double> blockSeconds;
+        blockSeconds.reserve ((size_t) state.max_iterations);
+
         for (auto _ : state)
         {
             midi.clear();
@@ -57,12 +77,24 @@ namespace
                     midi.addEvent (juce::MidiMessage::noteOn (10, note, (juce::uint8) 127), (int) (nextHit - position));
 
             buffer.clear();
+            const auto start = threadSeconds();
             processor.processBlock (buffer, midi);
+            const auto end = threadSeconds();
             benchmark::DoNotOptimize (buffer.getReadPointer (0));
+            if (position / blockSize >= warmUpBlocks)
+                blockSeconds.push_back (end - start);
             position += blockSize;
         }
 
         state.counters["realTimeFactor"] = benchmark::Counter (blockSize / sampleRate, benchmark::Counter::kIsIterationInvariantRate);
+        if (! blockSeconds.empty())
+        {
+            const auto mean = std::accumulate (blockSeconds.begin(), blockSeconds.end(), 0.0) / (double) blockSeconds.size();
+            auto sorted = blockSeconds;
+            std::sort (sorted.begin(), sorted.end());
+            state.counters["worstBlockOverMean"] = sorted.back() / mean;
+            state.counters["p99BlockOverMean"] = sorted[(size_t) (0.99 * (double) (sorted.size() - 1))] / mean;
+        }
     }
 
     void renderWholeKit (benchmark::State& state) { renderKit (state, true); }
