@@ -1,5 +1,6 @@
 #include "editor/SynthMasterPanel.h"
 #include "core/Identifiers.h"
+#include "core/NumberText.h"
 #include "core/ParameterInfo.h"
 #include "core/Texts.h"
 #include "editor/TrackTheme.h"
@@ -50,7 +51,7 @@ SynthMasterPanel::SynthMasterPanel (juce::AudioProcessorValueTreeState& paramete
     tempo.setRange (minimumTempo, maximumTempo, tempoStep);
     tempo.textFromValueFunction = [this] (double value)
     {
-        return syncSwitch.button.getToggleState() ? juce::String ("SYNC") : juce::String (value, 1) + " BPM";
+        return syncSwitch.button.getToggleState() ? juce::String ("SYNC") : number_text::writeFixed (value, 1) + " BPM";
     };
     tempo.onDragStart = [this]
     {

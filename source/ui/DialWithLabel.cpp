@@ -1,4 +1,5 @@
 #include "DialWithLabel.h"
+#include "core/NumberText.h"
 #include "ui/CentredColumn.h"
 
 #include <algorithm>
@@ -60,7 +61,7 @@ namespace orbo::ui
         if (decimals < 1)
             return juce::String (juce::roundToInt (end));
 
-        return juce::String (end, decimals);
+        return number_text::writeFixed (end, decimals);
     }
 
     float DialWithLabel::getMaximumLabelWidth()

@@ -1,4 +1,5 @@
 #include "ui/ValueSpinner.h"
+#include "core/NumberText.h"
 
 #include "ui/DeriveColour.h"
 #include "ui/SizeKind.h"
@@ -64,7 +65,7 @@ namespace orbo::ui
             return textFromValueFunction (value);
 
         const auto decimals = getNumDecimalPlacesToDisplay();
-        const auto number = decimals > 0 ? juce::String (value, decimals) : juce::String (juce::roundToInt (value));
+        const auto number = decimals > 0 ? number_text::writeFixed (value, decimals) : juce::String (juce::roundToInt (value));
         return number + getTextValueSuffix();
     }
 
