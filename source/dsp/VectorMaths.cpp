@@ -1,12 +1,10 @@
 #include "dsp/VectorMaths.h"
 
-#include <algorithm>
+#include <cstring>
 #include <sleef.h>
 
-#if defined (__SSE2__)
+#if defined (__x86_64__) || defined (__i386__)
  #include <immintrin.h>
-#elif defined (__ARM_NEON) || defined (__ARM_NEON__)
- #include <arm_neon.h>
 #endif
 
 // SLEEF's routines without an instruction-set suffix are its dispatchers: each picks the best
@@ -40,50 +38,6 @@ namespace orbo::dsp::vector_maths
 {
 namespace
 {
-    /** A 128-bit register of floats or doubles: its lane count, loads and stores. */
-    template <typename T>
-    struct Narrow;
-
-#if defined (__SSE2__)
-    template <>
-    struct Narrow<float>
-    {
-        using Type = __m128;
-        static constexpr size_t lanes = 4;
-        static Type load (const float* x) noexcept { return _mm_loadu_ps (x); }
-        static void store (float* y, Type v) noexcept { _mm_storeu_ps (y, v); }
-    };
-
-    template <>
-    struct Narrow<double>
-    {
-        using Type = __m128d;
-        static constexpr size_t lanes = 2;
-        static Type load (const double* x) noexcept { return _mm_loadu_pd (x); }
-        static void store (double* y, Type v) noexcept { _mm_storeu_pd (y, v); }
-    };
-#elif defined (__ARM_NEON) || defined (__ARM_NEON__)
-    template <>
-    struct Narrow<float>
-    {
-        using Type = float32x4_t;
-        static constexpr size_t lanes = 4;
-        static Type load (const float* x) noexcept { return vld1q_f32 (x); }
-        static void store (float* y, Type v) noexcept { vst1q_f32 (y, v); }
-    };
-
-    template <>
-    struct Narrow<double>
-    {
-        using Type = float64x2_t;
-        static constexpr size_t lanes = 2;
-        static Type load (const double* x) noexcept { return vld1q_f64 (x); }
-        static void store (double* y, Type v) noexcept { vst1q_f64 (y, v); }
-    };
-#else
- #error "The vector maths needs SSE2 or NEON"
-#endif
-
     /** y[i] = function (x[i]) for whole registers, then the tail in one register padded with ones
         (a value every function takes without a fault), so the tail's values are computed exactly
         as they would be in a whole register. Each register is read before it is written, so x == y
@@ -94,20 +48,27 @@ namespace
  #pragma GCC diagnostic push
  #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
-    template <typename Register, typename T, typename Function>
-    __attribute__ ((always_inline)) inline void map (const T* x, T* y, size_t n, Function function) noexcept
+    template <typename T, typename Register, typename Result>
+    __attribute__ ((always_inline)) inline void map (const T* x, T* y, size_t n, Result (*function) (Register)) noexcept
     {
-        constexpr auto lanes = Register::lanes;
+        constexpr auto lanes = sizeof (Register) / sizeof (T);
+        Register r;
         size_t i = 0;
         for (; i + lanes <= n; i += lanes)
-            Register::store (y + i, function (Register::load (x + i)));
+        {
+            std::memcpy (&r, x + i, sizeof r);
+            r = function (r);
+            std::memcpy (y + i, &r, sizeof r);
+        }
 
         if (i < n)
         {
             T in[lanes], out[lanes];
             for (size_t k = 0; k < lanes; ++k)
                 in[k] = i + k < n ? x[i + k] : T (1);
-            Register::store (out, function (Register::load (in)));
+            std::memcpy (&r, in, sizeof r);
+            r = function (r);
+            std::memcpy (out, &r, sizeof r);
             for (size_t k = 0; i + k < n; ++k)
                 y[i + k] = out[k];
         }
@@ -117,28 +78,6 @@ namespace
 #endif
 
 #if ORBO_VECTOR_MATHS_AVX
-    /** A 256-bit register, for code compiled for AVX. */
-    template <typename T>
-    struct Wide;
-
-    template <>
-    struct Wide<float>
-    {
-        using Type = __m256;
-        static constexpr size_t lanes = 8;
-        ORBO_AVX static Type load (const float* x) noexcept { return _mm256_loadu_ps (x); }
-        ORBO_AVX static void store (float* y, Type v) noexcept { _mm256_storeu_ps (y, v); }
-    };
-
-    template <>
-    struct Wide<double>
-    {
-        using Type = __m256d;
-        static constexpr size_t lanes = 4;
-        ORBO_AVX static Type load (const double* x) noexcept { return _mm256_loadu_pd (x); }
-        ORBO_AVX static void store (double* y, Type v) noexcept { _mm256_storeu_pd (y, v); }
-    };
-
     /** Whether the processor (and the system, which must save the wide registers) has AVX;
         settled once, when the library loads. */
     const bool wideRegisters = []
@@ -147,15 +86,19 @@ namespace
         return __builtin_cpu_supports ("avx") != 0;
     }();
 
+ #define ORBO_WIDE_VERSION(name, T, wideRoutine) \
+    ORBO_AVX void name##Wide (const T* x, T* y, size_t n) noexcept { map (x, y, n, wideRoutine); }
+ #define ORBO_VECTOR_CALL(name, x, y, n) (wideRegisters ? name##Wide (x, y, n) : name##Narrow (x, y, n))
+#else
+ #define ORBO_WIDE_VERSION(name, T, wideRoutine)
+ #define ORBO_VECTOR_CALL(name, x, y, n) name##Narrow (x, y, n)
+#endif
+
     // One function per SLEEF routine and register width; each runs the whole array at one width,
     // so a value never depends on where in an array it is.
- #define ORBO_VECTOR_FUNCTION(name, T, narrowRoutine, wideRoutine) \
-    ORBO_AVX void name##Wide (const T* x, T* y, size_t n) noexcept { map<Wide<T>> (x, y, n, wideRoutine); } \
-    void name##Narrow (const T* x, T* y, size_t n) noexcept { map<Narrow<T>> (x, y, n, narrowRoutine); }
-#else
- #define ORBO_VECTOR_FUNCTION(name, T, narrowRoutine, wideRoutine) \
-    void name##Narrow (const T* x, T* y, size_t n) noexcept { map<Narrow<T>> (x, y, n, narrowRoutine); }
-#endif
+#define ORBO_VECTOR_FUNCTION(name, T, narrowRoutine, wideRoutine) \
+    void name##Narrow (const T* x, T* y, size_t n) noexcept { map (x, y, n, narrowRoutine); } \
+    ORBO_WIDE_VERSION (name, T, wideRoutine)
 
     ORBO_VECTOR_FUNCTION (exp2Floats, float, Sleef_exp2f4_u10, Sleef_exp2f8_u10)
     ORBO_VECTOR_FUNCTION (exp2Doubles, double, Sleef_exp2d2_u10, Sleef_exp2d4_u10)
@@ -165,14 +108,10 @@ namespace
     ORBO_VECTOR_FUNCTION (tanDoubles, double, Sleef_tand2_u10, Sleef_tand4_u10)
     ORBO_VECTOR_FUNCTION (sinFloats, float, Sleef_sinf4_u10, Sleef_sinf8_u10)
     ORBO_VECTOR_FUNCTION (sinDoubles, double, Sleef_sind2_u10, Sleef_sind4_u10)
- #undef ORBO_VECTOR_FUNCTION
-}
 
-#if ORBO_VECTOR_MATHS_AVX
- #define ORBO_VECTOR_CALL(name, x, y, n) (wideRegisters ? name##Wide (x, y, n) : name##Narrow (x, y, n))
-#else
- #define ORBO_VECTOR_CALL(name, x, y, n) name##Narrow (x, y, n)
-#endif
+#undef ORBO_VECTOR_FUNCTION
+#undef ORBO_WIDE_VERSION
+}
 
 void exp2 (const float* x, float* y, size_t n) noexcept   { ORBO_VECTOR_CALL (exp2Floats, x, y, n); }
 void exp2 (const double* x, double* y, size_t n) noexcept { ORBO_VECTOR_CALL (exp2Doubles, x, y, n); }
@@ -183,5 +122,5 @@ void tan (const double* x, double* y, size_t n) noexcept  { ORBO_VECTOR_CALL (ta
 void sin (const float* x, float* y, size_t n) noexcept    { ORBO_VECTOR_CALL (sinFloats, x, y, n); }
 void sin (const double* x, double* y, size_t n) noexcept  { ORBO_VECTOR_CALL (sinDoubles, x, y, n); }
 
- #undef ORBO_VECTOR_CALL
+#undef ORBO_VECTOR_CALL
 }
