@@ -320,29 +320,45 @@ void VAFilter::processLinear (juce::dsp::AudioBlock<float> block) noexcept
         block.getSubsetChannelBlock (0, channels).clear();
 
     RunOf<Filter> run;
-    const auto response = parameters.output.current;
-    for (size_t start = 0; start < n; start += runLength)
+    const auto steady = plan.steady;
+    for (size_t start = 0; start < n; start = steady ? n : start + runLength)
     {
-        const auto end = std::min (n, start + runLength);
-        makeRun (start, end - start, run, ! silentAtRest);
-        if (silentAtRest)
-            continue;
-
-        size_t channel = 0;
-        for (; channel + 2 <= channels; channel += 2)
-        {
-            InPlace<2> lanes { { block.getChannelPointer (channel), block.getChannelPointer (channel + 1) } };
-            runLanes<Filter, 2> ({ filters[channel].get(), filters[channel + 1].get() }, { &run, &run }, { response, response }, start, end, lanes,
-                                 lanes);
-        }
-        if (channel < channels)
-        {
-            InPlace<1> lane { { block.getChannelPointer (channel) } };
-            runLanes<Filter, 1> ({ filters[channel].get() }, { &run }, { response }, start, end, lane, lane);
-        }
+        // Settings that hold give the whole block one run of one step.
+        const auto end = steady ? n : std::min (n, start + runLength);
+        makeRun (start, steady ? 1 : end - start, run, ! silentAtRest);
+        if (! silentAtRest)
+            filterRun<Filter> (block.getSubsetChannelBlock (0, channels), run, start, end);
     }
 
     endBlock<Filter>();
+}
+
+template <typename Filter>
+void VAFilter::filterRun (juce::dsp::AudioBlock<float> block, const RunOf<Filter>& run, size_t start, size_t end) noexcept
+{
+    auto& filters = filtersOf<Filter>();
+    const auto channels = block.getNumChannels();
+    const auto response = parameters.output.current;
+    const auto steady = plan.steady;
+    size_t channel = 0;
+    for (; channel + 2 <= channels; channel += 2)
+    {
+        InPlace<2> lanes { { block.getChannelPointer (channel), block.getChannelPointer (channel + 1) } };
+        const std::array<Filter*, 2> pair { filters[channel].get(), filters[channel + 1].get() };
+        if (steady)
+            runLanes<Filter, 2, true> (pair, { &run, &run }, { response, response }, start, end, lanes, lanes);
+        else
+            runLanes<Filter, 2, false> (pair, { &run, &run }, { response, response }, start, end, lanes, lanes);
+    }
+    if (channel < channels)
+    {
+        InPlace<1> lane { { block.getChannelPointer (channel) } };
+        const std::array<Filter*, 1> one { filters[channel].get() };
+        if (steady)
+            runLanes<Filter, 1, true> (one, { &run }, { response }, start, end, lane, lane);
+        else
+            runLanes<Filter, 1, false> (one, { &run }, { response }, start, end, lane, lane);
+    }
 }
 
 template <typename Filter>

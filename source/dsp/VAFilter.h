@@ -72,7 +72,7 @@ public:
         each input inside its loop, so that whatever makes the input runs beside the recursion;
         otherwise the input is written into the block first. */
     template <typename Input>
-    void processFrom (juce::dsp::AudioBlock<float> block, Input& input) noexcept
+    forcedinline void processFrom (juce::dsp::AudioBlock<float> block, Input& input) noexcept
     {
         if (! takesInputInLoop (block))
         {
@@ -289,61 +289,105 @@ private:
     template <typename Filter>
     bool restsThroughSilence (const juce::dsp::AudioBlock<float>& block, size_t channels) noexcept;
 
+    /** Step i's inputs of the lanes. */
+    template <typename Inputs, typename Vector>
+    struct LaneInput
+    {
+        Inputs& inputs;
+
+        forcedinline Vector operator() (size_t i) const noexcept { return inputs.template next<Vector> (i); }
+    };
+
+    /** Step i's coefficients of the lanes, each from its run (which begins at step `start`);
+        `steady`: the first of each run for every step. */
+    template <typename Filter, size_t lanes, bool steady>
+    struct LaneCoefficients
+    {
+        using Vector = dsp::va::LaneVector<lanes>;
+        using Step = typename Filter::template Coefficients<Vector>;
+
+        LaneCoefficients (const std::array<const RunOf<Filter>*, lanes>& lanesRuns, size_t runStart) noexcept
+            : runs (lanesRuns), start (runStart), first (gather (runStart))
+        {
+        }
+
+        forcedinline Step operator() (size_t i) const noexcept { return steady ? first : gather (i); }
+
+        forcedinline Step gather (size_t i) const noexcept
+        {
+            Step step;
+            for (size_t lane = 0; lane < lanes; ++lane)
+            {
+                if constexpr (std::is_same_v<Filter, OnePole>)
+                {
+                    dsp::va::setLane (step, lane, runs[lane]->gains[i - start]);
+                }
+                else
+                {
+                    const auto& c = runs[lane]->steps[i - start];
+                    dsp::va::setLane (step.g, lane, c.g);
+                    dsp::va::setLane (step.rho, lane, c.rho);
+                    dsp::va::setLane (step.alpha0, lane, c.alpha0);
+                    dsp::va::setLane (step.sigma, lane, c.sigma);
+                }
+            }
+            return step;
+        }
+
+        const std::array<const RunOf<Filter>*, lanes>& runs;
+        size_t start;
+        Step first;
+    };
+
+    /** The output of lanes that nobody hears. */
+    struct Unwritten
+    {
+        template <typename Vector>
+        forcedinline void operator() (size_t, Vector) const noexcept {}
+    };
+
     /** The recursion of `lanes` filters side by side over steps start .. end - 1: lane l's
-        filter, coefficients from runs[l] (indexed from start); inputs.next (i) gives step i's
-        inputs, output (i, y) takes its responses. */
-    template <typename Filter, size_t lanes, typename Inputs, typename Output>
-    static void runLanes (const std::array<Filter*, lanes>& filters, const std::array<const RunOf<Filter>*, lanes>& runs,
-                          const std::array<int, lanes>& responses, size_t start, size_t end, Inputs& inputs, Output&& output) noexcept
+        filter, coefficients from runs[l] (indexed from start; with `steady` its first for all);
+        inputs.next (i) gives step i's inputs, output (i, y) takes its responses. */
+    template <typename Filter, size_t lanes, bool steady, typename Inputs, typename Output>
+    forcedinline static void runLanes (const std::array<Filter*, lanes>& filters, const std::array<const RunOf<Filter>*, lanes>& runs,
+                                       const std::array<int, lanes>& responses, size_t start, size_t end, Inputs& inputs,
+                                       const Output& output) noexcept
     {
         using Vector = dsp::va::LaneVector<lanes>;
         typename Filter::template Weights<Vector> weights;
         for (size_t lane = 0; lane < lanes; ++lane)
             weights.set (lane, responses[lane]);
 
-        const auto input = [&inputs] (size_t i) { return inputs.template next<Vector> (i); };
-        const auto gather = [&runs, start] (auto member, size_t i)
-        {
-            Vector values;
-            for (size_t lane = 0; lane < lanes; ++lane)
-                dsp::va::setLane (values, lane, member (*runs[lane], i - start));
-            return values;
-        };
-        const auto load = [&filters] (auto member)
-        {
-            Vector values;
-            for (size_t lane = 0; lane < lanes; ++lane)
-                dsp::va::setLane (values, lane, filters[lane]->*member);
-            return values;
-        };
-        const auto store = [&filters] (auto member, Vector values)
-        {
-            for (size_t lane = 0; lane < lanes; ++lane)
-                filters[lane]->*member = dsp::va::laneOf (values, lane);
-        };
-
+        const LaneInput<Inputs, Vector> input { inputs };
+        const LaneCoefficients<Filter, lanes, steady> coefficients { runs, start };
         if constexpr (std::is_same_v<Filter, OnePole>)
         {
-            auto state = load (&Filter::s);
-            const auto gainAt = [&gather] (size_t i) { return gather ([] (const OnePoleRun& r, size_t k) { return r.gains[k]; }, i); };
-            Filter::run (start, end, state, input, gainAt, output, weights);
-            store (&Filter::s, state);
+            Vector state;
+            for (size_t lane = 0; lane < lanes; ++lane)
+                dsp::va::setLane (state, lane, filters[lane]->s);
+
+            Filter::run (start, end, state, input, coefficients, output, weights);
+
+            for (size_t lane = 0; lane < lanes; ++lane)
+                filters[lane]->s = dsp::va::laneOf (state, lane);
         }
         else
         {
-            auto v1 = load (&Filter::s1), v2 = load (&Filter::s2);
-            const auto coefficientsAt = [&gather] (size_t i)
+            Vector v1, v2;
+            for (size_t lane = 0; lane < lanes; ++lane)
             {
-                return typename Filter::template Coefficients<Vector> {
-                    gather ([] (const StateVariableRun& r, size_t k) { return r.steps[k].g; }, i),
-                    gather ([] (const StateVariableRun& r, size_t k) { return r.steps[k].rho; }, i),
-                    gather ([] (const StateVariableRun& r, size_t k) { return r.steps[k].alpha0; }, i),
-                    gather ([] (const StateVariableRun& r, size_t k) { return r.steps[k].sigma; }, i)
-                };
-            };
-            Filter::run (start, end, v1, v2, input, coefficientsAt, output, weights);
-            store (&Filter::s1, v1);
-            store (&Filter::s2, v2);
+                dsp::va::setLane (v1, lane, filters[lane]->s1);
+                dsp::va::setLane (v2, lane, filters[lane]->s2);
+            }
+
+            Filter::run (start, end, v1, v2, input, coefficients, output, weights);
+
+            for (size_t lane = 0; lane < lanes; ++lane)
+            {
+                filters[lane]->s1 = dsp::va::laneOf (v1, lane);
+                filters[lane]->s2 = dsp::va::laneOf (v2, lane);
+            }
         }
     }
 
@@ -351,7 +395,7 @@ private:
         their inputs from `inputs`, their responses written into `samples` (or, without
         `writing`, nowhere). */
     template <size_t lanes, typename Inputs>
-    static void filterModules (const std::array<VAFilter*, lanes>& modules, const std::array<float*, lanes>& samples, size_t n,
+    forcedinline static void filterModules (const std::array<VAFilter*, lanes>& modules, const std::array<float*, lanes>& samples, size_t n,
                                Inputs& inputs, bool writing) noexcept
     {
         if (modules.front()->parameters.kind.current == firstOrder)
@@ -361,7 +405,7 @@ private:
     }
 
     template <typename Filter, size_t lanes, typename Inputs>
-    static void filterModulesWith (const std::array<VAFilter*, lanes>& modules, const std::array<float*, lanes>& samples, size_t n,
+    forcedinline static void filterModulesWith (const std::array<VAFilter*, lanes>& modules, const std::array<float*, lanes>& samples, size_t n,
                                    Inputs& inputs, bool writing) noexcept
     {
         std::array<RunOf<Filter>, lanes> runs;
@@ -378,16 +422,22 @@ private:
 
         auto local = inputs;
         const InPlace<lanes> written { samples };
-        for (size_t start = 0; start < n; start += runLength)
+        const auto steady = std::all_of (modules.begin(), modules.end(), [] (const VAFilter* m) { return m->plan.steady; });
+        for (size_t start = 0; start < n; start = steady ? n : start + runLength)
         {
-            const auto end = std::min (n, start + runLength);
+            // Settings that hold give the whole block one run of one step.
+            const auto end = steady ? n : std::min (n, start + runLength);
             for (size_t lane = 0; lane < lanes; ++lane)
-                modules[lane]->makeRun (start, end - start, runs[lane], true);
+                modules[lane]->makeRun (start, steady ? 1 : end - start, runs[lane], true);
 
-            if (writing)
-                runLanes<Filter, lanes> (filters, runsOfLanes, responses, start, end, local, written);
+            if (steady && writing)
+                runLanes<Filter, lanes, true> (filters, runsOfLanes, responses, start, end, local, written);
+            else if (steady)
+                runLanes<Filter, lanes, true> (filters, runsOfLanes, responses, start, end, local, Unwritten());
+            else if (writing)
+                runLanes<Filter, lanes, false> (filters, runsOfLanes, responses, start, end, local, written);
             else
-                runLanes<Filter, lanes> (filters, runsOfLanes, responses, start, end, local, [] (size_t, auto) {});
+                runLanes<Filter, lanes, false> (filters, runsOfLanes, responses, start, end, local, Unwritten());
         }
         inputs = local;
 
@@ -398,6 +448,10 @@ private:
     /** A linear kind's block in place, its channels as lanes, two at a time. */
     template <typename Filter>
     void processLinear (juce::dsp::AudioBlock<float> block) noexcept;
+
+    /** Steps start .. end - 1 of every channel of the block with the coefficients of the run. */
+    template <typename Filter>
+    void filterRun (juce::dsp::AudioBlock<float> block, const RunOf<Filter>& run, size_t start, size_t end) noexcept;
 
     /** A saturating kind's block, one sample at a time through each channel's filter. */
     template <typename Filter>

@@ -35,6 +35,10 @@ public:
         updateCoefficients();
     }
 
+    /** What one step needs: G = g / (1 + g), one per lane. */
+    template <typename Vector>
+    using Coefficients = Vector;
+
     void updateCoefficients() noexcept override { G = gainFor (cutoff, halfSamplePeriod); }
 
     /** G = g / (1 + g) of a cutoff, g its prewarped gain. */
@@ -54,8 +58,8 @@ public:
         return out;
     }
 
-    /** A response as weights of one step's values: y = (lp wl + hp wh) + (G hp) wm. Exact: a
-        weight of 1 or -1 takes its value as it is, one of 0 adds 0. */
+    /** A response as weights of one step's values: y = lp wl + hp (wh + G wm). Exact: a weight
+        of 1 or -1 takes its value as it is, one of 0 adds 0. */
     template <typename Vector>
     struct Weights
     {
@@ -79,7 +83,7 @@ public:
 
         forcedinline Vector respond (Vector lowPass, Vector highPass, Vector gain) const noexcept
         {
-            return (lowPass * lp + highPass * hp) + (gain * highPass) * matched;
+            return lowPass * lp + highPass * (hp + gain * matched);
         }
     };
 

@@ -146,7 +146,7 @@ public:
         Vector hp, bp, lp, s1Before;
     };
 
-    /** A response as weights of one step's values: y = ((hp wh + bp wb) + lp wl) + (sigma s1) wm.
+    /** A response as weights of one step's values: y = ((hp wh + bp wb) + lp wl) + s1 (sigma wm).
         Exact: a weight of 1 takes its value as it is, one of 0 adds 0. */
     template <typename Vector>
     struct Weights
@@ -172,7 +172,7 @@ public:
 
         forcedinline Vector respond (const StepValues<Vector>& v, Vector sigmaToUse) const noexcept
         {
-            return ((v.hp * hp + v.bp * bp) + v.lp * lp) + (sigmaToUse * v.s1Before) * matched;
+            return ((v.hp * hp + v.bp * bp) + v.lp * lp) + v.s1Before * (sigmaToUse * matched);
         }
     };
 
