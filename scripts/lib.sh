@@ -13,6 +13,7 @@ VINTOR_PACKAGES=(
     libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev
     libxcursor-dev libxext-dev libjack-jackd2-dev
     libgtest-dev libgmock-dev libbenchmark-dev
+    libsleef-dev
     xvfb xauth xdotool locales
 )
 

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstddef>
+
+/** Elementary functions over arrays, y[i] = f (x[i]), within one ulp of the exact result.
+
+    Evaluated by SLEEF's vector routines, which pick the widest instruction set the processor
+    offers once, when the library loads: the build itself needs nothing beyond the baseline.
+    Every value goes through the same vector routine, the last few of an array in a padded
+    register, so a result depends only on its input: never on n, on its position in the array or
+    on how a caller splits a block. (It may differ in the last bit between processors, where the
+    library's wider routines fuse multiply-adds.)
+
+    x and y may be the same array (in place); otherwise they must not overlap. Real-time safe:
+    no allocation, no lock. */
+namespace orbo::dsp::vector_maths
+{
+    /** y[i] = 2^x[i] */
+    void exp2 (const float* x, float* y, size_t n) noexcept;
+    void exp2 (const double* x, double* y, size_t n) noexcept;
+
+    /** y[i] = ln x[i] */
+    void log (const float* x, float* y, size_t n) noexcept;
+    void log (const double* x, double* y, size_t n) noexcept;
+
+    /** y[i] = tan x[i] */
+    void tan (const float* x, float* y, size_t n) noexcept;
+    void tan (const double* x, double* y, size_t n) noexcept;
+
+    /** y[i] = sin x[i] */
+    void sin (const float* x, float* y, size_t n) noexcept;
+    void sin (const double* x, double* y, size_t n) noexcept;
+}
