@@ -163,8 +163,10 @@ struct Case
 };
 
 /** Runs the case over noise in random block lengths (1 to 300, starting with 1, 2 and 3) and
-    returns the largest deviation of any sample from the reference, relative to the larger of
-    that sample's magnitude and a thousandth of the reference's peak. */
+    returns the largest deviation of any sample from the reference, relative to the reference's
+    peak. (Relative to each sample's own magnitude, samples near a zero crossing would measure the
+    float output's rounding: a cutoff one float ulp away, as a one-ulp exp2f gives it, already
+    moves a resonant output by about Q ulps of its level.) */
 double largestDeviation (const Case& c, unsigned seed)
 {
     const auto modules = c.path == Path::together || c.path == Path::togetherDrawn ? 2 : 1;
@@ -247,7 +249,7 @@ double largestDeviation (const Case& c, unsigned seed)
         const auto* reference = expected.getReadPointer (channel);
         const auto peak = (double) expected.getMagnitude (channel, 0, length);
         for (int i = 0; i < length; ++i)
-            deviation = std::max (deviation, std::abs ((double) y[i] - (double) reference[i]) / std::max (std::abs ((double) reference[i]), 1.0e-3 * peak));
+            deviation = std::max (deviation, std::abs ((double) y[i] - (double) reference[i]) / peak);
     }
     return deviation;
 }
@@ -256,7 +258,8 @@ double largestDeviation (const Case& c, unsigned seed)
 // side by side from blocks or from drawn inputs, an input made in the loop) against today's
 // scalar arithmetic: each response of both linear kinds, steady and moving settings, a
 // resonance that drives the state-variable filter into self-oscillation, gain ramps, block
-// lengths from 1 sample up, silence into a filter at rest. Per sample within 1e-6 relative.
+// lengths from 1 sample up, silence into a filter at rest. Per sample within 1e-6 of the peak
+// (an error of 1e-7 in tan fails this).
 TEST (VAFilterLanes, EveryPathGivesTodaysArithmeticWithinOnePartPerMillion)
 {
     using R = dsp::FilterOutput;
