@@ -54,7 +54,11 @@ public:
         const auto lp = advance (x, s, G, hp);
         FilterOutput out;
         for (const auto response : { FilterOutput::lowPass1, FilterOutput::highPass1, FilterOutput::allPass1, FilterOutput::matchedLowPass1 })
-            out[response] = Weights<double>::of (response).respond (lp, hp, G);
+        {
+            Weights<double> weights;
+            weights.set (0, response);
+            out[response] = weights.respond (lp, hp, G);
+        }
         return out;
     }
 
@@ -64,13 +68,6 @@ public:
     struct Weights
     {
         Vector lp {}, hp {}, matched {};
-
-        static Weights of (int response) noexcept
-        {
-            Weights w;
-            w.set (0, response);
-            return w;
-        }
 
         /** Lane `lane` gives the response of that index (0 for one this filter lacks). */
         void set (size_t lane, int response) noexcept

@@ -114,7 +114,11 @@ public:
         s2 = v2;
         for (const auto response : { FilterOutput::highPass2, FilterOutput::bandPass2, FilterOutput::lowPass2,
                                      FilterOutput::bandStop2, FilterOutput::matchedLowPass2 })
-            out[response] = Weights<double>::of (response).respond (values, c.sigma);
+        {
+            Weights<double> weights;
+            weights.set (0, response);
+            out[response] = weights.respond (values, c.sigma);
+        }
         return out;
     }
 
@@ -152,13 +156,6 @@ public:
     struct Weights
     {
         Vector hp {}, bp {}, lp {}, matched {};
-
-        static Weights of (int response) noexcept
-        {
-            Weights w;
-            w.set (0, response);
-            return w;
-        }
 
         /** Lane `lane` gives the response of that index (0 for one this filter lacks). */
         void set (size_t lane, int response) noexcept
