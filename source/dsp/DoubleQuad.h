@@ -31,12 +31,14 @@ struct DoubleQuad
     forcedinline DoubleQuad (double x) noexcept : lanes { x, x, x, x } {}
     static forcedinline DoubleQuad of (double a, double b, double c, double d) noexcept { return Lanes { a, b, c, d }; }
 
-    static DoubleQuad load (const double* source) noexcept
+    static forcedinline DoubleQuad load (const double* source) noexcept
     {
         Lanes x;
         std::memcpy (&x, source, sizeof (x));
         return x;
     }
+
+    forcedinline void store (double* destination) const noexcept { std::memcpy (destination, &lanes, sizeof (lanes)); }
 
     /** The four lanes rounded to float. */
     forcedinline Floats toFloats() const noexcept { return __builtin_convertvector (lanes, Floats); }

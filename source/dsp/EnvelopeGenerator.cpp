@@ -1,6 +1,14 @@
 #include "dsp/EnvelopeGenerator.h"
 
+#include "dsp/AlsoBuiltFor.h"
+#include "dsp/DoubleQuad.h"
+
 #include <algorithm>
+#include <cmath>
+#include <limits>
+
+// Left open to the end: GCC gives the diagnostic once a function is compiled, past its last line.
+#include "dsp/QuadLaneMathsBegin.h"
 
 namespace orbo
 {
@@ -11,7 +19,6 @@ EnvelopeGenerator::Parameters::Parameters()
     fallSegment.ratio = exponentialFallRatio;
     decaySegment.ratio = exponentialFallRatio;
     releaseSegment.ratio = exponentialFallRatio;
-    holdRamp.setCurrentAndTargetValue (1.0);
 }
 
 void EnvelopeGenerator::Parameters::resetSmoothing (double newSampleRate, double seconds) noexcept
@@ -48,7 +55,10 @@ void EnvelopeGenerator::setHoldSeconds (double seconds) noexcept
 {
     auto& p = parameters;
     p.holdMilliseconds = seconds * 1000.0;
-    p.holdRamp.reset ((int) std::floor (p.holdMilliseconds / 1000.0 * p.holdRampSampleRate));
+    p.holdSamples = (int) std::floor (p.holdMilliseconds / 1000.0 * p.holdSampleRate);
+    // A new length ends a hold that runs at its next sample.
+    if (stage == holdStage)
+        holdSamplesLeft = 1;
 }
 
 void EnvelopeGenerator::prepare (const juce::dsp::ProcessSpec& spec) noexcept
@@ -61,9 +71,9 @@ void EnvelopeGenerator::prepare (const juce::dsp::ProcessSpec& spec) noexcept
     updateParameters();
     p.callbackSampleRate = spec.sampleRate;
 
-    if (! approximatelyEqual (spec.sampleRate, p.holdRampSampleRate))
+    if (! approximatelyEqual (spec.sampleRate, p.holdSampleRate))
     {
-        p.holdRampSampleRate = spec.sampleRate;
+        p.holdSampleRate = spec.sampleRate;
         setHoldSeconds (p.holdMilliseconds / 1000.0);
     }
 
@@ -98,116 +108,270 @@ int EnvelopeGenerator::stageAfterPeak() const noexcept
 
 void EnvelopeGenerator::startHold() noexcept
 {
-    parameters.holdRamp.setCurrentAndTargetValue (0.0);
-    parameters.holdRamp.setTargetValue (1.0);
+    // A hold of no samples still takes one.
+    holdSamplesLeft = std::max (parameters.holdSamples, 1);
     stage = holdStage;
 }
 
-void EnvelopeGenerator::run (size_t i, size_t end, double peak, double sustainLevel, double amount) noexcept
+EnvelopeGenerator::Segmentation EnvelopeGenerator::beginSegment() noexcept
 {
-    auto& p = parameters;
-    const auto negative = amount < 0.0;
-
-    // A segment heading for `goal`, overshooting by its ratio (aim = goal + ratio rising, goal -
-    // ratio falling): v <- c v + (1 - c) aim, the second term constant over the run. It steps
-    // until `arrived` (which may settle the value and choose the next stage) or the run's end.
-    const auto segment = [&] (const Segment& s, double aim, auto&& arrived) {
-        const auto c = s.coefficient;
-        const auto offset = (1.0 - c) * aim;
-        auto v = value;
-        do
-        {
-            v = c * v + offset;
-            const auto done = arrived (v);
-            write (i++, v, negative);
-            if (done)
-                break;
-        } while (i < end);
-        value = v;
+    constexpr auto infinity = std::numeric_limits<double>::infinity();
+    // A value that holds: c v + offset with c = 1 and offset = -0 is v, to the bit.
+    constexpr Segmentation flat { 1.0, -0.0, -infinity, infinity };
+    constexpr Segmentation everySample { 1.0, -0.0, infinity, infinity };
+    // A segment heading for `aim`: v <- c v + (1 - c) aim.
+    const auto towards = [] (const Segment& s, double aim, double below, double above) {
+        return Segmentation { s.coefficient, (1.0 - s.coefficient) * aim, below, above };
     };
 
-    while (i < end)
+    auto& p = parameters;
+    const auto peak = currentPeak;
+    switch (stage)
     {
-        switch (stage)
-        {
-            case attackStage:
-                if (value > peak)
-                {
-                    // Above a lowered peak: fall towards it, then rise as usual.
-                    segment (p.fallSegment, peak - p.fallSegment.ratio, [peak] (double& v) { return ! (v > peak); });
-                    break;
-                }
-
-                segment (p.attackSegment, peak + p.attackSegment.ratio, [this, peak] (double& v) {
-                    if (! (v >= peak))
-                        return false;
-
-                    v = peak;
-                    if (! gate)
-                        stage = releaseStage;
-                    else if (parameters.holdMilliseconds > 0.0)
-                        startHold();
-                    else
-                        stage = stageAfterPeak();
-                    return true;
-                });
-                break;
-
-            case holdStage:
-                if (approximatelyEqual (p.holdRamp.getNextValue(), 1.0))
-                    stage = gate ? stageAfterPeak() : (int) releaseStage;
-                write (i++, value, negative);
-                break;
-
-            case decayStage:
+        case attackStage:
+            if (value > peak)
             {
-                const auto goal = peak * sustainLevel;
-                segment (p.decaySegment, goal - p.decaySegment.ratio, [this, goal] (double& v) {
-                    if (goal + 1.0e-15 >= v)
+                // Above a lowered peak: fall towards it, then rise as usual.
+                segmentKind = SegmentKind::fall;
+                return towards (p.fallSegment, peak - p.fallSegment.ratio, peak, infinity);
+            }
+            segmentKind = SegmentKind::rise;
+            return towards (p.attackSegment, peak + p.attackSegment.ratio, -infinity, peak);
+
+        case holdStage:
+            // The value holds; the kernel ends the hold after its length.
+            segmentKind = SegmentKind::hold;
+            return flat;
+
+        case decayStage:
+        {
+            const auto goal = peak * currentSustain;
+            segmentKind = SegmentKind::decay;
+            return towards (p.decaySegment, goal - p.decaySegment.ratio, gate ? goal + 1.0e-15 : infinity, infinity);
+        }
+
+        case sustainStage:
+            value = peak * currentSustain;
+            segmentKind = gate ? SegmentKind::flat : SegmentKind::leaveSustain;
+            return gate ? flat : everySample;
+
+        case releaseStage:
+            segmentKind = SegmentKind::release;
+            return towards (p.releaseSegment, 0.0 - p.releaseSegment.ratio, 0.0, infinity);
+
+        default:
+            // At rest the value stays: every sample is the same.
+            segmentKind = SegmentKind::flat;
+            return flat;
+    }
+}
+
+bool EnvelopeGenerator::arrive (double& v, bool holdEnds) noexcept
+{
+    const auto peak = currentPeak;
+    switch (segmentKind)
+    {
+        case SegmentKind::fall:
+            return ! (v > peak);
+
+        case SegmentKind::rise:
+            if (! (v >= peak))
+                return false;
+
+            v = peak;
+            if (! gate)
+                stage = releaseStage;
+            else if (parameters.holdMilliseconds > 0.0)
+                startHold();
+            else
+                stage = stageAfterPeak();
+            return true;
+
+        case SegmentKind::hold:
+            if (! holdEnds)
+                return false;
+
+            holdSamplesLeft = 0;
+            stage = gate ? stageAfterPeak() : (int) releaseStage;
+            return true;
+
+        case SegmentKind::decay:
+        {
+            const auto goal = peak * currentSustain;
+            if (goal + 1.0e-15 >= v)
+            {
+                v = goal;
+                stage = (gate && parameters.mode.current != 0) ? sustainStage : releaseStage;
+                return true;
+            }
+            if (! gate)
+            {
+                stage = releaseStage;
+                return true;
+            }
+            return false;
+        }
+
+        case SegmentKind::leaveSustain:
+            stage = releaseStage;
+            return true;
+
+        case SegmentKind::release:
+            if (! (v <= 0.0))
+                return false;
+
+            v = 0.0;
+            stage = idle;
+            return true;
+
+        case SegmentKind::flat:
+        default:
+            return false;
+    }
+}
+
+// The lanes' recursions are independent: where the processor has AVX, a copy compiled for it
+// steps all four in one register. (No lambda here takes or returns a vector: one would be
+// compiled apart from the AVX copy.)
+ORBO_ALSO_BUILT_FOR ("avx")
+void EnvelopeGenerator::runLanes (EnvelopeGenerator* const* lanes, size_t numLanes, size_t n) noexcept
+{
+    using Quad = dsp::DoubleQuad;
+    constexpr size_t maximumLanes = 4;
+    constexpr auto never = std::numeric_limits<size_t>::max();
+    jassert (numLanes > 0 && numLanes <= maximumLanes);
+
+    // Lane k's segment, value and sign, and the sample at which its hold ends (never outside a
+    // hold). Until its segment is chosen a lane holds its value; the lanes past numLanes hold 0
+    // and write nowhere.
+    double coefficients[maximumLanes], offsets[maximumLanes], belows[maximumLanes], aboves[maximumLanes];
+    double values[maximumLanes], signs[maximumLanes];
+    size_t holdEnds[maximumLanes];
+    size_t nextHoldEnd = never;
+
+    /** Chooses lane k's segment from sample `next` on. */
+    const auto setLane = [&] (size_t k, size_t next) {
+        auto& e = *lanes[k];
+        const auto s = e.beginSegment();
+        coefficients[k] = s.coefficient;
+        offsets[k] = s.offset;
+        belows[k] = s.below;
+        aboves[k] = s.above;
+        values[k] = e.value;
+        signs[k] = e.currentAmount < 0.0 ? -0.0 : 0.0;
+        holdEnds[k] = e.segmentKind == SegmentKind::hold ? next + (size_t) e.holdSamplesLeft - 1 : never;
+        nextHoldEnd = *std::min_element (holdEnds, holdEnds + maximumLanes);
+    };
+    /** Leaves in lane k's envelope how much of its hold lies from sample `next` on. */
+    const auto keepHold = [&] (size_t k, size_t next) {
+        if (holdEnds[k] != never)
+            lanes[k]->holdSamplesLeft = (int) (holdEnds[k] + 1 - next);
+    };
+
+    auto anyMoves = false;
+    for (size_t k = 0; k < maximumLanes; ++k)
+    {
+        coefficients[k] = 1.0;
+        offsets[k] = -0.0;
+        belows[k] = -std::numeric_limits<double>::infinity();
+        aboves[k] = std::numeric_limits<double>::infinity();
+        values[k] = signs[k] = 0.0;
+        holdEnds[k] = never;
+        if (k < numLanes)
+        {
+            values[k] = lanes[k]->value;
+            anyMoves = anyMoves || lanes[k]->moves;
+        }
+    }
+    for (size_t k = 0; k < numLanes; ++k)
+        if (! lanes[k]->moves)
+            setLane (k, 0);
+
+    auto c = Quad::load (coefficients), offset = Quad::load (offsets), below = Quad::load (belows), above = Quad::load (aboves);
+    auto v = Quad::load (values), sign = Quad::load (signs);
+    const auto reload = [&] {
+        c = Quad::load (coefficients);
+        offset = Quad::load (offsets);
+        below = Quad::load (belows);
+        above = Quad::load (aboves);
+        v = Quad::load (values);
+        sign = Quad::load (signs);
+    };
+
+    // The signed outputs of a run of samples, lane by lane, before they go to their blocks.
+    constexpr size_t runLength = 32;
+    alignas (16) float run[runLength][maximumLanes];
+
+    for (size_t first = 0; first < n; first += runLength)
+    {
+        const auto length = std::min (runLength, n - first);
+        for (size_t j = 0; j < length; ++j)
+        {
+            const auto i = first + j;
+            if (anyMoves)
+            {
+                // Amount, sustain and release read at this sample choose the segment afresh.
+                v.store (values);
+                for (size_t k = 0; k < numLanes; ++k)
+                {
+                    if (lanes[k]->moves)
                     {
-                        v = goal;
-                        stage = (gate && parameters.mode.current != 0) ? sustainStage : releaseStage;
-                        return true;
+                        keepHold (k, i);
+                        lanes[k]->value = values[k];
+                        lanes[k]->readBlockSample (i);
+                        setLane (k, i);
                     }
-                    if (! gate)
-                    {
-                        stage = releaseStage;
-                        return true;
-                    }
-                    return false;
-                });
-                break;
+                }
+                reload();
             }
 
-            case sustainStage:
-                value = peak * sustainLevel;
-                if (! gate)
+            v = c * v + offset;
+
+            // A lane outside its segment's bounds may have arrived, and a hold may end here:
+            // arrive() decides, lane by lane.
+            if (! dsp::allOf ((v > below) & (above > v)) || i == nextHoldEnd)
+            {
+                v.store (values);
+                bool arrived[maximumLanes] {};
+                for (size_t k = 0; k < numLanes; ++k)
+                    arrived[k] = lanes[k]->arrive (values[k], holdEnds[k] == i);
+
+                for (size_t k = 0; k < maximumLanes; ++k)
+                    run[j][k] = (float) (std::signbit (signs[k]) ? -values[k] : values[k]);
+
+                // The next sample starts the next segment.
+                for (size_t k = 0; k < numLanes; ++k)
                 {
-                    stage = releaseStage;
-                    write (i++, value, negative);
-                    break;
+                    if (arrived[k])
+                    {
+                        lanes[k]->value = values[k];
+                        setLane (k, i + 1);
+                    }
                 }
-                while (i < end)
-                    write (i++, value, negative);
-                break;
+                reload();
+                continue;
+            }
 
-            case releaseStage:
-                segment (p.releaseSegment, 0.0 - p.releaseSegment.ratio, [this] (double& v) {
-                    if (! (v <= 0.0))
-                        return false;
-
-                    v = 0.0;
-                    stage = idle;
-                    return true;
-                });
-                break;
-
-            default:
-                // At rest the value stays: every sample is the same.
-                while (i < end)
-                    write (i++, value, negative);
-                break;
+            // Negated where the amount is: the sign bit flipped.
+            Quad ((Quad::Lanes) ((Quad::Mask) v.lanes ^ (Quad::Mask) sign.lanes)).storeAsFloats (run[j]);
         }
+
+        for (size_t k = 0; k < numLanes; ++k)
+        {
+            if (auto* signedOut = lanes[k]->signedSamples)
+                for (size_t j = 0; j < length; ++j)
+                    signedOut[first + j] = run[j][k];
+            if (auto* clampedOut = lanes[k]->clampedSamples)
+                for (size_t j = 0; j < length; ++j)
+                    clampedOut[first + j] = std::max (run[j][k], 0.0f);
+        }
+    }
+
+    v.store (values);
+    for (size_t k = 0; k < numLanes; ++k)
+    {
+        keepHold (k, n);
+        lanes[k]->value = values[k];
     }
 }
 
@@ -231,9 +395,9 @@ void EnvelopeGenerator::processTogether (std::initializer_list<EnvelopeGenerator
 void EnvelopeGenerator::processTogether (EnvelopeGenerator* const* envelopes, size_t numEnvelopes, const juce::dsp::AudioBlock<float>& block) noexcept
 {
     const auto n = block.getNumSamples();
-    constexpr size_t maximumTogether = 8;
-    EnvelopeGenerator* steady[maximumTogether];
-    size_t numSteady = 0;
+    constexpr size_t maximumLanes = 4;
+    EnvelopeGenerator* lanes[maximumLanes];
+    size_t numLanes = 0;
 
     for (size_t e = 0; e < numEnvelopes; ++e)
     {
@@ -241,7 +405,7 @@ void EnvelopeGenerator::processTogether (EnvelopeGenerator* const* envelopes, si
         if (! envelope->beginBlock (n))
             continue;
 
-        if (envelope->stage == idle)
+        if (envelope->stage == idle && ! envelope->moves)
         {
             envelope->rest (n); // at rest all through the block: one value throughout
             envelope->output.constant = envelope->signedOutput.constant = true;
@@ -249,20 +413,16 @@ void EnvelopeGenerator::processTogether (EnvelopeGenerator* const* envelopes, si
         }
 
         envelope->forgetHeldOutputs();
-        if (numSteady == maximumTogether)
-            envelope->runSteady (0, n);
-        else
-            steady[numSteady++] = envelope;
+        lanes[numLanes++] = envelope;
+        if (numLanes == maximumLanes)
+        {
+            runLanes (lanes, numLanes, n);
+            numLanes = 0;
+        }
     }
 
-    // The envelopes are independent: short turns of each keep several recursions in flight.
-    constexpr size_t turn = 16;
-    for (size_t start = 0; start < n; start += turn)
-    {
-        const auto end = std::min (n, start + turn);
-        for (size_t e = 0; e < numSteady; ++e)
-            steady[e]->runSteady (start, end);
-    }
+    if (numLanes > 0)
+        runLanes (lanes, numLanes, n);
 }
 
 bool EnvelopeGenerator::beginBlock (size_t n) noexcept
@@ -281,32 +441,21 @@ bool EnvelopeGenerator::beginBlock (size_t n) noexcept
 
     // Nothing that feeds the stage machine moves over the block (the usual case): amount,
     // sustain and release are read once.
-    if (! p.amount.isRamping() && ! p.sustain.isRamping()
-        && (! amountModulation.connected || amountModulation.isConstant (0, n))
-        && (! releaseModulation.connected || releaseModulation.isConstant (0, n)))
-    {
-        steadyAmount = amountAt (0);
-        steadySustain = (double) p.sustain.nextValue();
-        if (releaseModulation.connected)
-            setModulatedRelease (0);
+    moves = p.amount.isRamping() || p.sustain.isRamping() || (amountModulation.connected && ! amountModulation.isConstant (0, n))
+            || (releaseModulation.connected && ! releaseModulation.isConstant (0, n));
+    if (! moves)
+        readBlockSample (0);
+    return true;
+}
 
-        steadyPeak = steadyAmount * steadyAmount * level;
-        return true;
-    }
+void EnvelopeGenerator::readBlockSample (size_t i) noexcept
+{
+    currentAmount = amountAt (i);
+    currentSustain = (double) parameters.sustain.nextValue();
+    if (releaseModulation.connected)
+        setModulatedRelease (i);
 
-    forgetHeldOutputs();
-    for (size_t i = 0; i < n; ++i)
-    {
-        const auto a = amountAt (i);
-        const auto s = (double) p.sustain.nextValue();
-
-        if (releaseModulation.connected)
-            setModulatedRelease (i);
-
-        run (i, i + 1, a * a * level, s, a);
-    }
-
-    return false;
+    currentPeak = currentAmount * currentAmount * level;
 }
 
 double EnvelopeGenerator::amountAt (size_t i) noexcept
@@ -325,26 +474,20 @@ void EnvelopeGenerator::setModulatedRelease (size_t i) noexcept
     p.releaseSegment.setTime (t, p.sampleRate);
 }
 
-void EnvelopeGenerator::write (size_t i, double v, bool negative) noexcept
-{
-    const auto o = outputsFor (v, negative);
-    if (signedSamples != nullptr)
-        signedSamples[i] = o.signedValue;
-    if (clampedSamples != nullptr)
-        clampedSamples[i] = o.clampedValue;
-}
-
 void EnvelopeGenerator::rest (size_t n) noexcept
 {
     jassert (stage == idle);
-    const auto o = outputsFor (value, steadyAmount < 0.0);
+    const auto o = outputsFor (value, currentAmount < 0.0);
     const auto holds = [n] (const ModulationOutput& port, const float* samples, float x) {
         return samples == nullptr || port.held.holds (samples, n, x);
     };
     if (holds (signedOutput, signedSamples, o.signedValue) && holds (output, clampedSamples, o.clampedValue))
         return;
 
-    runSteady (0, n);
+    if (signedSamples != nullptr)
+        std::fill (signedSamples, signedSamples + n, o.signedValue);
+    if (clampedSamples != nullptr)
+        std::fill (clampedSamples, clampedSamples + n, o.clampedValue);
     signedOutput.held.remember (signedSamples, n, o.signedValue);
     output.held.remember (clampedSamples, n, o.clampedValue);
 }

@@ -83,9 +83,10 @@ public:
         IntegerParameter curve { 0 };
 
         Segment attackSegment, fallSegment, decaySegment, releaseSegment;
-        juce::SmoothedValue<double> holdRamp;
+        /** The hold's length in samples at holdSampleRate. */
+        int holdSamples = 0;
         double holdMilliseconds = 0.0;
-        double holdRampSampleRate = 44100.0;
+        double holdSampleRate = 44100.0;
         double callbackSampleRate = 0.0;
     };
 
@@ -102,8 +103,9 @@ public:
     /** Writes one value per sample of the block's length into the connected outputs; a
         bypassed envelope neither updates nor advances. */
     void process (bool bypassed, const juce::dsp::AudioBlock<float>& block) noexcept;
-    /** process() on several envelopes over the same block, not bypassed; their steady blocks
-        are stepped in turns of a few samples each, so that the independent recursions overlap. */
+    /** process() on several envelopes over the same block, not bypassed: each that moves is a
+        lane of one kernel, so that their independent recursions step side by side (process() is
+        the kernel with one lane). */
     static void processTogether (std::initializer_list<EnvelopeGenerator*> envelopes, const juce::dsp::AudioBlock<float>& block) noexcept;
     static void processTogether (EnvelopeGenerator* const* envelopes, size_t numEnvelopes, const juce::dsp::AudioBlock<float>& block) noexcept;
 
@@ -129,10 +131,27 @@ private:
     void setHoldSeconds (double seconds) noexcept;
     int stageAfterPeak() const noexcept;
     void startHold() noexcept;
-    /** The envelope's one recursion: samples begin .. end - 1 of the stage machine towards
-        `peak`, each written to the outputs with the sign of `amount`. A run of samples in one
-        segment steps that segment in a tight loop; a single sample is the call with one sample. */
-    void run (size_t begin, size_t end, double peak, double sustainLevel, double amount) noexcept;
+
+    /** What the lane kernel steps for the current stage: v <- c v + offset, a segment heading
+        for its goal and overshooting by its ratio (c = 1 with an offset of -0 holds v to the
+        bit), and the bounds of v between which the segment surely goes on; a value at or
+        outside them (or NaN) is handed to arrive(), which decides exactly. */
+    struct Segmentation
+    {
+        double coefficient, offset, below, above;
+    };
+    enum class SegmentKind { flat, fall, rise, hold, decay, leaveSustain, release };
+
+    /** The segment of the current stage towards the block's peak; a sustain settles the value. */
+    Segmentation beginSegment() noexcept;
+    /** Whether v, just stepped, ends the segment (a hold ends where `holdEnds` says so): may
+        settle v and choose the next stage. */
+    bool arrive (double& v, bool holdEnds) noexcept;
+
+    /** The kernel: samples 0 .. n - 1 of up to four envelopes as lanes, each written to its
+        outputs with the sign of its amount. */
+    static void runLanes (EnvelopeGenerator* const* lanes, size_t numLanes, size_t n) noexcept;
+
     /** The two outputs for the value v: negated for a negative amount, then clamped to >= 0. */
     struct Outputs
     {
@@ -143,25 +162,27 @@ private:
         const auto o = (float) (negative ? -v : v);
         return { o, std::max (o, 0.0f) };
     }
-    /** Sample i of both outputs for the value v, negated for a negative amount. */
-    void write (size_t i, double v, bool negative) noexcept;
     /** A steady block at rest: every sample is the same, so outputs that still hold it from the
         last such block are left alone. */
     void rest (size_t numSamples) noexcept;
     void forgetHeldOutputs() noexcept;
-    /** Reads the settings and the block's output pointers; a block in which nothing that feeds
-        the stage machine moves is prepared for run() with the block's constants (true), any
-        other is rendered at once, sample by sample (false). */
+    /** Reads the settings and the block's output pointers and whether amount, sustain or release
+        move over the block; false for a block of no samples. */
     bool beginBlock (size_t numSamples) noexcept;
-    /** Samples begin .. end - 1 of a steady block. */
-    void runSteady (size_t begin, size_t end) noexcept { run (begin, end, steadyPeak, steadySustain, steadyAmount); }
+    /** Amount, sustain and (when modulated) release at sample i, and the peak they give. */
+    void readBlockSample (size_t i) noexcept;
     double amountAt (size_t i) noexcept;
     void setModulatedRelease (size_t i) noexcept;
 
     bool rested = false;
 
-    // What a steady block holds constant.
-    double steadyAmount = 0.0, steadySustain = 0.0, steadyPeak = 0.0;
+    // Amount, sustain and peak at the sample being made; read once for a block in which they
+    // hold, per sample for one in which they move.
+    double currentAmount = 0.0, currentSustain = 0.0, currentPeak = 0.0;
+    bool moves = false;
+    /** The samples of a running hold still to come, its last included. */
+    int holdSamplesLeft = 0;
+    SegmentKind segmentKind = SegmentKind::flat;
     // The block's output samples; null for an output that is not connected.
     float* signedSamples = nullptr;
     float* clampedSamples = nullptr;

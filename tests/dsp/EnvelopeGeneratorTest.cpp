@@ -506,3 +506,246 @@ TEST (EnvelopeGenerator, AnySplitIntoBlocksGivesTheSampleBySampleOutput)
 
 } // namespace
 } // namespace orbo
+
+namespace orbo
+{
+namespace
+{
+
+/** The envelope's arithmetic written plainly, one sample at a time: the stage machine of a
+    single envelope with its hold timed by a linear ramp from 0 to 1 that ends when it reaches 1.
+    The settings, notes and stage live in `e`, an envelope that is never processed itself. */
+struct ReferenceEnvelope
+{
+    explicit ReferenceEnvelope (EnvelopeGenerator& settingsAndNotes) : e (settingsAndNotes) { holdRamp.setCurrentAndTargetValue (1.0); }
+
+    void process (size_t n, const float* amountModulation, const float* releaseModulation, float* signedOut, float* clampedOut)
+    {
+        auto& p = e.parameters;
+        e.updateParameters();
+        if (p.holdMilliseconds != knownHoldMilliseconds)
+        {
+            knownHoldMilliseconds = p.holdMilliseconds;
+            holdRamp.reset ((int) std::floor (p.holdMilliseconds / 1000.0 * p.holdSampleRate));
+        }
+
+        for (size_t i = 0; i < n; ++i)
+        {
+            auto a = (double) p.amount.nextValue();
+            if (amountModulation != nullptr)
+                a = juce::jlimit (-1.0, 1.0, a + (double) e.amountModulation.width() * amountModulation[i]);
+            const auto s = (double) p.sustain.nextValue();
+            if (releaseModulation != nullptr)
+                p.releaseSegment.setTime (juce::jlimit (e.releaseModulation.minimum, e.releaseModulation.maximum,
+                                                        p.release.target + e.releaseModulation.width() * releaseModulation[i]),
+                                          p.sampleRate);
+            step (a * a * e.level, s);
+            const auto o = (float) (a < 0.0 ? -e.value : e.value);
+            signedOut[i] = o;
+            clampedOut[i] = std::max (o, 0.0f);
+        }
+    }
+
+    void step (double peak, double sustain)
+    {
+        auto& p = e.parameters;
+        const auto towards = [this] (const EnvelopeGenerator::Segment& segment, double aim) {
+            return segment.coefficient * e.value + (1.0 - segment.coefficient) * aim;
+        };
+        const auto afterPeak = [&] {
+            if (p.mode.current == 0)
+                return (int) EnvelopeGenerator::releaseStage;
+            return p.decay.target > 0.0f ? (int) EnvelopeGenerator::decayStage : (int) EnvelopeGenerator::sustainStage;
+        };
+
+        switch (e.stage)
+        {
+            case EnvelopeGenerator::attackStage:
+                if (e.value > peak)
+                {
+                    e.value = towards (p.fallSegment, peak - p.fallSegment.ratio);
+                    break;
+                }
+                e.value = towards (p.attackSegment, peak + p.attackSegment.ratio);
+                if (e.value >= peak)
+                {
+                    e.value = peak;
+                    if (! e.gate)
+                        e.stage = EnvelopeGenerator::releaseStage;
+                    else if (p.holdMilliseconds > 0.0)
+                    {
+                        holdRamp.setCurrentAndTargetValue (0.0);
+                        holdRamp.setTargetValue (1.0);
+                        e.stage = EnvelopeGenerator::holdStage;
+                    }
+                    else
+                        e.stage = afterPeak();
+                }
+                break;
+
+            case EnvelopeGenerator::holdStage:
+                if (approximatelyEqual (holdRamp.getNextValue(), 1.0))
+                    e.stage = e.gate ? afterPeak() : (int) EnvelopeGenerator::releaseStage;
+                break;
+
+            case EnvelopeGenerator::decayStage:
+            {
+                const auto goal = peak * sustain;
+                e.value = towards (p.decaySegment, goal - p.decaySegment.ratio);
+                if (goal + 1.0e-15 >= e.value)
+                {
+                    e.value = goal;
+                    e.stage = (e.gate && p.mode.current != 0) ? EnvelopeGenerator::sustainStage : EnvelopeGenerator::releaseStage;
+                }
+                else if (! e.gate)
+                    e.stage = EnvelopeGenerator::releaseStage;
+                break;
+            }
+
+            case EnvelopeGenerator::sustainStage:
+                e.value = peak * sustain;
+                if (! e.gate)
+                    e.stage = EnvelopeGenerator::releaseStage;
+                break;
+
+            case EnvelopeGenerator::releaseStage:
+                e.value = towards (p.releaseSegment, 0.0 - p.releaseSegment.ratio);
+                if (e.value <= 0.0)
+                {
+                    e.value = 0.0;
+                    e.stage = EnvelopeGenerator::idle;
+                }
+                break;
+
+            default:
+                break;
+        }
+    }
+
+    EnvelopeGenerator& e;
+    juce::SmoothedValue<double> holdRamp;
+    double knownHoldMilliseconds = 0.0;
+};
+
+TEST (EnvelopeGenerator, LanesOfTheKernelFollowThePlainArithmeticSampleForSample)
+{
+    // Groups of one to four envelopes with random settings, notes, ramps of amount and sustain,
+    // moving and held modulation of amount and release, in blocks of random lengths (1 and odd
+    // ones among them): every lane must give the plain per-sample arithmetic's outputs.
+    constexpr int maximumBlock = 96;
+    struct Case
+    {
+        int numEnvelopes;
+        double sampleRate;
+        unsigned seed;
+    };
+    const Case cases[] = { { 1, 48000.0, 1 }, { 2, 96000.0, 2 }, { 3, 96000.0, 3 }, { 4, 48000.0, 4 }, { 3, 192000.0, 5 }, { 4, 96000.0, 6 } };
+
+    for (const auto& test : cases)
+    {
+        std::mt19937 random (test.seed);
+        const auto uniform = [&random] (double low, double high) { return std::uniform_real_distribution<double> (low, high) (random); };
+        const auto chance = [&] (double p) { return uniform (0.0, 1.0) < p; };
+
+        struct Lane
+        {
+            EnvelopeGenerator envelope, twin;
+            juce::AudioBuffer<float> outputs { 2, maximumBlock }, modulation { 2, maximumBlock };
+            std::vector<float> expectedSigned, expectedClamped;
+            bool modulatesAmount = false, modulatesRelease = false;
+        };
+        std::vector<std::unique_ptr<Lane>> lanes;
+        for (int k = 0; k < test.numEnvelopes; ++k)
+        {
+            auto lane = std::make_unique<Lane>();
+            lane->modulatesAmount = chance (0.5);
+            lane->modulatesRelease = chance (0.5);
+            for (auto* e : { &lane->envelope, &lane->twin })
+            {
+                auto& p = e->parameters;
+                std::mt19937 settings (test.seed * 100 + (unsigned) k); // the same for both
+                const auto pick = [&settings] (double low, double high) { return (float) std::uniform_real_distribution<double> (low, high) (settings); };
+                p.attack.value = pick (0.0, 1.0) < 0.2 ? 0.0f : pick (0.0, 0.004);
+                p.hold.value = pick (0.0, 1.0) < 0.5 ? 0.0f : pick (0.0, 0.003);
+                p.decay.value = pick (0.0, 1.0) < 0.3 ? 0.0f : pick (0.0, 0.005);
+                p.sustain.value = pick (0.0, 1.0);
+                p.release.value = pick (0.0001, 0.008);
+                p.amount.value = pick (-1.0, 1.0);
+                p.mode.value = (int) pick (0.0, 3.0);
+                p.curve.value = (int) pick (0.0, 3.0);
+                p.noteOffMode.value = (int) pick (0.0, 2.0);
+                p.retriggerMode.value = (int) pick (0.0, 2.0);
+                e->amountModulation = { lane->modulatesAmount, juce::dsp::AudioBlock<float> (lane->modulation).getSingleChannelBlock (0), 0.0f, 1.0f };
+                e->releaseModulation = { lane->modulatesRelease, juce::dsp::AudioBlock<float> (lane->modulation).getSingleChannelBlock (1), 0.0f, 0.01f };
+                e->prepare ({ test.sampleRate, (juce::uint32) maximumBlock, 1 });
+            }
+            lane->envelope.output = { true, juce::dsp::AudioBlock<float> (lane->outputs).getSingleChannelBlock (0) };
+            lane->envelope.signedOutput = { true, juce::dsp::AudioBlock<float> (lane->outputs).getSingleChannelBlock (1) };
+            lanes.push_back (std::move (lane));
+        }
+
+        std::vector<EnvelopeGenerator*> together;
+        std::vector<ReferenceEnvelope> references;
+        for (auto& lane : lanes)
+        {
+            together.push_back (&lane->envelope);
+            references.emplace_back (lane->twin);
+        }
+
+        // Each modulation holds or moves block by block; notes and setting changes fall between blocks.
+        for (int block = 0, t = 0; block < 400; ++block)
+        {
+            const auto n = chance (0.2) ? 1 : std::uniform_int_distribution<int> (1, maximumBlock) (random);
+            for (size_t k = 0; k < lanes.size(); ++k)
+            {
+                auto& lane = *lanes[k];
+                if (chance (0.03))
+                {
+                    const auto level = uniform (0.1, 1.0);
+                    lane.envelope.noteOn (level);
+                    lane.twin.noteOn (level);
+                }
+                else if (chance (0.04))
+                {
+                    lane.envelope.noteOff();
+                    lane.twin.noteOff();
+                }
+                if (chance (0.02))
+                    for (auto* e : { &lane.envelope, &lane.twin })
+                        e->parameters.amount.value = (float) (block % 2 == 0 ? 0.8 : -0.6); // a ramp
+                if (chance (0.02))
+                    for (auto* e : { &lane.envelope, &lane.twin })
+                        e->parameters.sustain.value = (float) (block % 3) / 3.0f;
+                if (chance (0.01))
+                    for (auto* e : { &lane.envelope, &lane.twin })
+                        e->parameters.hold.value = (float) (block % 4) * 0.0005f;
+
+                const auto moving = chance (0.3);
+                const auto start = (float) uniform (-0.5, 0.5);
+                for (int channel = 0; channel < 2; ++channel)
+                    for (int i = 0; i < n; ++i)
+                        lane.modulation.setSample (channel, i, moving ? start + 0.01f * (float) i : start);
+                lane.envelope.amountModulation.constant = lane.envelope.releaseModulation.constant = false;
+            }
+
+            EnvelopeGenerator::processTogether (together.data(), together.size(), juce::dsp::AudioBlock<float> (lanes[0]->outputs).getSubBlock (0, (size_t) n));
+
+            for (size_t k = 0; k < lanes.size(); ++k)
+            {
+                auto& lane = *lanes[k];
+                float expectedSigned[maximumBlock], expectedClamped[maximumBlock];
+                references[k].process ((size_t) n, lane.modulatesAmount ? lane.modulation.getReadPointer (0) : nullptr,
+                                       lane.modulatesRelease ? lane.modulation.getReadPointer (1) : nullptr, expectedSigned, expectedClamped);
+                for (int i = 0; i < n; ++i)
+                {
+                    ASSERT_EQ (lane.outputs.getSample (1, i), expectedSigned[i]) << "case " << test.seed << ", lane " << k << ", sample " << t + i;
+                    ASSERT_EQ (lane.outputs.getSample (0, i), expectedClamped[i]) << "case " << test.seed << ", lane " << k << ", sample " << t + i;
+                }
+            }
+            t += n;
+        }
+    }
+}
+
+} // namespace
+} // namespace orbo
