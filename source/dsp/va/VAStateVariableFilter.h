@@ -174,17 +174,25 @@ public:
     };
 
     /** One step of the recursion: hp = (x - rho v1 - v2) alpha0, bp = v1 + g hp, lp = v2 + g bp,
-        then v1 = bp + g hp, v2 = lp + g bp. */
+        then v1 = bp + g hp, v2 = lp + g bp. The states' update is written out as sums of products
+        of the states before the step, b1 = 2 g alpha0 and b2 = g b1:
+        v1 = ((1 - b1 rho) v1 - b1 v2) + b1 x, v2 = ((2g - b2 rho) v1 + (1 - b2) v2) + b2 x,
+        so that a step waits on one product and two sums instead of the chain through hp and bp
+        (the factors depend on the coefficients alone). */
     template <typename Vector>
     forcedinline static StepValues<Vector> advance (Vector x, Vector& v1, Vector& v2, const Coefficients<Vector>& c) noexcept
     {
         const auto hp = (x - c.rho * v1 - v2) * c.alpha0;
         const auto bp = v1 + c.g * hp;
         const auto lp = v2 + c.g * bp;
-
         const StepValues<Vector> values { hp, bp, lp, v1 };
-        v1 = bp + c.g * hp;
-        v2 = lp + c.g * bp;
+
+        const auto b1 = 2.0 * c.g * c.alpha0;
+        const auto b2 = c.g * b1;
+        const auto next1 = ((1.0 - b1 * c.rho) * v1 - b1 * v2) + b1 * x;
+        const auto next2 = ((2.0 * c.g - b2 * c.rho) * v1 + (1.0 - b2) * v2) + b2 * x;
+        v1 = next1;
+        v2 = next2;
         return values;
     }
 
