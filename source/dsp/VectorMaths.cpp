@@ -44,7 +44,7 @@ namespace
         is fine. Always inlined into its caller, which is compiled for the register's instruction
         set, so no register is ever passed between code built for different ones (which GCC warns
         of here). */
-#if defined (__GNUC__)
+#if defined (__GNUC__) && ! defined (__clang__)
  #pragma GCC diagnostic push
  #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
@@ -73,7 +73,7 @@ namespace
                 y[i + k] = out[k];
         }
     }
-#if defined (__GNUC__)
+#if defined (__GNUC__) && ! defined (__clang__)
  #pragma GCC diagnostic pop
 #endif
 
