@@ -483,11 +483,9 @@ BENCHMARK (noiseOscillatorAdvance)->DenseRange (0, 2);
 
 /** The Snare's two noise sources up to their amplifiers (white noise at -4 dB through a low-pass
     at 9 kHz, pink noise at -6 dB through a high-pass at 120 Hz): each noise drawn into its block,
-    then the two filters side by side (0), or the noises drawn inside the filters' loop (1), or
-    that loop for layers nobody hears, which writes nothing (2). */
+    then the two filters side by side. */
 void noiseSourcesThroughFilters (benchmark::State& state)
 {
-    const bool drawnInside = state.range (0) != 0, heard = state.range (0) != 2;
     orbo::NoiseOscillator whiteSource, pinkSource;
     orbo::VAFilter lowPass, highPass;
     for (auto [noise, type, level] : { std::tuple { &whiteSource, (int) orbo::NoiseOscillator::whiteNoise, 0.63f },
@@ -504,32 +502,16 @@ void noiseSourcesThroughFilters (benchmark::State& state)
     auto first = block.getSingleChannelBlock (0), second = block.getSingleChannelBlock (1);
     for (auto _ : state)
     {
+        whiteSource.process (juce::dsp::ProcessContextReplacing<float> (first));
+        pinkSource.process (juce::dsp::ProcessContextReplacing<float> (second));
         lowPass.updateParameters();
         highPass.updateParameters();
-        using orbo::dsp::noise::Pink;
-        using orbo::dsp::noise::White;
-        if (drawnInside && whiteSource.streams<White>() && pinkSource.streams<Pink>())
-        {
-            whiteSource.withStream<White> ([&] (auto&& nextWhite)
-            {
-                pinkSource.withStream<Pink> ([&] (auto&& nextPink)
-                {
-                    orbo::VAFilter::processTogether (lowPass, first, nextWhite, highPass, second, nextPink, heard);
-                });
-            });
-        }
-        else
-        {
-            whiteSource.process (juce::dsp::ProcessContextReplacing<float> (first));
-            pinkSource.process (juce::dsp::ProcessContextReplacing<float> (second));
-            orbo::VAFilter::processTogether (lowPass, first, highPass, second);
-        }
+        orbo::VAFilter::processTogether (lowPass, first, highPass, second);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed (state.iterations() * blockSize);
-    state.SetLabel (! drawnInside ? "drawn first" : heard ? "drawn inside the filters' loop" : "moved on unheard");
 }
-BENCHMARK (noiseSourcesThroughFilters)->DenseRange (0, 2);
+BENCHMARK (noiseSourcesThroughFilters);
 
 } // namespace
 

@@ -128,8 +128,11 @@ namespace
         // A copy of its own, which the filter's writes cannot reach: its state stays in registers.
         auto input = layers;
         input.begin();
-        filter.processFrom (block, input);
+        auto* x = block.getChannelPointer (0);
+        for (size_t i = 0; i < block.getNumSamples(); ++i)
+            x[i] = input (i);
         layers = input;
+        filter.process (block, false);
     }
 }
 
