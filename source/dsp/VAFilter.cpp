@@ -63,15 +63,18 @@ namespace
         std::array<float*, lanes> samples;
     };
 
-    /** Step i's coefficients of the lanes, each from its run (which begins at step `start`);
-        `steady`: the first of each run for every step. */
+    /** What step i of the lanes' recursion needs, from each lane's run of coefficients (which
+        begins at step `start`): the one-poles' gains, the state-variable filters' state-space
+        factors for their responses. `steady`: the first step's for every step. */
     template <typename Filter, typename Run, size_t lanes, bool steady>
-    struct LaneCoefficients
+    struct LaneFactors
     {
-        using Step = typename Filter::template Coefficients<dsp::va::LaneVector<lanes>>;
+        using Vector = dsp::va::LaneVector<lanes>;
+        static constexpr bool onePole = std::is_same_v<Filter, dsp::va::VAFirstOrderFilter>;
+        using Step = std::conditional_t<onePole, Vector, dsp::va::VAStateVariableFilter::StateSpace<Vector>>;
 
-        LaneCoefficients (const std::array<const Run*, lanes>& lanesRuns, size_t runStart) noexcept
-            : runs (lanesRuns), start (runStart), first (gather (runStart))
+        LaneFactors (const std::array<const Run*, lanes>& lanesRuns, size_t runStart, const typename Filter::template Weights<Vector>& responses) noexcept
+            : runs (lanesRuns), start (runStart), weights (responses), first (gather (runStart))
         {
         }
 
@@ -79,10 +82,10 @@ namespace
 
         forcedinline Step gather (size_t i) const noexcept
         {
-            Step step;
+            typename Filter::template Coefficients<Vector> step;
             for (size_t lane = 0; lane < lanes; ++lane)
             {
-                if constexpr (std::is_same_v<Filter, dsp::va::VAFirstOrderFilter>)
+                if constexpr (onePole)
                 {
                     setLane (step, lane, runs[lane]->gains[i - start]);
                 }
@@ -95,11 +98,16 @@ namespace
                     setLane (step.sigma, lane, c.sigma);
                 }
             }
-            return step;
+
+            if constexpr (onePole)
+                return step;
+            else
+                return Filter::stateSpaceOf (step, weights);
         }
 
         const std::array<const Run*, lanes>& runs;
         size_t start;
+        const typename Filter::template Weights<Vector>& weights;
         Step first;
     };
 
@@ -117,14 +125,14 @@ namespace
         for (size_t lane = 0; lane < lanes; ++lane)
             weights.set (lane, responses[lane]);
 
-        const LaneCoefficients<Filter, Run, lanes, steady> coefficients { runs, start };
+        const LaneFactors<Filter, Run, lanes, steady> factors { runs, start, weights };
         if constexpr (std::is_same_v<Filter, dsp::va::VAFirstOrderFilter>)
         {
             Vector state;
             for (size_t lane = 0; lane < lanes; ++lane)
                 setLane (state, lane, filters[lane]->s);
 
-            Filter::run (start, end, state, samples, coefficients, samples, weights);
+            Filter::run (start, end, state, samples, factors, samples, weights);
 
             for (size_t lane = 0; lane < lanes; ++lane)
                 filters[lane]->s = laneOf (state, lane);
@@ -138,7 +146,7 @@ namespace
                 setLane (v2, lane, filters[lane]->s2);
             }
 
-            Filter::run (start, end, v1, v2, samples, coefficients, samples, weights);
+            Filter::run (start, end, v1, v2, samples, factors, samples);
 
             for (size_t lane = 0; lane < lanes; ++lane)
             {
