@@ -514,10 +514,7 @@ void noiseSourcesThroughFilters (benchmark::State& state)
             {
                 pinkSource.withStream<Pink> ([&] (auto&& nextPink)
                 {
-                    if (heard)
-                        orbo::VAFilter::processTogether (lowPass, first, nextWhite, highPass, second, nextPink);
-                    else
-                        orbo::VAFilter::advanceTogether (lowPass, first, nextWhite, highPass, second, nextPink);
+                    orbo::VAFilter::processTogether (lowPass, first, nextWhite, highPass, second, nextPink, heard);
                 });
             });
         }

@@ -119,9 +119,8 @@ namespace
 
     /** The held layers through the band-pass into the block. The band-pass recursion, a chain of
         dependent operations, waits on nothing that its input computes: made inside its loop, the
-        tones' pulses, the noise and the blend take the time that the chain leaves idle. Where the
-        filter cannot take its input so (its settings move, or it rests), the block is filled
-        first and processed. The pulses' lane maths wants the AVX or AVX-512 copy. */
+        tones' pulses, the noise and the blend take the time that the chain leaves idle (the
+        filter fills the block first where it cannot take its input so). The pulses' lane maths wants the AVX or AVX-512 copy. */
     template <typename Layers>
     ORBO_ALSO_BUILT_FOR ("arch=x86-64-v4", "avx")
     void filterHeldLayers (orbo::VAFilter& filter, juce::dsp::AudioBlock<float> block, Layers& layers) noexcept
@@ -129,13 +128,7 @@ namespace
         // A copy of its own, which the filter's writes cannot reach: its state stays in registers.
         auto input = layers;
         input.begin();
-        if (! filter.processFrom<orbo::dsp::FilterOutput::bandPass2> (block, input))
-        {
-            auto* x = block.getChannelPointer (0);
-            for (size_t i = 0; i < block.getNumSamples(); ++i)
-                x[i] = input (i);
-            filter.process (block, false);
-        }
+        filter.processFrom (block, input);
         layers = input;
     }
 }

@@ -159,10 +159,7 @@ void SnareVoice::renderNoiseSources (juce::dsp::AudioBlock<float> noiseBlock, ju
             {
                 const auto filterBoth = [&] (auto&& nextInput)
                 {
-                    if (heard)
-                        orbo::VAFilter::processTogether (noiseLowPass, noiseBlock, nextInput, reverbHighPass, reverbBlock, nextReverb);
-                    else
-                        orbo::VAFilter::advanceTogether (noiseLowPass, noiseBlock, nextInput, reverbHighPass, reverbBlock, nextReverb);
+                    orbo::VAFilter::processTogether (noiseLowPass, noiseBlock, nextInput, reverbHighPass, reverbBlock, nextReverb, heard);
                 };
 
                 // The one-poles' chains leave room for the noise steps another voice left.
@@ -211,13 +208,11 @@ void SnareVoice::renderVoice (int startSample, int numSamples) noexcept
         reverbAmplifier.advance ((size_t) numSamples, 1);
     }
 
-    // While unheard, the reverb layer was left cleared: a band-pass at rest keeps it so unread.
+    // While unheard, the reverb layer was left cleared: a band-pass at rest keeps it so.
     reverbBandPass.updateParameters();
-    auto reverbIsSilent = ! heard && reverbBandPass.processCleared (reverbBlock);
-    if (heard)
-        reverbBandPass.process (reverbBlock, false);
+    reverbBandPass.process (reverbBlock, false);
     // The saturator keeps zero at zero: a silent layer (its envelope at rest) is left as it is.
-    reverbIsSilent = reverbIsSilent || orbo::dsp::isSilent (reverbBlock);
+    const auto reverbIsSilent = orbo::dsp::isSilent (reverbBlock);
     if (! reverbIsSilent)
         saturate (reverbBlock);
 

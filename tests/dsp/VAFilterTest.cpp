@@ -1,9 +1,11 @@
 #include "dsp/NoiseOscillator.h"
 #include "dsp/VAFilter.h"
+#include "dsp/VectorMaths.h"
 #include "Spectrum.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <random>
 
@@ -78,71 +80,93 @@ TEST (VAFilter, CutoffModulationIsInCentsOfTheLimitsRatio)
     }
 }
 
-TEST (VAFilter, AClearedBlockGivesWhatProcessGivesAndIsLeftUnreadOnlyAtRest)
+TEST (VAFilter, SilenceIntoALinearFilterAtRestComesOutAsPositiveZeroAndLeavesItAtRest)
 {
-    // Two modules with the same history: one processes a cleared block, the other is told that it
-    // is cleared. Both blocks, and the next block with sound, must come out the same to the bit;
-    // the block may be left unread only by a linear kind at rest with steady settings.
+    // A cleared block into a module whose filters rest gives +0 (even times a negative gain),
+    // whatever its gain, cutoff glide or modulation do meanwhile; a filter that sounded, or a
+    // saturating kind, filters it. The next block, with sound, must come out as a module of two
+    // channels gives it, whose second channel always sounds and so never lets it skip.
     struct Case
     {
         int kind;
-        bool sounded;     // a block with sound before: the states are not at rest
-        float gain;       // a new gain: its ramp runs through the cleared block
-        float cutoff;     // a new cutoff: its glide runs, so the settings do not hold
-        bool expectUnread;
+        bool sounded;   // a block with sound before: the states are not at rest
+        float gain;     // a new gain: its ramp runs through the cleared block
+        float cutoff;   // a new cutoff: its glide runs, so the settings do not hold
+        bool modulated; // a cutoff modulation that moves within the block
+        bool expectZeros;
     };
     const Case cases[] = {
-        { VAFilter::stateVariable, false, 1.0f, 1000.0f, true },
-        { VAFilter::stateVariable, false, 0.25f, 1000.0f, true },
-        { VAFilter::stateVariable, false, -2.0f, 1000.0f, true },
-        { VAFilter::stateVariable, true, 1.0f, 1000.0f, false },
-        { VAFilter::stateVariable, false, 1.0f, 3000.0f, false },
-        { VAFilter::firstOrder, false, 0.5f, 1000.0f, true },
-        { VAFilter::firstOrder, true, 0.5f, 1000.0f, false },
-        { VAFilter::korg35, false, 1.0f, 1000.0f, false },
+        { VAFilter::stateVariable, false, 1.0f, 1000.0f, false, true },
+        { VAFilter::stateVariable, false, 0.25f, 1000.0f, false, true },
+        { VAFilter::stateVariable, false, -2.0f, 1000.0f, false, true },
+        { VAFilter::stateVariable, false, 1.0f, 3000.0f, true, true },
+        { VAFilter::stateVariable, true, 1.0f, 1000.0f, false, false },
+        { VAFilter::firstOrder, false, 0.5f, 1000.0f, true, true },
+        { VAFilter::firstOrder, true, 0.5f, 1000.0f, false, false },
     };
 
     for (const auto& c : cases)
     {
         const auto index = &c - cases;
-        juce::AudioBuffer<float> blocks[2][2];
-        bool unread = false;
-        for (const bool told : { false, true })
+        const auto output = c.kind == VAFilter::firstOrder ? dsp::FilterOutput::lowPass1 : dsp::FilterOutput::bandPass2;
+        FilterFixture single (c.kind, output, 1000.0f, 0.3f);
+        VAFilter pair;
+        pair.parameters.kind.value = c.kind;
+        pair.parameters.output.value = output;
+        pair.parameters.cutoff.value = 1000.0f;
+        pair.parameters.resonance.value = 0.3f;
+        pair.prepare ({ sampleRate, blockSize, 2 });
+        pair.updateParameters();
+        pair.parameters.resetSmoothing (sampleRate, VAFilter::filterSmoothingSeconds);
+
+        juce::AudioBuffer<float> modulation (1, blockSize);
+        for (int i = 0; i < blockSize; ++i)
+            modulation.setSample (0, i, 0.3f * std::sin (0.1f * (float) i));
+        juce::AudioBuffer<float> one (1, blockSize), two (2, blockSize);
+        for (auto* filter : { &single.filter, &pair })
         {
-            FilterFixture f (c.kind, c.kind == VAFilter::firstOrder ? dsp::FilterOutput::lowPass1 : dsp::FilterOutput::bandPass2, 1000.0f, 0.3f);
-            f.filter.parameters.gain.resetRamp (64);
-            juce::AudioBuffer<float> buffer (1, blockSize);
-            if (c.sounded)
-            {
-                for (int i = 0; i < blockSize; ++i)
-                    buffer.setSample (0, i, std::sin (0.2f * (float) i));
-                f.filter.process (juce::dsp::AudioBlock<float> (buffer), false);
-            }
-
-            f.filter.parameters.gain.value = c.gain;
-            f.filter.parameters.cutoff.value = c.cutoff;
-            f.filter.updateParameters();
-            buffer.clear();
-            if (told)
-                unread = f.filter.processCleared (juce::dsp::AudioBlock<float> (buffer));
-            else
-                f.filter.process (juce::dsp::AudioBlock<float> (buffer), false);
-            blocks[told][0].makeCopyOf (buffer);
-
-            for (int i = 0; i < blockSize; ++i)
-                buffer.setSample (0, i, std::cos (0.05f * (float) i));
-            f.filter.updateParameters();
-            f.filter.process (juce::dsp::AudioBlock<float> (buffer), false);
-            blocks[told][1].makeCopyOf (buffer);
+            filter->parameters.gain.resetRamp (64);
+            filter->cutoffModulation = { c.modulated, juce::dsp::AudioBlock<float> (modulation), 100.0f, 4000.0f };
         }
 
-        EXPECT_EQ (unread, c.expectUnread) << "case " << index;
-        for (int block = 0; block < 2; ++block)
+        const auto run = [&] (auto&& sample)
+        {
             for (int i = 0; i < blockSize; ++i)
             {
-                const auto a = blocks[0][block].getSample (0, i), b = blocks[1][block].getSample (0, i);
-                ASSERT_EQ (std::memcmp (&a, &b, sizeof (float)), 0) << "case " << index << ", block " << block << ", sample " << i;
+                one.setSample (0, i, sample (i));
+                two.setSample (0, i, sample (i));
+                two.setSample (1, i, std::sin (0.3f * (float) i));
             }
+            single.filter.updateParameters();
+            pair.updateParameters();
+            single.filter.process (juce::dsp::AudioBlock<float> (one), false);
+            pair.process (juce::dsp::AudioBlock<float> (two), false);
+        };
+
+        if (c.sounded)
+            run ([] (int i) { return std::sin (0.2f * (float) i); });
+
+        for (auto* filter : { &single.filter, &pair })
+        {
+            filter->parameters.gain.value = c.gain;
+            filter->parameters.cutoff.value = c.cutoff;
+        }
+        run ([] (int) { return 0.0f; });
+
+        bool zeros = true;
+        for (int i = 0; i < blockSize; ++i)
+        {
+            const auto x = one.getSample (0, i);
+            std::uint32_t bits;
+            std::memcpy (&bits, &x, sizeof (bits));
+            zeros = zeros && bits == 0;
+            ASSERT_EQ (x, two.getSample (0, i)) << "case " << index << ", sample " << i;
+        }
+        EXPECT_EQ (zeros, c.expectZeros) << "case " << index;
+
+        run ([] (int i) { return std::cos (0.05f * (float) i); });
+        for (int i = 0; i < blockSize; ++i)
+            ASSERT_EQ (one.getSample (0, i), two.getSample (0, i)) << "case " << index << ", next block, sample " << i;
     }
 }
 
@@ -356,7 +380,7 @@ TEST (VAFilter, BlockLengthsDoNotChangeWhatMovingCoefficientsGive)
 
 // A cutoff modulated past its limits is set to the limit without its exponential. Modulations
 // swept finely across each limit's crossing, and far past it, must give exactly the filter fed
-// the cutoff worked out the long way: base x exp2f (cents / 1200), within the limits.
+// the cutoff worked out the long way: base x 2^(cents / 1200), within the limits.
 TEST (VAFilter, ACutoffModulatedPastItsLimitsIsExactlyTheLimit)
 {
     struct Case
@@ -393,7 +417,12 @@ TEST (VAFilter, ACutoffModulatedPastItsLimitsIsExactlyTheLimit)
         {
             auto cutoff = c.cutoff;
             if (const auto cents = modulation.getSample (0, i) * depth; ! approximatelyEqual (cents, 0.0f))
-                cutoff *= std::exp2 (cents / 1200.0f);
+            {
+                const auto exponent = cents / 1200.0f;
+                float ratio;
+                dsp::vector_maths::exp2 (&exponent, &ratio, 1);
+                cutoff *= ratio;
+            }
             reference.setCutoff (juce::jlimit (c.minimum, c.maximum, cutoff), (double) 0.3f, 0.0);
             expected[(size_t) i] = (float) reference.process ((double) audio.getSample (0, i))[dsp::FilterOutput::bandPass2];
         }
@@ -492,10 +521,9 @@ TEST (VAFilter, ProcessingTwoModulesTogetherGivesWhatEachGivesAlone)
     }
 }
 
-/** Filters noise through processFrom() (the block filled and processed where it declines) and
-    through process() alone, in random blocks; returns how many blocks processFrom() took. */
-template <int response>
-int filterFromInputAgainstProcess (int kind, int output, float gain, bool cutoffMoves)
+/** Filters noise through processFrom() and through process() alone, in random blocks; each
+    block's input must be taken exactly once per sample, in order. */
+void filterFromInputAgainstProcess (int kind, int output, float gain, bool cutoffMoves, bool gainRamps)
 {
     constexpr int maximumBlock = 300;
     juce::AudioBuffer<float> modulation (1, maximumBlock);
@@ -516,8 +544,7 @@ int filterFromInputAgainstProcess (int kind, int output, float gain, bool cutoff
     std::uniform_int_distribution<int> length (1, maximumBlock);
     std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
     juce::AudioBuffer<float> input (1, maximumBlock), a (1, maximumBlock), b (1, maximumBlock);
-    int taken = 0;
-    for (int position = 0; position < 20000;)
+    for (int position = 0, block = 0; position < 20000; ++block)
     {
         const auto n = length (random);
         for (int i = 0; i < n; ++i)
@@ -525,49 +552,50 @@ int filterFromInputAgainstProcess (int kind, int output, float gain, bool cutoff
             input.setSample (0, i, noise (random));
             modulation.setSample (0, i, cutoffMoves ? 0.5f + 0.4f * std::sin ((float) (position + i) * 0.001f) : 0.25f);
         }
+        if (gainRamps && block % 5 == 0)
+            for (auto* filter : { &from, &alone })
+                filter->parameters.gain.value = block % 10 == 0 ? gain : 0.5f * gain;
 
         auto blockA = juce::dsp::AudioBlock<float> (a).getSubBlock (0, (size_t) n);
         auto blockB = juce::dsp::AudioBlock<float> (b).getSubBlock (0, (size_t) n);
-        const auto* x = input.getReadPointer (0);
+        struct Counted
+        {
+            float operator() (size_t i) noexcept
+            {
+                EXPECT_EQ ((int) i, *calls);
+                ++*calls;
+                return x[i];
+            }
+
+            const float* x;
+            int* calls;
+        };
         int calls = 0;
+        Counted counted { input.getReadPointer (0), &calls };
         from.updateParameters();
-        if (from.processFrom<response> (blockA, [x, &calls] (size_t i) { EXPECT_EQ ((int) i, calls++); return x[i]; }))
-        {
-            EXPECT_EQ (calls, n);
-            ++taken;
-        }
-        else
-        {
-            EXPECT_EQ (calls, 0);
-            blockA.copyFrom (input, 0, 0, (size_t) n);
-            from.process (blockA, false);
-        }
+        from.processFrom (blockA, counted);
+        EXPECT_EQ (calls, n);
 
         blockB.copyFrom (input, 0, 0, (size_t) n);
         alone.updateParameters();
         alone.process (blockB, false);
 
         for (int i = 0; i < n; ++i)
-            if (a.getSample (0, i) != b.getSample (0, i))
-            {
-                ADD_FAILURE() << "sample " << position + i;
-                return taken;
-            }
+            ASSERT_EQ (a.getSample (0, i), b.getSample (0, i)) << "kind " << kind << ", output " << output << ", sample " << position + i;
         position += n;
     }
-    return taken;
 }
 
-TEST (VAFilter, FilteringFromAnInputGivesWhatProcessGivesOrDeclines)
+TEST (VAFilter, FilteringFromAnInputGivesWhatProcessGives)
 {
     using R = dsp::FilterOutput;
-    // Taken: the state-variable kind giving the named response, steady settings. Declined: another
-    // response set, another kind, a moving cutoff (and the first block, into a filter at rest).
-    EXPECT_GT ((filterFromInputAgainstProcess<R::bandPass2> (VAFilter::stateVariable, R::bandPass2, 1.0f, false)), 0);
-    EXPECT_GT ((filterFromInputAgainstProcess<R::matchedLowPass2> (VAFilter::stateVariable, R::matchedLowPass2, 0.5f, false)), 0);
-    EXPECT_EQ ((filterFromInputAgainstProcess<R::bandPass2> (VAFilter::stateVariable, R::lowPass2, 1.0f, false)), 0);
-    EXPECT_EQ ((filterFromInputAgainstProcess<R::bandPass2> (VAFilter::firstOrder, R::bandPass2, 1.0f, false)), 0);
-    EXPECT_EQ ((filterFromInputAgainstProcess<R::bandPass2> (VAFilter::stateVariable, R::bandPass2, 1.0f, true)), 0);
+    // Taken inside the loop: the linear kinds, steady or moving settings, any steady gain.
+    // Written first: a ramping gain, a saturating kind.
+    filterFromInputAgainstProcess (VAFilter::stateVariable, R::bandPass2, 1.0f, false, false);
+    filterFromInputAgainstProcess (VAFilter::stateVariable, R::matchedLowPass2, 0.5f, true, false);
+    filterFromInputAgainstProcess (VAFilter::firstOrder, R::allPass1, 1.0f, true, false);
+    filterFromInputAgainstProcess (VAFilter::stateVariable, R::bandPass2, 1.0f, false, true);
+    filterFromInputAgainstProcess (VAFilter::moog, R::lowPass4, 1.0f, true, false);
 }
 
 // Two noise sources drawn inside two filters' loop give, bit for bit, what the plain path gives:
@@ -662,10 +690,7 @@ TEST (VAFilter, FilteringNoiseDrawnInsideTheLoopGivesWhatWritingItFirstGives)
                 {
                     fused.pinkNoise.withStream<Pink> ([&] (auto& nextPink)
                     {
-                        if (heard)
-                            VAFilter::processTogether (fused.whiteFilter, whiteBlock, nextWhite, fused.pinkFilter, pinkBlock, nextPink);
-                        else
-                            VAFilter::advanceTogether (fused.whiteFilter, whiteBlock, nextWhite, fused.pinkFilter, pinkBlock, nextPink);
+                        VAFilter::processTogether (fused.whiteFilter, whiteBlock, nextWhite, fused.pinkFilter, pinkBlock, nextPink, heard);
                     });
                 });
             }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 namespace orbo::dsp::va
 {
 
@@ -41,10 +43,42 @@ inline void snapToZero (double& state) noexcept
         state = 0.0;
 }
 
+/** The states or coefficients of filters that run side by side, one filter per lane: a double
+    for one lane, a vector of doubles (one SSE2 or NEON register) for two. Every operation acts on
+    each lane alone, exactly as on a double: a recursion written once over this type runs one
+    filter or several, and gives each lane what it gives alone. */
+template <size_t lanes>
+struct LaneVectorOf;
+
+template <>
+struct LaneVectorOf<1>
+{
+    using Type = double;
+};
+
+/** GCC's and Clang's vector extension: operators act lane by lane. */
+template <>
+struct LaneVectorOf<2>
+{
+    using Type = double __attribute__ ((vector_size (16)));
+};
+
+template <size_t lanes>
+using LaneVector = typename LaneVectorOf<lanes>::Type;
+
+inline double laneOf (double v, size_t) noexcept { return v; }
+inline void setLane (double& v, size_t, double x) noexcept { v = x; }
+
+template <typename Vector>
+inline double laneOf (const Vector& v, size_t lane) noexcept { return v[lane]; }
+template <typename Vector>
+inline void setLane (Vector& v, size_t lane, double x) noexcept { v[lane] = x; }
+
 /** An empty barrier that leaves each value in its own register. Without it GCC packs the two
-    states of a recursion into one vector register, and the shuffles that takes sit on the
-    recursion's latency chain, which bounds a filter's speed. Changes no value. */
-inline void keepInOwnRegisters (double& a, double& b) noexcept
+    states of a one-lane recursion into one vector register, and the shuffles that takes sit on
+    the recursion's latency chain, which bounds a filter's speed. Changes no value. */
+template <typename Vector>
+inline void keepInOwnRegisters (Vector& a, Vector& b) noexcept
 {
    #if defined (__GNUC__) && defined (__x86_64__)
     asm ("" : "+x" (a), "+x" (b));

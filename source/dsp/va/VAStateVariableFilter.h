@@ -2,13 +2,13 @@
 
 #include "core/ApproximatelyEqual.h"
 #include "dsp/IFilterBase.h"
+#include "dsp/VectorMaths.h"
 #include "dsp/va/FilterMaths.h"
 
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
 #include <cmath>
-#include <type_traits>
 
 namespace orbo::dsp::va
 {
@@ -18,17 +18,17 @@ namespace orbo::dsp::va
     HP = s^2 / D, BP = s / D, LP = 1 / D with D = s^2 + 2R s + 1 and R = 1 / (2Q), so that
     |BP| = |LP| = |HP| = Q at the cutoff and LP is 1 at DC.
     Resonance 0..1 maps to Q 0.707..25; above Q 24.9 the damping is dropped and it self-oscillates.
-    Every way of filtering (a sample, a block, a block whose coefficients move per sample) runs
-    the one block recursion `run`. */
+    Every way of filtering (a sample, a block, filters side by side) runs the one recursion `run`. */
 class VAStateVariableFilter final : public IFilterBase
 {
 public:
     /** What one step needs: g, the feedback rho = 2R + g (g alone without damping),
         alpha0 = 1 / (1 + 2R g + g^2) and, for the matched low-pass only, sigma = 1 / (g k^2)
-        with k = fs / (2 fc). */
+        with k = fs / (2 fc); one value per lane. */
+    template <typename Vector>
     struct Coefficients
     {
-        double g = 0.0, rho = 1.0, alpha0 = 1.0, sigma = 0.0;
+        Vector g {}, rho {}, alpha0 {}, sigma {};
     };
 
     VAStateVariableFilter() noexcept
@@ -44,11 +44,21 @@ public:
         updateCoefficients();
     }
 
+    /** Q of a resonance 0..1. */
+    static double qOf (double resonanceToUse) noexcept { return resonanceToUse * 24.293 + 0.707; }
+
+    /** True when a setting (cutoff, Q) is the one the coefficients belong to, within rounding:
+        the filter then keeps its coefficients. */
+    bool holds (double cutoffHz, double q) const noexcept
+    {
+        // Equal values first: a cutoff held at a limit while its modulation moves is the usual case.
+        return (cutoffHz == cutoff || approximatelyEqual (cutoffHz, cutoff)) && (q == resonance || approximatelyEqual (q, resonance));
+    }
+
     void setCutoff (double cutoffHz, double resonanceToUse, double) noexcept override
     {
-        const auto q = resonanceToUse * 24.293 + 0.707;
-        // Equal values first: a cutoff held at a limit while its modulation moves is the usual case.
-        if ((cutoffHz == cutoff || approximatelyEqual (cutoffHz, cutoff)) && (q == resonance || approximatelyEqual (q, resonance)))
+        const auto q = qOf (resonanceToUse);
+        if (holds (cutoffHz, q))
             return;
 
         cutoff = cutoffHz;
@@ -58,86 +68,58 @@ public:
 
     void updateCoefficients() noexcept override
     {
-        g = std::tan (prewarpingAngle (cutoff, halfSamplePeriod));
-        // R depends on Q alone: a cutoff that moves per sample does not divide for it again.
-        if (resonance != dampingResonance)
-        {
-            dampingResonance = resonance;
-            // A filter not yet set (cutoff or Q of 0) gets finite coefficients.
-            damping = resonance > 0.0 ? 1.0 / (2.0 * resonance) : 0.0;
-        }
-        alpha0 = 1.0 / (1.0 + 2.0 * damping * g + g * g);
-        rho = resonance > 24.9 ? g : 2.0 * damping + g;
+        const auto angle = prewarpingAngle (cutoff, halfSamplePeriod);
+        double tangent;
+        vector_maths::tan (&angle, &tangent, 1);
+        const auto c = coefficientsFor (tangent, cutoff, resonance, true);
+        g = c.g;
+        rho = c.rho;
+        alpha0 = c.alpha0;
+        sigma = c.sigma;
     }
 
-    /** The coefficients of the current settings; sigma (two divisions) only when asked for. */
-    Coefficients coefficients (bool withMatchedSigma) const noexcept
+    /** The coefficients of a cutoff and Q from g = tan (prewarpingAngle (cutoff)); sigma (two
+        divisions) only when asked for. */
+    Coefficients<double> coefficientsFor (double tangent, double cutoffHz, double q, bool withMatchedSigma) const noexcept
     {
-        return { g, rho, alpha0, withMatchedSigma ? matchedSigma() : 0.0 };
+        // A filter not yet set (cutoff or Q of 0) gets finite coefficients.
+        const auto damping = q > 0.0 ? 1.0 / (2.0 * q) : 0.0; // R = 1 / (2Q)
+        Coefficients<double> c;
+        c.g = tangent;
+        c.alpha0 = 1.0 / (1.0 + 2.0 * damping * tangent + tangent * tangent);
+        c.rho = q > 24.9 ? tangent : 2.0 * damping + tangent;
+        c.sigma = withMatchedSigma ? matchedSigma (tangent, cutoffHz) : 0.0;
+        return c;
     }
 
     /** sigma = 1 / (g k^2), k = fs / (2 fc): the matched low-pass' share of the first state
         (fc held at the highest cutoff, as g is). */
-    double matchedSigma() const noexcept
+    double matchedSigma (double tangent, double cutoffHz) const noexcept
     {
-        const auto tuned = std::min (cutoff, highestCutoffShare * sampleRate);
+        const auto tuned = std::min (cutoffHz, highestCutoffShare * sampleRate);
         const auto k = tuned > 0.0 ? sampleRate / (2.0 * tuned) : 0.0;
-        return g > 0.0 ? 1.0 / (g * k * k) : 0.0;
+        return tangent > 0.0 ? 1.0 / (tangent * k * k) : 0.0;
     }
+
+    /** The coefficients of the current settings. */
+    Coefficients<double> coefficients() const noexcept { return { g, rho, alpha0, sigma }; }
 
     FilterOutput process (double x) noexcept override
     {
-        const auto c = coefficients (true);
+        const auto c = coefficients();
         FilterOutput out;
-        run (
-            1, [x] (size_t) { return x; }, [&c] (size_t) -> const Coefficients& { return c; },
-            [&out] (size_t, const StepValues& v, const Coefficients& stepCoefficients)
-            {
-                for (const auto response : { FilterOutput::highPass2, FilterOutput::bandPass2, FilterOutput::lowPass2,
-                                             FilterOutput::bandStop2, FilterOutput::matchedLowPass2 })
-                    out[response] = v.select (response, stepCoefficients.sigma);
-            });
-        return out;
-    }
-
-    /** Filters a block in place, writing back the response of that index (0 for one this filter
-        lacks), with the coefficients of the current settings. */
-    void processResponses (float* samples, size_t n, int response) noexcept
-    {
-        const auto c = coefficients (response == FilterOutput::matchedLowPass2);
-        processResponses (samples, n, response, [&c] (size_t) -> const Coefficients& { return c; });
-    }
-
-    /** Filters a block in place, writing back the response of that index, with the coefficients
-        coefficientsAt (i) for sample i (sigma only read by the matched low-pass). The response is
-        chosen once for the block. */
-    template <typename CoefficientsAt>
-    void processResponses (float* samples, size_t n, int response, CoefficientsAt&& coefficientsAt) noexcept
-    {
-        processResponsesFrom ([samples] (size_t i) { return samples[i]; }, samples, n, response, coefficientsAt);
-    }
-
-    /** Filters n samples from input (i), called once per sample in order as the recursion takes
-        it, into destination, writing the response of that index (chosen once for the block),
-        with the coefficients coefficientsAt (i) for sample i. */
-    template <typename Input, typename CoefficientsAt>
-    void processResponsesFrom (Input&& input, float* destination, size_t n, int response, CoefficientsAt&& coefficientsAt) noexcept
-    {
-        using R = FilterOutput;
-        R::withResponse<R::highPass2, R::bandPass2, R::lowPass2, R::bandStop2, R::matchedLowPass2> (response, [&] (auto selected)
+        auto v1 = s1, v2 = s2;
+        const auto values = advance (x, v1, v2, c);
+        s1 = v1;
+        s2 = v2;
+        for (const auto response : { FilterOutput::highPass2, FilterOutput::bandPass2, FilterOutput::lowPass2,
+                                     FilterOutput::bandStop2, FilterOutput::matchedLowPass2 })
         {
-            processResponseFrom<decltype (selected)::value> (input, destination, n, coefficientsAt);
-        });
-    }
-
-    /** processResponsesFrom() of a response known where it is called: the work that makes each
-        input may then be inlined into the recursion's loop, where it overlaps the chain. */
-    template <int response, typename Input, typename CoefficientsAt>
-    forcedinline void processResponseFrom (Input&& input, float* destination, size_t n, CoefficientsAt&& coefficientsAt) noexcept
-    {
-        run (
-            n, input, coefficientsAt,
-            [destination] (size_t i, const StepValues& v, const Coefficients& c) { destination[i] = (float) v.select (response, c.sigma); });
+            Weights<double> weights;
+            weights.set (0, response);
+            out[response] = weights.respond (values, c.sigma);
+        }
+        return out;
     }
 
     /** Clears states that decayed below -300 dB (once per block): no subnormals. */
@@ -158,67 +140,87 @@ public:
         g = other.g;
         rho = other.rho;
         alpha0 = other.alpha0;
+        sigma = other.sigma;
     }
 
     /** One step's values: the three outputs and the first state before the step. */
+    template <typename Vector>
     struct StepValues
     {
-        double hp, bp, lp, s1Before;
+        Vector hp, bp, lp, s1Before;
+    };
 
-        /** The response of that index; 0 for one this filter lacks. */
-        double select (int response, double sigmaToUse) const noexcept
+    /** A response as weights of one step's values: y = ((hp wh + bp wb) + lp wl) + s1 (sigma wm).
+        Exact: a weight of 1 takes its value as it is, one of 0 adds 0. */
+    template <typename Vector>
+    struct Weights
+    {
+        Vector hp {}, bp {}, lp {}, matched {};
+
+        /** Lane `lane` gives the response of that index (0 for one this filter lacks). */
+        void set (size_t lane, int response) noexcept
         {
-            switch (response)
-            {
-                case FilterOutput::highPass2:       return hp;
-                case FilterOutput::bandPass2:       return bp;
-                case FilterOutput::lowPass2:        return lp;
-                case FilterOutput::bandStop2:       return hp + lp;
-                case FilterOutput::matchedLowPass2: return lp + sigmaToUse * s1Before;
-                default:                            return 0.0;
-            }
+            const auto is = [response] (int r) { return response == r ? 1.0 : 0.0; };
+            setLane (hp, lane, is (FilterOutput::highPass2) + is (FilterOutput::bandStop2));
+            setLane (bp, lane, is (FilterOutput::bandPass2));
+            setLane (lp, lane, is (FilterOutput::lowPass2) + is (FilterOutput::bandStop2) + is (FilterOutput::matchedLowPass2));
+            setLane (matched, lane, is (FilterOutput::matchedLowPass2));
+        }
+
+        forcedinline Vector respond (const StepValues<Vector>& v, Vector sigmaToUse) const noexcept
+        {
+            return ((v.hp * hp + v.bp * bp) + v.lp * lp) + v.s1Before * (sigmaToUse * matched);
         }
     };
 
-    /** The filter's one recursion, over n steps with the states kept in registers: step i takes
-        input (i) (a float or a double) and coefficientsAt (i), and hands its values and coefficients to
-        output (i, values, coefficients). */
-    template <typename Input, typename CoefficientsAt, typename Output>
-    forcedinline void run (size_t n, Input&& input, CoefficientsAt&& coefficientsAt, Output&& output) noexcept
+    /** One step of the recursion: hp = (x - rho v1 - v2) alpha0, bp = v1 + g hp, lp = v2 + g bp,
+        then v1 = bp + g hp, v2 = lp + g bp. The states' update is written out as sums of products
+        of the states before the step, b1 = 2 g alpha0 and b2 = g b1:
+        v1 = ((1 - b1 rho) v1 - b1 v2) + b1 x, v2 = ((2g - b2 rho) v1 + (1 - b2) v2) + b2 x,
+        so that a step waits on one product and two sums instead of the chain through hp and bp
+        (the factors depend on the coefficients alone). */
+    template <typename Vector>
+    forcedinline static StepValues<Vector> advance (Vector x, Vector& v1, Vector& v2, const Coefficients<Vector>& c) noexcept
     {
-        auto v1 = s1, v2 = s2;
-        for (size_t i = 0; i < n; ++i)
+        const auto hp = (x - c.rho * v1 - v2) * c.alpha0;
+        const auto bp = v1 + c.g * hp;
+        const auto lp = v2 + c.g * bp;
+        const StepValues<Vector> values { hp, bp, lp, v1 };
+
+        const auto b1 = 2.0 * c.g * c.alpha0;
+        const auto b2 = c.g * b1;
+        const auto next1 = ((1.0 - b1 * c.rho) * v1 - b1 * v2) + b1 * x;
+        const auto next2 = ((2.0 * c.g - b2 * c.rho) * v1 + (1.0 - b2) * v2) + b2 * x;
+        v1 = next1;
+        v2 = next2;
+        return values;
+    }
+
+    /** The filter's one recursion, over steps begin .. end - 1 of one filter or of several side
+        by side (a lane each), the states in registers: step i filters input (i) with the
+        coefficients coefficientsAt (i) and hands the weighted response to output (i, y). */
+    template <typename Vector, typename Input, typename CoefficientsAt, typename Output>
+    forcedinline static void run (size_t begin, size_t end, Vector& v1, Vector& v2, Input&& input, CoefficientsAt&& coefficientsAt,
+                                  Output&& output, const Weights<Vector>& w) noexcept
+    {
+        for (size_t i = begin; i < end; ++i)
         {
-            const Coefficients& c = coefficientsAt (i);
-            const double x = input (i);
-
-            const auto hp = (x - c.rho * v1 - v2) * c.alpha0;
-            const auto bp = v1 + c.g * hp;
-            const auto lp = v2 + c.g * bp;
-
-            const StepValues values { hp, bp, lp, v1 };
-            v1 = bp + c.g * hp;
-            v2 = lp + c.g * bp;
+            const Coefficients<Vector> c = coefficientsAt (i);
+            const Vector x = input (i);
+            const auto values = advance (x, v1, v2, c);
             keepInOwnRegisters (v1, v2);
-
-            output (i, values, c);
+            output (i, w.respond (values, c.sigma));
         }
-
-        s1 = v1;
-        s2 = v2;
     }
 
     double g = 0.0;
     double rho = 1.0;
     double alpha0 = 1.0;
+    double sigma = 0.0;
     double sampleRate = 44100.0;
     double halfSamplePeriod;
     double s1 = 0.0;
     double s2 = 0.0;
-
-private:
-    double damping = 0.0;          // R = 1 / (2Q)
-    double dampingResonance = 0.0; // the Q that damping belongs to
 };
 
 } // namespace orbo::dsp::va
