@@ -9,6 +9,7 @@
 #include "dsp/Oscillator.h"
 #include "dsp/SquareWaveOscillatorCore.h"
 #include "dsp/VAFilter.h"
+#include "dsp/VectorMaths.h"
 #include "dsp/Waveshapers.h"
 #include "synth/KickOscillatorCore.h"
 #include "synth/SynthOversampler.h"
@@ -64,6 +65,28 @@ void vaSineValues (benchmark::State& state)
     state.SetItemsProcessed (state.iterations() * blockSize);
 }
 BENCHMARK (vaSineValues);
+
+/** The vector maths over a block (function 0 exp2, 1 log, 2 tan, 3 sin; in doubles or floats),
+    with inputs in the range the synthesis gives each. */
+template <typename T>
+void vectorMaths (benchmark::State& state)
+{
+    using Function = void (*) (const T*, T*, size_t) noexcept;
+    const Function functions[] = { orbo::dsp::vector_maths::exp2, orbo::dsp::vector_maths::log,
+                                   orbo::dsp::vector_maths::tan, orbo::dsp::vector_maths::sin };
+    const auto function = functions[state.range (0)];
+    T x[blockSize], y[blockSize];
+    for (int i = 0; i < blockSize; ++i)
+        x[i] = (T) (0.001 + 1.4 * i / blockSize);
+    for (auto _ : state)
+    {
+        function (x, y, blockSize);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed (state.iterations() * blockSize);
+}
+BENCHMARK_TEMPLATE (vectorMaths, float)->DenseRange (0, 3);
+BENCHMARK_TEMPLATE (vectorMaths, double)->DenseRange (0, 3);
 
 /** The shape stage's saturation over a block driven well past its table's ends at times. */
 void asymmetricSaturation (benchmark::State& state)

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "dsp/DoublePair.h"
-#include "dsp/LookupTables.h"
 #include "dsp/OscillatorCore.h"
+
+#include <cstddef>
 
 namespace orbo::vintor
 {
@@ -10,7 +10,13 @@ namespace orbo::vintor
 /** The product's virtual-analog sine: a sine driven into a rational tanh,
     tanh d ~ d (135135 + 17325 d^2 + 378 d^4 + d^6) / (135135 + 62370 d^2 + 3150 d^4 + 28 d^6),
     blended with a slightly early triangle, shifted by a small DC offset and with its negative
-    half scaled down, so the waveform is mildly asymmetric like an analog oscillator's. */
+    half scaled down, so the waveform is mildly asymmetric like an analog oscillator's.
+
+    The phase runs in double. Each value is computed from its phase alone: the sine read from its
+    table in double, the rest in float, eight lanes at a time (the value is a float sample), within
+    5e-7 of an evaluation all in double. One kernel, valuesOf(), gives every value. (The table
+    stays rather than an exact sine: its small, one-sided error is part of the sound, and through
+    frequency modulation it adds up in the phase of what the sine drives.) */
 class VASineWaveOscillatorCore : public dsp::OscillatorCore
 {
 public:
@@ -22,15 +28,19 @@ public:
     /** The part of a sample that depends on the samples before it: the phase step. */
     forcedinline Step step() noexcept { return advance(); }
 
-    /** The waveform at a step's phase; depends on nothing else, so steps may be evaluated in
-        any order. */
-    forcedinline double valueOf (Step p) const noexcept { return valueAt (p); }
+    /** The value of one step: valuesOf() for a run of one. */
+    double valueOf (Step p) const noexcept { return valueAt (p); }
 
-    /** The waveform at a phase in cycles. */
-    forcedinline double valueAt (double p) const noexcept { return shape (p); }
+    /** The waveform at a phase in cycles (whole cycles fold away). */
+    double valueAt (double p) const noexcept
+    {
+        float value;
+        valuesOf (&p, &value, 1);
+        return value;
+    }
 
-    /** The values of n steps, rounded to float: with SSE2 two at a time, each exactly as
-        valueOf() gives it. */
+    /** The values of n steps, each depending on its step alone, so steps may be evaluated in any
+        order and runs of any length give the same values. */
     void valuesOf (const Step* steps, float* destination, size_t n) const noexcept;
 
     static constexpr double dcOffset = -0.01161;
@@ -42,24 +52,12 @@ public:
     static_assert (trianglePhaseOffset > -1.0 && trianglePhaseOffset <= 0.0, "the triangle's wraps expect an early triangle");
 
 private:
-    static void valuesOfSteps (const Step* steps, float* destination, size_t n) noexcept;
+    /** Each phase folded into 0..1 and the sine at it, both as floats, for arrays of whole groups
+        of eight. */
+    static void phasesAndSines (const double* phases, float* phasesInCycle, float* sines, size_t n) noexcept;
 
-    /** The waveform at the phase p, of one value or of a pair of them. */
-    template <typename Value>
-    forcedinline static Value shape (const Value& p) noexcept
-    {
-        const auto d = drive * dsp::waves::detail::sineCycle (p);
-        const auto d2 = d * d, d4 = d2 * d2, d6 = d4 * d2;
-        const auto saturated = d * (135135.0 + 17325.0 * d2 + 378.0 * d4 + d6) / (135135.0 + 62370.0 * d2 + 3150.0 * d4 + 28.0 * d6);
-
-        // For a phase in [0, 1) the first wrap can only meet 0 from below, the others only 1.
-        using dsp::wrapBelowZero, dsp::wrapFromOne;
-        const auto q = wrapFromOne (wrapFromOne (wrapBelowZero (p + trianglePhaseOffset) + 0.25) + 0.5);
-        const auto triangle = 2.0 * (dsp::absolute (2.0 * q - 1.0) - 0.5);
-
-        const auto r = triangle * triangleMix + saturated * (1.0 - triangleMix) + dcOffset;
-        return dsp::ifNegative (r, r * negativeGain) * outputGain;
-    }
+    /** The waveform from n phases in 0..1 and the sines at them, arrays of whole groups of eight. */
+    static void shape (const float* phases, const float* sines, float* destination, size_t n) noexcept;
 };
 
 } // namespace orbo::vintor

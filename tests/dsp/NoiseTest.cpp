@@ -220,6 +220,13 @@ TEST (GaussianWhiteNoise, EverySplitOfSamplesBlocksAndSkipsFollowsTheTextbookSeq
 {
     // Random runs of single samples, filled blocks and discarded blocks, of lengths that start and
     // end inside pairs and span several batches, against one sample at a time of the reference.
+    // The logarithm is the vector maths' (within an ulp of the library's), so a value may differ
+    // in its last bits; the engine's sequence, and with it every accepted pair, stays exact (a
+    // pair out of step would differ by far more).
+    const auto close = [] (double actual, double expected, double tolerance)
+    {
+        return std::abs (actual - expected) <= tolerance * std::abs (expected);
+    };
     TextbookPolar reference;
     dsp::noise::GaussianWhite gaussian;
     std::mt19937 random { 15u };
@@ -234,13 +241,16 @@ TEST (GaussianWhiteNoise, EverySplitOfSamplesBlocksAndSkipsFollowsTheTextbookSeq
         if (kind == 0)
         {
             for (size_t i = 0; i < length; ++i)
-                ASSERT_EQ (gaussian.nextSample(), reference.next()) << "sample " << position + i;
+            {
+                const auto actual = gaussian.nextSample(), expected = reference.next();
+                ASSERT_PRED3 (close, actual, expected, 1.0e-14) << "sample " << position + i;
+            }
         }
         else if (kind == 1)
         {
             gaussian.fill (block.data(), length);
             for (size_t i = 0; i < length; ++i)
-                ASSERT_EQ (block[i], (float) reference.next()) << "sample " << position + i << " of a block of " << length;
+                ASSERT_PRED3 (close, block[i], reference.next(), 1.0e-6) << "sample " << position + i << " of a block of " << length;
         }
         else
         {
@@ -250,7 +260,7 @@ TEST (GaussianWhiteNoise, EverySplitOfSamplesBlocksAndSkipsFollowsTheTextbookSeq
         }
         position += length;
     }
-    EXPECT_EQ (gaussian.nextSample(), reference.next());
+    EXPECT_PRED3 (close, gaussian.nextSample(), reference.next(), 1.0e-14);
 }
 
 TEST (PinkNoise, FallsByAboutThreeDecibelsPerOctave)

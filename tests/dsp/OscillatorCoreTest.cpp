@@ -38,8 +38,8 @@ TEST (VASineWaveOscillatorCore, IsASaturatedAsymmetricSine)
 TEST (VASineWaveOscillatorCore, ValuesOfARunMatchTheValuesOneByOneToTheBit)
 {
     // Phases where the triangle's wraps and the sign of the sum change, the ends of the cycle,
-    // phases the core never gives (taken singly), and a sweep; in runs of several lengths (runs
-    // go four, two and one at a time).
+    // phases the core never gives, and a sweep; in runs of several lengths (values go by groups
+    // of eight lanes within runs of 64, the last group padded).
     vintor::VASineWaveOscillatorCore core;
     std::vector<double> steps { 0.0, 1.0e-300, 0.0175, std::nextafter (0.0175, 0.0), std::nextafter (0.0175, 1.0), 0.2675,
                                 std::nextafter (0.2675, 0.0), 0.7675, std::nextafter (0.7675, 1.0), 0.5, std::nextafter (1.0, 0.0),
@@ -47,7 +47,7 @@ TEST (VASineWaveOscillatorCore, ValuesOfARunMatchTheValuesOneByOneToTheBit)
     for (int i = 0; i < 1000; ++i)
         steps.push_back (std::fmod (i * 0.0137 + 0.001 * std::sin (i), 1.0));
 
-    for (const size_t length : { 1, 2, 3, 4, 5, 7, 32 })
+    for (const size_t length : { 1, 2, 3, 4, 5, 7, 32, 63, 64, 65, 200 })
     {
         std::vector<float> values (steps.size());
         for (size_t start = 0; start < steps.size(); start += length)

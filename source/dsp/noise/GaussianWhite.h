@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/VectorMaths.h"
 #include "dsp/noise/INoiseGenerator.h"
 
 #include <algorithm>
@@ -172,9 +173,9 @@ private:
     };
 
     /** n samples handed to sink (index, value): the cached value first, then u f and v f of each
-        accepted pair, the last v f kept when n ends inside a pair. The logarithms, quotients and
-        roots of a batch's accepted pairs are each taken in a loop of their own, so that they
-        overlap or vectorise. */
+        accepted pair, the last v f kept when n ends inside a pair. The logarithms of a batch's
+        accepted pairs are taken by the vector maths, their quotients and roots each in a loop of
+        their own, so that they vectorise. */
     template <typename Sink>
     void generate (size_t n, Sink&& sink) noexcept
     {
@@ -199,8 +200,7 @@ private:
             }
 
             double f[Attempts::capacity];
-            for (size_t p = 0; p < count; ++p)
-                f[p] = std::log (s[p]);
+            vector_maths::log (s, f, count);
 
             for (size_t p = 0; p < count; ++p)
                 f[p] = -2.0 * f[p] / s[p];
