@@ -547,7 +547,7 @@ namespace
 {
 /** The Cymbal's layers through its band-pass at rest (no note): two held tones blended with noise,
     plus the silent strike (whose phase only steps), one module after the other (0) or with tones,
-    noise and strike steps inside the filter's loop (1). */
+    noise and strike steps made in one loop, then filtered (1). */
 void cymbalBandPassLayers (benchmark::State& state)
 {
     const bool together = state.range (0) != 0;
@@ -609,7 +609,7 @@ void cymbalBandPassLayers (benchmark::State& state)
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed (state.iterations() * blockSize);
-    state.SetLabel (together ? "tones and noise inside the filter's loop" : "one after the other");
+    state.SetLabel (together ? "tones and noise in one loop" : "one after the other");
 }
 
 } // namespace
