@@ -134,17 +134,6 @@ public:
     /** True when both states are exactly zero. */
     bool isAtRest() const noexcept { return s1 == 0.0 && s2 == 0.0; }
 
-    /** Takes another filter's settings and coefficients, keeping this one's state. */
-    void copyCoefficientsFrom (const VAStateVariableFilter& other) noexcept
-    {
-        cutoff = other.cutoff;
-        resonance = other.resonance;
-        g = other.g;
-        rho = other.rho;
-        alpha0 = other.alpha0;
-        sigma = other.sigma;
-    }
-
     /** A response as weights of one step's values: y = hp wh + bp wb + lp wl + sigma s1 wm, s1
         the first state before the step. */
     template <typename Vector>
