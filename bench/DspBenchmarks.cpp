@@ -506,11 +506,9 @@ BENCHMARK (noiseOscillatorAdvance)->DenseRange (0, 2);
 
 /** The Snare's two noise sources up to their amplifiers (white noise at -4 dB through a low-pass
     at 9 kHz, pink noise at -6 dB through a high-pass at 120 Hz): each noise drawn into its block,
-    then the two filters side by side (0), or the noises drawn inside the filters' loop (1), or
-    that loop for layers nobody hears, which writes nothing (2). */
+    then the two filters side by side. */
 void noiseSourcesThroughFilters (benchmark::State& state)
 {
-    const bool drawnInside = state.range (0) != 0, heard = state.range (0) != 2;
     orbo::NoiseOscillator whiteSource, pinkSource;
     orbo::VAFilter lowPass, highPass;
     for (auto [noise, type, level] : { std::tuple { &whiteSource, (int) orbo::NoiseOscillator::whiteNoise, 0.63f },
@@ -527,32 +525,16 @@ void noiseSourcesThroughFilters (benchmark::State& state)
     auto first = block.getSingleChannelBlock (0), second = block.getSingleChannelBlock (1);
     for (auto _ : state)
     {
+        whiteSource.process (juce::dsp::ProcessContextReplacing<float> (first));
+        pinkSource.process (juce::dsp::ProcessContextReplacing<float> (second));
         lowPass.updateParameters();
         highPass.updateParameters();
-        using orbo::dsp::noise::Pink;
-        using orbo::dsp::noise::White;
-        if (drawnInside && whiteSource.streams<White>() && pinkSource.streams<Pink>())
-        {
-            whiteSource.withStream<White> ([&] (auto&& nextWhite)
-            {
-                pinkSource.withStream<Pink> ([&] (auto&& nextPink)
-                {
-                    orbo::VAFilter::processTogether (lowPass, first, nextWhite, highPass, second, nextPink, heard);
-                });
-            });
-        }
-        else
-        {
-            whiteSource.process (juce::dsp::ProcessContextReplacing<float> (first));
-            pinkSource.process (juce::dsp::ProcessContextReplacing<float> (second));
-            orbo::VAFilter::processTogether (lowPass, first, highPass, second);
-        }
+        orbo::VAFilter::processTogether (lowPass, first, highPass, second);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed (state.iterations() * blockSize);
-    state.SetLabel (! drawnInside ? "drawn first" : heard ? "drawn inside the filters' loop" : "moved on unheard");
 }
-BENCHMARK (noiseSourcesThroughFilters)->DenseRange (0, 2);
+BENCHMARK (noiseSourcesThroughFilters);
 
 } // namespace
 
@@ -565,7 +547,7 @@ namespace
 {
 /** The Cymbal's layers through its band-pass at rest (no note): two held tones blended with noise,
     plus the silent strike (whose phase only steps), one module after the other (0) or with tones,
-    noise and strike steps inside the filter's loop (1). */
+    noise and strike steps made in one loop, then filtered (1). */
 void cymbalBandPassLayers (benchmark::State& state)
 {
     const bool together = state.range (0) != 0;
@@ -627,7 +609,7 @@ void cymbalBandPassLayers (benchmark::State& state)
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed (state.iterations() * blockSize);
-    state.SetLabel (together ? "tones and noise inside the filter's loop" : "one after the other");
+    state.SetLabel (together ? "tones and noise in one loop" : "one after the other");
 }
 
 } // namespace

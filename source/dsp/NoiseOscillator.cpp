@@ -10,6 +10,16 @@ void NoiseOscillator::Parameters::resetSmoothing (double newSampleRate, double s
 
 void NoiseOscillator::process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
 {
+    process (context, nullptr);
+}
+
+void NoiseOscillator::process (const juce::dsp::ProcessContextReplacing<float>& context, DeferredNoiseSteps& deferred) noexcept
+{
+    process (context, &deferred);
+}
+
+void NoiseOscillator::process (const juce::dsp::ProcessContextReplacing<float>& context, DeferredNoiseSteps* deferred) noexcept
+{
     auto block = context.getOutputBlock();
     const auto n = block.getNumSamples();
     updateSettings();
@@ -28,11 +38,11 @@ void NoiseOscillator::process (const juce::dsp::ProcessContextReplacing<float>& 
     const auto steady = ! parameters.level.isRamping();
     if (steady && parameters.type.current == whiteNoise)
     {
-        writeStream<dsp::noise::White> (samples, n);
+        writeStream<dsp::noise::White> (samples, n, deferred);
     }
     else if (steady && parameters.type.current == pinkNoise)
     {
-        writeStream<dsp::noise::Pink> (samples, n);
+        writeStream<dsp::noise::Pink> (samples, n, deferred);
     }
     else
     {

@@ -33,6 +33,10 @@ public:
     /** Writes noise into every channel of the block (the same noise in each). */
     void process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept;
 
+    /** process(), taking the steps that `deferred` holds along the loop that draws a one-channel
+        white or pink block at a steady level, where they run beside the generator's own steps. */
+    void process (const juce::dsp::ProcessContextReplacing<float>& context, DeferredNoiseSteps& deferred) noexcept;
+
     /** Moves on by n samples as process() would, writing nothing: for a block whose noise is
         multiplied by zero downstream, so that the next one continues the same sequence. */
     void advance (size_t numSamples) noexcept;
@@ -103,18 +107,31 @@ private:
             return pink;
     }
 
-    /** A white or pink block at a steady level, written by its stream. */
-    template <typename Generator>
-    void writeStream (float* samples, size_t numSamples) noexcept
+    /** n samples from input () into `samples`, the input's state copied into the loop. */
+    template <typename Input>
+    static void write (float* samples, size_t numSamples, Input& input) noexcept
     {
-        withStream<Generator> ([samples, numSamples] (auto& stream)
+        auto next = input;
+        for (size_t i = 0; i < numSamples; ++i)
+            samples[i] = next();
+        input = next;
+    }
+
+    /** A white or pink block at a steady level, written by its stream (with the steps of
+        `deferred`, if any, taken along). */
+    template <typename Generator>
+    void writeStream (float* samples, size_t numSamples, DeferredNoiseSteps* deferred) noexcept
+    {
+        withStream<Generator> ([samples, numSamples, deferred] (auto& stream)
         {
-            auto next = stream;
-            for (size_t i = 0; i < numSamples; ++i)
-                samples[i] = next();
-            stream = next;
+            if (deferred != nullptr)
+                deferred->takeAlong (stream, numSamples, [samples, numSamples] (auto& input) { write (samples, numSamples, input); });
+            else
+                write (samples, numSamples, stream);
         });
     }
+
+    void process (const juce::dsp::ProcessContextReplacing<float>& context, DeferredNoiseSteps* deferred) noexcept;
 
     /** The selected generator over n samples, into `samples` or, when that is null, only moved
         on by as many: the one loop of both process() and advance(). */

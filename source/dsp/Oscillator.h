@@ -2,7 +2,6 @@
 
 #include "dsp/Amplifier.h"
 #include "dsp/BooleanParameter.h"
-#include "dsp/CentsToRatio.h"
 #include "dsp/DecibelsToGain.h"
 #include "dsp/ModulationInput.h"
 #include "dsp/ModulationOutput.h"
@@ -10,6 +9,7 @@
 #include "dsp/ParameterSmoothing.h"
 #include "dsp/SmoothedParameter.h"
 #include "dsp/SquareWaveOscillatorCore.h"
+#include "dsp/VectorMaths.h"
 #include "dsp/Waveshapers.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -363,14 +363,34 @@ private:
         for (size_t first = 0; first < n; first += runLength)
         {
             const auto end = std::min (n, first + runLength);
+
+            // The run's ratios 2^(cents / 1200) at once; for a pitch that holds over the run one,
+            // kept while the pitch holds on (a lane value, the pitch wheel).
+            double ratios[runLength];
+            auto ratioStep = (size_t) 1;
+            if (pitchInput != nullptr)
+            {
+                if (pitchModulation.isConstant (offset + first, end - first))
+                {
+                    ratioStep = 0;
+                    ratios[0] = heldPitchRatio.of (pitchWidth * pitchInput[first]);
+                }
+                else
+                {
+                    for (size_t i = first; i < end; ++i)
+                        ratios[i - first] = (double) (pitchWidth * pitchInput[i]) / 1200.0;
+                    dsp::vector_maths::exp2 (ratios, ratios, end - first);
+                }
+            }
+
             for (size_t i = first; i < end; ++i)
             {
                 auto f = base;
                 if (frequencyInput != nullptr)
                     f += (double) (frequencyWidth * frequencyInput[i]);
-                if (pitchInput != nullptr)
-                    if (const auto cents = pitchWidth * pitchInput[i]; cents != 0.0f)
-                        f *= pitchRatio (cents);
+                // No ratio for no offset: the frequency stays as it is.
+                if (pitchInput != nullptr && pitchWidth * pitchInput[i] != 0.0f)
+                    f *= ratios[(i - first) * ratioStep];
 
                 core.setFrequency (juce::jlimit (minimum, maximum, f));
                 step (i);
@@ -458,8 +478,27 @@ private:
     static constexpr size_t runLength = 32;
 
     juce::AudioBuffer<float> workBuffer;
-    dsp::CentsToRatio pitchRatio;
     ShapeGains shapeGains;
+
+    /** 2^(cents / 1200) of the last pitch that held over a run, kept for the next such run. */
+    struct HeldPitchRatio
+    {
+        double of (float cents) noexcept
+        {
+            if (cents != knownCents)
+            {
+                knownCents = cents;
+                auto x = (double) cents / 1200.0;
+                dsp::vector_maths::exp2 (&x, &ratio, 1);
+            }
+            return ratio;
+        }
+
+        float knownCents = 0.0f;
+        double ratio = 1.0;
+    };
+
+    HeldPitchRatio heldPitchRatio;
 };
 
 } // namespace orbo

@@ -2,6 +2,7 @@
 
 #include "dsp/Silence.h"
 #include "dsp/VectorMaths.h"
+#include "dsp/va/FilterLanes.h"
 
 #include <cmath>
 #include <cstring>
@@ -36,6 +37,34 @@ namespace
 
     template <typename Filter>
     constexpr bool isLinear = std::is_same_v<Filter, dsp::va::VAFirstOrderFilter> || std::is_same_v<Filter, dsp::va::VAStateVariableFilter>;
+
+    bool sameKind (const VAFilter& a, const VAFilter& b) noexcept { return a.parameters.kind.current == b.parameters.kind.current; }
+
+    using dsp::va::InPlace;
+    using dsp::va::runLanes;
+}
+
+struct VAFilter::OnePoleRun
+{
+    std::array<double, runLength> gains;
+};
+
+struct VAFilter::StateVariableRun
+{
+    std::array<StateVariable::Coefficients<double>, runLength> steps;
+};
+
+template <typename Filter>
+std::vector<std::unique_ptr<Filter>>& VAFilter::filtersOf() noexcept
+{
+    if constexpr (std::is_same_v<Filter, OnePole>)
+        return firstOrderFilters;
+    else if constexpr (std::is_same_v<Filter, StateVariable>)
+        return stateVariableFilters;
+    else if constexpr (std::is_same_v<Filter, dsp::va::VAKorg35Filter>)
+        return korg35Filters;
+    else
+        return moogFilters;
 }
 
 void VAFilter::prepare (const juce::dsp::ProcessSpec& spec)
@@ -126,15 +155,34 @@ void VAFilter::processTogether (VAFilter& first, juce::dsp::AudioBlock<float> fi
     // one silent gives the silence that filter would give).
     first.parameters.gain.applyGain (firstBlock);
     second.parameters.gain.applyGain (secondBlock);
-    InPlace<2> inputs { { firstBlock.getChannelPointer (0), secondBlock.getChannelPointer (0) } };
-    filterModules<2> ({ &first, &second }, inputs.samples, firstBlock.getNumSamples(), inputs, true);
+    const auto n = firstBlock.getNumSamples();
+    if (first.parameters.kind.current == firstOrder)
+        filterTogether<OnePole> (first, firstBlock.getChannelPointer (0), second, secondBlock.getChannelPointer (0), n);
+    else
+        filterTogether<StateVariable> (first, firstBlock.getChannelPointer (0), second, secondBlock.getChannelPointer (0), n);
 }
 
-bool VAFilter::takesInputInLoop (const juce::dsp::AudioBlock<float>& block) const noexcept
+template <typename Filter>
+void VAFilter::filterTogether (VAFilter& first, float* firstSamples, VAFilter& second, float* secondSamples, size_t n) noexcept
 {
-    const auto kind = parameters.kind.current;
-    return (kind == firstOrder || kind == stateVariable) && firstOrderFilters.size() == 1 && block.getNumChannels() == 1
-        && ! parameters.gain.isRamping();
+    first.beginBlock<Filter> (n);
+    second.beginBlock<Filter> (n);
+    RunOf<Filter> firstRun, secondRun;
+    const std::array<Filter*, 2> filters { first.filtersOf<Filter>().front().get(), second.filtersOf<Filter>().front().get() };
+    const std::array<int, 2> responses { first.parameters.output.current, second.parameters.output.current };
+    const InPlace<2> samples { { firstSamples, secondSamples } };
+    const auto steady = first.plan.steady && second.plan.steady;
+    for (size_t start = 0; start < n; start = steady ? n : start + runLength)
+    {
+        // Settings that hold give the whole block one run of one step.
+        const auto end = steady ? n : std::min (n, start + runLength);
+        first.makeRun (start, steady ? 1 : end - start, firstRun, true);
+        second.makeRun (start, steady ? 1 : end - start, secondRun, true);
+        runLanes<Filter, 2, RunOf<Filter>> (steady, filters, { &firstRun, &secondRun }, responses, start, end, samples);
+    }
+
+    first.endBlock<Filter>();
+    second.endBlock<Filter>();
 }
 
 template <typename Filter>
@@ -339,26 +387,13 @@ void VAFilter::filterRun (juce::dsp::AudioBlock<float> block, const RunOf<Filter
     auto& filters = filtersOf<Filter>();
     const auto channels = block.getNumChannels();
     const auto response = parameters.output.current;
-    const auto steady = plan.steady;
     size_t channel = 0;
     for (; channel + 2 <= channels; channel += 2)
-    {
-        InPlace<2> lanes { { block.getChannelPointer (channel), block.getChannelPointer (channel + 1) } };
-        const std::array<Filter*, 2> pair { filters[channel].get(), filters[channel + 1].get() };
-        if (steady)
-            runLanes<Filter, 2, true> (pair, { &run, &run }, { response, response }, start, end, lanes, lanes);
-        else
-            runLanes<Filter, 2, false> (pair, { &run, &run }, { response, response }, start, end, lanes, lanes);
-    }
+        runLanes<Filter, 2, RunOf<Filter>> (plan.steady, { filters[channel].get(), filters[channel + 1].get() }, { &run, &run }, { response, response }, start,
+                             end, InPlace<2> { { block.getChannelPointer (channel), block.getChannelPointer (channel + 1) } });
     if (channel < channels)
-    {
-        InPlace<1> lane { { block.getChannelPointer (channel) } };
-        const std::array<Filter*, 1> one { filters[channel].get() };
-        if (steady)
-            runLanes<Filter, 1, true> (one, { &run }, { response }, start, end, lane, lane);
-        else
-            runLanes<Filter, 1, false> (one, { &run }, { response }, start, end, lane, lane);
-    }
+        runLanes<Filter, 1, RunOf<Filter>> (plan.steady, { filters[channel].get() }, { &run }, { response }, start, end,
+                             InPlace<1> { { block.getChannelPointer (channel) } });
 }
 
 template <typename Filter>
@@ -393,11 +428,5 @@ void VAFilter::processSaturating (std::vector<std::unique_ptr<Filter>>& filters,
     for (auto& filter : filters)
         filter->snapToZero();
 }
-
-// The lanes of processFrom() and processTogether() begin and end their blocks from the header.
-template void VAFilter::beginBlock<dsp::va::VAFirstOrderFilter> (size_t) noexcept;
-template void VAFilter::beginBlock<dsp::va::VAStateVariableFilter> (size_t) noexcept;
-template void VAFilter::endBlock<dsp::va::VAFirstOrderFilter>() noexcept;
-template void VAFilter::endBlock<dsp::va::VAStateVariableFilter>() noexcept;
 
 } // namespace orbo

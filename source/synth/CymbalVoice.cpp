@@ -117,19 +117,20 @@ namespace
         float groups[8] {};
     };
 
-    /** The held layers through the band-pass into the block. The band-pass recursion, a chain of
-        dependent operations, waits on nothing that its input computes: made inside its loop, the
-        tones' pulses, the noise and the blend take the time that the chain leaves idle (the
-        filter fills the block first where it cannot take its input so). The pulses' lane maths wants the AVX or AVX-512 copy. */
+    /** The held layers, made in one loop into the block, then through the band-pass. The
+        pulses' lane maths wants the AVX or AVX-512 copy. */
     template <typename Layers>
     ORBO_ALSO_BUILT_FOR ("arch=x86-64-v4", "avx")
     void filterHeldLayers (orbo::VAFilter& filter, juce::dsp::AudioBlock<float> block, Layers& layers) noexcept
     {
-        // A copy of its own, which the filter's writes cannot reach: its state stays in registers.
+        // A copy of its own, which the block's writes cannot reach: its state stays in registers.
         auto input = layers;
         input.begin();
-        filter.processFrom (block, input);
+        auto* x = block.getChannelPointer (0);
+        for (size_t i = 0; i < block.getNumSamples(); ++i)
+            x[i] = input (i);
         layers = input;
+        filter.process (block, false);
     }
 }
 
@@ -263,7 +264,7 @@ void CymbalVoice::renderVoice (int startSample, int numSamples) noexcept
     auto strikeBlock = workChannel (strike, startSample, numSamples);
     // While the strike envelope rests the strike is multiplied by 0: its oscillator only moves its
     // phase (which runs on across notes) and ramps on, the phase steps of a held frequency taken
-    // inside the band-pass' loop.
+    // in the loop that makes the band-pass' input.
     std::optional<orbo::dsp::SquareWaveOscillatorCore::HeldSteps> strikeSteps;
     if (strikeEnvelope.restedThroughLastBlock() && ! strikeOscillator.preShapeOutput.connected)
     {
@@ -313,8 +314,8 @@ void CymbalVoice::filterLayers (BandPassLayers layers, const float* strike, std:
     auto gains = layers.crossFader.beginBlock ((int) n);
     layers.filter.updateParameters();
 
-    // Tones and gains that hold (as while no note sounds) are made inside the filter's loop, and
-    // the noise with them where its generator can be drawn from there.
+    // Tones and gains that hold (as while no note sounds) are made in one loop with the blend,
+    // and the noise with them where its generator can be drawn from there.
     const auto filterHeldWith = [&] (auto& noise, auto squares)
     {
         HeldLayers<std::decay_t<decltype (noise)>, decltype (squares)::value> input { *held1, *held2, noise, strike,

@@ -56,9 +56,9 @@ public:
     /** Gives `output` what the modules give one after the other: the noise's and each tone's
         process() into their blocks, the tones' sum blended with the noise by the cross-fader's
         process(), the strike added, the filter's updateParameters() and process(). Tones whose
-        frequencies hold, at blend gains that hold, are instead made four samples at a time inside
-        the filter's loop, their blocks left alone, and so is the noise where it can be drawn
-        there (its block then left alone too); all blocks have the output's length. Phase steps
+        frequencies hold, at blend gains that hold, are instead made four samples at a time with
+        the blend, straight into the output, their blocks left alone, and so is the noise where it
+        can be drawn there (its block then left alone too); all blocks have the output's length. Phase steps
         given `alongside` (a silent strike's) are taken there too, one per sample of the block,
         and left in it. */
     static void filterLayers (BandPassLayers layers, const float* strike,

@@ -146,35 +146,16 @@ void SnareVoice::prepareModules (int blockSize, const juce::dsp::ProcessSpec& mo
 
 void SnareVoice::renderNoiseSources (juce::dsp::AudioBlock<float> noiseBlock, juce::dsp::AudioBlock<float> reverbBlock, bool heard) noexcept
 {
-    noiseLowPass.updateParameters();
-    reverbHighPass.updateParameters();
-
-    using orbo::dsp::noise::Pink;
-    using orbo::dsp::noise::White;
-    if (noiseSource.streams<White>() && reverbNoise.streams<Pink>())
-    {
-        noiseSource.withStream<White> ([&] (auto&& nextNoise)
-        {
-            reverbNoise.withStream<Pink> ([&] (auto&& nextReverb)
-            {
-                const auto filterBoth = [&] (auto&& nextInput)
-                {
-                    orbo::VAFilter::processTogether (noiseLowPass, noiseBlock, nextInput, reverbHighPass, reverbBlock, nextReverb, heard);
-                };
-
-                // The one-poles' chains leave room for the noise steps another voice left.
-                if (deferredNoise != nullptr)
-                    deferredNoise->takeAlong (nextNoise, noiseBlock.getNumSamples(), filterBoth);
-                else
-                    filterBoth (nextNoise);
-            });
-        });
-        return;
-    }
-
     using Replacing = juce::dsp::ProcessContextReplacing<float>;
     noiseSource.process (Replacing (noiseBlock));
-    reverbNoise.process (Replacing (reverbBlock));
+    // The pink generator's chain leaves room for the noise steps another voice left.
+    if (deferredNoise != nullptr)
+        reverbNoise.process (Replacing (reverbBlock), *deferredNoise);
+    else
+        reverbNoise.process (Replacing (reverbBlock));
+
+    noiseLowPass.updateParameters();
+    reverbHighPass.updateParameters();
     orbo::VAFilter::processTogether (noiseLowPass, noiseBlock, reverbHighPass, reverbBlock);
     if (! heard)
     {

@@ -41,10 +41,8 @@ private:
     void startSound (float velocity) noexcept override;
     void renderVoice (int startSample, int numSamples) noexcept override;
     /** The two noise layers up to their amplifiers: white noise at its level through the
-        low-pass, pink noise at its level through the high-pass. The two generators and the two
-        one-poles are independent recursions: drawn and filtered in one loop, their latency
-        chains overlap instead of adding up. When neither layer is heard, they only move on and
-        the blocks are left cleared. */
+        low-pass, pink noise at its level through the high-pass (the two one-poles side by side).
+        When neither layer is heard, the blocks are left cleared. */
     void renderNoiseSources (juce::dsp::AudioBlock<float> noiseBlock, juce::dsp::AudioBlock<float> reverbBlock, bool heard) noexcept;
 
     const Settings settings;

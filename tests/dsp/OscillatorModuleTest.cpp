@@ -288,7 +288,9 @@ void expectModulatedBlocksMatchTheCore (double frequency, float pulseWidth)
             if (const auto c = 2400.0f * cents.getSample (0, i); c != 0.0f)
                 f *= std::exp2 ((double) c / 1200.0);
             core.setFrequency (juce::jlimit (20.0, 9000.0, f));
-            ASSERT_EQ (coreOutput.getSample (0, i), (float) core.nextSample()) << frequency << " Hz, block of " << length << ", sample " << i;
+            // The module takes its powers of 2 from the vector library, within an ulp of the C
+            // library's (which one depends on the processor): the samples agree within 1e-6.
+            ASSERT_NEAR (coreOutput.getSample (0, i), (float) core.nextSample(), 1.0e-6f) << frequency << " Hz, block of " << length << ", sample " << i;
         }
     }
 }

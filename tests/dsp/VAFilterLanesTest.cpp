@@ -148,10 +148,9 @@ private:
     double cutoff = 0.0, q = 0.0, g = 0.0, rho = 0.0, alpha0 = 0.0, sigma = 0.0;
 };
 
-/** How the module is driven: one module of one or two channels through process(), two
-    one-channel modules through processTogether() (from blocks, or from inputs drawn in the
-    loop), or one through processFrom(). */
-enum class Path { process, twoChannels, together, togetherDrawn, from };
+/** How the module is driven: one module of one or two channels through process(), or two
+    one-channel modules through processTogether(). */
+enum class Path { process, twoChannels, together };
 
 struct Case
 {
@@ -169,7 +168,7 @@ struct Case
     moves a resonant output by about Q ulps of its level.) */
 double largestDeviation (const Case& c, unsigned seed)
 {
-    const auto modules = c.path == Path::together || c.path == Path::togetherDrawn ? 2 : 1;
+    const auto modules = c.path == Path::together ? 2 : 1;
     const auto channels = c.path == Path::twoChannels ? 2 : 1;
     juce::AudioBuffer<float> cutoffs (1, length), resonances (1, length), input (2, length), output (2, length), expected (2, length);
     std::mt19937 random (seed);
@@ -223,20 +222,11 @@ double largestDeviation (const Case& c, unsigned seed)
 
         juce::dsp::AudioBlock<float> block = juce::dsp::AudioBlock<float> (output).getSubBlock ((size_t) start, (size_t) n);
         auto first = block.getSingleChannelBlock (0), second = block.getSingleChannelBlock (1);
-        struct Drawn
-        {
-            float operator()() noexcept { return *next++; }
-            float operator() (size_t i) noexcept { return next[i]; }
-            const float* next;
-        };
-        Drawn a { input.getReadPointer (0, start) }, b { input.getReadPointer (1, start) };
         switch (c.path)
         {
-            case Path::process:        module[0].process (first, false); break;
-            case Path::twoChannels:    module[0].process (block, false); break;
-            case Path::together:       VAFilter::processTogether (module[0], first, module[1], second); break;
-            case Path::togetherDrawn:  VAFilter::processTogether (module[0], first, a, module[1], second, b); break;
-            case Path::from:           module[0].processFrom (first, a); break;
+            case Path::process:     module[0].process (first, false); break;
+            case Path::twoChannels: module[0].process (block, false); break;
+            case Path::together:    VAFilter::processTogether (module[0], first, module[1], second); break;
         }
         start += n;
     }
@@ -255,7 +245,7 @@ double largestDeviation (const Case& c, unsigned seed)
 }
 
 // Every path through the module (one lane, two lanes of one module's channels, two modules
-// side by side from blocks or from drawn inputs, an input made in the loop) against today's
+// side by side) against today's
 // scalar arithmetic: each response of both linear kinds, steady and moving settings, a
 // resonance that drives the state-variable filter into self-oscillation, gain ramps, block
 // lengths from 1 sample up, silence into a filter at rest. Per sample within 1e-6 of the peak
@@ -275,16 +265,16 @@ TEST (VAFilterLanes, EveryPathGivesTodaysArithmeticWithinOnePartPerMillion)
         { sv, R::matchedLowPass2, R::matchedLowPass2, 2000.0f, 0.4f, true, true, false, true, Path::process },
         { sv, R::bandPass2, R::bandPass2, 1200.0f, 1.0f, true, false, false, false, Path::process },
         { sv, R::lowPass2, R::lowPass2, 2500.0f, 0.5f, true, true, true, false, Path::twoChannels },
-        { sv, R::bandPass2, R::bandPass2, 3000.0f, 0.3f, true, false, false, false, Path::from },
+        { sv, R::bandPass2, R::bandPass2, 3000.0f, 0.3f, true, false, false, false, Path::process },
         { sv, R::bandPass2, R::matchedLowPass2, 900.0f, 0.5f, true, true, true, false, Path::together },
-        { sv, R::highPass2, R::bandPass2, 900.0f, 0.5f, false, false, false, false, Path::togetherDrawn },
+        { sv, R::highPass2, R::bandPass2, 900.0f, 0.5f, false, false, false, false, Path::together },
         { fo, R::lowPass1, R::lowPass1, 9000.0f, 0.0f, false, false, false, false, Path::process },
         { fo, R::highPass1, R::highPass1, 120.0f, 0.0f, true, false, true, true, Path::process },
         { fo, R::allPass1, R::allPass1, 700.0f, 0.0f, true, false, false, false, Path::twoChannels },
-        { fo, R::matchedLowPass1, R::matchedLowPass1, 4000.0f, 0.0f, false, false, true, false, Path::from },
-        { fo, R::lowPass1, R::highPass1, 9000.0f, 0.0f, false, false, false, false, Path::togetherDrawn },
+        { fo, R::matchedLowPass1, R::matchedLowPass1, 4000.0f, 0.0f, false, false, true, false, Path::process },
+        { fo, R::lowPass1, R::highPass1, 9000.0f, 0.0f, false, false, false, false, Path::together },
         { fo, R::lowPass1, R::highPass1, 9000.0f, 0.0f, true, false, true, true, Path::together },
-        { fo, R::matchedLowPass1, R::allPass1, 500.0f, 0.0f, true, false, false, false, Path::togetherDrawn },
+        { fo, R::matchedLowPass1, R::allPass1, 500.0f, 0.0f, true, false, false, false, Path::together },
     };
 
     for (const auto& c : cases)

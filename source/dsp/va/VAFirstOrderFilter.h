@@ -104,15 +104,17 @@ public:
     /** One step; returns the low-pass and stores the high-pass. */
     double tick (double x, double& hp) noexcept { return advance (x, s, G, hp); }
 
-    /** The filter's one recursion: v = (x - state) gain, lp = v + state, state = lp + v,
-        hp = x - lp; returns the low-pass and stores the high-pass. */
+    /** The filter's one recursion: v = (x - state) gain, lp = v + state, hp = x - lp, then
+        state = lp + v, written out as (1 - 2 gain) state + 2 gain x so that a step waits on one
+        product and one sum; returns the low-pass and stores the high-pass. */
     template <typename Vector>
     forcedinline static Vector advance (Vector x, Vector& state, Vector gain, Vector& hp) noexcept
     {
         const auto v = (x - state) * gain;
         const auto lp = v + state;
-        state = lp + v;
         hp = x - lp;
+        const auto twice = 2.0 * gain;
+        state = (1.0 - twice) * state + twice * x;
         return lp;
     }
 

@@ -108,16 +108,18 @@ public:
     {
         const auto c = coefficients();
         FilterOutput out;
-        auto v1 = s1, v2 = s2;
-        const auto values = advance (x, v1, v2, c);
-        s1 = v1;
-        s2 = v2;
         for (const auto response : { FilterOutput::highPass2, FilterOutput::bandPass2, FilterOutput::lowPass2,
                                      FilterOutput::bandStop2, FilterOutput::matchedLowPass2 })
         {
             Weights<double> weights;
             weights.set (0, response);
-            out[response] = weights.respond (values, c.sigma);
+            auto v1 = s1, v2 = s2;
+            out[response] = advance (x, v1, v2, stateSpaceOf (c, weights));
+            if (response == FilterOutput::matchedLowPass2)
+            {
+                s1 = v1;
+                s2 = v2;
+            }
         }
         return out;
     }
@@ -132,26 +134,8 @@ public:
     /** True when both states are exactly zero. */
     bool isAtRest() const noexcept { return s1 == 0.0 && s2 == 0.0; }
 
-    /** Takes another filter's settings and coefficients, keeping this one's state. */
-    void copyCoefficientsFrom (const VAStateVariableFilter& other) noexcept
-    {
-        cutoff = other.cutoff;
-        resonance = other.resonance;
-        g = other.g;
-        rho = other.rho;
-        alpha0 = other.alpha0;
-        sigma = other.sigma;
-    }
-
-    /** One step's values: the three outputs and the first state before the step. */
-    template <typename Vector>
-    struct StepValues
-    {
-        Vector hp, bp, lp, s1Before;
-    };
-
-    /** A response as weights of one step's values: y = ((hp wh + bp wb) + lp wl) + s1 (sigma wm).
-        Exact: a weight of 1 takes its value as it is, one of 0 adds 0. */
+    /** A response as weights of one step's values: y = hp wh + bp wb + lp wl + sigma s1 wm, s1
+        the first state before the step. */
     template <typename Vector>
     struct Weights
     {
@@ -166,50 +150,59 @@ public:
             setLane (lp, lane, is (FilterOutput::lowPass2) + is (FilterOutput::bandStop2) + is (FilterOutput::matchedLowPass2));
             setLane (matched, lane, is (FilterOutput::matchedLowPass2));
         }
-
-        forcedinline Vector respond (const StepValues<Vector>& v, Vector sigmaToUse) const noexcept
-        {
-            return ((v.hp * hp + v.bp * bp) + v.lp * lp) + v.s1Before * (sigmaToUse * matched);
-        }
     };
 
-    /** One step of the recursion: hp = (x - rho v1 - v2) alpha0, bp = v1 + g hp, lp = v2 + g bp,
-        then v1 = bp + g hp, v2 = lp + g bp. The states' update is written out as sums of products
-        of the states before the step, b1 = 2 g alpha0 and b2 = g b1:
-        v1 = ((1 - b1 rho) v1 - b1 v2) + b1 x, v2 = ((2g - b2 rho) v1 + (1 - b2) v2) + b2 x,
-        so that a step waits on one product and two sums instead of the chain through hp and bp
-        (the factors depend on the coefficients alone). */
+    /** A step of the recursion in state-space form: y = d x + e v1 + f v2 and
+        v1' = a11 v1 + a12 v2 + b1 x, v2' = a21 v1 + a22 v2 + b2 x, one value per lane. */
     template <typename Vector>
-    forcedinline static StepValues<Vector> advance (Vector x, Vector& v1, Vector& v2, const Coefficients<Vector>& c) noexcept
+    struct StateSpace
     {
-        const auto hp = (x - c.rho * v1 - v2) * c.alpha0;
-        const auto bp = v1 + c.g * hp;
-        const auto lp = v2 + c.g * bp;
-        const StepValues<Vector> values { hp, bp, lp, v1 };
+        Vector a11, a12, b1, a21, a22, b2, d, e, f;
+    };
 
+    /** The zero-delay-feedback step hp = (x - rho v1 - v2) alpha0, bp = v1 + g hp,
+        lp = v2 + g bp, then v1' = bp + g hp, v2' = lp + g bp, written out in x, v1 and v2 (with
+        the response y = hp wh + bp wb + lp wl + sigma v1 wm): a step then waits on one product
+        and two sums instead of the chain through hp and bp. With b1 = 2 g alpha0, b2 = g b1 and
+        K = wh + g wb + g^2 wl: v1' = (1 - b1 rho) v1 - b1 v2 + b1 x,
+        v2' = (2g - b2 rho) v1 + (1 - b2) v2 + b2 x, y = K alpha0 x + (wb + g wl + sigma wm
+        - K alpha0 rho) v1 + (wl - K alpha0) v2. */
+    template <typename Vector>
+    forcedinline static StateSpace<Vector> stateSpaceOf (const Coefficients<Vector>& c, const Weights<Vector>& w) noexcept
+    {
         const auto b1 = 2.0 * c.g * c.alpha0;
         const auto b2 = c.g * b1;
-        const auto next1 = ((1.0 - b1 * c.rho) * v1 - b1 * v2) + b1 * x;
-        const auto next2 = ((2.0 * c.g - b2 * c.rho) * v1 + (1.0 - b2) * v2) + b2 * x;
+        const auto k = (w.hp + c.g * w.bp + c.g * c.g * w.lp) * c.alpha0;
+        return { 1.0 - b1 * c.rho, -b1, b1, 2.0 * c.g - b2 * c.rho, 1.0 - b2, b2,
+                 k, w.bp + c.g * w.lp + c.sigma * w.matched - k * c.rho, w.lp - k };
+    }
+
+    /** One step: returns y and moves the states on. */
+    template <typename Vector>
+    forcedinline static Vector advance (Vector x, Vector& v1, Vector& v2, const StateSpace<Vector>& m) noexcept
+    {
+        const auto y = (m.d * x + m.e * v1) + m.f * v2;
+        const auto next1 = (m.a11 * v1 + m.a12 * v2) + m.b1 * x;
+        const auto next2 = (m.a21 * v1 + m.a22 * v2) + m.b2 * x;
         v1 = next1;
         v2 = next2;
-        return values;
+        return y;
     }
 
     /** The filter's one recursion, over steps begin .. end - 1 of one filter or of several side
         by side (a lane each), the states in registers: step i filters input (i) with the
-        coefficients coefficientsAt (i) and hands the weighted response to output (i, y). */
-    template <typename Vector, typename Input, typename CoefficientsAt, typename Output>
-    forcedinline static void run (size_t begin, size_t end, Vector& v1, Vector& v2, Input&& input, CoefficientsAt&& coefficientsAt,
-                                  Output&& output, const Weights<Vector>& w) noexcept
+        state-space factors factorsAt (i) and hands its response to output (i, y). */
+    template <typename Vector, typename Input, typename FactorsAt, typename Output>
+    forcedinline static void run (size_t begin, size_t end, Vector& v1, Vector& v2, Input&& input, FactorsAt&& factorsAt,
+                                  Output&& output) noexcept
     {
         for (size_t i = begin; i < end; ++i)
         {
-            const Coefficients<Vector> c = coefficientsAt (i);
+            const StateSpace<Vector> m = factorsAt (i);
             const Vector x = input (i);
-            const auto values = advance (x, v1, v2, c);
+            const auto y = advance (x, v1, v2, m);
             keepInOwnRegisters (v1, v2);
-            output (i, w.respond (values, c.sigma));
+            output (i, y);
         }
     }
 
