@@ -115,37 +115,11 @@ namespace
     // SLEEF's 1-ulp functions, explicitly at SSE2 and through its own dispatcher at the SSE width
     // (which picks SSE4 or AVX2 encodings of 4 floats or 2 doubles); the AVX2 width is in a file
     // of its own, built for AVX2.
-    template <typename F>
-    void sseFloats (const float* in, float* out, size_t n, F f)
-    {
-        for (size_t i = 0; i < n; i += 4)
-            _mm_storeu_ps (out + i, f (_mm_loadu_ps (in + i)));
-    }
-
-    template <typename F>
-    void sseDoubles (const double* in, double* out, size_t n, F f)
-    {
-        for (size_t i = 0; i < n; i += 2)
-            _mm_storeu_pd (out + i, f (_mm_loadu_pd (in + i)));
-    }
-
-// SLEEF's functions carry attributes that keep them from being template arguments: each is
-// wrapped in a kernel of its own.
-#define ORBO_KERNEL(loop, vector, function) \
-    [] (const auto* in, auto* out, size_t n) { loop (in, out, n, [] (vector x) { return function (x); }); }
-
     Candidate sleefSse2()
     {
         Candidate c;
         c.name = "sleef-sse2";
-        c.floats[0] = ORBO_KERNEL (sseFloats, __m128, Sleef_exp2f4_u10sse2);
-        c.floats[1] = ORBO_KERNEL (sseFloats, __m128, Sleef_logf4_u10sse2);
-        c.floats[2] = ORBO_KERNEL (sseFloats, __m128, Sleef_tanf4_u10sse2);
-        c.floats[3] = ORBO_KERNEL (sseFloats, __m128, Sleef_sinf4_u10sse2);
-        c.doubles[0] = ORBO_KERNEL (sseDoubles, __m128d, Sleef_exp2d2_u10sse2);
-        c.doubles[1] = ORBO_KERNEL (sseDoubles, __m128d, Sleef_logd2_u10sse2);
-        c.doubles[2] = ORBO_KERNEL (sseDoubles, __m128d, Sleef_tand2_u10sse2);
-        c.doubles[3] = ORBO_KERNEL (sseDoubles, __m128d, Sleef_sind2_u10sse2);
+        ORBO_SLEEF_CANDIDATE (c, __m128, 4, __m128d, 2, sse2);
         return c;
     }
 
@@ -153,17 +127,9 @@ namespace
     {
         Candidate c;
         c.name = "sleef-dispatch128";
-        c.floats[0] = ORBO_KERNEL (sseFloats, __m128, Sleef_exp2f4_u10);
-        c.floats[1] = ORBO_KERNEL (sseFloats, __m128, Sleef_logf4_u10);
-        c.floats[2] = ORBO_KERNEL (sseFloats, __m128, Sleef_tanf4_u10);
-        c.floats[3] = ORBO_KERNEL (sseFloats, __m128, Sleef_sinf4_u10);
-        c.doubles[0] = ORBO_KERNEL (sseDoubles, __m128d, Sleef_exp2d2_u10);
-        c.doubles[1] = ORBO_KERNEL (sseDoubles, __m128d, Sleef_logd2_u10);
-        c.doubles[2] = ORBO_KERNEL (sseDoubles, __m128d, Sleef_tand2_u10);
-        c.doubles[3] = ORBO_KERNEL (sseDoubles, __m128d, Sleef_sind2_u10);
+        ORBO_SLEEF_CANDIDATE (c, __m128, 4, __m128d, 2, );
         return c;
     }
-#undef ORBO_KERNEL
 
     const bool registered = []
     {
