@@ -108,9 +108,10 @@ TEST (GaussianWhiteNoise, ReturnsTheFirstPolarValueThenTheCachedSecond)
     TextbookPolar reference;
     const auto u = reference.next(), v = reference.next();
 
+    // The values are taken in single precision: within 1e-6 of the double-precision ones.
     dsp::noise::GaussianWhite gaussian;
-    EXPECT_DOUBLE_EQ (gaussian.nextSample(), u);
-    EXPECT_DOUBLE_EQ (gaussian.nextSample(), v);
+    EXPECT_NEAR (gaussian.nextSample(), u, 1.0e-6 * std::abs (u));
+    EXPECT_NEAR (gaussian.nextSample(), v, 1.0e-6 * std::abs (v));
 }
 
 TEST (GaussianWhiteNoise, EngineIsTheMinimalStandardSequenceAndBlocksMatchSingleSamples)
@@ -220,8 +221,9 @@ TEST (GaussianWhiteNoise, EverySplitOfSamplesBlocksAndSkipsFollowsTheTextbookSeq
 {
     // Random runs of single samples, filled blocks and discarded blocks, of lengths that start and
     // end inside pairs and span several batches, against one sample at a time of the reference.
-    // The logarithm is the vector maths' (within an ulp of the library's), so a value may differ
-    // in its last bits; the engine's sequence, and with it every accepted pair, stays exact (a
+    // The values are taken in single precision (the logarithm by the vector maths), so a value
+    // may differ from the double-precision one by a few parts in 10^7, also where s lies near 1 and
+    // its logarithm near 0; the engine's sequence, and with it every accepted pair, stays exact (a
     // pair out of step would differ by far more).
     const auto close = [] (double actual, double expected, double tolerance)
     {
@@ -243,7 +245,7 @@ TEST (GaussianWhiteNoise, EverySplitOfSamplesBlocksAndSkipsFollowsTheTextbookSeq
             for (size_t i = 0; i < length; ++i)
             {
                 const auto actual = gaussian.nextSample(), expected = reference.next();
-                ASSERT_PRED3 (close, actual, expected, 1.0e-14) << "sample " << position + i;
+                ASSERT_PRED3 (close, actual, expected, 1.0e-6) << "sample " << position + i;
             }
         }
         else if (kind == 1)
@@ -260,7 +262,7 @@ TEST (GaussianWhiteNoise, EverySplitOfSamplesBlocksAndSkipsFollowsTheTextbookSeq
         }
         position += length;
     }
-    EXPECT_PRED3 (close, gaussian.nextSample(), reference.next(), 1.0e-14);
+    EXPECT_PRED3 (close, gaussian.nextSample(), reference.next(), 1.0e-6);
 }
 
 TEST (PinkNoise, FallsByAboutThreeDecibelsPerOctave)

@@ -93,4 +93,37 @@ size_t GaussianWhite::testAttempts (Attempts& batch, size_t attempts) const noex
     });
 }
 
+ORBO_ALSO_BUILT_FOR ("arch=x86-64-v4", "avx2")
+void GaussianWhite::valuesOf (Attempts& batch, size_t attempts) noexcept
+{
+    // ln s = ln s' + ln (s / s') for the nearest float s' of s: s / s' lies within 2^-24 of 1, so
+    // the second term is (s - s') / s' within about 1e-15 of itself, and it keeps what the
+    // rounding took from an s near 1 (where ln s' alone would lose most of its digits).
+    auto* rounded = batch.roundedS;
+    float logarithms[capacity], corrections[capacity];
+    for (size_t a = 0; a < attempts; ++a)
+    {
+        // A rejected attempt's s (0, or above 1) becomes 1, its values never read. Chosen on the
+        // bit patterns, so that the loop vectorises.
+        constexpr std::uint64_t one = 0x3ff0000000000000u;
+        const auto keep = 0 - batch.isAccepted[a];
+        std::uint64_t bits;
+        std::memcpy (&bits, &batch.s[a], sizeof bits);
+        bits = (bits & keep) | (one & ~keep);
+        double s;
+        std::memcpy (&s, &bits, sizeof s);
+        rounded[a] = (float) s;
+        corrections[a] = (float) ((s - (double) rounded[a]) / (double) rounded[a]);
+    }
+
+    vector_maths::log (rounded, logarithms, attempts);
+
+    for (size_t a = 0; a < attempts; ++a)
+    {
+        const auto f = std::sqrt (-2.0f * (logarithms[a] + corrections[a]) / rounded[a]);
+        batch.values[2 * a] = (float) (batch.u[a] * (double) f);
+        batch.values[2 * a + 1] = (float) (batch.v[a] * (double) f);
+    }
+}
+
 } // namespace orbo::dsp::noise

@@ -20,7 +20,11 @@ namespace orbo::dsp::noise
 
     One kernel serves every call: nextSample() is a block of one, fill() a block of n, and
     discard() the same block without the roots and logarithms of the values nobody reads.
-    The kernel works on batches of attempts in plain loops that the compiler vectorises. */
+    The kernel works on batches of attempts in plain loops that the compiler vectorises.
+
+    The engine's sequence, u, v, s and so every acceptance are exact; the factor f and the values
+    are taken in single precision (within about 3e-7 of the double-precision values), ln s as
+    ln s' + (s - s') / s' for the nearest float s' of s, so that s near 1 keeps its precision. */
 class GaussianWhite final : public INoiseGenerator
 {
 public:
@@ -158,7 +162,7 @@ public:
 
 private:
     /** A batch of attempts in columns, one entry per attempt: u, v, s and whether it is
-        accepted (only the last when the values are not wanted). */
+        accepted (only the last when the values are not wanted), then the pair of values u f, v f. */
     struct Attempts
     {
         static constexpr size_t capacity = 128;
@@ -170,12 +174,13 @@ private:
 
         double u[capacity], v[capacity], s[capacity];
         std::uint64_t isAccepted[capacity];
+        float values[2 * capacity];
+        /** s rounded to single precision, on the way to the values. */
+        float roundedS[capacity];
     };
 
     /** n samples handed to sink (index, value): the cached value first, then u f and v f of each
-        accepted pair, the last v f kept when n ends inside a pair. The logarithms of a batch's
-        accepted pairs are taken by the vector maths, their quotients and roots each in a loop of
-        their own, so that they vectorise. */
+        accepted pair, the last v f kept when n ends inside a pair. */
     template <typename Sink>
     void generate (size_t n, Sink&& sink) noexcept
     {
@@ -186,41 +191,32 @@ private:
             sink (i++, cachedValue * deviation + mean);
         }
 
-        drawAccepted<true> ((n - i + 1) / 2, [&] (const Attempts& batch, size_t used, size_t count)
+        drawAccepted<true> ((n - i + 1) / 2, [&] (Attempts& batch, size_t used, size_t count)
         {
-            // The accepted attempts' u, v and s, moved to the front without a branch.
-            double u[Attempts::capacity], v[Attempts::capacity], s[Attempts::capacity];
+            valuesOf (batch, used);
+
+            // The accepted attempts' pairs of values moved to the front, in place and without a
+            // branch: attempt a's pair is read before any later one overwrites it.
+            auto* values = batch.values;
             size_t k = 0;
             for (size_t a = 0; a < used; ++a)
             {
-                u[k] = batch.u[a];
-                v[k] = batch.v[a];
-                s[k] = batch.s[a];
+                std::uint64_t pair;
+                std::memcpy (&pair, values + 2 * a, sizeof pair);
+                std::memcpy (values + 2 * k, &pair, sizeof pair);
                 k += (size_t) batch.isAccepted[a];
             }
 
-            double f[Attempts::capacity];
-            vector_maths::log (s, f, count);
-
-            for (size_t p = 0; p < count; ++p)
-                f[p] = -2.0 * f[p] / s[p];
-
-            for (size_t p = 0; p < count; ++p)
-                f[p] = std::sqrt (f[p]);
-
             // Whole pairs, then a pair whose second value is kept when n ends inside it.
             const auto wholePairs = std::min (count, (n - i) / 2);
-            for (size_t p = 0; p < wholePairs; ++p)
-            {
-                sink (i + 2 * p, u[p] * f[p] * deviation + mean);
-                sink (i + 2 * p + 1, v[p] * f[p] * deviation + mean);
-            }
+            for (size_t q = 0; q < 2 * wholePairs; ++q)
+                sink (i + q, values[q] * deviation + mean);
             i += 2 * wholePairs;
 
             if (wholePairs < count)
             {
-                sink (i++, u[wholePairs] * f[wholePairs] * deviation + mean);
-                cachedValue = v[wholePairs] * f[wholePairs];
+                sink (i++, values[2 * wholePairs] * deviation + mean);
+                cachedValue = values[2 * wholePairs + 1];
                 hasCachedValue = true;
             }
         });
@@ -268,6 +264,10 @@ private:
     /** drawAttempts() keeping only each attempt's acceptance: the same attempts, tested by the
         same computation, with nothing else stored. */
     size_t testAttempts (Attempts& batch, size_t attempts) const noexcept;
+
+    /** The pair of values u f, v f of each of the first `attempts` attempts of the batch, with
+        f = sqrt (-2 ln s / s); those of rejected attempts are finite and never read. */
+    static void valuesOf (Attempts& batch, size_t attempts) noexcept;
 
     /** The engine state after `attempts` whole attempts (four outputs each) from `state`. */
     static std::uint32_t stateAfter (std::uint32_t state, size_t attempts) noexcept;
