@@ -505,10 +505,13 @@ void noiseOscillatorAdvance (benchmark::State& state)
 BENCHMARK (noiseOscillatorAdvance)->DenseRange (0, 2);
 
 /** The Snare's two noise sources up to their amplifiers (white noise at -4 dB through a low-pass
-    at 9 kHz, pink noise at -6 dB through a high-pass at 120 Hz): each noise drawn into its block,
-    then the two filters side by side. */
+    at 9 kHz, pink noise at -6 dB through a high-pass at 120 Hz): each noise written into its
+    block, then the two filters side by side, or the noises drawn in the filters' loop; heard (the
+    responses written) or not (only the filters' states kept, the blocks left cleared). */
 void noiseSourcesThroughFilters (benchmark::State& state)
 {
+    const auto drawn = state.range (0) != 0;
+    const auto heard = state.range (1) != 0;
     orbo::NoiseOscillator whiteSource, pinkSource;
     orbo::VAFilter lowPass, highPass;
     for (auto [noise, type, level] : { std::tuple { &whiteSource, (int) orbo::NoiseOscillator::whiteNoise, 0.63f },
@@ -525,16 +528,43 @@ void noiseSourcesThroughFilters (benchmark::State& state)
     auto first = block.getSingleChannelBlock (0), second = block.getSingleChannelBlock (1);
     for (auto _ : state)
     {
-        whiteSource.process (juce::dsp::ProcessContextReplacing<float> (first));
-        pinkSource.process (juce::dsp::ProcessContextReplacing<float> (second));
         lowPass.updateParameters();
         highPass.updateParameters();
-        orbo::VAFilter::processTogether (lowPass, first, highPass, second);
+        if (drawn && whiteSource.streams<orbo::dsp::noise::White>() && pinkSource.streams<orbo::dsp::noise::Pink>())
+        {
+            whiteSource.withStream<orbo::dsp::noise::White> ([&] (auto& white)
+            {
+                pinkSource.withStream<orbo::dsp::noise::Pink> ([&] (auto& pink)
+                {
+                    struct Inputs
+                    {
+                        std::array<float, 2> operator()() noexcept { return { whiteStream(), pinkStream() }; }
+                        std::decay_t<decltype (white)> whiteStream;
+                        std::decay_t<decltype (pink)> pinkStream;
+                    } inputs { white, pink };
+                    if (heard)
+                        orbo::VAFilter::processTogether (lowPass, highPass, blockSize, inputs,
+                                                         orbo::dsp::va::InPlace<2> { { buffer.getWritePointer (0), buffer.getWritePointer (1) } });
+                    else
+                        orbo::VAFilter::processTogether (lowPass, highPass, blockSize, inputs, [] (size_t, auto) noexcept {});
+                    white = inputs.whiteStream;
+                    pink = inputs.pinkStream;
+                });
+            });
+        }
+        else
+        {
+            whiteSource.process (juce::dsp::ProcessContextReplacing<float> (first));
+            pinkSource.process (juce::dsp::ProcessContextReplacing<float> (second));
+            orbo::VAFilter::processTogether (lowPass, first, highPass, second);
+            if (! heard)
+                block.clear();
+        }
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed (state.iterations() * blockSize);
 }
-BENCHMARK (noiseSourcesThroughFilters);
+BENCHMARK (noiseSourcesThroughFilters)->ArgNames ({ "drawn", "heard" })->ArgsProduct ({ { 0, 1 }, { 0, 1 } });
 
 } // namespace
 

@@ -33,14 +33,13 @@ void NoiseOscillator::process (const juce::dsp::ProcessContextReplacing<float>& 
     if (block.getNumChannels() == 0)
         return;
 
-    // At a steady level, white and pink noise get their gain in the loop that draws them.
+    // White and pink noise get their gain in the loop that draws them.
     auto* samples = block.getChannelPointer (0);
-    const auto steady = ! parameters.level.isRamping();
-    if (steady && parameters.type.current == whiteNoise)
+    if (parameters.type.current == whiteNoise)
     {
         writeStream<dsp::noise::White> (samples, n, deferred);
     }
-    else if (steady && parameters.type.current == pinkNoise)
+    else if (parameters.type.current == pinkNoise)
     {
         writeStream<dsp::noise::Pink> (samples, n, deferred);
     }

@@ -34,7 +34,7 @@ public:
     void process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept;
 
     /** process(), taking the steps that `deferred` holds along the loop that draws a one-channel
-        white or pink block at a steady level, where they run beside the generator's own steps. */
+        white or pink block, where they run beside the generator's own steps. */
     void process (const juce::dsp::ProcessContextReplacing<float>& context, DeferredNoiseSteps& deferred) noexcept;
 
     /** Moves on by n samples as process() would, writing nothing: for a block whose noise is
@@ -47,12 +47,12 @@ public:
 
     /** Reads the settings of the coming block as process() does (reading them again changes
         nothing) and tells whether withStream<Generator>() can give the block: that generator
-        selected, at a steady level. */
+        selected. */
     template <typename Generator>
     bool streams() noexcept
     {
         updateSettings();
-        return parameters.type.current == typeOf<Generator>() && ! parameters.level.isRamping();
+        return parameters.type.current == typeOf<Generator>();
     }
 
     /** For a caller that consumes a block one sample at a time inside a loop of its own, so that
@@ -64,8 +64,9 @@ public:
     template <typename Generator, typename Use>
     void withStream (Use&& use) noexcept
     {
-        jassert (parameters.type.current == typeOf<Generator>() && ! parameters.level.isRamping());
-        Stream<Generator> stream { generatorOf<Generator>(), parameters.level.smoother.getTargetValue() };
+        jassert (parameters.type.current == typeOf<Generator>());
+        auto& level = parameters.level;
+        Stream<Generator> stream { generatorOf<Generator>(), &level, level.smoother.getTargetValue(), ! level.isRamping() };
         use (stream);
         generatorOf<Generator>() = stream.generator;
     }
@@ -78,16 +79,19 @@ public:
 private:
     void updateSettings() noexcept;
 
-    /** The next sample as process() writes it at a steady level: the generator's step, then the
-        gain (a unit gain leaves it alone, as x 1 does). Forced inline into the caller's loop. A
-        value: a loop that works on a copy of it keeps the generator's state in registers. */
+    /** The next sample as process() writes it: the generator's step, then the gain, the level's
+        next value while it ramps (a unit gain leaves it alone, as x 1 does). Forced inline into
+        the caller's loop. A value: a loop that works on a copy of it keeps the generator's state in
+        registers. */
     template <typename Generator>
     struct Stream
     {
-        forcedinline float operator()() noexcept { return (float) generator.nextSample() * gain; }
+        forcedinline float operator()() noexcept { return (float) generator.nextSample() * (steady ? gain : level->nextValue()); }
 
         Generator generator;
+        SmoothedParameter* level;
         float gain;
+        bool steady;
     };
 
     template <typename Generator>
@@ -117,8 +121,8 @@ private:
         input = next;
     }
 
-    /** A white or pink block at a steady level, written by its stream (with the steps of
-        `deferred`, if any, taken along). */
+    /** A white or pink block, written by its stream (with the steps of `deferred`, if any,
+        taken along). */
     template <typename Generator>
     void writeStream (float* samples, size_t numSamples, DeferredNoiseSteps* deferred) noexcept
     {

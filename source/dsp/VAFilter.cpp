@@ -44,16 +44,6 @@ namespace
     using dsp::va::runLanes;
 }
 
-struct VAFilter::OnePoleRun
-{
-    std::array<double, runLength> gains;
-};
-
-struct VAFilter::StateVariableRun
-{
-    std::array<StateVariable::Coefficients<double>, runLength> steps;
-};
-
 template <typename Filter>
 std::vector<std::unique_ptr<Filter>>& VAFilter::filtersOf() noexcept
 {
@@ -156,33 +146,11 @@ void VAFilter::processTogether (VAFilter& first, juce::dsp::AudioBlock<float> fi
     first.parameters.gain.applyGain (firstBlock);
     second.parameters.gain.applyGain (secondBlock);
     const auto n = firstBlock.getNumSamples();
+    const InPlace<2> samples { { firstBlock.getChannelPointer (0), secondBlock.getChannelPointer (0) } };
     if (first.parameters.kind.current == firstOrder)
-        filterTogether<OnePole> (first, firstBlock.getChannelPointer (0), second, secondBlock.getChannelPointer (0), n);
+        filterTogether<OnePole> (first, second, n, samples, samples);
     else
-        filterTogether<StateVariable> (first, firstBlock.getChannelPointer (0), second, secondBlock.getChannelPointer (0), n);
-}
-
-template <typename Filter>
-void VAFilter::filterTogether (VAFilter& first, float* firstSamples, VAFilter& second, float* secondSamples, size_t n) noexcept
-{
-    first.beginBlock<Filter> (n);
-    second.beginBlock<Filter> (n);
-    RunOf<Filter> firstRun, secondRun;
-    const std::array<Filter*, 2> filters { first.filtersOf<Filter>().front().get(), second.filtersOf<Filter>().front().get() };
-    const std::array<int, 2> responses { first.parameters.output.current, second.parameters.output.current };
-    const InPlace<2> samples { { firstSamples, secondSamples } };
-    const auto steady = first.plan.steady && second.plan.steady;
-    for (size_t start = 0; start < n; start = steady ? n : start + runLength)
-    {
-        // Settings that hold give the whole block one run of one step.
-        const auto end = steady ? n : std::min (n, start + runLength);
-        first.makeRun (start, steady ? 1 : end - start, firstRun, true);
-        second.makeRun (start, steady ? 1 : end - start, secondRun, true);
-        runLanes<Filter, 2, RunOf<Filter>> (steady, filters, { &firstRun, &secondRun }, responses, start, end, samples);
-    }
-
-    first.endBlock<Filter>();
-    second.endBlock<Filter>();
+        filterTogether<StateVariable> (first, second, n, samples, samples);
 }
 
 template <typename Filter>
@@ -390,10 +358,11 @@ void VAFilter::filterRun (juce::dsp::AudioBlock<float> block, const RunOf<Filter
     size_t channel = 0;
     for (; channel + 2 <= channels; channel += 2)
         runLanes<Filter, 2, RunOf<Filter>> (plan.steady, { filters[channel].get(), filters[channel + 1].get() }, { &run, &run }, { response, response }, start,
-                             end, InPlace<2> { { block.getChannelPointer (channel), block.getChannelPointer (channel + 1) } });
+                             end, InPlace<2> { { block.getChannelPointer (channel), block.getChannelPointer (channel + 1) } },
+                             InPlace<2> { { block.getChannelPointer (channel), block.getChannelPointer (channel + 1) } });
     if (channel < channels)
         runLanes<Filter, 1, RunOf<Filter>> (plan.steady, { filters[channel].get() }, { &run }, { response }, start, end,
-                             InPlace<1> { { block.getChannelPointer (channel) } });
+                             InPlace<1> { { block.getChannelPointer (channel) } }, InPlace<1> { { block.getChannelPointer (channel) } });
 }
 
 template <typename Filter>
@@ -428,5 +397,13 @@ void VAFilter::processSaturating (std::vector<std::unique_ptr<Filter>>& filters,
     for (auto& filter : filters)
         filter->snapToZero();
 }
+
+// The loop of two modules together lives in the header, for inputs of any kind.
+template void VAFilter::beginBlock<VAFilter::OnePole> (size_t) noexcept;
+template void VAFilter::beginBlock<VAFilter::StateVariable> (size_t) noexcept;
+template void VAFilter::endBlock<VAFilter::OnePole>() noexcept;
+template void VAFilter::endBlock<VAFilter::StateVariable>() noexcept;
+template std::vector<std::unique_ptr<VAFilter::OnePole>>& VAFilter::filtersOf<VAFilter::OnePole>() noexcept;
+template std::vector<std::unique_ptr<VAFilter::StateVariable>>& VAFilter::filtersOf<VAFilter::StateVariable>() noexcept;
 
 } // namespace orbo

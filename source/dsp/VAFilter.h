@@ -5,6 +5,7 @@
 #include "dsp/ModulationInput.h"
 #include "dsp/ParameterSmoothing.h"
 #include "dsp/SmoothedParameter.h"
+#include "dsp/va/FilterLanes.h"
 #include "dsp/va/VAFirstOrderFilter.h"
 #include "dsp/va/VAKorg35Filter.h"
 #include "dsp/va/VAMoogFilter.h"
@@ -73,6 +74,31 @@ public:
     static void processTogether (VAFilter& first, juce::dsp::AudioBlock<float> firstBlock,
                                  VAFilter& second, juce::dsp::AudioBlock<float> secondBlock) noexcept;
 
+    /** processTogether() of two one-channel first-order modules whose inputs are drawn rather than
+        read from blocks: input () gives the next sample's two inputs (std::array<float, 2>), once
+        per sample in order, each then taken times its module's gain as a block's sample would
+        be, and output (i, y) takes sample i's two responses (a LaneVector<2>). */
+    template <typename Input, typename Output>
+    static void processTogether (VAFilter& first, VAFilter& second, size_t numSamples, Input&& input, Output&& output) noexcept
+    {
+        jassert (first.parameters.kind.current == firstOrder && second.parameters.kind.current == firstOrder);
+        jassert (first.firstOrderFilters.size() == 1 && second.firstOrderFilters.size() == 1);
+
+        auto& gain1 = first.parameters.gain;
+        auto& gain2 = second.parameters.gain;
+        const auto steady1 = ! gain1.isRamping(), steady2 = ! gain2.isRamping();
+        const auto held1 = gain1.smoother.getTargetValue(), held2 = gain2.smoother.getTargetValue();
+        const auto gained = [&] (size_t) noexcept __attribute__ ((always_inline))
+        {
+            const auto x = input();
+            dsp::va::LaneVector<2> v;
+            dsp::va::setLane (v, 0, (double) (x[0] * (steady1 ? held1 : gain1.nextValue())));
+            dsp::va::setLane (v, 1, (double) (x[1] * (steady2 ? held2 : gain2.nextValue())));
+            return v;
+        };
+        filterTogether<OnePole> (first, second, numSamples, gained, output);
+    }
+
     /** 1200 log2 (maximum / minimum) of `cutoffModulation`, or 0 for a range from 0 or of no width. */
     float getCutoffModulationDepth() const noexcept;
 
@@ -95,8 +121,15 @@ private:
     static constexpr size_t runLength = 64;
 
     /** One module's coefficients over a run of samples. */
-    struct OnePoleRun;
-    struct StateVariableRun;
+    struct OnePoleRun
+    {
+        std::array<double, runLength> gains;
+    };
+
+    struct StateVariableRun
+    {
+        std::array<StateVariable::Coefficients<double>, runLength> steps;
+    };
 
     template <typename Filter>
     using RunOf = std::conditional_t<std::is_same_v<Filter, OnePole>, OnePoleRun, StateVariableRun>;
@@ -160,9 +193,29 @@ private:
     template <typename Filter>
     void filterRun (juce::dsp::AudioBlock<float> block, const RunOf<Filter>& run, size_t start, size_t end) noexcept;
 
-    /** Two one-channel modules of one linear kind, gains applied, as the two lanes of one loop. */
-    template <typename Filter>
-    static void filterTogether (VAFilter& first, float* firstSamples, VAFilter& second, float* secondSamples, size_t numSamples) noexcept;
+    /** Two one-channel modules of one linear kind as the two lanes of one loop: step i filters
+        input (i), gains applied, and hands the responses to output (i, y). */
+    template <typename Filter, typename Input, typename Output>
+    static void filterTogether (VAFilter& first, VAFilter& second, size_t numSamples, Input&& input, Output&& output) noexcept
+    {
+        first.beginBlock<Filter> (numSamples);
+        second.beginBlock<Filter> (numSamples);
+        RunOf<Filter> firstRun, secondRun;
+        const std::array<Filter*, 2> filters { first.filtersOf<Filter>().front().get(), second.filtersOf<Filter>().front().get() };
+        const std::array<int, 2> responses { first.parameters.output.current, second.parameters.output.current };
+        const auto steady = first.plan.steady && second.plan.steady;
+        for (size_t start = 0; start < numSamples; start = steady ? numSamples : start + runLength)
+        {
+            // Settings that hold give the whole block one run of one step.
+            const auto end = steady ? numSamples : std::min (numSamples, start + runLength);
+            first.makeRun (start, steady ? 1 : end - start, firstRun, true);
+            second.makeRun (start, steady ? 1 : end - start, secondRun, true);
+            dsp::va::runLanes<Filter, 2, RunOf<Filter>> (steady, filters, { &firstRun, &secondRun }, responses, start, end, input, output);
+        }
+
+        first.endBlock<Filter>();
+        second.endBlock<Filter>();
+    }
 
     /** A saturating kind's block, one sample at a time through each channel's filter. */
     template <typename Filter>

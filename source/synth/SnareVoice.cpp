@@ -144,8 +144,59 @@ void SnareVoice::prepareModules (int blockSize, const juce::dsp::ProcessSpec& mo
     noiseAmplifier.prepare (mono);
 }
 
+namespace
+{
+    /** Both noises at their levels, drawn one sample at a time in the loop that runs the filters:
+        the white noise's stream and the pink noise's (or an input that takes deferred steps along
+        with it). A value, so that the loop keeps the generators' states in registers. */
+    template <typename White, typename Pink>
+    struct NoisePair
+    {
+        forcedinline std::array<float, 2> operator()() noexcept { return { white(), pink() }; }
+
+        White white;
+        Pink pink;
+    };
+}
+
 void SnareVoice::renderNoiseSources (juce::dsp::AudioBlock<float> noiseBlock, juce::dsp::AudioBlock<float> reverbBlock, bool heard) noexcept
 {
+    using orbo::dsp::noise::Pink;
+    using orbo::dsp::noise::White;
+    noiseLowPass.updateParameters();
+    reverbHighPass.updateParameters();
+
+    // The types are fixed (white, pink), so both noises always stream.
+    if (! heard && noiseSource.streams<White>() && reverbNoise.streams<Pink>())
+    {
+        // Nobody hears the layers: the noises and the filters only move on, in one loop that
+        // draws the noises and runs the filters' recursion without their responses. The noise
+        // block is left unwritten (the mix leaves it out), the reverb block cleared.
+        const auto n = noiseBlock.getNumSamples();
+        noiseSource.withStream<White> ([&] (auto& white)
+        {
+            reverbNoise.withStream<Pink> ([&] (auto& pink)
+            {
+                const auto moveOn = [&] (auto& pinkInput)
+                {
+                    NoisePair<std::decay_t<decltype (white)>, std::decay_t<decltype (pinkInput)>> noises { white, pinkInput };
+                    orbo::VAFilter::processTogether (noiseLowPass, reverbHighPass, n, noises, [] (size_t, auto) noexcept {});
+                    white = noises.white;
+                    pinkInput = noises.pink;
+                };
+
+                // The one-poles' chains leave room for the noise steps another voice left.
+                if (deferredNoise != nullptr)
+                    deferredNoise->takeAlong (pink, n, moveOn);
+                else
+                    moveOn (pink);
+            });
+        });
+        reverbBlock.clear();
+        return;
+    }
+
+    // Written first, then filtered: the loop that did both would wait on the chains of both.
     using Replacing = juce::dsp::ProcessContextReplacing<float>;
     noiseSource.process (Replacing (noiseBlock));
     // The pink generator's chain leaves room for the noise steps another voice left.
@@ -154,14 +205,9 @@ void SnareVoice::renderNoiseSources (juce::dsp::AudioBlock<float> noiseBlock, ju
     else
         reverbNoise.process (Replacing (reverbBlock));
 
-    noiseLowPass.updateParameters();
-    reverbHighPass.updateParameters();
     orbo::VAFilter::processTogether (noiseLowPass, noiseBlock, reverbHighPass, reverbBlock);
     if (! heard)
-    {
-        noiseBlock.clear();
         reverbBlock.clear();
-    }
 }
 
 void SnareVoice::renderVoice (int startSample, int numSamples) noexcept
@@ -211,7 +257,7 @@ void SnareVoice::renderVoice (int startSample, int numSamples) noexcept
     renderGated (bodyOscillator, bodyEnvelope, bodyBlock);
     bodyAmplifier.process (Replacing (bodyBlock));
 
-    // While unheard, the noise layer is cleared: the mix leaves it out.
+    // While unheard, the noise layer is left unwritten: the mix leaves it out.
     auto* mix = mixChannel (startSample);
     if (heard)
     {

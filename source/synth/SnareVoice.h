@@ -42,7 +42,8 @@ private:
     void renderVoice (int startSample, int numSamples) noexcept override;
     /** The two noise layers up to their amplifiers: white noise at its level through the
         low-pass, pink noise at its level through the high-pass (the two one-poles side by side).
-        When neither layer is heard, the blocks are left cleared. */
+        When neither layer is heard, the noises and filters only move on: the noise block is left
+        unwritten and the reverb block cleared. */
     void renderNoiseSources (juce::dsp::AudioBlock<float> noiseBlock, juce::dsp::AudioBlock<float> reverbBlock, bool heard) noexcept;
 
     const Settings settings;

@@ -8,9 +8,9 @@ namespace
 {
 
 // Writing a block while taking another generator's deferred steps along gives what process()
-// writes, and leaves that generator where advancing it would: for the streamed kinds at a
-// steady level (where the steps ride in the loop), and for a ramping level or another kind
-// (where they are left to settle()), in block lengths of 1, odd and long.
+// writes, and leaves that generator where advancing it would: for the streamed kinds, at a
+// steady or a ramping level (where the steps ride in the loop), and for another kind (where they
+// are left to settle()), in block lengths of 1, odd and long.
 TEST (NoiseOscillator, WritingWithDeferredStepsAlongGivesWhatProcessGives)
 {
     struct Case

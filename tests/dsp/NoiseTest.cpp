@@ -438,10 +438,10 @@ TEST (NoiseOscillator, DeferredStepsMoveOnAsAdvancingWould)
     }
 }
 
-// A stream is offered only for its own generator at a steady level; it then gives exactly what
-// process() writes (the generator's sequence times the level), and leaves the generator where
-// process() would, so that the blocks after it continue the same sequence.
-TEST (NoiseOscillator, StreamsItsOwnGeneratorAtASteadyLevelAsProcessWould)
+// A stream is offered only for its own generator, at a steady or a ramping level; it then gives
+// exactly what process() writes (the generator's sequence times the level's values), and leaves
+// the generator and the ramp where process() would, so that the blocks after it continue them.
+TEST (NoiseOscillator, StreamsItsOwnGeneratorAsProcessWould)
 {
     using dsp::noise::Pink;
     using dsp::noise::White;
@@ -454,8 +454,8 @@ TEST (NoiseOscillator, StreamsItsOwnGeneratorAtASteadyLevelAsProcessWould)
     const Case cases[] = {
         { NoiseOscillator::whiteNoise, false, true, false },
         { NoiseOscillator::pinkNoise, false, false, true },
-        { NoiseOscillator::whiteNoise, true, false, false },
-        { NoiseOscillator::pinkNoise, true, false, false },
+        { NoiseOscillator::whiteNoise, true, true, false },
+        { NoiseOscillator::pinkNoise, true, false, true },
         { NoiseOscillator::gaussianWhiteNoise, false, false, false },
         { NoiseOscillator::silence, false, false, false },
     };
@@ -472,6 +472,10 @@ TEST (NoiseOscillator, StreamsItsOwnGeneratorAtASteadyLevelAsProcessWould)
 
         White referenceWhite;
         Pink referencePink;
+        SmoothedParameter referenceLevel { 1.0f };
+        referenceLevel.resetRamp (c.ramping ? 1000 : 0);
+        referenceLevel.value = 0.3f;
+        referenceLevel.updateNonNegative();
         juce::AudioBuffer<float> expected (1, 300), actual (1, 300);
         for (const int length : { 37, 300, 1 })
         {
@@ -503,7 +507,7 @@ TEST (NoiseOscillator, StreamsItsOwnGeneratorAtASteadyLevelAsProcessWould)
                 if (whiteStreams || pinkStreams)
                 {
                     const auto reference = whiteStreams ? referenceWhite.nextSample() : referencePink.nextSample();
-                    ASSERT_EQ (actual.getSample (0, i), (float) reference * 0.3f) << scope << ", sample " << i;
+                    ASSERT_EQ (actual.getSample (0, i), (float) reference * referenceLevel.nextValue()) << scope << ", sample " << i;
                 }
             }
         }

@@ -84,12 +84,13 @@ struct LaneFactors
     Step first;
 };
 
-/** The recursion of `lanes` filters side by side over steps start .. end - 1 of their
-    samples: lane l's filter with the coefficients of runs[l] (indexed from start; with
-    `steady` its first for every step), giving the response of responses[l]. */
-template <typename Filter, size_t lanes, bool steady, typename Run>
+/** The recursion of `lanes` filters side by side over steps start .. end - 1: step i filters
+    input (i) (a LaneVector<lanes>) and hands the responses to output (i, y), lane l's filter with
+    the coefficients of runs[l] (indexed from start; with `steady` its first for every step),
+    giving the response of responses[l]. InPlace<lanes> is both, for samples filtered in place. */
+template <typename Filter, size_t lanes, bool steady, typename Run, typename Input, typename Output>
 void runLaneKernel (const std::array<Filter*, lanes>& filters, const std::array<const Run*, lanes>& runs, const std::array<int, lanes>& responses,
-                    size_t start, size_t end, const InPlace<lanes>& samples) noexcept
+                    size_t start, size_t end, Input&& input, Output&& output) noexcept
 {
     using Vector = LaneVector<lanes>;
     typename Filter::template Weights<Vector> weights;
@@ -103,7 +104,7 @@ void runLaneKernel (const std::array<Filter*, lanes>& filters, const std::array<
         for (size_t lane = 0; lane < lanes; ++lane)
             setLane (state, lane, filters[lane]->s);
 
-        Filter::run (start, end, state, samples, factors, samples, weights);
+        Filter::run (start, end, state, input, factors, output, weights);
 
         for (size_t lane = 0; lane < lanes; ++lane)
             filters[lane]->s = laneOf (state, lane);
@@ -117,7 +118,7 @@ void runLaneKernel (const std::array<Filter*, lanes>& filters, const std::array<
             setLane (v2, lane, filters[lane]->s2);
         }
 
-        Filter::run (start, end, v1, v2, samples, factors, samples);
+        Filter::run (start, end, v1, v2, input, factors, output);
 
         for (size_t lane = 0; lane < lanes; ++lane)
         {
@@ -128,14 +129,14 @@ void runLaneKernel (const std::array<Filter*, lanes>& filters, const std::array<
 }
 
 /** runLaneKernel() with `steady` known only at run time. */
-template <typename Filter, size_t lanes, typename Run>
+template <typename Filter, size_t lanes, typename Run, typename Input, typename Output>
 void runLanes (bool steady, const std::array<Filter*, lanes>& filters, const std::array<const Run*, lanes>& runs,
-               const std::array<int, lanes>& responses, size_t start, size_t end, const InPlace<lanes>& samples) noexcept
+               const std::array<int, lanes>& responses, size_t start, size_t end, Input&& input, Output&& output) noexcept
 {
     if (steady)
-        runLaneKernel<Filter, lanes, true> (filters, runs, responses, start, end, samples);
+        runLaneKernel<Filter, lanes, true> (filters, runs, responses, start, end, input, output);
     else
-        runLaneKernel<Filter, lanes, false> (filters, runs, responses, start, end, samples);
+        runLaneKernel<Filter, lanes, false> (filters, runs, responses, start, end, input, output);
 }
 
 } // namespace orbo::dsp::va
