@@ -507,13 +507,13 @@ void noiseOscillatorAdvance (benchmark::State& state)
 BENCHMARK (noiseOscillatorAdvance)->DenseRange (0, 2);
 
 /** The Snare's two noise sources up to their amplifiers (white noise at -4 dB through a low-pass
-    at 9 kHz, pink noise at -6 dB through a high-pass at 120 Hz): each noise written into its
-    block, then the two filters side by side, or the noises drawn in the filters' loop; heard (the
-    responses written) or not (only the filters' states kept, the blocks left cleared). */
+    at 9 kHz, pink noise at -6 dB through a high-pass at 120 Hz): each noise written into its block
+    by its own process(), then the two filters side by side (way 0); both noises written in one
+    loop, then filtered (1, as the Snare while heard); or both drawn in the loop of the filters,
+    which compute no response (2, as the Snare while unheard: the states only move on). */
 void noiseSourcesThroughFilters (benchmark::State& state)
 {
-    const auto drawn = state.range (0) != 0;
-    const auto heard = state.range (1) != 0;
+    const auto way = state.range (0);
     orbo::NoiseOscillator whiteSource, pinkSource;
     orbo::VAFilter lowPass, highPass;
     for (auto [noise, type, level] : { std::tuple { &whiteSource, (int) orbo::NoiseOscillator::whiteNoise, 0.63f },
@@ -528,11 +528,18 @@ void noiseSourcesThroughFilters (benchmark::State& state)
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::dsp::AudioBlock<float> block (buffer);
     auto first = block.getSingleChannelBlock (0), second = block.getSingleChannelBlock (1);
+    auto* firstSamples = buffer.getWritePointer (0);
+    auto* secondSamples = buffer.getWritePointer (1);
     for (auto _ : state)
     {
         lowPass.updateParameters();
         highPass.updateParameters();
-        if (drawn && whiteSource.streams<orbo::dsp::noise::White>() && pinkSource.streams<orbo::dsp::noise::Pink>())
+        if (way == 0)
+        {
+            whiteSource.process (juce::dsp::ProcessContextReplacing<float> (first));
+            pinkSource.process (juce::dsp::ProcessContextReplacing<float> (second));
+        }
+        else if (whiteSource.streams<orbo::dsp::noise::White>() && pinkSource.streams<orbo::dsp::noise::Pink>())
         {
             whiteSource.withStream<orbo::dsp::noise::White> ([&] (auto& white)
             {
@@ -544,29 +551,32 @@ void noiseSourcesThroughFilters (benchmark::State& state)
                         std::decay_t<decltype (white)> whiteStream;
                         std::decay_t<decltype (pink)> pinkStream;
                     } inputs { white, pink };
-                    if (heard)
-                        orbo::VAFilter::processTogether (lowPass, highPass, blockSize, inputs,
-                                                         orbo::dsp::va::InPlace<2> { { buffer.getWritePointer (0), buffer.getWritePointer (1) } });
+                    if (way == 1)
+                    {
+                        for (int i = 0; i < blockSize; ++i)
+                        {
+                            const auto x = inputs();
+                            firstSamples[i] = x[0];
+                            secondSamples[i] = x[1];
+                        }
+                    }
                     else
+                    {
                         orbo::VAFilter::processTogether (lowPass, highPass, blockSize, inputs, [] (size_t, auto) noexcept {});
+                    }
                     white = inputs.whiteStream;
                     pink = inputs.pinkStream;
                 });
             });
         }
-        else
-        {
-            whiteSource.process (juce::dsp::ProcessContextReplacing<float> (first));
-            pinkSource.process (juce::dsp::ProcessContextReplacing<float> (second));
+
+        if (way != 2)
             orbo::VAFilter::processTogether (lowPass, first, highPass, second);
-            if (! heard)
-                block.clear();
-        }
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed (state.iterations() * blockSize);
 }
-BENCHMARK (noiseSourcesThroughFilters)->ArgNames ({ "drawn", "heard" })->ArgsProduct ({ { 0, 1 }, { 0, 1 } });
+BENCHMARK (noiseSourcesThroughFilters)->ArgName ("way")->DenseRange (0, 2);
 
 } // namespace
 

@@ -10,16 +10,6 @@ void NoiseOscillator::Parameters::resetSmoothing (double newSampleRate, double s
 
 void NoiseOscillator::process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
 {
-    process (context, nullptr);
-}
-
-void NoiseOscillator::process (const juce::dsp::ProcessContextReplacing<float>& context, DeferredNoiseSteps& deferred) noexcept
-{
-    process (context, &deferred);
-}
-
-void NoiseOscillator::process (const juce::dsp::ProcessContextReplacing<float>& context, DeferredNoiseSteps* deferred) noexcept
-{
     auto block = context.getOutputBlock();
     const auto n = block.getNumSamples();
     updateSettings();
@@ -37,11 +27,11 @@ void NoiseOscillator::process (const juce::dsp::ProcessContextReplacing<float>& 
     auto* samples = block.getChannelPointer (0);
     if (parameters.type.current == whiteNoise)
     {
-        writeStream<dsp::noise::White> (samples, n, deferred);
+        writeStream<dsp::noise::White> (samples, n);
     }
     else if (parameters.type.current == pinkNoise)
     {
-        writeStream<dsp::noise::Pink> (samples, n, deferred);
+        writeStream<dsp::noise::Pink> (samples, n);
     }
     else
     {

@@ -33,10 +33,6 @@ public:
     /** Writes noise into every channel of the block (the same noise in each). */
     void process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept;
 
-    /** process(), taking the steps that `deferred` holds along the loop that draws a one-channel
-        white or pink block, where they run beside the generator's own steps. */
-    void process (const juce::dsp::ProcessContextReplacing<float>& context, DeferredNoiseSteps& deferred) noexcept;
-
     /** Moves on by n samples as process() would, writing nothing: for a block whose noise is
         multiplied by zero downstream, so that the next one continues the same sequence. */
     void advance (size_t numSamples) noexcept;
@@ -121,21 +117,12 @@ private:
         input = next;
     }
 
-    /** A white or pink block, written by its stream (with the steps of `deferred`, if any,
-        taken along). */
+    /** A white or pink block, written by its stream. */
     template <typename Generator>
-    void writeStream (float* samples, size_t numSamples, DeferredNoiseSteps* deferred) noexcept
+    void writeStream (float* samples, size_t numSamples) noexcept
     {
-        withStream<Generator> ([samples, numSamples, deferred] (auto& stream)
-        {
-            if (deferred != nullptr)
-                deferred->takeAlong (stream, numSamples, [samples, numSamples] (auto& input) { write (samples, numSamples, input); });
-            else
-                write (samples, numSamples, stream);
-        });
+        withStream<Generator> ([samples, numSamples] (auto& stream) { write (samples, numSamples, stream); });
     }
-
-    void process (const juce::dsp::ProcessContextReplacing<float>& context, DeferredNoiseSteps* deferred) noexcept;
 
     /** The selected generator over n samples, into `samples` or, when that is null, only moved
         on by as many: the one loop of both process() and advance(). */

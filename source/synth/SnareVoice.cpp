@@ -146,9 +146,9 @@ void SnareVoice::prepareModules (int blockSize, const juce::dsp::ProcessSpec& mo
 
 namespace
 {
-    /** Both noises at their levels, drawn one sample at a time in the loop that runs the filters:
-        the white noise's stream and the pink noise's (or an input that takes deferred steps along
-        with it). A value, so that the loop keeps the generators' states in registers. */
+    /** Both noises at their levels, drawn one sample at a time: the white noise's stream and the
+        pink noise's (or an input that takes deferred steps along with it). A value, so that a
+        loop keeps the generators' states in registers. */
     template <typename White, typename Pink>
     struct NoisePair
     {
@@ -167,46 +167,57 @@ void SnareVoice::renderNoiseSources (juce::dsp::AudioBlock<float> noiseBlock, ju
     reverbHighPass.updateParameters();
 
     // The types are fixed (white, pink), so both noises always stream.
-    if (! heard && noiseSource.streams<White>() && reverbNoise.streams<Pink>())
+    const auto streams = noiseSource.streams<White>() && reverbNoise.streams<Pink>();
+    jassert (streams);
+    if (! streams)
     {
-        // Nobody hears the layers: the noises and the filters only move on, in one loop that
-        // draws the noises and runs the filters' recursion without their responses. The noise
-        // block is left unwritten (the mix leaves it out), the reverb block cleared.
-        const auto n = noiseBlock.getNumSamples();
-        noiseSource.withStream<White> ([&] (auto& white)
-        {
-            reverbNoise.withStream<Pink> ([&] (auto& pink)
-            {
-                const auto moveOn = [&] (auto& pinkInput)
-                {
-                    NoisePair<std::decay_t<decltype (white)>, std::decay_t<decltype (pinkInput)>> noises { white, pinkInput };
-                    orbo::VAFilter::processTogether (noiseLowPass, reverbHighPass, n, noises, [] (size_t, auto) noexcept {});
-                    white = noises.white;
-                    pinkInput = noises.pink;
-                };
-
-                // The one-poles' chains leave room for the noise steps another voice left.
-                if (deferredNoise != nullptr)
-                    deferredNoise->takeAlong (pink, n, moveOn);
-                else
-                    moveOn (pink);
-            });
-        });
+        noiseBlock.clear();
         reverbBlock.clear();
         return;
     }
 
-    // Written first, then filtered: the loop that did both would wait on the chains of both.
-    using Replacing = juce::dsp::ProcessContextReplacing<float>;
-    noiseSource.process (Replacing (noiseBlock));
-    // The pink generator's chain leaves room for the noise steps another voice left.
-    if (deferredNoise != nullptr)
-        reverbNoise.process (Replacing (reverbBlock), *deferredNoise);
-    else
-        reverbNoise.process (Replacing (reverbBlock));
+    // Both noises are drawn in one loop, the pink generator's chain leaving room for the white
+    // one's steps and for the noise steps another voice left. Heard, they are written, then
+    // filtered (a loop that did both would wait on the chains of both). Unheard, the noises and
+    // filters only move on: the loop that runs the filters draws the noises and computes no
+    // response; the noise block is left unwritten, the reverb block cleared.
+    const auto n = noiseBlock.getNumSamples();
+    auto* noise = noiseBlock.getChannelPointer (0);
+    auto* reverb = reverbBlock.getChannelPointer (0);
+    noiseSource.withStream<White> ([&] (auto& white)
+    {
+        reverbNoise.withStream<Pink> ([&] (auto& pink)
+        {
+            const auto draw = [&] (auto& pinkInput)
+            {
+                NoisePair<std::decay_t<decltype (white)>, std::decay_t<decltype (pinkInput)>> noises { white, pinkInput };
+                if (heard)
+                {
+                    for (size_t i = 0; i < n; ++i)
+                    {
+                        const auto x = noises();
+                        noise[i] = x[0];
+                        reverb[i] = x[1];
+                    }
+                }
+                else
+                {
+                    orbo::VAFilter::processTogether (noiseLowPass, reverbHighPass, n, noises, [] (size_t, auto) noexcept {});
+                }
+                white = noises.white;
+                pinkInput = noises.pink;
+            };
 
-    orbo::VAFilter::processTogether (noiseLowPass, noiseBlock, reverbHighPass, reverbBlock);
-    if (! heard)
+            if (deferredNoise != nullptr)
+                deferredNoise->takeAlong (pink, n, draw);
+            else
+                draw (pink);
+        });
+    });
+
+    if (heard)
+        orbo::VAFilter::processTogether (noiseLowPass, noiseBlock, reverbHighPass, reverbBlock);
+    else
         reverbBlock.clear();
 }
 
