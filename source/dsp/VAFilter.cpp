@@ -47,11 +47,13 @@ namespace
 struct VAFilter::OnePoleRun
 {
     std::array<double, runLength> gains;
+    bool steady; // every step's gain is the first's
 };
 
 struct VAFilter::StateVariableRun
 {
     std::array<StateVariable::Coefficients<double>, runLength> steps;
+    bool steady; // every step's coefficients are the first's
 };
 
 template <typename Filter>
@@ -178,7 +180,7 @@ void VAFilter::filterTogether (VAFilter& first, float* firstSamples, VAFilter& s
         const auto end = steady ? n : std::min (n, start + runLength);
         first.makeRun (start, steady ? 1 : end - start, firstRun, true);
         second.makeRun (start, steady ? 1 : end - start, secondRun, true);
-        runLanes<Filter, 2, RunOf<Filter>> (steady, filters, { &firstRun, &secondRun }, responses, start, end, samples);
+        runLanes<Filter, 2, RunOf<Filter>> (firstRun.steady && secondRun.steady, filters, { &firstRun, &secondRun }, responses, start, end, samples);
     }
 
     first.endBlock<Filter>();
@@ -280,6 +282,7 @@ void VAFilter::endBlock() noexcept
 void VAFilter::makeRun (size_t start, size_t length, OnePoleRun& run, bool) noexcept
 {
     auto& first = *firstOrderFilters.front();
+    run.steady = true;
     if (plan.steady)
     {
         std::fill_n (run.gains.begin(), length, first.G);
@@ -292,12 +295,14 @@ void VAFilter::makeRun (size_t start, size_t length, OnePoleRun& run, bool) noex
     {
         first.setCutoff (settings[i].cutoff, settings[i].resonance, settings[i].third);
         run.gains[i] = first.G;
+        run.steady = run.steady && run.gains[i] == run.gains[0];
     }
 }
 
 void VAFilter::makeRun (size_t start, size_t length, StateVariableRun& run, bool coefficients) noexcept
 {
     auto& first = *stateVariableFilters.front();
+    run.steady = true;
     if (plan.steady)
     {
         std::fill_n (run.steps.begin(), length, first.coefficients());
@@ -330,8 +335,15 @@ void VAFilter::makeRun (size_t start, size_t length, StateVariableRun& run, bool
         tangents[numChanges++] = dsp::va::prewarpingAngle (cutoff, first.halfSamplePeriod);
     }
 
+    run.steady = numChanges == 0;
     if (! coefficients)
         return;
+
+    if (run.steady)
+    {
+        run.steps[0] = first.coefficients();
+        return;
+    }
 
     dsp::vector_maths::tan (tangents.data(), tangents.data(), numChanges);
     const auto withSigma = parameters.output.current == dsp::FilterOutput::matchedLowPass2;
@@ -389,10 +401,10 @@ void VAFilter::filterRun (juce::dsp::AudioBlock<float> block, const RunOf<Filter
     const auto response = parameters.output.current;
     size_t channel = 0;
     for (; channel + 2 <= channels; channel += 2)
-        runLanes<Filter, 2, RunOf<Filter>> (plan.steady, { filters[channel].get(), filters[channel + 1].get() }, { &run, &run }, { response, response }, start,
+        runLanes<Filter, 2, RunOf<Filter>> (run.steady, { filters[channel].get(), filters[channel + 1].get() }, { &run, &run }, { response, response }, start,
                              end, InPlace<2> { { block.getChannelPointer (channel), block.getChannelPointer (channel + 1) } });
     if (channel < channels)
-        runLanes<Filter, 1, RunOf<Filter>> (plan.steady, { filters[channel].get() }, { &run }, { response }, start, end,
+        runLanes<Filter, 1, RunOf<Filter>> (run.steady, { filters[channel].get() }, { &run }, { response }, start, end,
                              InPlace<1> { { block.getChannelPointer (channel) } });
 }
 
