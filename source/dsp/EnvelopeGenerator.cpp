@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 // Left open to the end: GCC gives the diagnostic once a function is compiled, past its last line.
@@ -230,6 +231,17 @@ bool EnvelopeGenerator::arrive (double& v, bool holdEnds) noexcept
     }
 }
 
+namespace
+{
+    /** std::max (x, 0.0f) in every lane: 0 where x < 0, else x itself (-0 and NaN included). */
+    forcedinline dsp::DoubleQuad::Floats clampedBelowAtZero (const dsp::DoubleQuad::Floats& x) noexcept
+    {
+        using Floats = dsp::DoubleQuad::Floats;
+        using FloatMask = int __attribute__ ((vector_size (16)));
+        return (Floats) ((FloatMask) x & ~(x < Floats { 0.0f, 0.0f, 0.0f, 0.0f }));
+    }
+}
+
 // The lanes' recursions are independent: where the processor has AVX, a copy compiled for it
 // steps all four in one register. (No lambda here takes or returns a vector: one would be
 // compiled apart from the AVX copy.)
@@ -241,20 +253,42 @@ void EnvelopeGenerator::runLanes (EnvelopeGenerator* const* lanes, size_t numLan
     constexpr auto never = std::numeric_limits<size_t>::max();
     jassert (numLanes > 0 && numLanes <= maximumLanes);
 
-    // Lane k's segment, value and sign, and the sample at which its hold ends (never outside a
-    // hold). Until its segment is chosen a lane holds its value; the lanes past numLanes hold 0
-    // and write nowhere.
-    double coefficients[maximumLanes], offsets[maximumLanes], belows[maximumLanes], aboves[maximumLanes];
+    // The recursion v <- c v + o is linear: g + 1 steps ahead, v becomes c^(g+1) v + o (1 + c +
+    // ... + c^g). So the samples of a group are made from the value before it side by side,
+    // without waiting for each other; only a group in which a lane leaves its bounds or a hold
+    // ends is made again one sample at a time, where arrive() decides exactly.
+    constexpr size_t groupLength = 8;
+
+    // Lane k's segment: sample g of a group is powers[k][g] v + sums[k][g] of the value v before
+    // it, powers[k][g] = c^(g+1) and sums[k][g] = o (1 + c + ... + c^g). Across the lanes: one
+    // step (columns 0) and a whole group (the last columns), the bounds, the values and the
+    // signs; and the sample at which each lane's hold ends (never outside a hold). Until its
+    // segment is chosen a lane holds its value; the lanes past numLanes hold 0.
+    alignas (32) double powers[maximumLanes][groupLength], sums[maximumLanes][groupLength];
+    double firstPowers[maximumLanes], firstSums[maximumLanes], lastPowers[maximumLanes], lastSums[maximumLanes];
+    double belows[maximumLanes], aboves[maximumLanes];
     double values[maximumLanes], signs[maximumLanes];
     size_t holdEnds[maximumLanes];
     size_t nextHoldEnd = never;
+    // Each lane's blocks, null where not connected.
+    float* signedBlocks[maximumLanes] {};
+    float* clampedBlocks[maximumLanes] {};
 
     /** Chooses lane k's segment from sample `next` on. */
     const auto setLane = [&] (size_t k, size_t next) {
         auto& e = *lanes[k];
         const auto s = e.beginSegment();
-        coefficients[k] = s.coefficient;
-        offsets[k] = s.offset;
+        powers[k][0] = s.coefficient;
+        sums[k][0] = s.offset;
+        for (size_t g = 1; g < groupLength; ++g)
+        {
+            powers[k][g] = powers[k][g - 1] * s.coefficient;
+            sums[k][g] = sums[k][g - 1] * s.coefficient + s.offset;
+        }
+        firstPowers[k] = powers[k][0];
+        firstSums[k] = sums[k][0];
+        lastPowers[k] = powers[k][groupLength - 1];
+        lastSums[k] = sums[k][groupLength - 1];
         belows[k] = s.below;
         aboves[k] = s.above;
         values[k] = e.value;
@@ -267,12 +301,25 @@ void EnvelopeGenerator::runLanes (EnvelopeGenerator* const* lanes, size_t numLan
         if (holdEnds[k] != never)
             lanes[k]->holdSamplesLeft = (int) (holdEnds[k] + 1 - next);
     };
+    /** Lane k's value v as its outputs' sample i. */
+    const auto write = [&] (size_t k, size_t i, double v) {
+        const auto o = outputsFor (v, std::signbit (signs[k]));
+        if (signedBlocks[k] != nullptr)
+            signedBlocks[k][i] = o.signedValue;
+        if (clampedBlocks[k] != nullptr)
+            clampedBlocks[k][i] = o.clampedValue;
+    };
 
     auto anyMoves = false;
     for (size_t k = 0; k < maximumLanes; ++k)
     {
-        coefficients[k] = 1.0;
-        offsets[k] = -0.0;
+        for (size_t g = 0; g < groupLength; ++g)
+        {
+            powers[k][g] = 1.0;
+            sums[k][g] = -0.0;
+        }
+        firstPowers[k] = lastPowers[k] = 1.0;
+        firstSums[k] = lastSums[k] = -0.0;
         belows[k] = -std::numeric_limits<double>::infinity();
         aboves[k] = std::numeric_limits<double>::infinity();
         values[k] = signs[k] = 0.0;
@@ -281,33 +328,66 @@ void EnvelopeGenerator::runLanes (EnvelopeGenerator* const* lanes, size_t numLan
         {
             values[k] = lanes[k]->value;
             anyMoves = anyMoves || lanes[k]->moves;
+            signedBlocks[k] = lanes[k]->signedSamples;
+            clampedBlocks[k] = lanes[k]->clampedSamples;
         }
     }
     for (size_t k = 0; k < numLanes; ++k)
         if (! lanes[k]->moves)
             setLane (k, 0);
 
-    auto c = Quad::load (coefficients), offset = Quad::load (offsets), below = Quad::load (belows), above = Quad::load (aboves);
-    auto v = Quad::load (values), sign = Quad::load (signs);
+    auto firstPower = Quad::load (firstPowers), firstSum = Quad::load (firstSums);
+    auto lastPower = Quad::load (lastPowers), lastSum = Quad::load (lastSums);
+    auto below = Quad::load (belows), above = Quad::load (aboves);
+    auto v = Quad::load (values);
     const auto reload = [&] {
-        c = Quad::load (coefficients);
-        offset = Quad::load (offsets);
+        firstPower = Quad::load (firstPowers);
+        firstSum = Quad::load (firstSums);
+        lastPower = Quad::load (lastPowers);
+        lastSum = Quad::load (lastSums);
         below = Quad::load (belows);
         above = Quad::load (aboves);
         v = Quad::load (values);
-        sign = Quad::load (signs);
     };
 
-    // The signed outputs of a run of samples, lane by lane, before they go to their blocks.
-    constexpr size_t runLength = 32;
-    alignas (16) float run[runLength][maximumLanes];
-
-    for (size_t first = 0; first < n; first += runLength)
+    for (size_t i = 0; i < n;)
     {
-        const auto length = std::min (runLength, n - first);
-        for (size_t j = 0; j < length; ++j)
+        if (! anyMoves && i + groupLength <= n && nextHoldEnd >= i + groupLength)
         {
-            const auto i = first + j;
+            // A segment heads for an aim beyond its one finite bound, so when the group's last
+            // value lies inside, every value before it does.
+            const auto last = lastPower * v + lastSum;
+            if (dsp::allOf ((last > below) & (above > last)))
+            {
+                // Each lane's samples of the group, four at a time, from its value before them;
+                // negated where the amount is: the sign bit flipped.
+                v.store (values);
+                for (size_t k = 0; k < numLanes; ++k)
+                {
+                    const Quad start (values[k]), sign (signs[k]);
+                    for (size_t q = 0; q < groupLength; q += 4)
+                    {
+                        const auto x = Quad::load (powers[k] + q) * start + Quad::load (sums[k] + q);
+                        const auto o = Quad ((Quad::Lanes) ((Quad::Mask) x.lanes ^ (Quad::Mask) sign.lanes)).toFloats();
+                        if (signedBlocks[k] != nullptr)
+                            std::memcpy (signedBlocks[k] + i + q, &o, sizeof (o));
+                        if (clampedBlocks[k] != nullptr)
+                        {
+                            const auto clamped = clampedBelowAtZero (o);
+                            std::memcpy (clampedBlocks[k] + i + q, &clamped, sizeof (clamped));
+                        }
+                    }
+                }
+
+                v = last;
+                i += groupLength;
+                continue;
+            }
+        }
+
+        // One sample at a time, to the end of the group.
+        for (const auto end = std::min (n, i + groupLength); i < end; ++i)
+        {
             if (anyMoves)
             {
                 // Amount, sustain and release read at this sample choose the segment afresh.
@@ -325,19 +405,19 @@ void EnvelopeGenerator::runLanes (EnvelopeGenerator* const* lanes, size_t numLan
                 reload();
             }
 
-            v = c * v + offset;
+            v = firstPower * v + firstSum;
+            v.store (values);
 
             // A lane outside its segment's bounds may have arrived, and a hold may end here:
             // arrive() decides, lane by lane.
             if (! dsp::allOf ((v > below) & (above > v)) || i == nextHoldEnd)
             {
-                v.store (values);
                 bool arrived[maximumLanes] {};
                 for (size_t k = 0; k < numLanes; ++k)
                     arrived[k] = lanes[k]->arrive (values[k], holdEnds[k] == i);
 
-                for (size_t k = 0; k < maximumLanes; ++k)
-                    run[j][k] = (float) (std::signbit (signs[k]) ? -values[k] : values[k]);
+                for (size_t k = 0; k < numLanes; ++k)
+                    write (k, i, values[k]);
 
                 // The next sample starts the next segment.
                 for (size_t k = 0; k < numLanes; ++k)
@@ -352,18 +432,8 @@ void EnvelopeGenerator::runLanes (EnvelopeGenerator* const* lanes, size_t numLan
                 continue;
             }
 
-            // Negated where the amount is: the sign bit flipped.
-            Quad ((Quad::Lanes) ((Quad::Mask) v.lanes ^ (Quad::Mask) sign.lanes)).storeAsFloats (run[j]);
-        }
-
-        for (size_t k = 0; k < numLanes; ++k)
-        {
-            if (auto* signedOut = lanes[k]->signedSamples)
-                for (size_t j = 0; j < length; ++j)
-                    signedOut[first + j] = run[j][k];
-            if (auto* clampedOut = lanes[k]->clampedSamples)
-                for (size_t j = 0; j < length; ++j)
-                    clampedOut[first + j] = std::max (run[j][k], 0.0f);
+            for (size_t k = 0; k < numLanes; ++k)
+                write (k, i, values[k]);
         }
     }
 
