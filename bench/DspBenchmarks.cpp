@@ -12,6 +12,7 @@
 #include "dsp/VectorMaths.h"
 #include "dsp/Waveshapers.h"
 #include "synth/KickOscillatorCore.h"
+#include "synth/SnareVoice.h"
 #include "synth/SynthOversampler.h"
 #include "synth/VASineWaveOscillatorCore.h"
 
@@ -508,9 +509,9 @@ BENCHMARK (noiseOscillatorAdvance)->DenseRange (0, 2);
 
 /** The Snare's two noise sources up to their amplifiers (white noise at -4 dB through a low-pass
     at 9 kHz, pink noise at -6 dB through a high-pass at 120 Hz): each noise written into its block
-    by its own process(), then the two filters side by side (way 0); both noises written in one
-    loop, then filtered (1, as the Snare while heard); or both drawn in the loop of the filters,
-    which compute no response (2, as the Snare while unheard: the states only move on). */
+    by its own process(), then the two filters side by side (way 0); the Snare's own, heard (1:
+    both noises written in one loop, then filtered) and unheard (2: both drawn in the loop of the
+    filters, which compute no response). */
 void noiseSourcesThroughFilters (benchmark::State& state)
 {
     const auto way = state.range (0);
@@ -528,50 +529,20 @@ void noiseSourcesThroughFilters (benchmark::State& state)
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::dsp::AudioBlock<float> block (buffer);
     auto first = block.getSingleChannelBlock (0), second = block.getSingleChannelBlock (1);
-    auto* firstSamples = buffer.getWritePointer (0);
-    auto* secondSamples = buffer.getWritePointer (1);
     for (auto _ : state)
     {
-        lowPass.updateParameters();
-        highPass.updateParameters();
         if (way == 0)
         {
             whiteSource.process (juce::dsp::ProcessContextReplacing<float> (first));
             pinkSource.process (juce::dsp::ProcessContextReplacing<float> (second));
-        }
-        else if (whiteSource.streams<orbo::dsp::noise::White>() && pinkSource.streams<orbo::dsp::noise::Pink>())
-        {
-            whiteSource.withStream<orbo::dsp::noise::White> ([&] (auto& white)
-            {
-                pinkSource.withStream<orbo::dsp::noise::Pink> ([&] (auto& pink)
-                {
-                    struct Inputs
-                    {
-                        std::array<float, 2> operator()() noexcept { return { whiteStream(), pinkStream() }; }
-                        std::decay_t<decltype (white)> whiteStream;
-                        std::decay_t<decltype (pink)> pinkStream;
-                    } inputs { white, pink };
-                    if (way == 1)
-                    {
-                        for (int i = 0; i < blockSize; ++i)
-                        {
-                            const auto x = inputs();
-                            firstSamples[i] = x[0];
-                            secondSamples[i] = x[1];
-                        }
-                    }
-                    else
-                    {
-                        orbo::VAFilter::processTogether (lowPass, highPass, blockSize, inputs, [] (size_t, auto) noexcept {});
-                    }
-                    white = inputs.whiteStream;
-                    pink = inputs.pinkStream;
-                });
-            });
-        }
-
-        if (way != 2)
+            lowPass.updateParameters();
+            highPass.updateParameters();
             orbo::VAFilter::processTogether (lowPass, first, highPass, second);
+        }
+        else
+        {
+            orbo::vintor::SnareVoice::renderNoiseSources ({ whiteSource, lowPass, pinkSource, highPass }, nullptr, first, second, way == 1);
+        }
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed (state.iterations() * blockSize);

@@ -30,7 +30,8 @@ namespace orbo
     The linear kinds (first-order, state-variable) run their filters as the lanes of one loop per
     recursion: a module's channels, or two modules filtered together. The coefficients are made
     in runs of samples ahead of that loop (the cutoffs' exponentials and the prewarping tangents
-    as vectors), once per block when nothing ramps or modulates. Silence into a linear filter at
+    as vectors); a run over which they hold (nothing ramps or modulates, or the cutoff stays at a
+    limit) makes them once and is filtered two steps at a time. Silence into a linear filter at
     rest gives silence without any filtering. The saturating kinds (Korg-35, Moog) run sample by
     sample. `prepare` builds the filters; the rest allocates nothing. */
 class VAFilter
@@ -120,15 +121,17 @@ private:
     /** The samples whose coefficients are made ahead of the recursion at a time. */
     static constexpr size_t runLength = 64;
 
-    /** One module's coefficients over a run of samples. */
+    /** One module's coefficients over a run of samples; `steady`: every step's are the first's. */
     struct OnePoleRun
     {
         std::array<double, runLength> gains;
+        bool steady;
     };
 
     struct StateVariableRun
     {
         std::array<StateVariable::Coefficients<double>, runLength> steps;
+        bool steady;
     };
 
     template <typename Filter>
@@ -146,10 +149,11 @@ private:
         const float* resonanceModulationSamples = nullptr;
     };
 
-    /** One sample's settings: the ramps' next values, the modulations applied, within the limits. */
+    /** A run of samples' settings: the ramps' next values, the modulations applied, within the
+        limits. */
     struct Settings
     {
-        float cutoff, resonance, third;
+        std::array<float, runLength> cutoff, resonance, third;
     };
 
     template <typename Filter>
@@ -169,16 +173,16 @@ private:
     void makeRun (size_t start, size_t length, StateVariableRun& run, bool coefficients) noexcept;
 
     /** The settings of the next `length` samples from `start`, ramps stepped. */
-    void nextSettings (size_t start, size_t length, Settings* settings) noexcept;
+    void nextSettings (size_t start, size_t length, Settings& settings) noexcept;
 
     /** True when no ramp runs and the modulations hold still over n samples: then every
         per-sample coefficient update would give the same coefficients. */
     bool settingsHoldOver (size_t numSamples) const noexcept;
 
-    /** One sample's settings given to the first filter, whose coefficients a saturating kind's
+    /** Sample i's settings given to the first filter, whose coefficients a saturating kind's
         other filters copy. */
     template <typename Filter>
-    void applySettings (const Settings& settings) noexcept;
+    void applySettings (const Settings& settings, size_t i) noexcept;
 
     /** True when the filters of the first `channels` rest at zero and the block holds silence
         there: filtering would give silence and leave them at rest. */
@@ -198,19 +202,35 @@ private:
     template <typename Filter, typename Input, typename Output>
     static void filterTogether (VAFilter& first, VAFilter& second, size_t numSamples, Input&& input, Output&& output) noexcept
     {
-        first.beginBlock<Filter> (numSamples);
-        second.beginBlock<Filter> (numSamples);
-        RunOf<Filter> firstRun, secondRun;
+        using Vector = dsp::va::LaneVector<2>;
         const std::array<Filter*, 2> filters { first.filtersOf<Filter>().front().get(), second.filtersOf<Filter>().front().get() };
         const std::array<int, 2> responses { first.parameters.output.current, second.parameters.output.current };
-        const auto steady = first.plan.steady && second.plan.steady;
-        for (size_t start = 0; start < numSamples; start = steady ? numSamples : start + runLength)
+        std::array<RunOf<Filter>, 2> runs;
+        first.beginBlock<Filter> (numSamples);
+        second.beginBlock<Filter> (numSamples);
+        for (size_t start = 0; start < numSamples; start += runLength)
         {
-            // Settings that hold give the whole block one run of one step.
-            const auto end = steady ? numSamples : std::min (numSamples, start + runLength);
-            first.makeRun (start, steady ? 1 : end - start, firstRun, true);
-            second.makeRun (start, steady ? 1 : end - start, secondRun, true);
-            dsp::va::runLanes<Filter, 2, RunOf<Filter>> (steady, filters, { &firstRun, &secondRun }, responses, start, end, input, output);
+            const auto end = std::min (numSamples, start + runLength);
+            first.makeRun (start, end - start, runs[0], true);
+            second.makeRun (start, end - start, runs[1], true);
+            if (runs[0].steady == runs[1].steady)
+            {
+                dsp::va::runLanes<Filter, 2, RunOf<Filter>> (runs[0].steady, filters, { &runs[0], &runs[1] }, responses, start, end, input, output);
+                continue;
+            }
+
+            // A run that holds steps in pairs, one that moves does not: unless both do the same,
+            // each goes alone, so that each gives exactly what it gives alone. The run's inputs
+            // are taken first, its responses handed on after.
+            std::array<Vector, runLength> x, y;
+            for (size_t i = start; i < end; ++i)
+                x[i - start] = input (i);
+            for (size_t m = 0; m < 2; ++m)
+                dsp::va::runLanes<Filter, 1, RunOf<Filter>> (runs[m].steady, { filters[m] }, { &runs[m] }, { responses[m] }, start, end,
+                                                             [&x, m, start] (size_t i) noexcept { return dsp::va::laneOf (x[i - start], m); },
+                                                             [&y, m, start] (size_t i, double v) noexcept { dsp::va::setLane (y[i - start], m, v); });
+            for (size_t i = start; i < end; ++i)
+                output (i, y[i - start]);
         }
 
         first.endBlock<Filter>();

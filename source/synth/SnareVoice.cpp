@@ -159,14 +159,16 @@ namespace
     };
 }
 
-void SnareVoice::renderNoiseSources (juce::dsp::AudioBlock<float> noiseBlock, juce::dsp::AudioBlock<float> reverbBlock, bool heard) noexcept
+void SnareVoice::renderNoiseSources (NoiseLayers layers, DeferredNoiseSteps* deferred, juce::dsp::AudioBlock<float> noiseBlock,
+                                     juce::dsp::AudioBlock<float> reverbBlock, bool heard) noexcept
 {
     using orbo::dsp::noise::Pink;
     using orbo::dsp::noise::White;
+    auto& [noiseSource, noiseLowPass, reverbNoise, reverbHighPass] = layers;
     noiseLowPass.updateParameters();
     reverbHighPass.updateParameters();
 
-    // The types are fixed (white, pink), so both noises always stream.
+    // The Snare's types are fixed (white, pink), so both noises always stream.
     const auto streams = noiseSource.streams<White>() && reverbNoise.streams<Pink>();
     jassert (streams);
     if (! streams)
@@ -208,8 +210,8 @@ void SnareVoice::renderNoiseSources (juce::dsp::AudioBlock<float> noiseBlock, ju
                 pinkInput = noises.pink;
             };
 
-            if (deferredNoise != nullptr)
-                deferredNoise->takeAlong (pink, n, draw);
+            if (deferred != nullptr)
+                deferred->takeAlong (pink, n, draw);
             else
                 draw (pink);
         });
@@ -234,7 +236,7 @@ void SnareVoice::renderVoice (int startSample, int numSamples) noexcept
     auto noiseBlock = workChannel (noiseLayer, startSample, numSamples);
     auto reverbBlock = workChannel (reverbLayer, startSample, numSamples);
     const auto heard = ! (noiseEnvelope.restedThroughLastBlock() && reverbEnvelope.restedThroughLastBlock());
-    renderNoiseSources (noiseBlock, reverbBlock, heard);
+    renderNoiseSources ({ noiseSource, noiseLowPass, reverbNoise, reverbHighPass }, deferredNoise, noiseBlock, reverbBlock, heard);
     if (heard)
     {
         noiseAmplifier.process (Replacing (noiseBlock));

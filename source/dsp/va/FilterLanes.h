@@ -104,7 +104,7 @@ void runLaneKernel (const std::array<Filter*, lanes>& filters, const std::array<
         for (size_t lane = 0; lane < lanes; ++lane)
             setLane (state, lane, filters[lane]->s);
 
-        Filter::run (start, end, state, input, factors, output, weights);
+        Filter::template run<steady> (start, end, state, input, factors, output, weights);
 
         for (size_t lane = 0; lane < lanes; ++lane)
             filters[lane]->s = laneOf (state, lane);
@@ -118,7 +118,7 @@ void runLaneKernel (const std::array<Filter*, lanes>& filters, const std::array<
             setLane (v2, lane, filters[lane]->s2);
         }
 
-        Filter::run (start, end, v1, v2, input, factors, output);
+        Filter::template run<steady> (start, end, v1, v2, input, factors, output);
 
         for (size_t lane = 0; lane < lanes; ++lane)
         {
