@@ -208,9 +208,10 @@ private:
         std::array<RunOf<Filter>, 2> runs;
         first.beginBlock<Filter> (numSamples);
         second.beginBlock<Filter> (numSamples);
-        for (size_t start = 0; start < numSamples; start += runLength)
+        for (size_t start = 0, end; start < numSamples; start = end)
         {
-            const auto end = std::min (numSamples, start + runLength);
+            // Settings that hold give the whole block one run.
+            end = first.plan.steady && second.plan.steady ? numSamples : std::min (numSamples, start + runLength);
             first.makeRun (start, end - start, runs[0], true);
             second.makeRun (start, end - start, runs[1], true);
             if (runs[0].steady == runs[1].steady)
@@ -221,7 +222,8 @@ private:
 
             // A run that holds steps in pairs, one that moves does not: unless both do the same,
             // each goes alone, so that each gives exactly what it gives alone. The run's inputs
-            // are taken first, its responses handed on after.
+            // are taken first, its responses handed on after. (Not both settings hold here, so
+            // the run is no longer than runLength.)
             std::array<Vector, runLength> x, y;
             for (size_t i = start; i < end; ++i)
                 x[i - start] = input (i);
