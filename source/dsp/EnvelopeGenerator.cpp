@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 // Left open to the end: GCC gives the diagnostic once a function is compiled, past its last line.
@@ -230,6 +231,29 @@ bool EnvelopeGenerator::arrive (double& v, bool holdEnds) noexcept
     }
 }
 
+namespace
+{
+    using Floats = dsp::DoubleQuad::Floats;
+    using FloatMask = int __attribute__ ((vector_size (16)));
+
+    /** Rows of four floats become columns: a[k], b[k], c[k], d[k] end in the k-th. */
+    forcedinline void transpose (Floats& a, Floats& b, Floats& c, Floats& d) noexcept
+    {
+        const Floats ab01 = __builtin_shufflevector (a, b, 0, 4, 1, 5), ab23 = __builtin_shufflevector (a, b, 2, 6, 3, 7);
+        const Floats cd01 = __builtin_shufflevector (c, d, 0, 4, 1, 5), cd23 = __builtin_shufflevector (c, d, 2, 6, 3, 7);
+        a = __builtin_shufflevector (ab01, cd01, 0, 1, 4, 5);
+        b = __builtin_shufflevector (ab01, cd01, 2, 3, 6, 7);
+        c = __builtin_shufflevector (ab23, cd23, 0, 1, 4, 5);
+        d = __builtin_shufflevector (ab23, cd23, 2, 3, 6, 7);
+    }
+
+    /** std::max (x, 0.0f) in every lane: 0 where x < 0, else x itself (-0 and NaN included). */
+    forcedinline Floats clampedBelowAtZero (const Floats& x) noexcept
+    {
+        return (Floats) ((FloatMask) x & ~(x < Floats { 0.0f, 0.0f, 0.0f, 0.0f }));
+    }
+}
+
 // The lanes' recursions are independent: where the processor has AVX, a copy compiled for it
 // steps all four in one register. (No lambda here takes or returns a vector: one would be
 // compiled apart from the AVX copy.)
@@ -241,10 +265,18 @@ void EnvelopeGenerator::runLanes (EnvelopeGenerator* const* lanes, size_t numLan
     constexpr auto never = std::numeric_limits<size_t>::max();
     jassert (numLanes > 0 && numLanes <= maximumLanes);
 
-    // Lane k's segment, value and sign, and the sample at which its hold ends (never outside a
-    // hold). Until its segment is chosen a lane holds its value; the lanes past numLanes hold 0
-    // and write nowhere.
-    double coefficients[maximumLanes], offsets[maximumLanes], belows[maximumLanes], aboves[maximumLanes];
+    // The recursion v <- c v + o is linear: g + 1 steps ahead, v becomes c^(g+1) v + o (1 + c +
+    // ... + c^g). So the samples of a group are made from the value before it side by side,
+    // without waiting for each other; only a group in which a lane leaves its bounds or a hold
+    // ends is made again one sample at a time, where arrive() decides exactly.
+    constexpr size_t groupLength = 8;
+
+    // Lane k's segment (its powers[g] = c^(g+1), its sums[g] = o (1 + c + ... + c^g): powers[0]
+    // and sums[0] make one step), value and sign, and the sample at which its hold ends (never
+    // outside a hold). Until its segment is chosen a lane holds its value; the lanes past
+    // numLanes hold 0 and write nowhere.
+    double powers[groupLength][maximumLanes], sums[groupLength][maximumLanes];
+    double belows[maximumLanes], aboves[maximumLanes];
     double values[maximumLanes], signs[maximumLanes];
     size_t holdEnds[maximumLanes];
     size_t nextHoldEnd = never;
@@ -253,8 +285,13 @@ void EnvelopeGenerator::runLanes (EnvelopeGenerator* const* lanes, size_t numLan
     const auto setLane = [&] (size_t k, size_t next) {
         auto& e = *lanes[k];
         const auto s = e.beginSegment();
-        coefficients[k] = s.coefficient;
-        offsets[k] = s.offset;
+        powers[0][k] = s.coefficient;
+        sums[0][k] = s.offset;
+        for (size_t g = 1; g < groupLength; ++g)
+        {
+            powers[g][k] = powers[g - 1][k] * s.coefficient;
+            sums[g][k] = sums[g - 1][k] * s.coefficient + s.offset;
+        }
         belows[k] = s.below;
         aboves[k] = s.above;
         values[k] = e.value;
@@ -271,8 +308,11 @@ void EnvelopeGenerator::runLanes (EnvelopeGenerator* const* lanes, size_t numLan
     auto anyMoves = false;
     for (size_t k = 0; k < maximumLanes; ++k)
     {
-        coefficients[k] = 1.0;
-        offsets[k] = -0.0;
+        for (size_t g = 0; g < groupLength; ++g)
+        {
+            powers[g][k] = 1.0;
+            sums[g][k] = -0.0;
+        }
         belows[k] = -std::numeric_limits<double>::infinity();
         aboves[k] = std::numeric_limits<double>::infinity();
         values[k] = signs[k] = 0.0;
@@ -287,16 +327,21 @@ void EnvelopeGenerator::runLanes (EnvelopeGenerator* const* lanes, size_t numLan
         if (! lanes[k]->moves)
             setLane (k, 0);
 
-    auto c = Quad::load (coefficients), offset = Quad::load (offsets), below = Quad::load (belows), above = Quad::load (aboves);
+    Quad::Lanes power[groupLength], sum[groupLength];
+    auto below = Quad::load (belows), above = Quad::load (aboves);
     auto v = Quad::load (values), sign = Quad::load (signs);
     const auto reload = [&] {
-        c = Quad::load (coefficients);
-        offset = Quad::load (offsets);
+        for (size_t g = 0; g < groupLength; ++g)
+        {
+            power[g] = Quad::load (powers[g]).lanes;
+            sum[g] = Quad::load (sums[g]).lanes;
+        }
         below = Quad::load (belows);
         above = Quad::load (aboves);
         v = Quad::load (values);
         sign = Quad::load (signs);
     };
+    reload();
 
     // The signed outputs of a run of samples, lane by lane, before they go to their blocks.
     constexpr size_t runLength = 32;
@@ -305,65 +350,108 @@ void EnvelopeGenerator::runLanes (EnvelopeGenerator* const* lanes, size_t numLan
     for (size_t first = 0; first < n; first += runLength)
     {
         const auto length = std::min (runLength, n - first);
-        for (size_t j = 0; j < length; ++j)
+        for (size_t j = 0; j < length;)
         {
-            const auto i = first + j;
-            if (anyMoves)
+            if (! anyMoves && j + groupLength <= length && nextHoldEnd >= first + j + groupLength)
             {
-                // Amount, sustain and release read at this sample choose the segment afresh.
-                v.store (values);
-                for (size_t k = 0; k < numLanes; ++k)
+                Quad::Lanes group[groupLength];
+                for (size_t g = 0; g < groupLength; ++g)
+                    group[g] = power[g] * v.lanes + sum[g];
+
+                // A segment heads for an aim beyond its one finite bound, so when the group's
+                // last value lies inside, every value before it does.
+                const Quad last = group[groupLength - 1];
+                if (dsp::allOf ((last > below) & (above > last)))
                 {
-                    if (lanes[k]->moves)
-                    {
-                        keepHold (k, i);
-                        lanes[k]->value = values[k];
-                        lanes[k]->readBlockSample (i);
-                        setLane (k, i);
-                    }
+                    // Negated where the amount is: the sign bit flipped.
+                    for (size_t g = 0; g < groupLength; ++g)
+                        Quad ((Quad::Lanes) ((Quad::Mask) group[g] ^ (Quad::Mask) sign.lanes)).storeAsFloats (run[j + g]);
+
+                    v = group[groupLength - 1];
+                    j += groupLength;
+                    continue;
                 }
-                reload();
             }
 
-            v = c * v + offset;
-
-            // A lane outside its segment's bounds may have arrived, and a hold may end here:
-            // arrive() decides, lane by lane.
-            if (! dsp::allOf ((v > below) & (above > v)) || i == nextHoldEnd)
+            // One sample at a time, to the end of the group.
+            for (const auto end = std::min (length, j + groupLength); j < end; ++j)
             {
-                v.store (values);
-                bool arrived[maximumLanes] {};
-                for (size_t k = 0; k < numLanes; ++k)
-                    arrived[k] = lanes[k]->arrive (values[k], holdEnds[k] == i);
-
-                for (size_t k = 0; k < maximumLanes; ++k)
-                    run[j][k] = (float) (std::signbit (signs[k]) ? -values[k] : values[k]);
-
-                // The next sample starts the next segment.
-                for (size_t k = 0; k < numLanes; ++k)
+                const auto i = first + j;
+                if (anyMoves)
                 {
-                    if (arrived[k])
+                    // Amount, sustain and release read at this sample choose the segment afresh.
+                    v.store (values);
+                    for (size_t k = 0; k < numLanes; ++k)
                     {
-                        lanes[k]->value = values[k];
-                        setLane (k, i + 1);
+                        if (lanes[k]->moves)
+                        {
+                            keepHold (k, i);
+                            lanes[k]->value = values[k];
+                            lanes[k]->readBlockSample (i);
+                            setLane (k, i);
+                        }
                     }
+                    reload();
                 }
-                reload();
-                continue;
-            }
 
-            // Negated where the amount is: the sign bit flipped.
-            Quad ((Quad::Lanes) ((Quad::Mask) v.lanes ^ (Quad::Mask) sign.lanes)).storeAsFloats (run[j]);
+                v = Quad (power[0]) * v + Quad (sum[0]);
+
+                // A lane outside its segment's bounds may have arrived, and a hold may end here:
+                // arrive() decides, lane by lane.
+                if (! dsp::allOf ((v > below) & (above > v)) || i == nextHoldEnd)
+                {
+                    v.store (values);
+                    bool arrived[maximumLanes] {};
+                    for (size_t k = 0; k < numLanes; ++k)
+                        arrived[k] = lanes[k]->arrive (values[k], holdEnds[k] == i);
+
+                    for (size_t k = 0; k < maximumLanes; ++k)
+                        run[j][k] = (float) (std::signbit (signs[k]) ? -values[k] : values[k]);
+
+                    // The next sample starts the next segment.
+                    for (size_t k = 0; k < numLanes; ++k)
+                    {
+                        if (arrived[k])
+                        {
+                            lanes[k]->value = values[k];
+                            setLane (k, i + 1);
+                        }
+                    }
+                    reload();
+                    continue;
+                }
+
+                Quad ((Quad::Lanes) ((Quad::Mask) v.lanes ^ (Quad::Mask) sign.lanes)).storeAsFloats (run[j]);
+            }
         }
 
-        for (size_t k = 0; k < numLanes; ++k)
+        // Four samples of four lanes at a time: the rows of the run become each lane's samples.
+        size_t j = 0;
+        for (; j + 4 <= length; j += 4)
         {
-            if (auto* signedOut = lanes[k]->signedSamples)
-                for (size_t j = 0; j < length; ++j)
+            Floats rows[4];
+            std::memcpy (rows, run[j], sizeof (rows));
+            transpose (rows[0], rows[1], rows[2], rows[3]);
+            for (size_t k = 0; k < numLanes; ++k)
+            {
+                if (auto* signedOut = lanes[k]->signedSamples)
+                    std::memcpy (signedOut + first + j, &rows[k], sizeof (rows[k]));
+                if (auto* clampedOut = lanes[k]->clampedSamples)
+                {
+                    const auto clamped = clampedBelowAtZero (rows[k]);
+                    std::memcpy (clampedOut + first + j, &clamped, sizeof (clamped));
+                }
+            }
+        }
+        for (; j < length; ++j)
+        {
+            for (size_t k = 0; k < numLanes; ++k)
+            {
+                if (auto* signedOut = lanes[k]->signedSamples)
                     signedOut[first + j] = run[j][k];
-            if (auto* clampedOut = lanes[k]->clampedSamples)
-                for (size_t j = 0; j < length; ++j)
+                if (auto* clampedOut = lanes[k]->clampedSamples)
                     clampedOut[first + j] = std::max (run[j][k], 0.0f);
+            }
         }
     }
 

@@ -149,7 +149,9 @@ private:
     bool arrive (double& v, bool holdEnds) noexcept;
 
     /** The kernel: samples 0 .. n - 1 of up to four envelopes as lanes, each written to its
-        outputs with the sign of its amount. */
+        outputs with the sign of its amount. While nothing moves, groups of samples are made from
+        the value before them (the recursion k steps ahead), and sample by sample only where a
+        lane may arrive or a hold ends. */
     static void runLanes (EnvelopeGenerator* const* lanes, size_t numLanes, size_t n) noexcept;
 
     /** The two outputs for the value v: negated for a negative amount, then clamped to >= 0. */

@@ -50,6 +50,15 @@ struct EnvelopeFixture
     EnvelopeGenerator envelope;
 };
 
+/** The kernel makes a group of samples from the value before it, which rounds differently from
+    stepping sample by sample: outputs agree within a millionth of the plain arithmetic's. */
+::testing::AssertionResult withinAMillionth (float actual, float expected)
+{
+    if (std::abs ((double) actual - (double) expected) <= 1.0e-6 * std::abs ((double) expected))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << actual << " is not within 1e-6 of " << expected;
+}
+
 int firstIndexWhere (const std::vector<float>& v, std::function<bool (float)> predicate)
 {
     for (size_t i = 0; i < v.size(); ++i)
@@ -421,7 +430,7 @@ TEST (EnvelopeGenerator, EnvelopesProcessedTogetherMatchEachProcessedAlone)
         for (size_t e = 0; e < 3; ++e)
             for (int channel = 0; channel < 2; ++channel)
                 for (int i = 0; i < EnvelopeFixture::blockSize; ++i)
-                    ASSERT_EQ (together.fixtures[e].buffer.getSample (channel, i), alone.fixtures[e].buffer.getSample (channel, i))
+                    ASSERT_TRUE (withinAMillionth (together.fixtures[e].buffer.getSample (channel, i), alone.fixtures[e].buffer.getSample (channel, i)))
                         << "block " << block << ", envelope " << e << ", sample " << i;
     }
 }
@@ -498,7 +507,7 @@ TEST (EnvelopeGenerator, AnySplitIntoBlocksGivesTheSampleBySampleOutput)
 
     for (size_t channel = 0; channel < 2; ++channel)
         for (size_t i = 0; i < single.out[channel].size(); ++i)
-            ASSERT_EQ (blocks.out[channel][i], single.out[channel][i]) << "output " << channel << ", sample " << i;
+            ASSERT_TRUE (withinAMillionth (blocks.out[channel][i], single.out[channel][i])) << "output " << channel << ", sample " << i;
 
     EXPECT_GT (*std::max_element (single.out[0].begin(), single.out[0].end()), 0.5f);
     EXPECT_LT (*std::min_element (single.out[1].begin(), single.out[1].end()), -0.2f);
@@ -631,7 +640,8 @@ TEST (EnvelopeGenerator, LanesOfTheKernelFollowThePlainArithmeticSampleForSample
 {
     // Groups of one to four envelopes with random settings, notes, ramps of amount and sustain,
     // moving and held modulation of amount and release, in blocks of random lengths (1 and odd
-    // ones among them): every lane must give the plain per-sample arithmetic's outputs.
+    // ones among them): every lane must give the plain per-sample arithmetic's outputs, within a
+    // millionth.
     constexpr int maximumBlock = 96;
     struct Case
     {
@@ -738,8 +748,8 @@ TEST (EnvelopeGenerator, LanesOfTheKernelFollowThePlainArithmeticSampleForSample
                                        lane.modulatesRelease ? lane.modulation.getReadPointer (1) : nullptr, expectedSigned, expectedClamped);
                 for (int i = 0; i < n; ++i)
                 {
-                    ASSERT_EQ (lane.outputs.getSample (1, i), expectedSigned[i]) << "case " << test.seed << ", lane " << k << ", sample " << t + i;
-                    ASSERT_EQ (lane.outputs.getSample (0, i), expectedClamped[i]) << "case " << test.seed << ", lane " << k << ", sample " << t + i;
+                    ASSERT_TRUE (withinAMillionth (lane.outputs.getSample (1, i), expectedSigned[i])) << "case " << test.seed << ", lane " << k << ", sample " << t + i;
+                    ASSERT_TRUE (withinAMillionth (lane.outputs.getSample (0, i), expectedClamped[i])) << "case " << test.seed << ", lane " << k << ", sample " << t + i;
                 }
             }
             t += n;
