@@ -338,8 +338,7 @@ private:
                     ratios[i] = (double) (width * input[i]) / 1200.0;
                 dsp::vector_maths::exp2 (ratios, ratios, length);
                 for (size_t i = 0; i < length; ++i)
-                    if (width * input[i] != 0.0f)
-                        frequencies[i] *= ratios[i];
+                    frequencies[i] *= width * input[i] != 0.0f ? ratios[i] : 1.0;
             }
         }
 
