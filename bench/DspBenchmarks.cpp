@@ -49,13 +49,15 @@ BENCHMARK_TEMPLATE (oscillatorCore, orbo::dsp::SquareWaveOscillatorCore);
 BENCHMARK_TEMPLATE (oscillatorCore, orbo::vintor::VASineWaveOscillatorCore);
 BENCHMARK_TEMPLATE (oscillatorCore, orbo::vintor::KickOscillatorCore);
 
-/** The values of a block of steps, the part of a shaped core that runs after its steps. */
+/** The values of a block of steps, the part of a shaped core that runs after its steps: the
+    phases of a tone at 96 kHz (a Kick's or a Drum's body, low; a higher one reads the table
+    further apart). */
 void vaSineValues (benchmark::State& state)
 {
     orbo::vintor::VASineWaveOscillatorCore core;
     double steps[blockSize];
     for (int i = 0; i < blockSize; ++i)
-        steps[i] = std::fmod (i * 0.0123, 1.0);
+        steps[i] = std::fmod (0.3 + i * (double) state.range (0) / 96000.0, 1.0);
     float values[blockSize];
     for (auto _ : state)
     {
@@ -64,7 +66,7 @@ void vaSineValues (benchmark::State& state)
     }
     state.SetItemsProcessed (state.iterations() * blockSize);
 }
-BENCHMARK (vaSineValues);
+BENCHMARK (vaSineValues)->ArgName ("hz")->Arg (110)->Arg (1500);
 
 /** The vector maths over a block (function 0 exp2, 1 log, 2 tan, 3 sin; in doubles or floats),
     with inputs in the range the synthesis gives each. */

@@ -233,23 +233,11 @@ bool EnvelopeGenerator::arrive (double& v, bool holdEnds) noexcept
 
 namespace
 {
-    using Floats = dsp::DoubleQuad::Floats;
-    using FloatMask = int __attribute__ ((vector_size (16)));
-
-    /** Rows of four floats become columns: a[k], b[k], c[k], d[k] end in the k-th. */
-    forcedinline void transpose (Floats& a, Floats& b, Floats& c, Floats& d) noexcept
-    {
-        const Floats ab01 = __builtin_shufflevector (a, b, 0, 4, 1, 5), ab23 = __builtin_shufflevector (a, b, 2, 6, 3, 7);
-        const Floats cd01 = __builtin_shufflevector (c, d, 0, 4, 1, 5), cd23 = __builtin_shufflevector (c, d, 2, 6, 3, 7);
-        a = __builtin_shufflevector (ab01, cd01, 0, 1, 4, 5);
-        b = __builtin_shufflevector (ab01, cd01, 2, 3, 6, 7);
-        c = __builtin_shufflevector (ab23, cd23, 0, 1, 4, 5);
-        d = __builtin_shufflevector (ab23, cd23, 2, 3, 6, 7);
-    }
-
     /** std::max (x, 0.0f) in every lane: 0 where x < 0, else x itself (-0 and NaN included). */
-    forcedinline Floats clampedBelowAtZero (const Floats& x) noexcept
+    forcedinline dsp::DoubleQuad::Floats clampedBelowAtZero (const dsp::DoubleQuad::Floats& x) noexcept
     {
+        using Floats = dsp::DoubleQuad::Floats;
+        using FloatMask = int __attribute__ ((vector_size (16)));
         return (Floats) ((FloatMask) x & ~(x < Floats { 0.0f, 0.0f, 0.0f, 0.0f }));
     }
 }
@@ -271,27 +259,36 @@ void EnvelopeGenerator::runLanes (EnvelopeGenerator* const* lanes, size_t numLan
     // ends is made again one sample at a time, where arrive() decides exactly.
     constexpr size_t groupLength = 8;
 
-    // Lane k's segment (its powers[g] = c^(g+1), its sums[g] = o (1 + c + ... + c^g): powers[0]
-    // and sums[0] make one step), value and sign, and the sample at which its hold ends (never
-    // outside a hold). Until its segment is chosen a lane holds its value; the lanes past
-    // numLanes hold 0 and write nowhere.
-    double powers[groupLength][maximumLanes], sums[groupLength][maximumLanes];
+    // Lane k's segment: sample g of a group is powers[k][g] v + sums[k][g] of the value v before
+    // it, powers[k][g] = c^(g+1) and sums[k][g] = o (1 + c + ... + c^g). Across the lanes: one
+    // step (columns 0) and a whole group (the last columns), the bounds, the values and the
+    // signs; and the sample at which each lane's hold ends (never outside a hold). Until its
+    // segment is chosen a lane holds its value; the lanes past numLanes hold 0.
+    alignas (32) double powers[maximumLanes][groupLength], sums[maximumLanes][groupLength];
+    double firstPowers[maximumLanes], firstSums[maximumLanes], lastPowers[maximumLanes], lastSums[maximumLanes];
     double belows[maximumLanes], aboves[maximumLanes];
     double values[maximumLanes], signs[maximumLanes];
     size_t holdEnds[maximumLanes];
     size_t nextHoldEnd = never;
+    // Each lane's blocks, null where not connected.
+    float* signedBlocks[maximumLanes] {};
+    float* clampedBlocks[maximumLanes] {};
 
     /** Chooses lane k's segment from sample `next` on. */
     const auto setLane = [&] (size_t k, size_t next) {
         auto& e = *lanes[k];
         const auto s = e.beginSegment();
-        powers[0][k] = s.coefficient;
-        sums[0][k] = s.offset;
+        powers[k][0] = s.coefficient;
+        sums[k][0] = s.offset;
         for (size_t g = 1; g < groupLength; ++g)
         {
-            powers[g][k] = powers[g - 1][k] * s.coefficient;
-            sums[g][k] = sums[g - 1][k] * s.coefficient + s.offset;
+            powers[k][g] = powers[k][g - 1] * s.coefficient;
+            sums[k][g] = sums[k][g - 1] * s.coefficient + s.offset;
         }
+        firstPowers[k] = powers[k][0];
+        firstSums[k] = sums[k][0];
+        lastPowers[k] = powers[k][groupLength - 1];
+        lastSums[k] = sums[k][groupLength - 1];
         belows[k] = s.below;
         aboves[k] = s.above;
         values[k] = e.value;
@@ -304,15 +301,25 @@ void EnvelopeGenerator::runLanes (EnvelopeGenerator* const* lanes, size_t numLan
         if (holdEnds[k] != never)
             lanes[k]->holdSamplesLeft = (int) (holdEnds[k] + 1 - next);
     };
+    /** Lane k's value v as its outputs' sample i. */
+    const auto write = [&] (size_t k, size_t i, double v) {
+        const auto o = outputsFor (v, std::signbit (signs[k]));
+        if (signedBlocks[k] != nullptr)
+            signedBlocks[k][i] = o.signedValue;
+        if (clampedBlocks[k] != nullptr)
+            clampedBlocks[k][i] = o.clampedValue;
+    };
 
     auto anyMoves = false;
     for (size_t k = 0; k < maximumLanes; ++k)
     {
         for (size_t g = 0; g < groupLength; ++g)
         {
-            powers[g][k] = 1.0;
-            sums[g][k] = -0.0;
+            powers[k][g] = 1.0;
+            sums[k][g] = -0.0;
         }
+        firstPowers[k] = lastPowers[k] = 1.0;
+        firstSums[k] = lastSums[k] = -0.0;
         belows[k] = -std::numeric_limits<double>::infinity();
         aboves[k] = std::numeric_limits<double>::infinity();
         values[k] = signs[k] = 0.0;
@@ -321,137 +328,112 @@ void EnvelopeGenerator::runLanes (EnvelopeGenerator* const* lanes, size_t numLan
         {
             values[k] = lanes[k]->value;
             anyMoves = anyMoves || lanes[k]->moves;
+            signedBlocks[k] = lanes[k]->signedSamples;
+            clampedBlocks[k] = lanes[k]->clampedSamples;
         }
     }
     for (size_t k = 0; k < numLanes; ++k)
         if (! lanes[k]->moves)
             setLane (k, 0);
 
-    Quad::Lanes power[groupLength], sum[groupLength];
+    auto firstPower = Quad::load (firstPowers), firstSum = Quad::load (firstSums);
+    auto lastPower = Quad::load (lastPowers), lastSum = Quad::load (lastSums);
     auto below = Quad::load (belows), above = Quad::load (aboves);
-    auto v = Quad::load (values), sign = Quad::load (signs);
+    auto v = Quad::load (values);
     const auto reload = [&] {
-        for (size_t g = 0; g < groupLength; ++g)
-        {
-            power[g] = Quad::load (powers[g]).lanes;
-            sum[g] = Quad::load (sums[g]).lanes;
-        }
+        firstPower = Quad::load (firstPowers);
+        firstSum = Quad::load (firstSums);
+        lastPower = Quad::load (lastPowers);
+        lastSum = Quad::load (lastSums);
         below = Quad::load (belows);
         above = Quad::load (aboves);
         v = Quad::load (values);
-        sign = Quad::load (signs);
     };
-    reload();
 
-    // The signed outputs of a run of samples, lane by lane, before they go to their blocks.
-    constexpr size_t runLength = 32;
-    alignas (16) float run[runLength][maximumLanes];
-
-    for (size_t first = 0; first < n; first += runLength)
+    for (size_t i = 0; i < n;)
     {
-        const auto length = std::min (runLength, n - first);
-        for (size_t j = 0; j < length;)
+        if (! anyMoves && i + groupLength <= n && nextHoldEnd >= i + groupLength)
         {
-            if (! anyMoves && j + groupLength <= length && nextHoldEnd >= first + j + groupLength)
+            // A segment heads for an aim beyond its one finite bound, so when the group's last
+            // value lies inside, every value before it does.
+            const auto last = lastPower * v + lastSum;
+            if (dsp::allOf ((last > below) & (above > last)))
             {
-                Quad::Lanes group[groupLength];
-                for (size_t g = 0; g < groupLength; ++g)
-                    group[g] = power[g] * v.lanes + sum[g];
-
-                // A segment heads for an aim beyond its one finite bound, so when the group's
-                // last value lies inside, every value before it does.
-                const Quad last = group[groupLength - 1];
-                if (dsp::allOf ((last > below) & (above > last)))
+                // Each lane's samples of the group, four at a time, from its value before them;
+                // negated where the amount is: the sign bit flipped.
+                v.store (values);
+                for (size_t k = 0; k < numLanes; ++k)
                 {
-                    // Negated where the amount is: the sign bit flipped.
-                    for (size_t g = 0; g < groupLength; ++g)
-                        Quad ((Quad::Lanes) ((Quad::Mask) group[g] ^ (Quad::Mask) sign.lanes)).storeAsFloats (run[j + g]);
-
-                    v = group[groupLength - 1];
-                    j += groupLength;
-                    continue;
-                }
-            }
-
-            // One sample at a time, to the end of the group.
-            for (const auto end = std::min (length, j + groupLength); j < end; ++j)
-            {
-                const auto i = first + j;
-                if (anyMoves)
-                {
-                    // Amount, sustain and release read at this sample choose the segment afresh.
-                    v.store (values);
-                    for (size_t k = 0; k < numLanes; ++k)
+                    const Quad start (values[k]), sign (signs[k]);
+                    for (size_t q = 0; q < groupLength; q += 4)
                     {
-                        if (lanes[k]->moves)
+                        const auto x = Quad::load (powers[k] + q) * start + Quad::load (sums[k] + q);
+                        const auto o = Quad ((Quad::Lanes) ((Quad::Mask) x.lanes ^ (Quad::Mask) sign.lanes)).toFloats();
+                        if (signedBlocks[k] != nullptr)
+                            std::memcpy (signedBlocks[k] + i + q, &o, sizeof (o));
+                        if (clampedBlocks[k] != nullptr)
                         {
-                            keepHold (k, i);
-                            lanes[k]->value = values[k];
-                            lanes[k]->readBlockSample (i);
-                            setLane (k, i);
+                            const auto clamped = clampedBelowAtZero (o);
+                            std::memcpy (clampedBlocks[k] + i + q, &clamped, sizeof (clamped));
                         }
                     }
-                    reload();
                 }
 
-                v = Quad (power[0]) * v + Quad (sum[0]);
-
-                // A lane outside its segment's bounds may have arrived, and a hold may end here:
-                // arrive() decides, lane by lane.
-                if (! dsp::allOf ((v > below) & (above > v)) || i == nextHoldEnd)
-                {
-                    v.store (values);
-                    bool arrived[maximumLanes] {};
-                    for (size_t k = 0; k < numLanes; ++k)
-                        arrived[k] = lanes[k]->arrive (values[k], holdEnds[k] == i);
-
-                    for (size_t k = 0; k < maximumLanes; ++k)
-                        run[j][k] = (float) (std::signbit (signs[k]) ? -values[k] : values[k]);
-
-                    // The next sample starts the next segment.
-                    for (size_t k = 0; k < numLanes; ++k)
-                    {
-                        if (arrived[k])
-                        {
-                            lanes[k]->value = values[k];
-                            setLane (k, i + 1);
-                        }
-                    }
-                    reload();
-                    continue;
-                }
-
-                Quad ((Quad::Lanes) ((Quad::Mask) v.lanes ^ (Quad::Mask) sign.lanes)).storeAsFloats (run[j]);
+                v = last;
+                i += groupLength;
+                continue;
             }
         }
 
-        // Four samples of four lanes at a time: the rows of the run become each lane's samples.
-        size_t j = 0;
-        for (; j + 4 <= length; j += 4)
+        // One sample at a time, to the end of the group.
+        for (const auto end = std::min (n, i + groupLength); i < end; ++i)
         {
-            Floats rows[4];
-            std::memcpy (rows, run[j], sizeof (rows));
-            transpose (rows[0], rows[1], rows[2], rows[3]);
-            for (size_t k = 0; k < numLanes; ++k)
+            if (anyMoves)
             {
-                if (auto* signedOut = lanes[k]->signedSamples)
-                    std::memcpy (signedOut + first + j, &rows[k], sizeof (rows[k]));
-                if (auto* clampedOut = lanes[k]->clampedSamples)
+                // Amount, sustain and release read at this sample choose the segment afresh.
+                v.store (values);
+                for (size_t k = 0; k < numLanes; ++k)
                 {
-                    const auto clamped = clampedBelowAtZero (rows[k]);
-                    std::memcpy (clampedOut + first + j, &clamped, sizeof (clamped));
+                    if (lanes[k]->moves)
+                    {
+                        keepHold (k, i);
+                        lanes[k]->value = values[k];
+                        lanes[k]->readBlockSample (i);
+                        setLane (k, i);
+                    }
                 }
+                reload();
             }
-        }
-        for (; j < length; ++j)
-        {
-            for (size_t k = 0; k < numLanes; ++k)
+
+            v = firstPower * v + firstSum;
+            v.store (values);
+
+            // A lane outside its segment's bounds may have arrived, and a hold may end here:
+            // arrive() decides, lane by lane.
+            if (! dsp::allOf ((v > below) & (above > v)) || i == nextHoldEnd)
             {
-                if (auto* signedOut = lanes[k]->signedSamples)
-                    signedOut[first + j] = run[j][k];
-                if (auto* clampedOut = lanes[k]->clampedSamples)
-                    clampedOut[first + j] = std::max (run[j][k], 0.0f);
+                bool arrived[maximumLanes] {};
+                for (size_t k = 0; k < numLanes; ++k)
+                    arrived[k] = lanes[k]->arrive (values[k], holdEnds[k] == i);
+
+                for (size_t k = 0; k < numLanes; ++k)
+                    write (k, i, values[k]);
+
+                // The next sample starts the next segment.
+                for (size_t k = 0; k < numLanes; ++k)
+                {
+                    if (arrived[k])
+                    {
+                        lanes[k]->value = values[k];
+                        setLane (k, i + 1);
+                    }
+                }
+                reload();
+                continue;
             }
+
+            for (size_t k = 0; k < numLanes; ++k)
+                write (k, i, values[k]);
         }
     }
 

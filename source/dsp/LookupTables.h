@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 // Precomputed sine and cosine tables, so that per-sample loops read a table instead of calling
@@ -107,8 +108,10 @@ forcedinline Value interpolateTable (const double* table, const Value& position)
 }
 
 /** sin (2 pi x) over one cycle, x in 0..1 (held there), read by linear interpolation between 4096
-    points: the points and the reading of a juce::dsp::LookupTableTransform over 0..1, with its
-    entries at hand so that two phases can be read at once. A NaN reads the value at 0. */
+    points: the points and the reading of a juce::dsp::LookupTableTransform over 0..1. Each point
+    is kept with its rise to the next (the difference that the reading computes), side by side, so
+    that one load brings both to a lane: one phase, or a pair or a quad of them, at a time. A NaN
+    reads the value at 0. */
 class SineCycleTable
 {
 public:
@@ -116,22 +119,57 @@ public:
 
     SineCycleTable()
     {
+        double points[numPoints];
         for (size_t i = 0; i < numPoints; ++i)
-            entries[i] = waves::detail::sineWave (juce::jlimit (0.0, 1.0, juce::jmap ((double) i, 0.0, (double) (numPoints - 1), 0.0, 1.0)));
-        entries[numPoints] = entries[numPoints - 1]; // a guard for the reading at 1
+            points[i] = waves::detail::sineWave (juce::jlimit (0.0, 1.0, juce::jmap ((double) i, 0.0, (double) (numPoints - 1), 0.0, 1.0)));
+        for (size_t i = 0; i < numPoints; ++i)
+            segments[i] = { points[i], i + 1 < numPoints ? points[i + 1] - points[i] : 0.0 }; // the last reads at 1 alone
     }
 
     template <typename Value>
     forcedinline Value operator() (const Value& x) const noexcept
     {
-        return interpolateTable (entries.data(), scaler * heldWithin (x, 1.0) + offset);
+        const auto position = scaler * heldWithin (x, 1.0);
+        const auto [index, whole] = splitPosition (position);
+        const auto [start, rise] = segmentsAt (index);
+        return start + (position - whole) * rise;
     }
 
 private:
-    static constexpr double scaler = (double) (numPoints - 1) / (1.0 - 0.0);
-    static constexpr double offset = -0.0 * scaler;
+    static constexpr double scaler = (double) (numPoints - 1);
 
-    std::array<double, numPoints + 1> entries {};
+    /** A point and its rise to the next. */
+    struct alignas (16) Segment
+    {
+        double start, rise;
+    };
+
+    std::pair<double, double> segmentsAt (size_t index) const noexcept { return { segments[index].start, segments[index].rise }; }
+
+   #if defined (__SSE2__)
+    std::pair<DoublePair, DoublePair> segmentsAt (__m128i indices) const noexcept
+    {
+        const auto a = _mm_load_pd (&segments[(size_t) _mm_cvtsi128_si32 (indices)].start);
+        const auto b = _mm_load_pd (&segments[(size_t) _mm_cvtsi128_si32 (_mm_shuffle_epi32 (indices, 1))].start);
+        return { DoublePair { _mm_unpacklo_pd (a, b) }, DoublePair { _mm_unpackhi_pd (a, b) } };
+    }
+   #endif
+
+   #if defined (__GNUC__)
+    forcedinline std::pair<DoubleQuad, DoubleQuad> segmentsAt (const DoubleQuad::Indices& indices) const noexcept
+    {
+        // One 16-byte load per lane, then the starts and the rises gathered by two shuffles.
+        using Two = double __attribute__ ((vector_size (16)));
+        Two s[4];
+        for (int k = 0; k < 4; ++k)
+            std::memcpy (&s[k], &segments[(size_t) indices[k]], sizeof (Two));
+        const DoubleQuad::Lanes low = __builtin_shufflevector (s[0], s[1], 0, 1, 2, 3);
+        const DoubleQuad::Lanes high = __builtin_shufflevector (s[2], s[3], 0, 1, 2, 3);
+        return { DoubleQuad { __builtin_shufflevector (low, high, 0, 2, 4, 6) }, DoubleQuad { __builtin_shufflevector (low, high, 1, 3, 5, 7) } };
+    }
+   #endif
+
+    std::array<Segment, numPoints> segments {};
 };
 
 namespace waves::detail

@@ -53,45 +53,34 @@ public:
             return ! input.connected || input.isConstant (0, numSamples);
         };
 
-        // Each run of steps is taken before its values are computed: the values depend on
-        // their steps alone.
+        // The core renders runs of samples at their frequencies; a frequency and a depth that
+        // hold over the block are read once, for its first sample: reading them again would give
+        // the same values.
         constexpr size_t runLength = 32;
-        typename Core::Step steps[runLength];
-
-        // Frequency and depth that hold over the block are read once, for its first sample:
-        // reading them again would give the same values.
         if (numSamples > 0 && ! parameters.depth.isRamping()
             && holds (frequencyModulation) && holds (pitchModulation) && holds (depthModulation))
         {
-            setFrequencyAt (0);
-            const auto gain = gainAt (0);
-            for (size_t start = 0; start < numSamples; start += runLength)
-            {
-                const auto length = std::min (runLength, numSamples - start);
-                for (size_t k = 0; k < length; ++k)
-                    steps[k] = core.step();
-
-                auto* destination = output.block.getChannelPointer (0) + start;
-                core.valuesOf (steps, destination, length);
-                juce::FloatVectorOperations::multiply (destination, gain, (int) length);
-            }
+            core.setFrequency (frequencyAt (0));
+            auto* destination = output.block.getChannelPointer (0);
+            core.render (nullptr, destination, numSamples);
+            juce::FloatVectorOperations::multiply (destination, gainAt (0), (int) numSamples);
             return;
         }
 
-        // Per sample the frequency, the depth and the core's step run in order.
+        // Per sample the frequency and the depth, in order.
+        double frequencies[runLength];
         float gains[runLength];
         for (size_t start = 0; start < numSamples; start += runLength)
         {
             const auto length = std::min (runLength, numSamples - start);
             for (size_t k = 0; k < length; ++k)
             {
-                setFrequencyAt (start + k);
+                frequencies[k] = frequencyAt (start + k);
                 gains[k] = gainAt (start + k);
-                steps[k] = core.step();
             }
 
             auto* destination = output.block.getChannelPointer (0) + start;
-            core.valuesOf (steps, destination, length);
+            core.render (frequencies, destination, length);
             juce::FloatVectorOperations::multiply (destination, gains, (int) length);
         }
     }
@@ -140,7 +129,7 @@ private:
     }
 
     /** f = (frequency + frequency modulation) x 2^(pitch modulation / 1200), limited. */
-    void setFrequencyAt (size_t i) noexcept
+    double frequencyAt (size_t i) noexcept
     {
         auto f = (double) parameters.frequency.target;
         if (frequencyModulation.connected)
@@ -149,7 +138,7 @@ private:
             if (const auto cents = pitchModulation.width() * pitchModulation[i]; cents != 0.0f)
                 f *= pitchRatio (cents);
 
-        core.setFrequency (juce::jlimit ((double) minimumFrequency, (double) maximumFrequency, f));
+        return juce::jlimit ((double) minimumFrequency, (double) maximumFrequency, f);
     }
 
     /** |a| x a for the depth a: the depth ramp's next value plus its modulation, within 0 .. 1. */

@@ -249,14 +249,7 @@ private:
         if (holdsFrequency (offset, n))
         {
             runCore (1, offset, [] (size_t) {});
-            for (size_t first = 0; first < n; first += runLength)
-            {
-                const auto length = std::min (runLength, n - first);
-                typename Core::Step steps[runLength];
-                for (size_t k = 0; k < length; ++k)
-                    steps[k] = core.step();
-                core.valuesOf (steps, destination + first, length);
-            }
+            core.render (nullptr, destination, n);
             return;
         }
 

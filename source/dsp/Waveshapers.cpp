@@ -22,47 +22,77 @@ namespace
         return 3.3 * (1.0 / (a * std::exp (-2.0 * x / 3.3) + b) - 1.0 / (b * std::exp (2.0 * x / 3.3) + a));
     }
 
-    /** 32 entries per unit over -32..32, plus two guard entries at the upper limit 3.3 / b. */
-    std::array<double, 2050> makeTable()
+    /** An entry of the table and its step to the next one, side by side: a reading loads both
+        at once. */
+    struct Entry
     {
-        std::array<double, 2050> table {};
+        double value, step;
+    };
+
+    /** 32 entries per unit over -32..32, then the upper limit 3.3 / b, where the table holds. */
+    constexpr size_t numEntries = 2049;
+    using Table = std::array<Entry, numEntries>;
+
+    Table makeTable()
+    {
+        std::array<double, numEntries + 1> values {};
         for (int k = 0; k < 2048; ++k)
-            table[(size_t) k] = asymmetric ((k - 1024) / 32.0);
-        table[2048] = table[2049] = 3.3 / b;
+            values[(size_t) k] = asymmetric ((k - 1024) / 32.0);
+        values[2048] = values[2049] = 3.3 / b;
+
+        Table table {};
+        for (size_t k = 0; k < numEntries; ++k)
+            table[k] = { values[k], values[k + 1] - values[k] };
         return table;
     }
 }
 
 namespace
 {
-    const std::array<double, 2050>& asymmetricTable() noexcept
+    const Table& asymmetricTable() noexcept
     {
         static const auto table = makeTable(); // built once, on first use, thread-safely
         return table;
     }
 
     /** The table position of x, 32 x + 1024, held within 0 .. 2048: below 0 (or NaN) it reads
-        the first entry; from 2048 on it reads the guard entries, which are equal, so the reading
-        is the same as at 2049 and above. */
+        the first entry; at 2048 it reads the last, whose step is 0, so the reading is the same
+        as above it. */
     template <typename Value>
     forcedinline Value positionOf (const Value& x) noexcept
     {
         return heldWithin (32.0 * x + 1024.0, 2048.0);
     }
 
-    float asymmetricFromTable (const std::array<double, 2050>& table, float x) noexcept
+    /** e + f (e' - e) for the entries e, e' around the position and its fraction f. */
+    float asymmetricFromTable (const Table& table, float x) noexcept
     {
-        return (float) interpolateTable (table.data(), positionOf ((double) x));
+        const auto position = positionOf ((double) x);
+        const auto [index, whole] = splitPosition (position);
+        const auto& entry = table[index];
+        return (float) (entry.value + (position - whole) * entry.step);
     }
 
    #if defined (__GNUC__)
     /** Four samples at a time, each exactly as the scalar reading gives it. */
-    void asymmetricFromTable (const std::array<double, 2050>& table, float* fourSamples) noexcept
+    forcedinline void asymmetricFromTable (const Table& table, float* fourSamples) noexcept
     {
+        using Pair = double __attribute__ ((vector_size (16)));
         DoubleQuad::Floats x;
         std::memcpy (&x, fourSamples, sizeof (x));
         const auto position = positionOf (DoubleQuad { __builtin_convertvector (x, DoubleQuad::Lanes) });
-        interpolateTable (table.data(), position).storeAsFloats (fourSamples);
+        const auto [indices, whole] = splitPosition (position);
+
+        Pair entries[4];
+        for (size_t k = 0; k < 4; ++k)
+            std::memcpy (&entries[k], &table[(size_t) indices[k]], sizeof (Pair));
+        // (value, step) of samples 0 and 2 beside those of 1 and 3, then sorted into the values
+        // and the steps of all four.
+        const DoubleQuad::Lanes evens = __builtin_shufflevector (entries[0], entries[2], 0, 1, 2, 3);
+        const DoubleQuad::Lanes odds = __builtin_shufflevector (entries[1], entries[3], 0, 1, 2, 3);
+        const DoubleQuad values = __builtin_shufflevector (evens, odds, 0, 4, 2, 6);
+        const DoubleQuad steps = __builtin_shufflevector (evens, odds, 1, 5, 3, 7);
+        (values + (position - whole) * steps).storeAsFloats (fourSamples);
     }
    #endif
 }

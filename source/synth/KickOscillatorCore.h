@@ -2,6 +2,8 @@
 
 #include "synth/VASineWaveOscillatorCore.h"
 
+#include <algorithm>
+
 namespace orbo::vintor
 {
 
@@ -38,6 +40,27 @@ public:
             halfSpeedStart = false;
         }
         return p;
+    }
+
+    /** The VA sine's kernel, the quarter cycle at half speed taken a step at a time (its end
+        changes the speed from the next step on), the rest in the VA sine's runs. */
+    void render (const double* frequencies, float* destination, size_t n) noexcept
+    {
+        size_t done = 0;
+        while (done < n && halfSpeedStart)
+        {
+            Step steps[runLength];
+            size_t length = 0;
+            for (; length < std::min (runLength, n - done) && halfSpeedStart; ++length)
+            {
+                if (frequencies != nullptr)
+                    setFrequency (frequencies[done + length]);
+                steps[length] = step();
+            }
+            valuesOf (steps, destination + done, length);
+            done += length;
+        }
+        VASineWaveOscillatorCore::render (frequencies != nullptr ? frequencies + done : nullptr, destination + done, n - done);
     }
 
     bool halfSpeedStart = false;

@@ -265,6 +265,8 @@ void SynthesiserVoiceBase::applyOutputStage (int startSample, int numSamples) no
     outputAmplifier.process (juce::dsp::ProcessContextReplacing<float> (stereo));
 }
 
+// Also built for AVX2: the same float operations, eight samples to a register.
+ORBO_ALSO_BUILT_FOR ("avx2")
 void SynthesiserVoiceBase::saturate (juce::dsp::AudioBlock<float> block) noexcept
 {
     for (size_t channel = 0; channel < block.getNumChannels(); ++channel)

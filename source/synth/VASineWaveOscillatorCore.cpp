@@ -6,70 +6,57 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace orbo::vintor
 {
 namespace
 {
-    /** Values are computed in runs of up to this many. */
-    constexpr size_t runLength = 64;
-
-    /** The shape's lanes: eight floats, one AVX register. */
-    constexpr size_t lanes = 8;
-    static_assert (runLength % lanes == 0);
-}
-
-void VASineWaveOscillatorCore::valuesOf (const Step* steps, float* destination, size_t n) const noexcept
-{
-    for (size_t first = 0; first < n; first += runLength)
-    {
-        const auto length = std::min (runLength, n - first);
-
-        // Both loops go by whole groups of lanes: the last group is filled up with zeros.
-        const auto padded = (length + lanes - 1) / lanes * lanes;
-        double phases[runLength];
-        std::copy (steps + first, steps + first + length, phases);
-        std::fill (phases + length, phases + padded, 0.0);
-
-        float phasesInCycle[runLength], sines[runLength];
-        phasesAndSines (phases, phasesInCycle, sines, padded);
-        shape (phasesInCycle, sines, destination + first, length);
-    }
-}
-
-// Built for AVX2 too (four lanes to a register, the same operations), chosen at run time.
-ORBO_ALSO_BUILT_FOR ("avx2")
-void VASineWaveOscillatorCore::phasesAndSines (const double* phases, float* phasesInCycle, float* sines, size_t n) noexcept
-{
-    // Whole cycles fold away in double (a conversion truncates towards zero); the sine is read
-    // from its table in double, then both are rounded to float.
-    using dsp::DoubleQuad;
-    for (size_t first = 0; first < n; first += 4)
-    {
-        const auto p = DoubleQuad::load (phases + first);
-        const auto truncated = DoubleQuad { __builtin_convertvector (__builtin_convertvector (p.lanes, DoubleQuad::Indices), DoubleQuad::Lanes) };
-        const auto inCycle = dsp::wrapBelowZero (p - truncated);
-        const auto folded = inCycle.toFloats();
-        const auto sine = dsp::waves::detail::sineCycle (inCycle).toFloats();
-        std::memcpy (phasesInCycle + first, &folded, sizeof folded);
-        std::memcpy (sines + first, &sine, sizeof sine);
-    }
-}
-
-// Built for AVX2 too (one register per group, the same operations), chosen at run time.
-ORBO_ALSO_BUILT_FOR ("avx2")
-void VASineWaveOscillatorCore::shape (const float* phases, const float* sines, float* destination, size_t n) noexcept
-{
-    // Groups of eight lanes as compiler vectors (two SSE registers, or one AVX register), so that
-    // every lane takes the same operations and each choice is a blend of two results.
+    /** Eight floats as a compiler vector (two SSE registers, or one AVX register), so that every
+        lane takes the same operations and each choice is a blend of two results. */
     using Floats = float __attribute__ ((vector_size (32)));
     using Ints = int __attribute__ ((vector_size (32)));
+    constexpr size_t lanes = 8;
 
+    using Quarter = float __attribute__ ((vector_size (16)));
+
+    /** Four phases and the sine read from its table at them in double, both rounded to float.
+        Whole cycles fold away in double (a conversion truncates towards zero); the phases of
+        steps lie within 0..1 already, where folding changes nothing, so it is skipped there. */
+    forcedinline std::pair<Quarter, Quarter> phasesAndSines (const double* phases) noexcept
+    {
+        using dsp::DoubleQuad;
+        auto p = DoubleQuad::load (phases);
+        if (! dsp::allOf ((p.lanes >= 0.0) & (p.lanes < 1.0)))
+        {
+            const auto truncated = DoubleQuad { __builtin_convertvector (__builtin_convertvector (p.lanes, DoubleQuad::Indices), DoubleQuad::Lanes) };
+            p = dsp::wrapBelowZero (p - truncated);
+        }
+        return { p.toFloats(), dsp::waves::detail::sineCycle (p).toFloats() };
+    }
+}
+
+// Built for AVX2 too (a register per group of eight, the same operations), chosen at run time.
+ORBO_ALSO_BUILT_FOR ("avx2")
+void VASineWaveOscillatorCore::valuesOf (const Step* steps, float* destination, size_t n) const noexcept
+{
+    // One pass by groups of eight lanes; the last group is filled up with zeros.
     for (size_t first = 0; first < n; first += lanes)
     {
-        Floats p, sine;
-        std::memcpy (&p, phases + first, sizeof p);
-        std::memcpy (&sine, sines + first, sizeof sine);
+        const auto length = std::min (lanes, n - first);
+        const auto* phases = steps + first;
+        double padded[lanes];
+        if (length < lanes)
+        {
+            std::fill (std::copy (phases, phases + length, padded), padded + lanes, 0.0);
+            phases = padded;
+        }
+
+        // Both halves are joined in registers (a store of halves read back whole would stall).
+        const auto [lowPhases, lowSines] = phasesAndSines (phases);
+        const auto [highPhases, highSines] = phasesAndSines (phases + 4);
+        const Floats p = __builtin_shufflevector (lowPhases, highPhases, 0, 1, 2, 3, 4, 5, 6, 7);
+        const Floats sine = __builtin_shufflevector (lowSines, highSines, 0, 1, 2, 3, 4, 5, 6, 7);
 
         const auto d = (float) drive * sine;
         const auto d2 = d * d, d4 = d2 * d2, d6 = d4 * d2;
@@ -84,8 +71,53 @@ void VASineWaveOscillatorCore::shape (const float* phases, const float* sines, f
 
         const auto r = triangle * (float) triangleMix + saturated * (float) (1.0 - triangleMix) + (float) dcOffset;
         const Floats values = (r < 0.0f ? r * (float) negativeGain : r) * (float) outputGain;
-        std::memcpy (destination + first, &values, std::min (sizeof values, (n - first) * sizeof (float)));
+        if (length == lanes)
+            std::memcpy (destination + first, &values, sizeof values);
+        else
+            std::memcpy (destination + first, &values, length * sizeof (float));
     }
+}
+
+// Built for AVX2 too (four increments to a division), chosen at run time.
+ORBO_ALSO_BUILT_FOR ("avx2")
+void VASineWaveOscillatorCore::render (const double* frequencies, float* destination, size_t n) noexcept
+{
+    if (n == 0)
+        return;
+
+    const auto offset = frequencyOffset, multiplier = frequencyMultiplier, rate = sampleRate;
+    auto p = phase;
+    for (size_t first = 0; first < n; first += runLength)
+    {
+        const auto length = std::min (runLength, n - first);
+        Step steps[runLength];
+        if (frequencies == nullptr)
+        {
+            const auto increment = phaseIncrement;
+            for (size_t k = 0; k < length; ++k)
+            {
+                steps[k] = p;
+                p = dsp::wrapPhase (p + increment);
+            }
+        }
+        else
+        {
+            // incrementFor() of each frequency, as setFrequency() computes it, in lanes.
+            double increments[runLength];
+            for (size_t k = 0; k < length; ++k)
+                increments[k] = (frequencies[first + k] + offset) * multiplier / rate;
+            for (size_t k = 0; k < length; ++k)
+            {
+                steps[k] = p;
+                p = dsp::wrapPhase (p + increments[k]);
+            }
+        }
+        valuesOf (steps, destination + first, length);
+    }
+    phase = p;
+
+    if (frequencies != nullptr)
+        setFrequency (frequencies[n - 1]);
 }
 
 } // namespace orbo::vintor

@@ -43,6 +43,15 @@ public:
         order and runs of any length give the same values. */
     void valuesOf (const Step* steps, float* destination, size_t n) const noexcept;
 
+    /** The kernel: n samples. Sample j's frequency is frequencies[j], or the `frequency` set
+        before throughout where frequencies is null; the phase steps by that frequency's increment
+        (f + offset) x multiplier / fs, and the waveform at the phase before the step goes to
+        destination[j]. Each run's increments are computed in lanes, then the phase adds them up
+        in order, wrapping as it goes, so every phase is the one that setFrequency() and step()
+        per sample give, to the bit; then the run's values follow. The core is left at its last
+        frequency, as setFrequency() leaves it. Real-time safe: no allocation, no lock. */
+    void render (const double* frequencies, float* destination, size_t n) noexcept;
+
     static constexpr double dcOffset = -0.01161;
     static constexpr double negativeGain = 0.832789;
     static constexpr double trianglePhaseOffset = -0.0175;
@@ -51,13 +60,9 @@ public:
     static constexpr double outputGain = 1.2;
     static_assert (trianglePhaseOffset > -1.0 && trianglePhaseOffset <= 0.0, "the triangle's wraps expect an early triangle");
 
-private:
-    /** Each phase folded into 0..1 and the sine at it, both as floats, for arrays of whole groups
-        of eight. */
-    static void phasesAndSines (const double* phases, float* phasesInCycle, float* sines, size_t n) noexcept;
-
-    /** The waveform from n phases in 0..1 and the sines at them, arrays of whole groups of eight. */
-    static void shape (const float* phases, const float* sines, float* destination, size_t n) noexcept;
+protected:
+    /** Samples are rendered in runs of up to this many: their steps, then their values. */
+    static constexpr size_t runLength = 64;
 };
 
 } // namespace orbo::vintor

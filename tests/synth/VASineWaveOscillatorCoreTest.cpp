@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
 
 namespace orbo
 {
@@ -27,74 +28,118 @@ double referenceShape (double p)
     return (r < 0.0 ? r * Core::negativeGain : r) * Core::outputGain;
 }
 
-/** A core run at a frequency under a random modulation, its values taken in runs of the given
-    lengths in turn (0: one nextSample() per value), against the reference of each step's phase. */
+/** How a run of samples is taken from a core: one nextSample() per value; setFrequency() and
+    step() per sample, then valuesOf() over the run; render() over the run's frequencies; or
+    render() at the frequency set at the run's start. */
+enum Way { nextSample, stepsThenValues, render, renderHeld };
+
+struct Run
+{
+    size_t length;
+    Way way;
+};
+
+/** A core run at a frequency under a random modulation, in runs taken in turn, with a note (a
+    phase reset) every seventh run; against a reference core that sets the frequency and steps per
+    sample, the plainest way. */
 struct EquivalenceCase
 {
     bool kick;
     double sampleRate, frequency, modulationDepth;
-    std::vector<size_t> runs;
+    std::vector<Run> runs;
 };
 
 template <typename Core>
 void expectCloseToTheReference (const EquivalenceCase& c, unsigned seed)
 {
-    Core core;
+    Core core, reference;
     core.setSampleRate (c.sampleRate);
+    reference.setSampleRate (c.sampleRate);
     std::mt19937 random (seed);
     std::uniform_real_distribution<double> jump (-1.0, 1.0);
     double modulation = 0.0;
+    const auto where = [&c] { return std::string (c.kick ? "Kick" : "VA sine") + " at " + std::to_string (c.frequency) + " Hz"; };
 
     constexpr size_t total = 6000;
-    std::vector<double> phases;
-    std::vector<float> values;
-    for (size_t run = 0; phases.size() < total; ++run)
+    double worst = 0.0;
+    for (size_t run = 0, taken = 0; taken < total; ++run)
     {
         if (run % 7 == 3)
+        {
             core.resetPhase(); // a note: the Kick's quarter cycle at half speed
+            reference.resetPhase();
+        }
 
-        const auto length = std::max (size_t { 1 }, c.runs[run % c.runs.size()]);
-        std::vector<double> steps;
+        const auto [length, way] = c.runs[run % c.runs.size()];
+        std::vector<double> frequencies;
         for (size_t i = 0; i < length; ++i)
         {
             modulation = std::clamp (modulation + 0.05 * jump (random), -1.0, 1.0);
-            core.setFrequency (c.frequency * std::exp2 (c.modulationDepth * modulation));
-            if (c.runs[run % c.runs.size()] == 0)
-            {
-                phases.push_back (core.phase);
-                values.push_back ((float) core.nextSample());
-            }
-            else
-                steps.push_back (core.step());
+            frequencies.push_back (way == renderHeld && i > 0 ? frequencies[0] : c.frequency * std::exp2 (c.modulationDepth * modulation));
         }
 
-        if (! steps.empty())
+        // The reference's phases; a held frequency is set once, as the modules set it.
+        std::vector<double> phases;
+        for (size_t i = 0; i < length; ++i)
         {
-            std::vector<float> run (steps.size());
-            core.valuesOf (steps.data(), run.data(), steps.size());
-            phases.insert (phases.end(), steps.begin(), steps.end());
-            values.insert (values.end(), run.begin(), run.end());
+            if (way != renderHeld || i == 0)
+                reference.setFrequency (frequencies[i]);
+            phases.push_back (reference.step());
         }
-    }
 
-    // Within 1e-6 of the waveform's full scale (its output gain, 1.2).
-    double worst = 0.0;
-    for (size_t i = 0; i < phases.size(); ++i)
-        worst = std::max (worst, std::abs ((double) values[i] - referenceShape (phases[i])));
-    EXPECT_LE (worst, 1.0e-6 * VASineWaveOscillatorCore::outputGain)
-        << (c.kick ? "Kick" : "VA sine") << " at " << c.frequency << " Hz, " << c.sampleRate << " Hz";
+        std::vector<float> values (length);
+        switch (way)
+        {
+            case nextSample:
+                for (size_t i = 0; i < length; ++i)
+                {
+                    core.setFrequency (frequencies[i]);
+                    values[i] = (float) core.nextSample();
+                }
+                break;
+            case stepsThenValues:
+            {
+                std::vector<double> steps;
+                for (size_t i = 0; i < length; ++i)
+                {
+                    core.setFrequency (frequencies[i]);
+                    steps.push_back (core.step());
+                }
+                core.valuesOf (steps.data(), values.data(), length);
+                break;
+            }
+            case render:
+                core.render (frequencies.data(), values.data(), length);
+                break;
+            case renderHeld:
+                if (length > 0)
+                    core.setFrequency (frequencies[0]);
+                core.render (nullptr, values.data(), length);
+                break;
+        }
+
+        // The phase runs exactly as the reference's; each value within 1e-6 of the waveform's
+        // full scale (its output gain, 1.2) of the waveform at the reference's phase.
+        ASSERT_EQ (core.phase, reference.phase) << where() << ", run " << run;
+        ASSERT_EQ (core.phaseIncrement, reference.phaseIncrement) << where() << ", run " << run;
+        ASSERT_EQ (core.frequency, reference.frequency) << where() << ", run " << run;
+        for (size_t i = 0; i < length; ++i)
+            worst = std::max (worst, std::abs ((double) values[i] - referenceShape (phases[i])));
+        taken += length;
+    }
+    EXPECT_LE (worst, 1.0e-6 * VASineWaveOscillatorCore::outputGain) << where() << ", " << c.sampleRate << " Hz";
 }
 
 TEST (VASineWaveOscillatorCore, EveryValueStaysWithinAMillionthOfTheFullPrecisionWaveform)
 {
     const EquivalenceCase cases[] = {
-        { false, 48000.0, 110.0, 0.0, { 64 } },
-        { false, 96000.0, 55.0, 2.0, { 1, 3, 7, 31, 64, 65, 200 } },
-        { false, 192000.0, 3000.0, 1.0, { 0, 5, 0, 129 } },
-        { false, 44100.0, 0.3, 0.5, { 32, 17 } }, // a control oscillator's rate
-        { true, 96000.0, 45.0, 3.0, { 1, 32, 9, 64 } },
-        { true, 48000.0, 200.0, 1.0, { 0, 0, 13, 33 } },
-        { true, 192000.0, 80.0, 4.0, { 256, 3 } },
+        { false, 48000.0, 110.0, 0.0, { { 64, stepsThenValues } } },
+        { false, 96000.0, 55.0, 2.0, { { 1, stepsThenValues }, { 3, render }, { 7, stepsThenValues }, { 31, render }, { 64, renderHeld }, { 65, render }, { 200, stepsThenValues } } },
+        { false, 192000.0, 3000.0, 1.0, { { 1, nextSample }, { 5, render }, { 1, nextSample }, { 129, renderHeld }, { 0, render } } },
+        { false, 44100.0, 0.3, 0.5, { { 32, render }, { 17, stepsThenValues } } }, // a control oscillator's rate
+        { true, 96000.0, 45.0, 3.0, { { 1, render }, { 32, stepsThenValues }, { 9, renderHeld }, { 64, render } } },
+        { true, 48000.0, 200.0, 1.0, { { 1, nextSample }, { 1, nextSample }, { 13, render }, { 33, renderHeld } } },
+        { true, 192000.0, 80.0, 4.0, { { 256, render }, { 3, stepsThenValues }, { 700, renderHeld } } },
     };
     unsigned seed = 1;
     for (const auto& c : cases)
