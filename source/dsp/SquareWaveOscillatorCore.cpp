@@ -79,16 +79,6 @@ namespace
             return wrapFromOne (x);
     }
 
-    /** Where lanes lie within [0, 1): below 1 is enough for sums of steps that go forward. */
-    template <bool anywhere>
-    forcedinline DoubleQuad::Mask inCycle (const Quad& x) noexcept
-    {
-        if constexpr (anywhere)
-            return (x >= Quad (0.0)) & (Quad (1.0) > x);
-        else
-            return Quad (1.0) > x;
-    }
-
     /** The negated residual where `applies`, else 0: before the jump (d > 1 - span) entry
         ((d - 1) / span + 1) x 2047, after it d / span x 2047 + 2048, the position truncated in
         single precision. Where the correction applies the position lies within the table. */
@@ -143,8 +133,9 @@ namespace
 
     /** `count` samples (up to four) from phase p on: their phases step one after the other, exactly
         as wrapPhase (p + increment) sample by sample, then their pulses are made at once into
-        destination, unless it is null. Returns the phase after them. */
-    template <bool square, typename Sample>
+        destination, unless it is null. Returns the phase after them. `anywhere` for phases that
+        may lie outside the cycle: a block's first, set from outside. */
+    template <bool anywhere, bool square, typename Sample>
     forcedinline double quadFrom (double p, const SampleSettings& s, Sample* destination, size_t count,
                                   const double* residuals) noexcept
     {
@@ -153,30 +144,31 @@ namespace
         const auto p3 = wrapPhase (p2 + s.increment[2]);
         const auto p4 = wrapPhase (p3 + s.increment[3]);
         if (destination != nullptr)
-        {
-            const auto lanes = Quad::of (p, p1, p2, p3);
-            // Only a phase set from outside the cycle (a block's first) wraps lane by lane.
-            if (__builtin_expect (allOf (inCycle<true> (lanes)), 1))
-                store (pulseAt<false, square> (lanes, s, residuals), destination, count);
-            else
-                store (pulseAt<true, square> (lanes, s, residuals), destination, count);
-        }
+            store (pulseAt<anywhere, square> (Quad::of (p, p1, p2, p3), s, residuals), destination, count);
         const double after[] { p1, p2, p3, p4 };
         return count == numLanes ? p4 : after[count - 1];
     }
 
     /** The recursion over n samples, four at a time: samples 4q .. 4q + 3 take
-        settings[q x stride] (a stride of 0 holds one for all). */
+        settings[q x stride] (a stride of 0 holds one for all). Every phase after the first lies
+        within the cycle, wrapped by the step before it. */
     template <bool square, typename Sample>
     forcedinline void runQuads (double& phase, const SampleSettings* settings, size_t stride, Sample* destination, size_t n,
                                 const double* residuals) noexcept
     {
+        const auto at = [destination] (size_t j) { return destination != nullptr ? destination + j : nullptr; };
         auto p = phase;
         size_t j = 0;
+        if (! (p >= 0.0 && p < 1.0))
+        {
+            const auto count = std::min (numLanes, n);
+            p = quadFrom<true, square> (p, settings[0], at (0), count, residuals);
+            j = count;
+        }
         for (; j + numLanes <= n; j += numLanes)
-            p = quadFrom<square> (p, settings[(j / numLanes) * stride], destination != nullptr ? destination + j : nullptr, numLanes, residuals);
+            p = quadFrom<false, square> (p, settings[(j / numLanes) * stride], at (j), numLanes, residuals);
         if (j < n)
-            p = quadFrom<square> (p, settings[(j / numLanes) * stride], destination != nullptr ? destination + j : nullptr, n - j, residuals);
+            p = quadFrom<false, square> (p, settings[(j / numLanes) * stride], at (j), n - j, residuals);
         phase = p;
     }
 
