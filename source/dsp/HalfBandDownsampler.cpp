@@ -2,11 +2,135 @@
 
 #include "dsp/Silence.h"
 
+// With GCC on x86-64 (and a build that does not assume AVX already, where JUCE's registers are
+// wide themselves) a stage whose two paths have as many sections each runs both paths in one AVX
+// register, when the processor has AVX.
+#if defined (__GNUC__) && ! defined (__clang__) && defined (__x86_64__) && ! defined (__AVX__)
+ #define ORBO_HALF_BAND_WIDE 1
+ #include <immintrin.h>
+#else
+ #define ORBO_HALF_BAND_WIDE 0
+#endif
+
 namespace orbo::dsp
 {
-
-void HalfBandDownsampler::prepare (const std::vector<StageDesign>& designs, size_t channels, size_t maximumBlockSize, float fractionalDelay)
+#if ORBO_HALF_BAND_WIDE
+namespace
 {
+    /** What the wide way down keeps of one stage: its coefficients and the states of one group of
+        four channels, each a float[4] of the narrow way (sections' states [section][lane]). */
+    struct WideStage
+    {
+        const float* coefficients; // direct path first, then the delayed path
+        float* state;
+        float* delayed;
+        float* fractionInput;
+        float* fractionOutput;
+    };
+
+    /** One output sample of four channels from their even and odd samples, the direct path in
+        lanes 0-3 and the delayed one in lanes 4-7 of one register: each lane does exactly what
+        the narrow step does for its path, so both give the same bits. */
+    template <size_t sections>
+    __attribute__ ((target ("avx"), always_inline)) inline __m128 wideStep (__m128 even, __m128 odd, const __m256* a, __m256* s, __m128& previous,
+                                                                            bool withFraction, __m128 alpha, __m128& fractionBefore, __m128& fractionY) noexcept
+    {
+        // y = a x + s, s = x - a y, section by section, both paths at once
+        auto x = _mm256_set_m128 (odd, even);
+        for (size_t n = 0; n < sections; ++n)
+        {
+            const auto y = _mm256_add_ps (_mm256_mul_ps (a[n], x), s[n]);
+            s[n] = _mm256_sub_ps (x, _mm256_mul_ps (a[n], y));
+            x = y;
+        }
+
+        auto result = _mm_mul_ps (_mm_add_ps (previous, _mm256_castps256_ps128 (x)), _mm_set1_ps (0.5f));
+        previous = _mm256_extractf128_ps (x, 1);
+        if (withFraction)
+        {
+            fractionY = _mm_add_ps (fractionBefore, _mm_mul_ps (alpha, _mm_sub_ps (result, fractionY)));
+            fractionBefore = result;
+            result = fractionY;
+        }
+        return result;
+    }
+
+    /** One stage of four channels (in[0..3], out[0..3]) whose two paths have `sections` sections each. */
+    template <size_t sections>
+    __attribute__ ((target ("avx"))) void downsampleWide (const WideStage& stage, const float* const* in, float* const* out, size_t numOutput,
+                                                          bool withFraction, float fraction) noexcept
+    {
+        __m256 a[sections], s[sections];
+        for (size_t n = 0; n < sections; ++n)
+        {
+            a[n] = _mm256_set_m128 (_mm_set1_ps (stage.coefficients[sections + n]), _mm_set1_ps (stage.coefficients[n]));
+            s[n] = _mm256_set_m128 (_mm_loadu_ps (stage.state + 4 * (sections + n)), _mm_loadu_ps (stage.state + 4 * n));
+        }
+        auto previous = _mm_loadu_ps (stage.delayed);
+        auto fractionBefore = _mm_loadu_ps (stage.fractionInput), fractionY = _mm_loadu_ps (stage.fractionOutput);
+        const auto alpha = _mm_set1_ps (fraction);
+       #define ORBO_WIDE_STEP(even, odd) wideStep<sections> (even, odd, a, s, previous, withFraction, alpha, fractionBefore, fractionY)
+
+        // Four output samples at a time, the lanes' inputs transposed into sample order and the
+        // results transposed back.
+        size_t i = 0;
+        for (; i + 4 <= numOutput; i += 4)
+        {
+            auto a0 = _mm_loadu_ps (in[0] + 2 * i), a1 = _mm_loadu_ps (in[1] + 2 * i);
+            auto a2 = _mm_loadu_ps (in[2] + 2 * i), a3 = _mm_loadu_ps (in[3] + 2 * i);
+            _MM_TRANSPOSE4_PS (a0, a1, a2, a3);
+            auto b0 = _mm_loadu_ps (in[0] + 2 * i + 4), b1 = _mm_loadu_ps (in[1] + 2 * i + 4);
+            auto b2 = _mm_loadu_ps (in[2] + 2 * i + 4), b3 = _mm_loadu_ps (in[3] + 2 * i + 4);
+            _MM_TRANSPOSE4_PS (b0, b1, b2, b3);
+
+            auto r0 = ORBO_WIDE_STEP (a0, a1), r1 = ORBO_WIDE_STEP (a2, a3);
+            auto r2 = ORBO_WIDE_STEP (b0, b1), r3 = ORBO_WIDE_STEP (b2, b3);
+            _MM_TRANSPOSE4_PS (r0, r1, r2, r3);
+            _mm_storeu_ps (out[0] + i, r0);
+            _mm_storeu_ps (out[1] + i, r1);
+            _mm_storeu_ps (out[2] + i, r2);
+            _mm_storeu_ps (out[3] + i, r3);
+        }
+
+        for (; i < numOutput; ++i)
+        {
+            const auto r = ORBO_WIDE_STEP (_mm_setr_ps (in[0][2 * i], in[1][2 * i], in[2][2 * i], in[3][2 * i]),
+                                           _mm_setr_ps (in[0][2 * i + 1], in[1][2 * i + 1], in[2][2 * i + 1], in[3][2 * i + 1]));
+            alignas (16) float result[4];
+            _mm_store_ps (result, r);
+            for (size_t lane = 0; lane < 4; ++lane)
+                out[lane][i] = result[lane];
+        }
+       #undef ORBO_WIDE_STEP
+
+        for (size_t n = 0; n < sections; ++n)
+        {
+            _mm_storeu_ps (stage.state + 4 * n, _mm256_castps256_ps128 (s[n]));
+            _mm_storeu_ps (stage.state + 4 * (sections + n), _mm256_extractf128_ps (s[n], 1));
+        }
+        _mm_storeu_ps (stage.delayed, previous);
+        _mm_storeu_ps (stage.fractionInput, fractionBefore);
+        _mm_storeu_ps (stage.fractionOutput, fractionY);
+    }
+
+    /** Whether the processor (and the system) has AVX; settled once, when the library loads. */
+    const bool processorHasAvx = []
+    {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports ("avx") != 0;
+    }();
+}
+#endif
+
+void HalfBandDownsampler::prepare (const std::vector<StageDesign>& designs, size_t channels, size_t maximumBlockSize, float fractionalDelay,
+                                   bool allowWideRegisters)
+{
+   #if ORBO_HALF_BAND_WIDE
+    wideRegisters = allowWideRegisters && processorHasAvx && lanes == 4;
+   #else
+    wideRegisters = false;
+    juce::ignoreUnused (allowWideRegisters);
+   #endif
     numChannels = channels;
     numGroups = (channels + lanes - 1) / lanes;
     stages.clear();
@@ -230,6 +354,23 @@ void HalfBandDownsampler::processStage (Stage& stage, const float* const* input,
 {
     const auto withFraction = lastStage && delayed;
 
+   #if ORBO_HALF_BAND_WIDE
+    const auto sections = stage.directSections;
+    if (wideRegisters && (sections == 3 || sections == 2) && stage.coefficients.size() == 2 * sections)
+    {
+        for (size_t group = 0; group < numGroups; ++group)
+        {
+            const WideStage wide { stage.coefficients.data(), reinterpret_cast<float*> (stage.state.data() + group * 2 * sections),
+                                   reinterpret_cast<float*> (&stage.delayed[group]), reinterpret_cast<float*> (&fractionInput[group]),
+                                   reinterpret_cast<float*> (&fractionOutput[group]) };
+            if (sections == 3)
+                downsampleWide<3> (wide, input + group * lanes, output + group * lanes, numOutput, withFraction, alpha);
+            else
+                downsampleWide<2> (wide, input + group * lanes, output + group * lanes, numOutput, withFraction, alpha);
+        }
+    }
+    else
+   #endif
     // The synthesis' designs have three and three sections at the host rate and two and two above.
     if (stage.directSections == 3 && stage.coefficients.size() == 6)
         processGroups<3, 6> (stage, input, output, numOutput, withFraction);

@@ -18,6 +18,9 @@ namespace orbo::dsp
     makes the total latency whole; it runs on the last stage's output while that is still in
     registers.
 
+    A stage whose two paths have as many sections each runs them side by side, the direct path in
+    one half of an AVX register and the delayed path in the other, where the processor has AVX.
+
     Silence into filters whose every state is zero gives silence and leaves the states at zero:
     such a block is cleared instead of filtered.
 
@@ -34,8 +37,11 @@ public:
 
     /** Stages in the order of the oversampler (the first works at the host rate), for up to
         numChannels channels and blocks of up to maximumBlockSize host samples, and the
-        oversampler's fractional delay (0 for none). Clears every state. */
-    void prepare (const std::vector<StageDesign>& designs, size_t numChannels, size_t maximumBlockSize, float fractionalDelay);
+        oversampler's fractional delay (0 for none). Clears every state. With allowWideRegisters
+        (and a processor with AVX) both paths of a stage run side by side in one wide register;
+        either way the results are the same bits. */
+    void prepare (const std::vector<StageDesign>& designs, size_t numChannels, size_t maximumBlockSize, float fractionalDelay,
+                  bool allowWideRegisters = true);
 
     /** False when the fractional delay needs a delay line longer than one sample; the caller then
         keeps to juce::dsp::Oversampling's own way down. */
@@ -75,7 +81,7 @@ private:
     std::vector<juce::AudioBuffer<float>> intermediate; // the input of stage s, for every stage but the last
     std::vector<float> silence, discard;                // stand-ins for the lanes beyond the last channel
     size_t numChannels = 0, numGroups = 0;
-    bool supported = false;
+    bool supported = false, wideRegisters = false;
 
     bool delayed = false;
     float alpha = 0.0f;

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <tuple>
 
 namespace orbo
 {
@@ -38,33 +39,14 @@ namespace
     template <typename Filter>
     constexpr bool isLinear = std::is_same_v<Filter, dsp::va::VAFirstOrderFilter> || std::is_same_v<Filter, dsp::va::VAStateVariableFilter>;
 
-    bool sameKind (const VAFilter& a, const VAFilter& b) noexcept { return a.parameters.kind.current == b.parameters.kind.current; }
-
     using dsp::va::InPlace;
     using dsp::va::runLanes;
 }
 
-struct VAFilter::OnePoleRun
-{
-    std::array<double, runLength> gains;
-};
-
-struct VAFilter::StateVariableRun
-{
-    std::array<StateVariable::Coefficients<double>, runLength> steps;
-};
-
 template <typename Filter>
 std::vector<std::unique_ptr<Filter>>& VAFilter::filtersOf() noexcept
 {
-    if constexpr (std::is_same_v<Filter, OnePole>)
-        return firstOrderFilters;
-    else if constexpr (std::is_same_v<Filter, StateVariable>)
-        return stateVariableFilters;
-    else if constexpr (std::is_same_v<Filter, dsp::va::VAKorg35Filter>)
-        return korg35Filters;
-    else
-        return moogFilters;
+    return std::get<std::vector<std::unique_ptr<Filter>>&> (std::tie (firstOrderFilters, stateVariableFilters, korg35Filters, moogFilters));
 }
 
 void VAFilter::prepare (const juce::dsp::ProcessSpec& spec)
@@ -143,7 +125,7 @@ void VAFilter::processTogether (VAFilter& first, juce::dsp::AudioBlock<float> fi
             && ! (kind == firstOrder ? filter.restsThroughSilence<OnePole> (block, 1) : filter.restsThroughSilence<StateVariable> (block, 1));
     };
 
-    if (&first == &second || ! sameKind (first, second) || firstBlock.getNumSamples() != secondBlock.getNumSamples()
+    if (&first == &second || first.parameters.kind.current != second.parameters.kind.current || firstBlock.getNumSamples() != secondBlock.getNumSamples()
         || ! lane (first, firstBlock) || ! lane (second, secondBlock))
     {
         first.process (firstBlock, false);
@@ -165,24 +147,29 @@ void VAFilter::processTogether (VAFilter& first, juce::dsp::AudioBlock<float> fi
 template <typename Filter>
 void VAFilter::filterTogether (VAFilter& first, float* firstSamples, VAFilter& second, float* secondSamples, size_t n) noexcept
 {
-    first.beginBlock<Filter> (n);
-    second.beginBlock<Filter> (n);
-    RunOf<Filter> firstRun, secondRun;
+    const std::array<VAFilter*, 2> modules { &first, &second };
     const std::array<Filter*, 2> filters { first.filtersOf<Filter>().front().get(), second.filtersOf<Filter>().front().get() };
     const std::array<int, 2> responses { first.parameters.output.current, second.parameters.output.current };
-    const InPlace<2> samples { { firstSamples, secondSamples } };
-    const auto steady = first.plan.steady && second.plan.steady;
-    for (size_t start = 0; start < n; start = steady ? n : start + runLength)
+    const std::array<float*, 2> samples { firstSamples, secondSamples };
+    std::array<RunOf<Filter>, 2> runs;
+    for (auto* module : modules)
+        module->beginBlock<Filter> (n);
+    for (size_t start = 0, end; start < n; start = end)
     {
-        // Settings that hold give the whole block one run of one step.
-        const auto end = steady ? n : std::min (n, start + runLength);
-        first.makeRun (start, steady ? 1 : end - start, firstRun, true);
-        second.makeRun (start, steady ? 1 : end - start, secondRun, true);
-        runLanes<Filter, 2, RunOf<Filter>> (steady, filters, { &firstRun, &secondRun }, responses, start, end, samples);
+        end = first.plan.steady && second.plan.steady ? n : std::min (n, start + runLength);
+        first.makeRun (start, end - start, runs[0], true);
+        second.makeRun (start, end - start, runs[1], true);
+        // A run that holds steps in pairs, one that moves does not: unless both do the same, each
+        // goes alone, so that each gives exactly what it gives alone.
+        if (runs[0].steady == runs[1].steady)
+            runLanes<Filter, 2, RunOf<Filter>> (runs[0].steady, filters, { &runs[0], &runs[1] }, responses, start, end, InPlace<2> { samples });
+        else
+            for (size_t m = 0; m < 2; ++m)
+                runLanes<Filter, 1, RunOf<Filter>> (runs[m].steady, { filters[m] }, { &runs[m] }, { responses[m] }, start, end, InPlace<1> { { samples[m] } });
     }
 
-    first.endBlock<Filter>();
-    second.endBlock<Filter>();
+    for (auto* module : modules)
+        module->endBlock<Filter>();
 }
 
 template <typename Filter>
@@ -204,40 +191,52 @@ bool VAFilter::settingsHoldOver (size_t n) const noexcept
         && (! resonanceModulation.connected || (n > 0 && resonanceModulation.isConstant (0, n)));
 }
 
-void VAFilter::nextSettings (size_t start, size_t length, Settings* settings) noexcept
+void VAFilter::nextSettings (size_t start, size_t length, Settings& settings) noexcept
 {
     jassert (length <= runLength);
     auto& p = parameters;
     const auto* m1 = plan.cutoffModulationSamples;
     const auto* m2 = plan.resonanceModulationSamples;
 
-    // cutoff x 2^(m1 depth / 1200), within the limits: the exponentials first, as one vector
-    std::array<float, runLength> ratios;
+    // The ramps (a held one gives its value throughout), then the modulations, then the limits.
+    const auto fill = [length] (auto& ramp, std::array<float, runLength>& values)
+    {
+        if (! ramp.isRamping())
+            return (void) std::fill_n (values.begin(), length, ramp.nextValue());
+        for (size_t i = 0; i < length; ++i)
+            values[i] = ramp.nextValue();
+    };
+    fill (p.cutoff, settings.cutoff);
+    fill (p.resonance, settings.resonance);
+    fill (p.third, settings.third);
+
+    // cutoff x 2^(m1 depth / 1200), the exponentials as one vector (factor 1 for no cents)
     if (m1 != nullptr)
     {
+        std::array<float, runLength> cents, ratios;
         for (size_t i = 0; i < length; ++i)
-            ratios[i] = m1[start + i] * plan.depth / 1200.0f;
+            cents[i] = m1[start + i] * plan.depth;
+        for (size_t i = 0; i < length; ++i)
+            ratios[i] = cents[i] / 1200.0f;
         dsp::vector_maths::exp2 (ratios.data(), ratios.data(), length);
+        for (size_t i = 0; i < length; ++i)
+            settings.cutoff[i] *= std::abs (cents[i]) <= std::numeric_limits<float>::min() ? 1.0f : ratios[i];
     }
 
     for (size_t i = 0; i < length; ++i)
     {
-        auto cutoff = p.cutoff.nextValue();
-        if (m1 != nullptr && ! approximatelyEqual (m1[start + i] * plan.depth, 0.0f))
-            cutoff *= ratios[i];
-
-        const auto resonance = p.resonance.nextValue() + (m2 != nullptr ? m2[start + i] : 0.0f);
-        settings[i] = { juce::jlimit (cutoffLimits.minimum, cutoffLimits.maximum, cutoff),
-                        juce::jlimit (resonanceModulation.minimum, resonanceModulation.maximum, resonance), p.third.nextValue() };
+        settings.cutoff[i] = juce::jlimit (cutoffLimits.minimum, cutoffLimits.maximum, settings.cutoff[i]);
+        const auto resonance = settings.resonance[i] + (m2 != nullptr ? m2[start + i] : 0.0f);
+        settings.resonance[i] = juce::jlimit (resonanceModulation.minimum, resonanceModulation.maximum, resonance);
     }
 }
 
 template <typename Filter>
-void VAFilter::applySettings (const Settings& settings) noexcept
+void VAFilter::applySettings (const Settings& settings, size_t i) noexcept
 {
     auto& filters = filtersOf<Filter>();
     auto& first = *filters.front();
-    first.setCutoff (settings.cutoff, settings.resonance, settings.third);
+    first.setCutoff (settings.cutoff[i], settings.resonance[i], settings.third[i]);
 
     if constexpr (! isLinear<Filter>)
         for (auto& filter : filters)
@@ -261,8 +260,8 @@ void VAFilter::beginBlock (size_t n) noexcept
     if (plan.steady)
     {
         Settings settings;
-        nextSettings (0, 1, &settings);
-        applySettings<Filter> (settings);
+        nextSettings (0, 1, settings);
+        applySettings<Filter> (settings, 0);
     }
 }
 
@@ -280,58 +279,62 @@ void VAFilter::endBlock() noexcept
 void VAFilter::makeRun (size_t start, size_t length, OnePoleRun& run, bool) noexcept
 {
     auto& first = *firstOrderFilters.front();
+    run.steady = true;
+    run.gains[0] = first.G;
     if (plan.steady)
-    {
-        std::fill_n (run.gains.begin(), length, first.G);
         return;
-    }
 
-    std::array<Settings, runLength> settings;
-    nextSettings (start, length, settings.data());
+    Settings settings;
+    nextSettings (start, length, settings);
     for (size_t i = 0; i < length; ++i)
     {
-        first.setCutoff (settings[i].cutoff, settings[i].resonance, settings[i].third);
+        // A cutoff that repeats the one before leaves the gain as it is.
+        if (i == 0 || settings.cutoff[i] != settings.cutoff[i - 1])
+            first.setCutoff (settings.cutoff[i], 0.0, 0.0);
         run.gains[i] = first.G;
+        run.steady = run.steady && run.gains[i] == run.gains[0];
     }
 }
 
 void VAFilter::makeRun (size_t start, size_t length, StateVariableRun& run, bool coefficients) noexcept
 {
     auto& first = *stateVariableFilters.front();
-    if (plan.steady)
-    {
-        std::fill_n (run.steps.begin(), length, first.coefficients());
-        return;
-    }
-
-    std::array<Settings, runLength> settings;
-    nextSettings (start, length, settings.data());
-    plan.moved = true;
 
     // The settings that change the coefficients (a cutoff held at a limit changes none), and
     // their tangents as one vector.
-    struct Change
-    {
-        size_t at;
-        double cutoff, q;
-    };
+    struct Change { size_t at; double cutoff, q; };
     std::array<Change, runLength> changes;
     std::array<double, runLength> tangents;
     size_t numChanges = 0;
-    for (size_t i = 0; i < length; ++i)
+    if (! plan.steady)
     {
-        const auto cutoff = (double) settings[i].cutoff, q = StateVariable::qOf ((double) settings[i].resonance);
-        if (first.holds (cutoff, q))
-            continue;
+        Settings settings;
+        nextSettings (start, length, settings);
+        plan.moved = true;
+        for (size_t i = 0; i < length; ++i)
+        {
+            // A setting that repeats the one before, the one held or made there, is held.
+            if (i > 0 && settings.cutoff[i] == settings.cutoff[i - 1] && settings.resonance[i] == settings.resonance[i - 1])
+                continue;
 
-        first.cutoff = cutoff;
-        first.resonance = q;
-        changes[numChanges] = { i, cutoff, q };
-        tangents[numChanges++] = dsp::va::prewarpingAngle (cutoff, first.halfSamplePeriod);
+            const auto cutoff = (double) settings.cutoff[i], q = StateVariable::qOf ((double) settings.resonance[i]);
+            if (first.holds (cutoff, q))
+                continue;
+
+            first.cutoff = cutoff;
+            first.resonance = q;
+            changes[numChanges] = { i, cutoff, q };
+            tangents[numChanges++] = dsp::va::prewarpingAngle (cutoff, first.halfSamplePeriod);
+        }
     }
 
-    if (! coefficients)
+    // Coefficients that hold serve the whole run from its first step.
+    run.steady = numChanges == 0;
+    if (run.steady || ! coefficients)
+    {
+        run.steps[0] = first.coefficients();
         return;
+    }
 
     dsp::vector_maths::tan (tangents.data(), tangents.data(), numChanges);
     const auto withSigma = parameters.output.current == dsp::FilterOutput::matchedLowPass2;
@@ -368,12 +371,10 @@ void VAFilter::processLinear (juce::dsp::AudioBlock<float> block) noexcept
         block.getSubsetChannelBlock (0, channels).clear();
 
     RunOf<Filter> run;
-    const auto steady = plan.steady;
-    for (size_t start = 0; start < n; start = steady ? n : start + runLength)
+    for (size_t start = 0, end; start < n; start = end)
     {
-        // Settings that hold give the whole block one run of one step.
-        const auto end = steady ? n : std::min (n, start + runLength);
-        makeRun (start, steady ? 1 : end - start, run, ! silentAtRest);
+        end = plan.steady ? n : std::min (n, start + runLength); // settings that hold: one run
+        makeRun (start, end - start, run, ! silentAtRest);
         if (! silentAtRest)
             filterRun<Filter> (block.getSubsetChannelBlock (0, channels), run, start, end);
     }
@@ -389,10 +390,10 @@ void VAFilter::filterRun (juce::dsp::AudioBlock<float> block, const RunOf<Filter
     const auto response = parameters.output.current;
     size_t channel = 0;
     for (; channel + 2 <= channels; channel += 2)
-        runLanes<Filter, 2, RunOf<Filter>> (plan.steady, { filters[channel].get(), filters[channel + 1].get() }, { &run, &run }, { response, response }, start,
+        runLanes<Filter, 2, RunOf<Filter>> (run.steady, { filters[channel].get(), filters[channel + 1].get() }, { &run, &run }, { response, response }, start,
                              end, InPlace<2> { { block.getChannelPointer (channel), block.getChannelPointer (channel + 1) } });
     if (channel < channels)
-        runLanes<Filter, 1, RunOf<Filter>> (plan.steady, { filters[channel].get() }, { &run }, { response }, start, end,
+        runLanes<Filter, 1, RunOf<Filter>> (run.steady, { filters[channel].get() }, { &run }, { response }, start, end,
                              InPlace<1> { { block.getChannelPointer (channel) } });
 }
 
@@ -405,17 +406,17 @@ void VAFilter::processSaturating (std::vector<std::unique_ptr<Filter>>& filters,
     parameters.gain.applyGain (block);
 
     const auto response = parameters.output.current;
-    std::array<Settings, runLength> settings;
+    Settings settings;
     for (size_t start = 0; start < n; start += runLength)
     {
         const auto length = std::min (runLength, n - start);
         if (! plan.steady)
-            nextSettings (start, length, settings.data());
+            nextSettings (start, length, settings);
 
         for (size_t i = 0; i < length; ++i)
         {
             if (! plan.steady)
-                applySettings<Filter> (settings[i]);
+                applySettings<Filter> (settings, i);
 
             for (size_t channel = 0; channel < channels; ++channel)
             {
@@ -425,8 +426,7 @@ void VAFilter::processSaturating (std::vector<std::unique_ptr<Filter>>& filters,
         }
     }
 
-    for (auto& filter : filters)
-        filter->snapToZero();
+    endBlock<Filter>();
 }
 
 } // namespace orbo

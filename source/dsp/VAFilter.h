@@ -29,7 +29,8 @@ namespace orbo
     The linear kinds (first-order, state-variable) run their filters as the lanes of one loop per
     recursion: a module's channels, or two modules filtered together. The coefficients are made
     in runs of samples ahead of that loop (the cutoffs' exponentials and the prewarping tangents
-    as vectors), once per block when nothing ramps or modulates. Silence into a linear filter at
+    as vectors); a run over which they hold (nothing ramps or modulates, or the cutoff stays at a
+    limit) makes them once and is filtered two steps at a time. Silence into a linear filter at
     rest gives silence without any filtering. The saturating kinds (Korg-35, Moog) run sample by
     sample. `prepare` builds the filters; the rest allocates nothing. */
 class VAFilter
@@ -94,9 +95,18 @@ private:
     /** The samples whose coefficients are made ahead of the recursion at a time. */
     static constexpr size_t runLength = 64;
 
-    /** One module's coefficients over a run of samples. */
-    struct OnePoleRun;
-    struct StateVariableRun;
+    /** One module's coefficients over a run of samples; `steady`: every step's are the first's. */
+    struct OnePoleRun
+    {
+        std::array<double, runLength> gains;
+        bool steady;
+    };
+
+    struct StateVariableRun
+    {
+        std::array<StateVariable::Coefficients<double>, runLength> steps;
+        bool steady;
+    };
 
     template <typename Filter>
     using RunOf = std::conditional_t<std::is_same_v<Filter, OnePole>, OnePoleRun, StateVariableRun>;
@@ -113,10 +123,11 @@ private:
         const float* resonanceModulationSamples = nullptr;
     };
 
-    /** One sample's settings: the ramps' next values, the modulations applied, within the limits. */
+    /** A run of samples' settings: the ramps' next values, the modulations applied, within the
+        limits. */
     struct Settings
     {
-        float cutoff, resonance, third;
+        std::array<float, runLength> cutoff, resonance, third;
     };
 
     template <typename Filter>
@@ -136,16 +147,16 @@ private:
     void makeRun (size_t start, size_t length, StateVariableRun& run, bool coefficients) noexcept;
 
     /** The settings of the next `length` samples from `start`, ramps stepped. */
-    void nextSettings (size_t start, size_t length, Settings* settings) noexcept;
+    void nextSettings (size_t start, size_t length, Settings& settings) noexcept;
 
     /** True when no ramp runs and the modulations hold still over n samples: then every
         per-sample coefficient update would give the same coefficients. */
     bool settingsHoldOver (size_t numSamples) const noexcept;
 
-    /** One sample's settings given to the first filter, whose coefficients a saturating kind's
+    /** Sample i's settings given to the first filter, whose coefficients a saturating kind's
         other filters copy. */
     template <typename Filter>
-    void applySettings (const Settings& settings) noexcept;
+    void applySettings (const Settings& settings, size_t i) noexcept;
 
     /** True when the filters of the first `channels` rest at zero and the block holds silence
         there: filtering would give silence and leave them at rest. */

@@ -245,8 +245,9 @@ double largestDeviation (const Case& c, unsigned seed)
 }
 
 // Every path through the module (one lane, two lanes of one module's channels, two modules
-// side by side) against today's
-// scalar arithmetic: each response of both linear kinds, steady and moving settings, a
+// side by side) against today's scalar arithmetic: each response of both linear kinds, steady
+// settings (whose steps go in pairs, an odd block's last alone), moving settings, runs whose
+// coefficients hold while a modulation moves (a cutoff held at its limit), a
 // resonance that drives the state-variable filter into self-oscillation, gain ramps, block
 // lengths from 1 sample up, silence into a filter at rest. Per sample within 1e-6 of the peak
 // (an error of 1e-7 in tan fails this).
@@ -266,12 +267,14 @@ TEST (VAFilterLanes, EveryPathGivesTodaysArithmeticWithinOnePartPerMillion)
         { sv, R::bandPass2, R::bandPass2, 1200.0f, 1.0f, true, false, false, false, Path::process },
         { sv, R::lowPass2, R::lowPass2, 2500.0f, 0.5f, true, true, true, false, Path::twoChannels },
         { sv, R::bandPass2, R::bandPass2, 3000.0f, 0.3f, true, false, false, false, Path::process },
+        { sv, R::lowPass2, R::lowPass2, 40000.0f, 0.8f, true, false, false, false, Path::process }, // long runs held at the limit
         { sv, R::bandPass2, R::matchedLowPass2, 900.0f, 0.5f, true, true, true, false, Path::together },
         { sv, R::highPass2, R::bandPass2, 900.0f, 0.5f, false, false, false, false, Path::together },
         { fo, R::lowPass1, R::lowPass1, 9000.0f, 0.0f, false, false, false, false, Path::process },
         { fo, R::highPass1, R::highPass1, 120.0f, 0.0f, true, false, true, true, Path::process },
         { fo, R::allPass1, R::allPass1, 700.0f, 0.0f, true, false, false, false, Path::twoChannels },
         { fo, R::matchedLowPass1, R::matchedLowPass1, 4000.0f, 0.0f, false, false, true, false, Path::process },
+        { fo, R::lowPass1, R::lowPass1, 2000.0f, 0.0f, false, true, false, false, Path::process }, // moving settings, a gain that holds
         { fo, R::lowPass1, R::highPass1, 9000.0f, 0.0f, false, false, false, false, Path::together },
         { fo, R::lowPass1, R::highPass1, 9000.0f, 0.0f, true, false, true, true, Path::together },
         { fo, R::matchedLowPass1, R::allPass1, 500.0f, 0.0f, true, false, false, false, Path::together },

@@ -103,7 +103,7 @@ void runLaneKernel (const std::array<Filter*, lanes>& filters, const std::array<
         for (size_t lane = 0; lane < lanes; ++lane)
             setLane (state, lane, filters[lane]->s);
 
-        Filter::run (start, end, state, samples, factors, samples, weights);
+        Filter::template run<steady> (start, end, state, samples, factors, samples, weights);
 
         for (size_t lane = 0; lane < lanes; ++lane)
             filters[lane]->s = laneOf (state, lane);
@@ -117,7 +117,7 @@ void runLaneKernel (const std::array<Filter*, lanes>& filters, const std::array<
             setLane (v2, lane, filters[lane]->s2);
         }
 
-        Filter::run (start, end, v1, v2, samples, factors, samples);
+        Filter::template run<steady> (start, end, v1, v2, samples, factors, samples);
 
         for (size_t lane = 0; lane < lanes; ++lane)
         {

@@ -86,17 +86,41 @@ public:
 
     /** The filter's one recursion, over steps begin .. end - 1 of one filter or of several side
         by side (a lane each), the states in a register: step i filters input (i) with the gain
-        gainAt (i) and hands the weighted response to output (i, y). */
-    template <typename Vector, typename Input, typename GainAt, typename Output>
+        gainAt (i) and hands the weighted response to output (i, y).
+
+        With gains that hold (`inPairs`) steps go in pairs: with c = 1 - 2 gain and b = 2 gain the
+        state two steps on is c1 (c0 s + b0 x0) + b1 x1 = (c1 c0) s + (c1 b0 x0 + b1 x1), so the
+        chain from one pair to the next waits on one product and one sum, as a single step does;
+        the first step's state, which its partner needs, is made beside that chain. An odd last
+        step goes alone. */
+    template <bool inPairs, typename Vector, typename Input, typename GainAt, typename Output>
     forcedinline static void run (size_t begin, size_t end, Vector& state, Input&& input, GainAt&& gainAt, Output&& output,
                                   const Weights<Vector>& w) noexcept
     {
-        for (size_t i = begin; i < end; ++i)
+        size_t i = begin;
+        for (; inPairs && i + 2 <= end; i += 2)
+        {
+            const Vector gain0 = gainAt (i), gain1 = gainAt (i + 1);
+            const Vector x0 = input (i), x1 = input (i + 1);
+            const auto twice0 = 2.0 * gain0, twice1 = 2.0 * gain1;
+            const auto c1 = 1.0 - twice1;
+            const auto carried = c1 * (twice0 * x0) + twice1 * x1;
+            const auto product = c1 * (1.0 - twice0);
+
+            auto between = state;
+            Vector hp0, hp1;
+            const auto lp0 = advance (x0, between, gain0, hp0);
+            const auto lp1 = advance (x1, between, gain1, hp1);
+            state = product * state + carried;
+            output (i, w.respond (lp0, hp0, gain0));
+            output (i + 1, w.respond (lp1, hp1, gain1));
+        }
+
+        for (; i < end; ++i)
         {
             const Vector gain = gainAt (i);
-            const Vector x = input (i);
             Vector hp;
-            const auto lp = advance (x, state, gain, hp);
+            const auto lp = advance (input (i), state, gain, hp);
             output (i, w.respond (lp, hp, gain));
         }
     }

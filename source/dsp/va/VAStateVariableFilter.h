@@ -189,18 +189,56 @@ public:
         return y;
     }
 
+    /** Two steps as one: v'' = P v + C0 x0 + C1 x1 with P = A1 A0, C0 = A1 B0, C1 = B1, and
+        the two responses y0 = d0 x0 + e0 v1 + f0 v2 (the first step's) and
+        y1 = d1 x1 + h0 x0 + h1 v1 + h2 v2 (the second's, through the first step's states). */
+    template <typename Vector>
+    struct PairStep
+    {
+        Vector p11, p12, p21, p22, c11, c12, c21, c22, d0, e0, f0, d1, h0, h1, h2;
+    };
+
+    template <typename Vector>
+    forcedinline static PairStep<Vector> pairOf (const StateSpace<Vector>& m0, const StateSpace<Vector>& m1) noexcept
+    {
+        return { m1.a11 * m0.a11 + m1.a12 * m0.a21, m1.a11 * m0.a12 + m1.a12 * m0.a22,
+                 m1.a21 * m0.a11 + m1.a22 * m0.a21, m1.a21 * m0.a12 + m1.a22 * m0.a22,
+                 m1.a11 * m0.b1 + m1.a12 * m0.b2, m1.b1, m1.a21 * m0.b1 + m1.a22 * m0.b2, m1.b2,
+                 m0.d, m0.e, m0.f,
+                 m1.d, m1.e * m0.b1 + m1.f * m0.b2, m1.e * m0.a11 + m1.f * m0.a21, m1.e * m0.a12 + m1.f * m0.a22 };
+    }
+
     /** The filter's one recursion, over steps begin .. end - 1 of one filter or of several side
         by side (a lane each), the states in registers: step i filters input (i) with the
-        state-space factors factorsAt (i) and hands its response to output (i, y). */
-    template <typename Vector, typename Input, typename FactorsAt, typename Output>
+        state-space factors factorsAt (i) and hands its response to output (i, y).
+
+        With factors that hold (`inPairs`) steps go in pairs (pairOf, made once): the chain from
+        one pair to the next waits on one matrix product and two sums, as a single step does, so
+        the recursion runs at twice the speed. An odd last step goes alone. */
+    template <bool inPairs, typename Vector, typename Input, typename FactorsAt, typename Output>
     forcedinline static void run (size_t begin, size_t end, Vector& v1, Vector& v2, Input&& input, FactorsAt&& factorsAt,
                                   Output&& output) noexcept
     {
-        for (size_t i = begin; i < end; ++i)
+        size_t i = begin;
+        for (; inPairs && i + 2 <= end; i += 2)
+        {
+            const auto q = pairOf<Vector> (factorsAt (i), factorsAt (i + 1));
+            const Vector x0 = input (i), x1 = input (i + 1);
+            const auto y0 = (q.d0 * x0 + q.e0 * v1) + q.f0 * v2;
+            const auto y1 = (q.d1 * x1 + q.h0 * x0) + (q.h1 * v1 + q.h2 * v2);
+            const auto next1 = (q.p11 * v1 + q.p12 * v2) + (q.c11 * x0 + q.c12 * x1);
+            const auto next2 = (q.p21 * v1 + q.p22 * v2) + (q.c21 * x0 + q.c22 * x1);
+            v1 = next1;
+            v2 = next2;
+            keepInOwnRegisters (v1, v2);
+            output (i, y0);
+            output (i + 1, y1);
+        }
+
+        for (; i < end; ++i)
         {
             const StateSpace<Vector> m = factorsAt (i);
-            const Vector x = input (i);
-            const auto y = advance (x, v1, v2, m);
+            const auto y = advance (input (i), v1, v2, m);
             keepInOwnRegisters (v1, v2);
             output (i, y);
         }
