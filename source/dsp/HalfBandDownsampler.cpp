@@ -8,12 +8,79 @@
 #if defined (__GNUC__) && ! defined (__clang__) && defined (__x86_64__) && ! defined (__AVX__)
  #define ORBO_HALF_BAND_WIDE 1
  #include <immintrin.h>
+ // The helpers that take wide registers are always inlined into the AVX code: no wide register is
+ // ever passed in a call, whatever GCC's warning about that call convention says.
+ #pragma GCC diagnostic ignored "-Wpsabi"
 #else
  #define ORBO_HALF_BAND_WIDE 0
 #endif
 
 namespace orbo::dsp
 {
+namespace
+{
+    /** One cascade of first-order allpass sections, y = a x + s, s = x - a y, section by
+        section; returns its output. Written once for every register it runs in (one path of
+        four channels, or both paths of four channels side by side). */
+    template <typename Vector>
+    forcedinline Vector allpassCascade (Vector x, const Vector* a, Vector* s, size_t count) noexcept
+    {
+        for (size_t n = 0; n < count; ++n)
+        {
+            const auto y = a[n] * x + s[n];
+            s[n] = x - a[n] * y;
+            x = y;
+        }
+        return x;
+    }
+
+    /** A stage's output from its paths' outputs: (previous delayed + direct) / 2, then, where the
+        latency needs it, the Thiran allpass y[n] = x[n - 1] + alpha (x[n] - y[n - 1]). */
+    template <typename Vector>
+    forcedinline Vector stageOutput (Vector direct, Vector delayed, Vector& previous, Vector half, bool withFraction, Vector alpha,
+                                     Vector& fractionBefore, Vector& fractionY) noexcept
+    {
+        auto result = (previous + direct) * half;
+        previous = delayed;
+        if (withFraction)
+        {
+            fractionY = fractionBefore + alpha * (result - fractionY);
+            fractionBefore = result;
+            result = fractionY;
+        }
+        return result;
+    }
+}
+
+#if defined (__SSE2__)
+namespace
+{
+    /** The oversampled samples 2i .. 2i + 7 of four channels, transposed into sample order:
+        pairs[2k] holds the even and pairs[2k + 1] the odd sample of output i + k, one channel
+        per lane. */
+    __attribute__ ((always_inline)) inline void loadSamplePairs (const float* const* in, size_t i, __m128 (&pairs)[8]) noexcept
+    {
+        for (size_t half = 0; half < 2; ++half)
+        {
+            auto* p = pairs + 4 * half;
+            for (size_t lane = 0; lane < 4; ++lane)
+                p[lane] = _mm_loadu_ps (in[lane] + 2 * i + 4 * half);
+            _MM_TRANSPOSE4_PS (p[0], p[1], p[2], p[3]);
+        }
+    }
+
+    /** Outputs i .. i + 3 (r0 .. r3, one channel per lane) transposed back into the four channels. */
+    __attribute__ ((always_inline)) inline void storeSamples (float* const* out, size_t i, __m128 r0, __m128 r1, __m128 r2, __m128 r3) noexcept
+    {
+        _MM_TRANSPOSE4_PS (r0, r1, r2, r3);
+        _mm_storeu_ps (out[0] + i, r0);
+        _mm_storeu_ps (out[1] + i, r1);
+        _mm_storeu_ps (out[2] + i, r2);
+        _mm_storeu_ps (out[3] + i, r3);
+    }
+}
+#endif
+
 #if ORBO_HALF_BAND_WIDE
 namespace
 {
@@ -35,24 +102,9 @@ namespace
     __attribute__ ((target ("avx"), always_inline)) inline __m128 wideStep (__m128 even, __m128 odd, const __m256* a, __m256* s, __m128& previous,
                                                                             bool withFraction, __m128 alpha, __m128& fractionBefore, __m128& fractionY) noexcept
     {
-        // y = a x + s, s = x - a y, section by section, both paths at once
-        auto x = _mm256_set_m128 (odd, even);
-        for (size_t n = 0; n < sections; ++n)
-        {
-            const auto y = _mm256_add_ps (_mm256_mul_ps (a[n], x), s[n]);
-            s[n] = _mm256_sub_ps (x, _mm256_mul_ps (a[n], y));
-            x = y;
-        }
-
-        auto result = _mm_mul_ps (_mm_add_ps (previous, _mm256_castps256_ps128 (x)), _mm_set1_ps (0.5f));
-        previous = _mm256_extractf128_ps (x, 1);
-        if (withFraction)
-        {
-            fractionY = _mm_add_ps (fractionBefore, _mm_mul_ps (alpha, _mm_sub_ps (result, fractionY)));
-            fractionBefore = result;
-            result = fractionY;
-        }
-        return result;
+        const auto x = allpassCascade (_mm256_set_m128 (odd, even), a, s, sections);
+        return stageOutput (_mm256_castps256_ps128 (x), _mm256_extractf128_ps (x, 1), previous, _mm_set1_ps (0.5f), withFraction, alpha,
+                            fractionBefore, fractionY);
     }
 
     /** One stage of four channels (in[0..3], out[0..3]) whose two paths have `sections` sections each. */
@@ -76,20 +128,11 @@ namespace
         size_t i = 0;
         for (; i + 4 <= numOutput; i += 4)
         {
-            auto a0 = _mm_loadu_ps (in[0] + 2 * i), a1 = _mm_loadu_ps (in[1] + 2 * i);
-            auto a2 = _mm_loadu_ps (in[2] + 2 * i), a3 = _mm_loadu_ps (in[3] + 2 * i);
-            _MM_TRANSPOSE4_PS (a0, a1, a2, a3);
-            auto b0 = _mm_loadu_ps (in[0] + 2 * i + 4), b1 = _mm_loadu_ps (in[1] + 2 * i + 4);
-            auto b2 = _mm_loadu_ps (in[2] + 2 * i + 4), b3 = _mm_loadu_ps (in[3] + 2 * i + 4);
-            _MM_TRANSPOSE4_PS (b0, b1, b2, b3);
-
-            auto r0 = ORBO_WIDE_STEP (a0, a1), r1 = ORBO_WIDE_STEP (a2, a3);
-            auto r2 = ORBO_WIDE_STEP (b0, b1), r3 = ORBO_WIDE_STEP (b2, b3);
-            _MM_TRANSPOSE4_PS (r0, r1, r2, r3);
-            _mm_storeu_ps (out[0] + i, r0);
-            _mm_storeu_ps (out[1] + i, r1);
-            _mm_storeu_ps (out[2] + i, r2);
-            _mm_storeu_ps (out[3] + i, r3);
+            __m128 x[8];
+            loadSamplePairs (in, i, x);
+            const auto r0 = ORBO_WIDE_STEP (x[0], x[1]), r1 = ORBO_WIDE_STEP (x[2], x[3]);
+            const auto r2 = ORBO_WIDE_STEP (x[4], x[5]), r3 = ORBO_WIDE_STEP (x[6], x[7]);
+            storeSamples (out, i, r0, r1, r2, r3);
         }
 
         for (; i < numOutput; ++i)
@@ -261,35 +304,10 @@ void HalfBandDownsampler::processGroups (Stage& stage, const float* const* input
         // One output sample of every lane from its even and odd input samples.
         const auto step = [&] (Register even, Register odd) noexcept
         {
-            // y = a x + s, s = x - a y, section by section: the direct path on the even sample...
-            auto x = even;
-            for (size_t n = 0; n < direct; ++n)
-            {
-                const auto y = coefficients[n] * x + s[n];
-                s[n] = x - coefficients[n] * y;
-                x = y;
-            }
-            const auto directOut = x;
-
-            // ...the delayed path on the odd one.
-            x = odd;
-            for (size_t n = direct; n < numSections; ++n)
-            {
-                const auto y = coefficients[n] * x + s[n];
-                s[n] = x - coefficients[n] * y;
-                x = y;
-            }
-
-            auto result = (previous + directOut) * half;
-            previous = x;
-
-            if (withFraction)
-            {
-                fractionY = fractionBefore + fraction * (result - fractionY);
-                fractionBefore = result;
-                result = fractionY;
-            }
-            return result;
+            // the direct path on the even sample, the delayed path on the odd one
+            const auto directOut = allpassCascade (even, coefficients, s, direct);
+            const auto delayedOut = allpassCascade (odd, coefficients + direct, s + direct, numSections - direct);
+            return stageOutput (directOut, delayedOut, previous, half, withFraction, fraction, fractionBefore, fractionY);
         };
 
         size_t i = 0;
@@ -301,22 +319,13 @@ void HalfBandDownsampler::processGroups (Stage& stage, const float* const* input
         {
             for (; i + 4 <= numOutput; i += 4)
             {
-                auto a0 = _mm_loadu_ps (in[0] + 2 * i), a1 = _mm_loadu_ps (in[1] + 2 * i);
-                auto a2 = _mm_loadu_ps (in[2] + 2 * i), a3 = _mm_loadu_ps (in[3] + 2 * i);
-                _MM_TRANSPOSE4_PS (a0, a1, a2, a3);
-                auto b0 = _mm_loadu_ps (in[0] + 2 * i + 4), b1 = _mm_loadu_ps (in[1] + 2 * i + 4);
-                auto b2 = _mm_loadu_ps (in[2] + 2 * i + 4), b3 = _mm_loadu_ps (in[3] + 2 * i + 4);
-                _MM_TRANSPOSE4_PS (b0, b1, b2, b3);
-
-                auto r0 = step (Register::fromNative (a0), Register::fromNative (a1)).value;
-                auto r1 = step (Register::fromNative (a2), Register::fromNative (a3)).value;
-                auto r2 = step (Register::fromNative (b0), Register::fromNative (b1)).value;
-                auto r3 = step (Register::fromNative (b2), Register::fromNative (b3)).value;
-                _MM_TRANSPOSE4_PS (r0, r1, r2, r3);
-                _mm_storeu_ps (out[0] + i, r0);
-                _mm_storeu_ps (out[1] + i, r1);
-                _mm_storeu_ps (out[2] + i, r2);
-                _mm_storeu_ps (out[3] + i, r3);
+                __m128 x[8];
+                loadSamplePairs (in, i, x);
+                const auto r0 = step (Register::fromNative (x[0]), Register::fromNative (x[1])).value;
+                const auto r1 = step (Register::fromNative (x[2]), Register::fromNative (x[3])).value;
+                const auto r2 = step (Register::fromNative (x[4]), Register::fromNative (x[5])).value;
+                const auto r3 = step (Register::fromNative (x[6]), Register::fromNative (x[7])).value;
+                storeSamples (out, i, r0, r1, r2, r3);
             }
         }
        #endif

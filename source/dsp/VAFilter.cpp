@@ -154,9 +154,9 @@ void VAFilter::filterTogether (VAFilter& first, float* firstSamples, VAFilter& s
     std::array<RunOf<Filter>, 2> runs;
     for (auto* module : modules)
         module->beginBlock<Filter> (n);
-    for (size_t start = 0; start < n; start += runLength)
+    for (size_t start = 0, end; start < n; start = end)
     {
-        const auto end = std::min (n, start + runLength);
+        end = first.plan.steady && second.plan.steady ? n : std::min (n, start + runLength);
         first.makeRun (start, end - start, runs[0], true);
         second.makeRun (start, end - start, runs[1], true);
         // A run that holds steps in pairs, one that moves does not: unless both do the same, each
@@ -201,9 +201,10 @@ void VAFilter::nextSettings (size_t start, size_t length, Settings& settings) no
     // The ramps (a held one gives its value throughout), then the modulations, then the limits.
     const auto fill = [length] (auto& ramp, std::array<float, runLength>& values)
     {
-        const auto ramping = ramp.isRamping();
+        if (! ramp.isRamping())
+            return (void) std::fill_n (values.begin(), length, ramp.nextValue());
         for (size_t i = 0; i < length; ++i)
-            values[i] = ramping || i == 0 ? ramp.nextValue() : values[0];
+            values[i] = ramp.nextValue();
     };
     fill (p.cutoff, settings.cutoff);
     fill (p.resonance, settings.resonance);
@@ -212,12 +213,14 @@ void VAFilter::nextSettings (size_t start, size_t length, Settings& settings) no
     // cutoff x 2^(m1 depth / 1200), the exponentials as one vector (factor 1 for no cents)
     if (m1 != nullptr)
     {
-        std::array<float, runLength> ratios;
+        std::array<float, runLength> cents, ratios;
         for (size_t i = 0; i < length; ++i)
-            ratios[i] = m1[start + i] * plan.depth / 1200.0f;
+            cents[i] = m1[start + i] * plan.depth;
+        for (size_t i = 0; i < length; ++i)
+            ratios[i] = cents[i] / 1200.0f;
         dsp::vector_maths::exp2 (ratios.data(), ratios.data(), length);
         for (size_t i = 0; i < length; ++i)
-            settings.cutoff[i] *= std::abs (m1[start + i] * plan.depth) <= std::numeric_limits<float>::min() ? 1.0f : ratios[i];
+            settings.cutoff[i] *= std::abs (cents[i]) <= std::numeric_limits<float>::min() ? 1.0f : ratios[i];
     }
 
     for (size_t i = 0; i < length; ++i)
@@ -368,9 +371,9 @@ void VAFilter::processLinear (juce::dsp::AudioBlock<float> block) noexcept
         block.getSubsetChannelBlock (0, channels).clear();
 
     RunOf<Filter> run;
-    for (size_t start = 0; start < n; start += runLength)
+    for (size_t start = 0, end; start < n; start = end)
     {
-        const auto end = std::min (n, start + runLength);
+        end = plan.steady ? n : std::min (n, start + runLength); // settings that hold: one run
         makeRun (start, end - start, run, ! silentAtRest);
         if (! silentAtRest)
             filterRun<Filter> (block.getSubsetChannelBlock (0, channels), run, start, end);
