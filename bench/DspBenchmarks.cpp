@@ -547,73 +547,48 @@ BENCHMARK_MAIN();
 
 namespace
 {
-/** The Cymbal's layers through its band-pass at rest (no note): two held tones blended with noise,
-    plus the silent strike (whose phase only steps), one module after the other (0) or with tones,
-    noise and strike steps made in one loop, then filtered (1). */
-void cymbalBandPassLayers (benchmark::State& state)
+/** The Cymbal's three squares over a block as its voice runs them: during a hit (moving 1) the
+    second tone's and the strike's pitches move per sample and the strike is rendered; between
+    notes (moving 0) every pitch holds and the silent strike only steps its phase. */
+void cymbalSquares (benchmark::State& state)
 {
-    const bool together = state.range (0) != 0;
-    orbo::vintor::CymbalVoice::SquareOscillator tone1, tone2, strikeOscillator;
-    orbo::NoiseOscillator noise;
-    orbo::CrossFader crossFader;
-    orbo::VAFilter filter;
-    const juce::dsp::ProcessSpec mono { sampleRate, blockSize, 1 };
-    for (auto [tone, hz] : { std::pair { &tone1, 800.0f }, std::pair { &tone2, 800.0f * 1.2468892f }, std::pair { &strikeOscillator, 800.0f } })
+    const bool moving = state.range (0) != 0;
+    using Square = orbo::vintor::CymbalVoice::SquareOscillator;
+    Square squares[3];
+    juce::AudioBuffer<float> modulation (2, blockSize), buffer (3, blockSize);
+    for (int i = 0; i < blockSize; ++i)
     {
-        tone->parameters.frequency.value = hz;
-        tone->parameters.level.value = 0.125f;
-        tone->maximumFrequency = 2500.0f;
-        tone->prepare (mono);
-        tone->parameters.resetSmoothing (sampleRate, 0.0);
+        modulation.setSample (0, i, moving ? 0.01f * std::exp (-0.001f * (float) i) : 0.0f);
+        modulation.setSample (1, i, moving ? -0.25f * std::exp (-0.01f * (float) i) : 0.0f);
     }
-    noise.parameters.level.value = 0.35f;
-    noise.parameters.prepareSmoothing (sampleRate);
-    noise.parameters.resetSmoothing (sampleRate, 0.0);
-    crossFader.parameters.prepareSmoothing (sampleRate);
-    filter.parameters.kind.value = orbo::VAFilter::stateVariable;
-    filter.parameters.output.value = orbo::dsp::FilterOutput::bandPass2;
-    filter.parameters.cutoff.value = 3000.0f;
-    filter.parameters.resonance.value = 0.3f;
-    filter.prepare (mono);
-    filter.updateParameters();
-    filter.parameters.resetSmoothing (sampleRate, filter.parameters.smoothingSeconds);
+    const float hz[] = { 800.0f, 800.0f * 1.2468892f, 800.0f };
+    for (int k = 0; k < 3; ++k)
+    {
+        auto& square = squares[k];
+        square.parameters.frequency.value = hz[k];
+        square.parameters.level.value = 0.125f;
+        square.maximumFrequency = 2500.0f;
+        square.prepare ({ sampleRate, blockSize, 1 });
+        square.parameters.resetSmoothing (sampleRate, 0.0);
+        if (k > 0)
+            square.pitchModulation = { true, juce::dsp::AudioBlock<float> (modulation).getSingleChannelBlock ((size_t) k - 1), -1200.0f, 1200.0f };
+    }
 
-    juce::AudioBuffer<float> buffer (6, blockSize); // tone 1, tone 2, noise, strike, sum, output
-    buffer.clear();
-    juce::dsp::AudioBlock<float> block (buffer);
-    auto tone1Block = block.getSingleChannelBlock (0), tone2Block = block.getSingleChannelBlock (1);
-    auto noiseBlock = block.getSingleChannelBlock (2), output = block.getSingleChannelBlock (5);
-    const auto* strike = buffer.getReadPointer (3);
-    auto* sum = buffer.getWritePointer (4);
+    juce::dsp::AudioBlock<float> all (buffer);
     for (auto _ : state)
     {
-        if (together)
+        for (int k = 0; k < 3; ++k)
         {
-            auto strikeSteps = strikeOscillator.skipOrHold (blockSize);
-            orbo::vintor::CymbalVoice::filterLayers ({ tone1, tone2, noise, crossFader, filter }, strike, strikeSteps, noiseBlock, tone1Block,
-                                                     tone2Block, output);
-            if (strikeSteps.has_value())
-                strikeOscillator.finishSkipping (*strikeSteps, blockSize);
-        }
-        else
-        {
-            using Replacing = juce::dsp::ProcessContextReplacing<float>;
-            strikeOscillator.skipWaveform (blockSize);
-            noise.process (Replacing (noiseBlock));
-            tone1.process (Replacing (tone1Block));
-            tone2.process (Replacing (tone2Block));
-            juce::FloatVectorOperations::add (sum, tone1Block.getChannelPointer (0), tone2Block.getChannelPointer (0), blockSize);
-            crossFader.process ({ noiseBlock.getChannelPointer (0), sum, output.getChannelPointer (0) }, 0, blockSize);
-            juce::FloatVectorOperations::add (output.getChannelPointer (0), strike, blockSize);
-            filter.updateParameters();
-            filter.process (output, false);
+            auto block = all.getSingleChannelBlock ((size_t) k);
+            if (k == 2 && ! moving)
+                squares[k].skipWaveform (blockSize);
+            else
+                squares[k].process (juce::dsp::ProcessContextReplacing<float> (block));
         }
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed (state.iterations() * blockSize);
-    state.SetLabel (together ? "tones and noise in one loop" : "one after the other");
 }
+BENCHMARK (cymbalSquares)->ArgName ("moving")->Arg (0)->Arg (1);
 
 } // namespace
-
-BENCHMARK (cymbalBandPassLayers)->Arg (0)->Arg (1);

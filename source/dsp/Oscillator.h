@@ -15,7 +15,6 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <cstring>
-#include <optional>
 #include <type_traits>
 
 namespace orbo
@@ -83,63 +82,6 @@ public:
         processWithSettings (context);
     }
 
-    /** A square-core block whose samples its caller takes as they are made: the core's held run
-        and the level that multiplies each of its values. */
-    struct HeldBlock
-    {
-        dsp::SquareWaveOscillatorCore::HeldRun run;
-        float level;
-
-        /** The next sample, as process() writes it. */
-        forcedinline float single() noexcept { return (float) run.single() * level; }
-
-        /** The next four samples, as process() writes them. */
-        forcedinline void quad (float* destination) noexcept
-        {
-            run.quad (destination);
-            for (int k = 0; k < 4; ++k)
-                destination[k] *= level;
-        }
-
-       #if defined (__GNUC__) && defined (__SSE2__)
-        /** quad()'s four samples as one vector of floats; `square` as the run's. */
-        template <bool square = false>
-        forcedinline dsp::DoubleQuad::Floats quadFloats() noexcept { return run.template quadFloats<square>() * level; }
-       #endif
-    };
-
-    /** process() for a caller that takes the samples as they are made, in a loop of its own.
-        Reads the settings as process() does; when frequency, pulse width and level hold over a
-        block of one channel (and nothing reads the pre-shape output) it leaves the block alone
-        and returns what the samples are made from: the caller takes exactly as many samples as
-        the block has, in order (fours from the block's start, single ones for the rest), then
-        hands the run back to finishHeldBlock(). Otherwise it processes the block as process()
-        does and returns nothing. */
-    std::optional<HeldBlock> processOrHold (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
-    {
-        static_assert (! hasShapeStage, "a held block is a square core's");
-        updateSettings();
-
-        const auto& block = context.getOutputBlock();
-        if (! context.isBypassed && block.getNumChannels() == 1 && ! preShapeOutput.connected && ! parameters.level.isRamping()
-            && holdsFrequency (0, block.getNumSamples()))
-        {
-            runCore (1, 0, [] (size_t) {});
-            if (const auto run = core.heldRun())
-                return HeldBlock { *run, parameters.level.smoother.getTargetValue() };
-        }
-
-        processWithSettings (context);
-        return std::nullopt;
-    }
-
-    /** Takes the core on from a block that processOrHold() returned, all of its samples taken. */
-    void finishHeldBlock (const HeldBlock& held) noexcept { core.finishRun (held.run); }
-
-    /** Processes a block that processOrHold() held, none of its samples taken, as process() would
-        have. */
-    void processHeldBlock (const juce::dsp::ProcessContextReplacing<float>& context) noexcept { processWithSettings (context); }
-
     /** Moves the settings, ramps and noise layer on by n samples exactly as process() would,
         writing nothing and leaving the core where it is. Only for a block whose output is
         multiplied by zero, in a voice that restarts the core's phase at its next note; not with
@@ -169,40 +111,10 @@ public:
         oscillator, whose phase runs on across notes. Not with `preShapeOutput` connected. */
     void skipWaveform (size_t n) noexcept
     {
-        if (auto steps = skipOrHold (n))
-        {
-            for (size_t i = 0; i < n; ++i)
-                steps->step();
-            finishSkipping (*steps, n);
-        }
-    }
-
-    /** skipWaveform() for a caller that takes the phase steps in a loop of its own while the
-        frequency holds: reads the settings and sets the frequency as skipWaveform() does and
-        returns the core's steps, n of which the caller takes before handing them back to
-        finishSkipping(); for a frequency that moves it skips as skipWaveform() does and returns
-        nothing. */
-    std::optional<dsp::SquareWaveOscillatorCore::HeldSteps> skipOrHold (size_t n) noexcept
-    {
         static_assert (! hasShapeStage, "the shaped oscillators restart their phase: see advanceSilently");
         jassert (! preShapeOutput.connected);
-
         updateSettings();
-        // A held frequency is set once: the phase then takes n steps of one increment.
-        if (holdsFrequency (0, n))
-        {
-            runCore (1, 0, [] (size_t) {});
-            return core.heldSteps();
-        }
-
-        runCore (n, 0, [this] (size_t) { core.skip (1); });
-        parameters.level.advance (n);
-        return std::nullopt;
-    }
-
-    void finishSkipping (const dsp::SquareWaveOscillatorCore::HeldSteps& steps, size_t n) noexcept
-    {
-        core.finishSteps (steps, n);
+        renderSquare (nullptr, n);
         parameters.level.advance (n);
     }
 
@@ -275,7 +187,7 @@ private:
             // Channel 0 is written whole; any further channel is cleared.
             for (size_t channel = 1; channel < block.getNumChannels(); ++channel)
                 juce::FloatVectorOperations::clear (block.getChannelPointer (channel), (int) n);
-            renderCore (block.getChannelPointer (0), n, 0);
+            renderSquare (block.getChannelPointer (0), n);
             p.level.applyGain (block.getSingleChannelBlock (0));
             copyToPreShapeOutput (block.getChannelPointer (0), n, 0);
         }
@@ -284,6 +196,27 @@ private:
             const auto pieceLength = (size_t) workBuffer.getNumSamples();
             for (size_t offset = 0; offset < n && pieceLength > 0; offset += pieceLength)
                 processPiece (block.getSubBlock (offset, std::min (pieceLength, n - offset)), offset, context.isBypassed);
+        }
+    }
+
+    /** The square core's n samples at their frequencies into destination, or only its steps where
+        destination is null: a frequency that holds over the block is set once and the core runs
+        it alone; a moving one is handed over a run at a time. */
+    void renderSquare (float* destination, size_t n) noexcept
+    {
+        if (holdsFrequency (0, n))
+        {
+            runCore (1, 0, [] (size_t) {});
+            core.render (nullptr, destination, n);
+            return;
+        }
+
+        for (size_t first = 0; first < n; first += runLength)
+        {
+            const auto length = std::min (runLength, n - first);
+            double frequencies[runLength];
+            frequenciesOfRun (first, length, frequencies);
+            core.render (frequencies, destination != nullptr ? destination + first : nullptr, length);
         }
     }
 
@@ -316,10 +249,7 @@ private:
         if (holdsFrequency (offset, n))
         {
             runCore (1, offset, [] (size_t) {});
-            if constexpr (hasShapeStage)
-                core.render (nullptr, destination, n);
-            else
-                core.render (destination, n);
+            core.render (nullptr, destination, n);
             return;
         }
 
@@ -347,49 +277,68 @@ private:
     template <typename Step, typename AfterRun>
     void runCore (size_t n, size_t offset, Step&& step, AfterRun&& afterRun) noexcept
     {
-        const auto base = getBaseFrequency();
-        const auto minimum = (double) minimumFrequency, maximum = (double) maximumFrequency;
-        const auto* frequencyInput = frequencyModulation.connected ? frequencyModulation.block.getChannelPointer (0) + offset : nullptr;
-        const auto* pitchInput = pitchModulation.connected ? pitchModulation.block.getChannelPointer (0) + offset : nullptr;
-        const auto frequencyWidth = frequencyModulation.width(), pitchWidth = pitchModulation.width();
-
         for (size_t first = 0; first < n; first += runLength)
         {
-            const auto end = std::min (n, first + runLength);
-
-            // The run's ratios 2^(cents / 1200) at once; for a pitch that holds over the run one,
-            // kept while the pitch holds on (a lane value, the pitch wheel).
-            double ratios[runLength];
-            auto ratioStep = (size_t) 1;
-            if (pitchInput != nullptr)
+            const auto length = std::min (runLength, n - first);
+            double frequencies[runLength];
+            frequenciesOfRun (offset + first, length, frequencies);
+            for (size_t i = 0; i < length; ++i)
             {
-                if (pitchModulation.isConstant (offset + first, end - first))
-                {
-                    ratioStep = 0;
-                    ratios[0] = heldPitchRatio.of (pitchWidth * pitchInput[first]);
-                }
-                else
-                {
-                    for (size_t i = first; i < end; ++i)
-                        ratios[i - first] = (double) (pitchWidth * pitchInput[i]) / 1200.0;
-                    dsp::vector_maths::exp2 (ratios, ratios, end - first);
-                }
+                core.setFrequency (frequencies[i]);
+                step (first + i);
             }
-
-            for (size_t i = first; i < end; ++i)
-            {
-                auto f = base;
-                if (frequencyInput != nullptr)
-                    f += (double) (frequencyWidth * frequencyInput[i]);
-                // No ratio for no offset: the frequency stays as it is.
-                if (pitchInput != nullptr && pitchWidth * pitchInput[i] != 0.0f)
-                    f *= ratios[(i - first) * ratioStep];
-
-                core.setFrequency (juce::jlimit (minimum, maximum, f));
-                step (i);
-            }
-            afterRun (first, end - first);
+            afterRun (first, length);
         }
+    }
+
+    /** The frequencies of samples offset .. offset + length - 1 (length up to runLength):
+        (base + frequency modulation) x 2^(pitch modulation / 1200), limited. The run's powers of 2
+        come from the vector exp2 at once, or, for a pitch that holds over the run, one kept while
+        the pitch holds on (a lane value, the pitch wheel). */
+    void frequenciesOfRun (size_t offset, size_t length, double* frequencies) noexcept
+    {
+        jassert (length <= runLength);
+        const auto base = getBaseFrequency();
+        for (size_t i = 0; i < length; ++i)
+            frequencies[i] = base;
+
+        if (frequencyModulation.connected)
+        {
+            const auto* input = frequencyModulation.block.getChannelPointer (0) + offset;
+            const auto width = frequencyModulation.width();
+            for (size_t i = 0; i < length; ++i)
+                frequencies[i] += (double) (width * input[i]);
+        }
+
+        if (pitchModulation.connected)
+        {
+            const auto* input = pitchModulation.block.getChannelPointer (0) + offset;
+            const auto width = pitchModulation.width();
+            if (pitchModulation.isConstant (offset, length))
+            {
+                // No ratio for no offset: the frequency stays as it is.
+                if (width * input[0] != 0.0f)
+                {
+                    const auto ratio = heldPitchRatio.of (width * input[0]);
+                    for (size_t i = 0; i < length; ++i)
+                        frequencies[i] *= ratio;
+                }
+            }
+            else
+            {
+                double ratios[runLength];
+                for (size_t i = 0; i < length; ++i)
+                    ratios[i] = (double) (width * input[i]) / 1200.0;
+                dsp::vector_maths::exp2 (ratios, ratios, length);
+                for (size_t i = 0; i < length; ++i)
+                    frequencies[i] *= width * input[i] != 0.0f ? ratios[i] : 1.0;
+            }
+        }
+
+        // Limited; a frequency that is not a number (from a hostile modulation) is the minimum.
+        const auto minimum = (double) minimumFrequency, maximum = (double) maximumFrequency;
+        for (size_t i = 0; i < length; ++i)
+            frequencies[i] = frequencies[i] >= minimum ? std::min (frequencies[i], maximum) : minimum;
     }
 
     template <typename Step>

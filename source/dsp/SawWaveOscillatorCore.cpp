@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -48,26 +49,45 @@ namespace
     }
 }
 
+namespace
+{
+    /** Both residuals in one array, the wide one first: a lane of several reads either from one
+        base, by its entry offset. */
+    const std::array<double, 2 * residualSize>& residuals()
+    {
+        static const auto both = []
+        {
+            // A sinc whose zeros fall at every half of the span (every sample at w = 2, every
+            // second one at w = 4) under a three-term cosine window close to Blackman's: the step
+            // rings below 0 around the sinc's first zero (-0.0290 at entry 1024) before it rises
+            // to the jump.
+            const auto wide = makeResidual ([] (double u)
+            {
+                const auto pi = juce::MathConstants<double>::pi;
+                return sinc (2.0 * u) * (0.423 + 0.497 * std::cos (pi * u) + 0.080 * std::cos (2.0 * pi * u));
+            });
+            // The ideal low-pass step cut off one sample each side of the jump: sinc (u) without
+            // a window, zero at both ends. Close to the two-sample polynomial step x^2, a little
+            // fuller in its middle (0.26 half a sample before the jump, where x^2 gives 0.25).
+            const auto narrow = makeResidual ([] (double u) { return sinc (u); });
+
+            std::array<double, 2 * residualSize> tables {};
+            std::copy (wide.begin(), wide.end(), tables.begin());
+            std::copy (narrow.begin(), narrow.end(), tables.begin() + SawWaveOscillatorCore::narrowOffset);
+            return tables;
+        }();
+        return both;
+    }
+}
+
 const double* SawWaveOscillatorCore::narrowResidual() noexcept
 {
-    // The ideal low-pass step cut off one sample each side of the jump: sinc (u) without a
-    // window, zero at both ends. Close to the two-sample polynomial step x^2, a little fuller
-    // in its middle (0.26 half a sample before the jump, where x^2 gives 0.25).
-    static const Residual table = makeResidual ([] (double u) { return sinc (u); });
-    return table.data();
+    return residuals().data() + narrowOffset;
 }
 
 const double* SawWaveOscillatorCore::wideResidual() noexcept
 {
-    // A sinc whose zeros fall at every half of the span (every sample at w = 2, every second
-    // one at w = 4) under a three-term cosine window close to Blackman's: the step rings below
-    // 0 around the sinc's first zero (-0.0290 at entry 1024) before it rises to the jump.
-    static const Residual table = makeResidual ([] (double u)
-    {
-        const auto pi = juce::MathConstants<double>::pi;
-        return sinc (2.0 * u) * (0.423 + 0.497 * std::cos (pi * u) + 0.080 * std::cos (2.0 * pi * u));
-    });
-    return table.data();
+    return residuals().data();
 }
 
 namespace detail

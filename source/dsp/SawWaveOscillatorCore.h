@@ -41,15 +41,11 @@ public:
     static Correction correctionFor (double sampleRate, double frequency, double cyclesPerSample) noexcept;
     static forcedinline double computeSample (double phase, const Correction& correction) noexcept;
 
-    /** computeSample() for one phase (Lanes = double) or for four (DoubleQuad, phases in [0, 1])
-        that read one table: the same operations in the same order. */
-    template <typename Lanes>
-    static forcedinline Lanes sawAt (const Lanes& phase, const Lanes& span, const double* table) noexcept;
+    /** computeSample() for a phase in [0, 1). */
+    static forcedinline double sawAt (double phase, double span, const double* table) noexcept;
 
-    /** sawAt() from the phase's half-cycle shift d = wrapFromOne (phase + 0.5), for a caller that
-        has d already (a square's second saw starts from it). */
-    template <typename Lanes>
-    static forcedinline Lanes sawFromShifted (const Lanes& d, const Lanes& span, const double* table) noexcept;
+    /** sawAt() from the phase's half-cycle shift d = wrap (phase + 0.5). */
+    static forcedinline double sawFromShifted (double d, double span, const double* table) noexcept;
 
 
     /** 4096 entries each: 0 .. 2047 approach the jump (0 up to about +1), 2048 .. 4095 follow it
@@ -59,15 +55,14 @@ public:
 
     static constexpr int residualSize = 4096;
     static constexpr int halfSize = residualSize / 2;
+    /** The narrow residual lies this many entries past the wide one, in one array: a lane reads
+        either from wideResidual() by an offset. */
+    static constexpr int narrowOffset = residualSize;
 
 private:
     /** -table[position] where the correction applies, the position truncated in single
         precision; 0 elsewhere and for a position below 0 or past the table's end. */
     static forcedinline double negatedResidual (const double* table, double position, bool applies) noexcept;
-   #if defined (__GNUC__) && defined (__SSE2__)
-    static forcedinline DoubleQuad negatedResidual (const double* table, const DoubleQuad& position,
-                                                    const DoubleQuad::Mask& applies) noexcept;
-   #endif
 };
 
 namespace detail
@@ -107,45 +102,28 @@ forcedinline double SawWaveOscillatorCore::negatedResidual (const double* table,
     return 0.0;
 }
 
-#if defined (__GNUC__) && defined (__SSE2__)
-forcedinline DoubleQuad SawWaveOscillatorCore::negatedResidual (const double* table, const DoubleQuad& position,
-                                                                const DoubleQuad::Mask& applies) noexcept
-{
-    // Truncated in single precision as one lane would be. Where the correction applies the
-    // position lies below 4095.5 (its fraction of the span is below 1), so only a position below
-    // 0 can fall outside the table; a lane that is masked out converts a position of 0.
-    const auto valid = applies & (position >= DoubleQuad (0.0));
-    const auto safe = select (valid, position, DoubleQuad (0.0));
-    const auto index = __builtin_convertvector (__builtin_convertvector (safe.lanes, DoubleQuad::Floats), DoubleQuad::Indices);
-    const auto entries = DoubleQuad::of (table[index[0]], table[index[1]], table[index[2]], table[index[3]]);
-    return select (valid, DoubleQuad (-entries.lanes), DoubleQuad (0.0));
-}
-#endif
 
-template <typename Lanes>
-forcedinline Lanes SawWaveOscillatorCore::sawAt (const Lanes& phase, const Lanes& span, const double* table) noexcept
+forcedinline double SawWaveOscillatorCore::sawAt (double phase, double span, const double* table) noexcept
 {
-    return sawFromShifted (wrapFromOne (phase + Lanes (0.5)), span, table);
+    return sawFromShifted (wrapFromOne (phase + 0.5), span, table);
 }
 
-template <typename Lanes>
-forcedinline Lanes SawWaveOscillatorCore::sawFromShifted (const Lanes& d, const Lanes& span, const double* table) noexcept
+forcedinline double SawWaveOscillatorCore::sawFromShifted (double d, double span, const double* table) noexcept
 {
     // Within span of the jump: before it (which wins where the two sides overlap) or after it.
-    const auto before = d > Lanes (1.0) - span;
-    const auto applies = before | (d < span);
+    const auto before = d > 1.0 - span;
+    const auto applies = before || d < span;
 
     // Adding no correction is adding 0: 2d - 1 is never -0, so the sum would be 2d - 1 itself.
-    auto naive = Lanes (2.0) * d - Lanes (1.0);
-    if (anyOf (applies))
+    auto naive = 2.0 * d - 1.0;
+    if (applies)
     {
-        const auto fraction = select (before, d - Lanes (1.0), d) / span;
-        const auto position = select (before, (fraction + Lanes (1.0)) * Lanes (halfSize - 1),
-                                      fraction * Lanes (halfSize - 1) + Lanes (halfSize));
+        const auto fraction = (before ? d - 1.0 : d) / span;
+        const auto position = before ? (fraction + 1.0) * (halfSize - 1) : fraction * (halfSize - 1) + halfSize;
         naive = naive + negatedResidual (table, position, applies);
     }
 
-    return naive * Lanes (0.97);
+    return naive * 0.97;
 }
 
 } // namespace orbo::dsp

@@ -1,14 +1,10 @@
 #include "synth/CymbalVoice.h"
 
 #include "core/ParameterInfo.h"
-#include "dsp/AlsoBuiltFor.h"
 #include "dsp/DecibelsToGain.h"
 #include "dsp/Silence.h"
 #include "synth/CymbalSound.h"
 #include "synth/VoiceParameterAttachment.h"
-
-// Left open to the end: GCC gives the diagnostic once a function is compiled, past its last line.
-#include "dsp/QuadLaneMathsBegin.h"
 
 namespace orbo::vintor
 {
@@ -20,118 +16,6 @@ namespace
     enum RoutingAudioSource { decayOutput, bendOutput, strikeOutput };
     enum RoutingControlSource { pitchWheelSource, pitchSource, mixSource, cutoffSource, resonanceSource, panSource };
     enum RoutingAudioDestination { filterGain, strikeGain, cutoff, filterResonance, blendPosition, tone1Pitch, tone2Pitch, strikePitch, outputPan };
-
-    using HeldTone = CymbalVoice::SquareOscillator::HeldBlock;
-    using Steps = orbo::dsp::SquareWaveOscillatorCore::HeldSteps;
-
-    /** Noise written into a block before, read in order. */
-    struct NoiseFromBlock
-    {
-        forcedinline float operator()() noexcept { return *next++; }
-
-        const float* next;
-    };
-
-    /** The band-pass' input while both tones and the blend's gains hold, sample by sample in
-        order: cos ((p + 1) pi / 4) x noise + sin ((p + 1) pi / 4) x (tone1 + tone2), plus the
-        strike; noise () gives the next noise sample. The samples are made four at a time, one
-        group ahead of the one being taken; phase steps given alongside (a silent strike's) are
-        taken with them, one per sample. With `squares` both tones are squares (width 0.5), made
-        with the square's shorter arithmetic. */
-    template <typename Noise, bool squares>
-    struct HeldLayers
-    {
-        HeldLayers (const HeldTone& heldTone1, const HeldTone& heldTone2, const Noise& noiseSource, const float* strikeSamples,
-                    orbo::dsp::EqualPowerGains heldGains, const std::optional<Steps>& stepsAlongside, size_t numSamples) noexcept
-            : tone1 (heldTone1), tone2 (heldTone2), noise (noiseSource), strike (strikeSamples), gains (heldGains),
-              alongside (stepsAlongside.value_or (Steps {})), stepping (stepsAlongside.has_value()),
-              steppingForward (stepping && alongside.goesForward()), n (numSamples)
-        {
-        }
-
-        /** Makes the first group: called once, before the first sample is taken. */
-        forcedinline void begin() noexcept { makeGroup (0); }
-
-        forcedinline float operator() (size_t i) noexcept
-        {
-            if ((i & 3) == 0)
-                makeGroup ((i >> 2) + 1);
-            return groups[i & 7];
-        }
-
-        /** Samples 4 group .. 4 group + 3 (fewer at the block's end, none past it). */
-        forcedinline void makeGroup (size_t group) noexcept
-        {
-            const auto first = 4 * group;
-            if (first >= n)
-                return;
-
-            const auto count = std::min (n - first, (size_t) 4);
-            if (steppingForward)
-                for (size_t k = 0; k < count; ++k)
-                    alongside.stepForward();
-            else if (stepping)
-                for (size_t k = 0; k < count; ++k)
-                    alongside.step();
-
-            auto* values = groups + 4 * (group & 1);
-            if (count == 4)
-            {
-               #if defined (__GNUC__) && defined (__SSE2__)
-                // The four samples' floats side by side: the same operation on each.
-                using Floats = orbo::dsp::DoubleQuad::Floats;
-                const auto tones = tone1.template quadFloats<squares>() + tone2.template quadFloats<squares>();
-                Floats noises, strikes;
-                for (int k = 0; k < 4; ++k)
-                    noises[k] = noise();
-                std::memcpy (&strikes, strike + first, sizeof (strikes));
-                const auto blended = orbo::CrossFader::blend (noises, tones, gains) + strikes;
-                std::memcpy (values, &blended, sizeof (blended));
-               #else
-                float values1[4], values2[4], noises[4];
-                tone1.quad (values1);
-                tone2.quad (values2);
-                for (size_t k = 0; k < 4; ++k)
-                    noises[k] = noise();
-                for (size_t k = 0; k < 4; ++k)
-                    values[k] = orbo::CrossFader::blend (noises[k], values1[k] + values2[k], gains) + strike[first + k];
-               #endif
-                return;
-            }
-
-            for (size_t k = 0; k < count; ++k)
-            {
-                const auto value1 = tone1.single();
-                const auto value2 = tone2.single();
-                values[k] = orbo::CrossFader::blend (noise(), value1 + value2, gains) + strike[first + k];
-            }
-        }
-
-        HeldTone tone1, tone2;
-        Noise noise;
-        const float* strike;
-        orbo::dsp::EqualPowerGains gains;
-        Steps alongside;
-        bool stepping, steppingForward;
-        size_t n;
-        float groups[8] {};
-    };
-
-    /** The held layers, made in one loop into the block, then through the band-pass. The
-        pulses' lane maths wants the AVX or AVX-512 copy. */
-    template <typename Layers>
-    ORBO_ALSO_BUILT_FOR ("arch=x86-64-v4", "avx")
-    void filterHeldLayers (orbo::VAFilter& filter, juce::dsp::AudioBlock<float> block, Layers& layers) noexcept
-    {
-        // A copy of its own, which the block's writes cannot reach: its state stays in registers.
-        auto input = layers;
-        input.begin();
-        auto* x = block.getChannelPointer (0);
-        for (size_t i = 0; i < block.getNumSamples(); ++i)
-            x[i] = input (i);
-        layers = input;
-        filter.process (block, false);
-    }
 }
 
 CymbalVoice::Settings::Settings (const VoiceParameterAttachment& a)
@@ -240,7 +124,6 @@ CymbalVoice::~CymbalVoice() = default;
 
 void CymbalVoice::prepareModules (int blockSize, const juce::dsp::ProcessSpec& mono)
 {
-    strikeZeros.forget(); // the work buffer was cleared, perhaps moved
     prepareMatrix (parameterMatrix, blockSize);
     prepareMatrix (routingMatrix, blockSize);
     tone1.prepare (mono);
@@ -261,112 +144,45 @@ void CymbalVoice::renderVoice (int startSample, int numSamples) noexcept
 
     using Replacing = juce::dsp::ProcessContextReplacing<float>;
 
-    auto strikeBlock = workChannel (strike, startSample, numSamples);
     // While the strike envelope rests the strike is multiplied by 0: its oscillator only moves its
-    // phase (which runs on across notes) and ramps on, the phase steps of a held frequency taken
-    // in the loop that makes the band-pass' input.
-    std::optional<orbo::dsp::SquareWaveOscillatorCore::HeldSteps> strikeSteps;
-    if (strikeEnvelope.restedThroughLastBlock() && ! strikeOscillator.preShapeOutput.connected)
+    // phase (which runs on across notes) and ramps on, and the strike is left out of the
+    // band-pass' input.
+    auto strikeBlock = workChannel (strike, startSample, numSamples);
+    const auto strikeRests = strikeEnvelope.restedThroughLastBlock() && ! strikeOscillator.preShapeOutput.connected;
+    if (strikeRests)
     {
-        strikeSteps = strikeOscillator.skipOrHold ((size_t) numSamples);
-
-        // The cleared strike times its gain (0 or more) stays +0: a block that still holds the
-        // zeros of the last such block is left alone, and the amplifier only moves on.
-        auto* zeros = strikeBlock.getChannelPointer (0);
-        if (! strikeZeros.holds (zeros, strikeBlock.getNumSamples(), 0.0f))
-        {
-            strikeBlock.clear();
-            strikeZeros.remember (zeros, strikeBlock.getNumSamples(), 0.0f);
-        }
+        strikeOscillator.skipWaveform ((size_t) numSamples);
         strikeAmplifier.advance ((size_t) numSamples, 1);
     }
     else
     {
-        strikeZeros.forget();
         strikeOscillator.process (Replacing (strikeBlock));
         strikeAmplifier.process (Replacing (strikeBlock));
     }
 
+    auto tone1Block = workChannel (toneChannel1, startSample, numSamples);
+    auto tone2Block = workChannel (toneChannel2, startSample, numSamples);
+    tone1.process (Replacing (tone1Block));
+    tone2.process (Replacing (tone2Block));
+
+    // Blend = cos ((p + 1) pi / 4) x noise + sin ((p + 1) pi / 4) x (tone1 + tone2); then the
+    // strike and the band-pass.
+    auto noiseBlock = workChannel (noiseChannel, startSample, numSamples);
+    noise.process (Replacing (noiseBlock));
     auto leftBlock = workChannel (left, startSample, numSamples);
-    filterLayers ({ tone1, tone2, noise, crossFader, filter }, strikeBlock.getChannelPointer (0), strikeSteps,
-                  workChannel (noiseChannel, startSample, numSamples), workChannel (toneChannel1, startSample, numSamples),
-                  workChannel (toneChannel2, startSample, numSamples), leftBlock);
-    if (strikeSteps.has_value())
-        strikeOscillator.finishSkipping (*strikeSteps, (size_t) numSamples);
+    auto* x = leftBlock.getChannelPointer (0);
+    juce::FloatVectorOperations::add (x, tone1Block.getChannelPointer (0), tone2Block.getChannelPointer (0), numSamples);
+    crossFader.process ({ noiseBlock.getChannelPointer (0), x, x }, 0, numSamples);
+    if (! strikeRests)
+        juce::FloatVectorOperations::add (x, strikeBlock.getChannelPointer (0), numSamples);
+    filter.updateParameters();
+    filter.process (leftBlock, false);
+
     filterAmplifier.process (Replacing (leftBlock));
     // The saturator keeps zero at zero: a silent layer (its envelope at rest) is left as it is.
     mixIsKnownSilent = orbo::dsp::isSilent (leftBlock);
     if (! mixIsKnownSilent)
         saturate (leftBlock);
-}
-
-void CymbalVoice::filterLayers (BandPassLayers layers, const float* strike, std::optional<Steps>& alongside,
-                                juce::dsp::AudioBlock<float> noiseBlock,
-                                juce::dsp::AudioBlock<float> tone1Block, juce::dsp::AudioBlock<float> tone2Block,
-                                juce::dsp::AudioBlock<float> output) noexcept
-{
-    using Replacing = juce::dsp::ProcessContextReplacing<float>;
-    const auto n = output.getNumSamples();
-    jassert (noiseBlock.getNumSamples() == n && tone1Block.getNumSamples() == n && tone2Block.getNumSamples() == n);
-
-    const auto held1 = layers.tone1.processOrHold (Replacing (tone1Block));
-    const auto held2 = layers.tone2.processOrHold (Replacing (tone2Block));
-    auto gains = layers.crossFader.beginBlock ((int) n);
-    layers.filter.updateParameters();
-
-    // Tones and gains that hold (as while no note sounds) are made in one loop with the blend,
-    // and the noise with them where its generator can be drawn from there.
-    const auto filterHeldWith = [&] (auto& noise, auto squares)
-    {
-        HeldLayers<std::decay_t<decltype (noise)>, decltype (squares)::value> input { *held1, *held2, noise, strike,
-                                                                                     gains.heldGains(), alongside, n };
-        filterHeldLayers (layers.filter, output, input);
-        noise = input.noise;
-        if (alongside.has_value())
-            alongside = input.alongside;
-        layers.tone1.finishHeldBlock (input.tone1);
-        layers.tone2.finishHeldBlock (input.tone2);
-    };
-    const auto filterHeld = [&] (auto& noise)
-    {
-        if (held1->run.isSquare() && held2->run.isSquare())
-            filterHeldWith (noise, std::true_type {});
-        else
-            filterHeldWith (noise, std::false_type {});
-    };
-    const auto tonesAndGainsHold = held1.has_value() && held2.has_value() && gains.holds();
-
-    using orbo::dsp::noise::White;
-    if (tonesAndGainsHold && layers.noise.streams<White>())
-    {
-        layers.noise.withStream<White> (filterHeld);
-        return;
-    }
-
-    layers.noise.process (Replacing (noiseBlock));
-    const auto* noise = noiseBlock.getChannelPointer (0);
-    if (tonesAndGainsHold)
-    {
-        NoiseFromBlock fromBlock { noise };
-        filterHeld (fromBlock);
-        return;
-    }
-
-    if (held1.has_value())
-        layers.tone1.processHeldBlock (Replacing (tone1Block));
-    if (held2.has_value())
-        layers.tone2.processHeldBlock (Replacing (tone2Block));
-
-    // Blend = cos ((p + 1) pi / 4) x noise + sin ((p + 1) pi / 4) x (tone1 + tone2); then the strike.
-    auto* x = output.getChannelPointer (0);
-    juce::FloatVectorOperations::add (x, tone1Block.getChannelPointer (0), tone2Block.getChannelPointer (0), (int) n);
-    layers.crossFader.process ({ noise, x, x }, 0, (int) n, gains);
-    juce::FloatVectorOperations::add (x, strike, (int) n);
-    layers.filter.process (output, false);
-
-    if (alongside.has_value())
-        for (size_t i = 0; i < n; ++i)
-            alongside->step();
 }
 
 void CymbalVoice::reportVisualisation (int numSamples) noexcept

@@ -3,7 +3,6 @@
 #include "dsp/Amplifier.h"
 #include "dsp/CrossFader.h"
 #include "dsp/EnvelopeGenerator.h"
-#include "dsp/HeldValue.h"
 #include "dsp/ModulationMatrix.h"
 #include "dsp/NoiseOscillator.h"
 #include "dsp/Oscillator.h"
@@ -42,30 +41,6 @@ public:
 
     using SquareOscillator = orbo::Oscillator<orbo::dsp::SquareWaveOscillatorCore>;
 
-    /** What goes through the band-pass: two tones, blended with the noise by the cross-fader, plus
-        the strike (made before, into a block of its own). */
-    struct BandPassLayers
-    {
-        SquareOscillator& tone1;
-        SquareOscillator& tone2;
-        orbo::NoiseOscillator& noise;
-        orbo::CrossFader& crossFader;
-        orbo::VAFilter& filter;
-    };
-
-    /** Gives `output` what the modules give one after the other: the noise's and each tone's
-        process() into their blocks, the tones' sum blended with the noise by the cross-fader's
-        process(), the strike added, the filter's updateParameters() and process(). Tones whose
-        frequencies hold, at blend gains that hold, are instead made four samples at a time with
-        the blend, straight into the output, their blocks left alone, and so is the noise where it
-        can be drawn there (its block then left alone too); all blocks have the output's length. Phase steps
-        given `alongside` (a silent strike's) are taken there too, one per sample of the block,
-        and left in it. */
-    static void filterLayers (BandPassLayers layers, const float* strike,
-                              std::optional<orbo::dsp::SquareWaveOscillatorCore::HeldSteps>& alongside, juce::dsp::AudioBlock<float> noiseBlock,
-                              juce::dsp::AudioBlock<float> tone1Block, juce::dsp::AudioBlock<float> tone2Block,
-                              juce::dsp::AudioBlock<float> output) noexcept;
-
 private:
     void prepareModules (int blockSize, const juce::dsp::ProcessSpec& mono) override;
     void renderVoice (int startSample, int numSamples) noexcept override;
@@ -73,8 +48,8 @@ private:
 
     const Settings settings;
 
-    // Work channels: 0 unused, 1 and 2 the tones (when rendered ahead), 3 noise, 4 and 5 unused,
-    // 6 strike, 7 and 8 the stereo result.
+    // Work channels: 0 unused, 1 and 2 the tones, 3 noise, 4 and 5 unused, 6 strike, 7 and 8 the
+    // stereo result.
     enum WorkChannel { toneChannel1 = 1, toneChannel2, noiseChannel, strike = 6, left, right, numWorkChannels };
 
     orbo::EnvelopeGenerator decayEnvelope;
@@ -97,8 +72,6 @@ private:
     orbo::CrossFader crossFader;
     SquareOscillator strikeOscillator;
     orbo::Amplifier strikeAmplifier;
-    /** The zeros that the strike channel holds from a block in which the strike rested. */
-    orbo::HeldValue strikeZeros;
     orbo::VAFilter filter;
     orbo::Amplifier filterAmplifier;
 

@@ -2,14 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
-#include <random>
 #include <vector>
-
-// Left open to the end: the square's fours are lane maths compiled inline in the test.
-#include "dsp/QuadLaneMathsBegin.h"
 
 namespace orbo
 {
@@ -18,7 +14,6 @@ namespace
 
 using Core = dsp::SquareWaveOscillatorCore;
 
-/** The bits of a value: -0 and +0 differ, a NaN equals a NaN of the same bits. */
 std::uint64_t bitsOf (double x)
 {
     std::uint64_t bits;
@@ -33,154 +28,153 @@ std::uint32_t bitsOf (float x)
     return bits;
 }
 
-/** Steps around both jumps of both saws and anywhere else, at frequencies that take each
-    correction (four, two and one samples wide, and a span past half a cycle at a low rate), with
-    the widths that matter: the square, 0 and 1 (silent), both sides of 0.5 and a width whose p + w
-    can round up to 2. */
-std::vector<Core::Step> stepsToEvaluate()
+/** The pulse written out plainly, one sample at a time: the phase before the step, the step
+    wrap (p + (f + offset) x multiplier / fs), and (saw (p) - saw (wrap (p + w))) / 2 / m, each saw
+    2d - 1 (d = wrap (phase + 1/2)) minus the residual entry of the correction 4, 2 or 1 samples
+    wide, times 0.97. */
+struct PlainSquare
 {
-    constexpr auto justBelowOne = 1.0 - std::numeric_limits<double>::epsilon() / 2.0;
-    const double widths[] = { 0.5, 0.0, 1.0, 0.3, 0.7, 0.5000001, (double) 0.99999994f };
-    const std::pair<double, double> rates[] = { { 48000.0, 550.0 }, { 48000.0, 2500.0 }, { 48000.0, 9000.0 },
-                                                { 48000.0, 17000.0 }, { 22050.0, 20000.0 }, { 192000.0, 20.0 } };
+    double rate, offset, multiplier, phase;
 
-    std::mt19937 random (15);
-    std::uniform_real_distribution<double> anywhere (0.0, 1.0), nearby (-0.02, 0.02);
-
-    std::vector<Core::Step> steps;
-    for (const auto& [rate, frequency] : rates)
-        for (const auto width : widths)
-        {
-            const auto correction = Core::correctionFor (rate, frequency);
-            const double edges[] = { 0.0, 0.5, justBelowOne, 0.5 - width, 1.0 - width, 0.5 - correction.span, 0.5 + correction.span };
-            for (const auto edge : edges)
-                for (int k = 0; k < 6; ++k)
-                    steps.push_back ({ dsp::wrapPhase (k == 0 ? edge : edge + nearby (random)), width, correction });
-            for (int k = 0; k < 40; ++k)
-                steps.push_back ({ anywhere (random), width, correction });
-        }
-
-    // Mixed neighbours (four steps of different frequencies and widths), and values that are left
-    // to one-by-one evaluation: a phase outside the cycle, a width outside 0..1, NaN.
-    std::shuffle (steps.begin(), steps.end(), random);
-    const auto nan = std::numeric_limits<double>::quiet_NaN();
-    const auto c = Core::correctionFor (48000.0, 3000.0);
-    for (const auto& [phase, width] : { std::pair { 5.25, 0.5 }, { -3.75, 0.5 }, { 0.25, 3.5 }, { 0.25, -2.5 }, { nan, 0.5 }, { 0.25, nan } })
+    static double wrap (double x)
     {
-        steps.push_back ({ phase, width, c });
-        steps.push_back ({ 0.125, 0.5, c });
+        if (x >= 0.0 && x <= 1.0)
+            return x == 1.0 ? 0.0 : x;
+        if (x > 1.0 && x < 2.0)
+            return x - 1.0;
+        if (x > -1.0 && x < 0.0)
+            return x + 1.0;
+        return std::fmod (std::fmod (x, 1.0) + 1.0, 1.0);
     }
-    return steps;
-}
 
-TEST (SquareWaveOscillatorCore, ValuesOfStepsInABatchAreTheValuesOfEachStep)
-{
-    const auto steps = stepsToEvaluate();
-    for (const size_t first : { 0, 1, 2, 3 }) // fours on every alignment
+    double saw (double at, double f) const
     {
-        const auto n = steps.size() - first;
-        std::vector<double> values (n);
-        std::vector<float> floats (n);
-        Core::valuesOf (steps.data() + first, values.data(), n);
-        Core::valuesOf (steps.data() + first, floats.data(), n);
-
-        for (size_t i = 0; i < n; ++i)
-        {
-            const auto& s = steps[first + i];
-            const auto expected = Core::valueOf (s);
-            ASSERT_EQ (bitsOf (values[i]), bitsOf (expected)) << "phase " << s.phase << ", width " << s.width << ", span " << s.correction.span;
-            ASSERT_EQ (bitsOf (floats[i]), bitsOf ((float) expected)) << "phase " << s.phase << ", width " << s.width;
-        }
+        const auto d = wrap (at + 0.5);
+        const auto w = f <= rate / 8.0 ? 4.0 : (f <= rate / 4.0 ? 2.0 : 1.0);
+        const auto* table = w == 1.0 ? Core::narrowResidual() : Core::wideResidual();
+        const auto h = std::abs (f / rate);
+        auto c = 0.0;
+        auto position = -1.0;
+        if (d > 1.0 - w * h)
+            position = ((d - 1.0) / (h * w) + 1.0) * 2047.0;
+        else if (d < w * h)
+            position = d / (h * w) * 2047.0 + 2048.0;
+        if (position >= 0.0)
+            if (const auto index = (int) (float) position; index <= 4095)
+                c = -table[index];
+        return (2.0 * d - 1.0 + c) * 0.97;
     }
-}
 
-#if defined (__GNUC__) && defined (__SSE2__)
-TEST (SquareWaveOscillatorCore, SquareQuadsOfAHeldRunAreThePulsesOfItsSamples)
-{
-    // A held run of width 0.5 started at each of the square's phases of the steps above (around
-    // both saws' jumps, at every correction width): its fours from the square's own arithmetic
-    // against the general pulse of each sample, and its phase after them.
-    const double increments[] = { 0.0, 0.0107, 0.25, 0.4999 };
-    for (const auto& s : stepsToEvaluate())
+    double next (double frequency, double width)
     {
-        if (s.width != 0.5 || ! (s.phase >= 0.0 && s.phase < 1.0))
-            continue;
-
-        for (const auto increment : increments)
-        {
-            Core::HeldRun square { s.phase, increment, s.width, s.correction }, general = square, single = square;
-            ASSERT_TRUE (square.isSquare());
-            for (int quad = 0; quad < 2; ++quad)
-            {
-                const auto squareValues = square.quadFloats<true>();
-                const auto generalValues = general.quadFloats<false>();
-                for (int k = 0; k < 4; ++k)
-                {
-                    const auto expected = bitsOf ((float) single.single());
-                    ASSERT_EQ (bitsOf ((float) squareValues[k]), expected) << "phase " << s.phase << ", increment " << increment;
-                    ASSERT_EQ (bitsOf ((float) generalValues[k]), expected) << "phase " << s.phase << ", increment " << increment;
-                }
-            }
-            EXPECT_EQ (bitsOf (square.next), bitsOf (single.next));
-        }
+        const auto p = phase;
+        const auto f = (frequency + offset) * multiplier;
+        phase = wrap (p + f / rate);
+        const auto m = width < 0.5 ? 1.0 - width : width;
+        return (0.5 * saw (p, f) - 0.5 * saw (wrap (p + width), f)) / m;
     }
-}
-#endif
+};
 
-TEST (SquareWaveOscillatorCore, ForwardPhaseStepsAreItsPhaseSteps)
+TEST (SquareWaveOscillatorCore, BlocksFollowThePlainArithmeticSampleBySample)
 {
-    // From within the cycle, by increments that land just short of one, on it, past it and past
-    // two: the same phases as the steps that test both sides.
-    constexpr auto justBelowOne = 1.0 - std::numeric_limits<double>::epsilon() / 2.0;
-    for (const auto start : { 0.0, -0.0, 0.5, 0.75, justBelowOne })
-        for (const auto increment : { 0.0, 0.25, 0.0107, justBelowOne, 1.0, 1.75, 2.5 })
-        {
-            Core::HeldSteps forward { start, increment }, both = forward;
-            ASSERT_TRUE (forward.goesForward());
-            for (int k = 0; k < 50; ++k)
-            {
-                forward.stepForward();
-                both.step();
-                ASSERT_EQ (bitsOf (forward.next), bitsOf (both.next)) << "from " << start << " by " << increment << ", step " << k;
-            }
-        }
-
-    EXPECT_FALSE ((Core::HeldSteps { 0.25, -0.01 }.goesForward()));
-    EXPECT_FALSE ((Core::HeldSteps { 1.25, 0.01 }.goesForward()));
-}
-
-TEST (SquareWaveOscillatorCore, RenderedBlocksAreItsStepsAndValuesSampleBySample)
-{
-    // Held frequencies and widths (after the ramp), a phase set from outside the cycle, phases
-    // that run backwards, and block lengths that leave samples before or after the fours.
+    // Held and moving frequencies across all three correction widths (a sweep through fs / 8 and
+    // fs / 4), a span past half a cycle at a low rate, held widths (the square, both sides of it,
+    // the silent 0 and 1) and a width ramp, a phase set from outside the cycle, an offset that
+    // makes the increment negative, in blocks of 1, odd lengths and lengths around the fours and
+    // runs. The phase is the plain one to the bit; each pulse within 1e-6 of it. A block whose
+    // samples are not taken steps the phase and the width all the same.
     struct Case
     {
-        double frequency, width, startPhase;
+        double rate, from, to, width, widthTarget, startPhase, offset, multiplier;
     };
-    for (const auto& [frequency, width, startPhase] : { Case { 550.0, 0.5, 0.0 }, Case { 2500.0, 0.3, 0.9 },
-                                                        Case { 9000.0, 0.8, 0.2 }, Case { 17000.0, 0.5, 3.75 },
-                                                        Case { -550.0, 0.5, 0.1 }, Case { -2500.0, 0.3, 0.0 } })
-    {
-        Core rendered, stepped;
-        for (auto* core : { &rendered, &stepped })
-        {
-            core->setSampleRate (48000.0);
-            core->parameters.pulseWidth.resetRamp (0);
-            core->parameters.pulseWidth.value = (float) width;
-            core->updateParameters();
-            core->setFrequency (frequency);
-            core->phase = startPhase;
-        }
+    const Case cases[] = {
+        { 48000.0, 550.0, 550.0, 0.5, 0.5, 0.0, 0.0, 1.0 },        { 48000.0, 2500.0, 2500.0, 0.3, 0.3, 0.9, 0.0, 1.0 },
+        { 48000.0, 9000.0, 9000.0, 0.8, 0.8, 0.2, 0.0, 1.0 },      { 48000.0, 17000.0, 17000.0, 0.5, 0.5, 3.75, 0.0, 1.0 },
+        { 22050.0, 20000.0, 20000.0, 0.5, 0.5, 0.0, 0.0, 1.0 },    { 192000.0, 20.0, 20.0, 0.7, 0.7, 0.3, 0.0, 1.0 },
+        { 48000.0, 200.0, 16000.0, 0.5, 0.5, 0.0, 0.0, 1.0 },      { 96000.0, 3000.0, 700.0, 0.5, 0.2, 0.6, 0.0, 1.0 },
+        { 48000.0, 550.0, 800.0, 0.0, 0.0, 0.1, 0.0, 1.0 },        { 48000.0, 550.0, 800.0, 1.0, 1.0, 0.1, 0.0, 1.0 },
+        { 48000.0, 550.0, 550.0, 0.5, 0.5, 0.4, -1500.0, 0.5 },    { 48000.0, 300.0, 2000.0, 0.4, 0.4, -0.25, -800.0, 1.0 },
+    };
+    const size_t lengths[] = { 1, 3, 4, 5, 31, 32, 33, 7, 100, 2, 64, 255 };
 
-        for (const size_t length : { 7, 1, 2, 64, 33 })
+    for (const auto& c : cases)
+        for (const bool taken : { true, false })
         {
-            std::vector<float> block (length);
-            rendered.render (block.data(), length);
-            for (size_t i = 0; i < length; ++i)
-                ASSERT_EQ (bitsOf (block[i]), bitsOf ((float) Core::valueOf (stepped.step()))) << frequency << " Hz, sample " << i;
+            const auto moving = c.from != c.to;
+            Core core;
+            core.setSampleRate (c.rate);
+            core.frequencyOffset = c.offset;
+            core.frequencyMultiplier = c.multiplier;
+            core.parameters.pulseWidth.setInitialValue ((float) c.width);
+            core.parameters.pulseWidth.value = (float) c.widthTarget;
+            core.updateParameters(); // a ramp of 3 ms where the target differs
+            core.phase = c.startPhase;
+            core.setFrequency (c.from);
+
+            PlainSquare plain { c.rate, c.offset, c.multiplier, c.startPhase };
+            auto width = core.parameters.pulseWidth.smoother; // the same ramp, stepped by hand
+
+            size_t t = 0;
+            auto lastFrequency = c.from;
+            for (int block = 0; t < 1500; ++block)
+            {
+                const auto n = lengths[(size_t) block % std::size (lengths)];
+                std::vector<double> frequencies (n);
+                for (size_t i = 0; i < n; ++i)
+                    frequencies[i] = c.from * std::pow (c.to / c.from, (double) (t + i) / 1500.0);
+
+                std::vector<float> out (n);
+                core.render (moving ? frequencies.data() : nullptr, taken ? out.data() : nullptr, n);
+                lastFrequency = moving ? frequencies[n - 1] : c.from;
+
+                for (size_t i = 0; i < n; ++i, ++t)
+                {
+                    const auto expected = plain.next (moving ? frequencies[i] : c.from, (double) width.getNextValue());
+                    if (taken)
+                        ASSERT_NEAR (out[i], expected, 1.0e-6) << c.from << " Hz at " << c.rate << ", width " << c.width << ", sample " << t;
+                }
+                ASSERT_EQ (bitsOf (core.phase), bitsOf (plain.phase)) << c.from << " Hz at " << c.rate << ", after sample " << t;
+            }
+            EXPECT_EQ (core.parameters.pulseWidth.nextValue(), width.getNextValue());
+            EXPECT_EQ (core.frequency, lastFrequency) << "the last frequency is set";
         }
-        EXPECT_EQ (bitsOf (rendered.phase), bitsOf (stepped.phase));
+}
+
+TEST (SquareWaveOscillatorCore, NextSampleIsABlockOfOne)
+{
+    // The per-sample call and a block give the same bits, as float and as double.
+    Core single, block;
+    for (auto* core : { &single, &block })
+    {
+        core->setSampleRate (48000.0);
+        core->parameters.pulseWidth.value = 0.35f;
+        core->updateParameters();
+        core->setFrequency (7000.0);
     }
+    std::vector<float> out (300);
+    block.render (nullptr, out.data(), out.size());
+    for (size_t i = 0; i < out.size(); ++i)
+        ASSERT_EQ (bitsOf ((float) single.nextSample()), bitsOf (out[i])) << i;
+    EXPECT_EQ (bitsOf (single.phase), bitsOf (block.phase));
+}
+
+TEST (SquareWaveOscillatorCore, ANaNPhaseOrFrequencyNeverReachesTheTable)
+{
+    // A hostile state: the lanes read the residual tables only within them, and a phase that is
+    // not a number starts again from 0.
+    const auto nan = std::numeric_limits<double>::quiet_NaN();
+    Core core;
+    core.setSampleRate (48000.0);
+    core.phase = nan;
+    core.setFrequency (440.0);
+    std::vector<float> out (64);
+    core.render (nullptr, out.data(), out.size());
+    for (const auto x : out)
+        ASSERT_TRUE (std::isfinite (x));
+    EXPECT_TRUE (core.phase >= 0.0 && core.phase < 1.0);
+
+    std::vector<double> frequencies (64, nan);
+    core.render (frequencies.data(), out.data(), out.size()); // NaN values, read nowhere
 }
 
 } // namespace
