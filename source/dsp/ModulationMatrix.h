@@ -2,6 +2,7 @@
 
 #include "core/ApproximatelyEqual.h"
 #include "core/ModulationRecords.h"
+#include "dsp/AlsoBuiltFor.h"
 #include "dsp/ModulationCell.h"
 #include "dsp/ModulationInput.h"
 #include "dsp/ModulationOutput.h"
@@ -40,6 +41,7 @@ public:
     /** Fills every wired audio-rate destination for n samples: the sum of its enabled audio
         sources x weight, plus its enabled control sources x weight (ramped per sample for a
         per-sample source while its ramp runs, else constant over the block). */
+    ORBO_ALSO_BUILT_FOR ("avx2")
     void processAudioDestinations (size_t n) noexcept
     {
         // A voice's matrix has a few enabled cells among many: only those are visited.

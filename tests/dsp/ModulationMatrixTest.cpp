@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace orbo
 {
@@ -280,6 +281,36 @@ TEST (ModulationMatrix, SkipsUnwiredSourcesAndDestinations)
     matrix.audioDestinations = { &destination };
     matrix.processAudioDestinations (blockSize);
     EXPECT_EQ (destination[0], 0.0f);
+}
+
+
+TEST (ModulationInput, HoldsOneValueOnlyWhenEverySampleEqualsTheFirst)
+{
+    // Samples are compared sixteen at a time, then one by one: a difference anywhere (in a
+    // group, at its edges, in the rest), a NaN, or an offset past it; -0 equals +0.
+    constexpr auto nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        size_t offset, n, at;
+        float x;
+        bool constant;
+    };
+    const Case cases[] = {
+        { 0, 1, 0, nan, true },    { 0, 2, 1, 0.5f, false },  { 0, 17, 16, 0.5f, false }, { 0, 17, 1, 0.5f, false },
+        { 0, 33, 17, 0.5f, false }, { 0, 33, 32, 0.5f, false }, { 0, 40, 39, 0.5f, false }, { 0, 40, 20, -0.0f, true },
+        { 0, 40, 8, nan, false },   { 0, 40, 0, nan, false },   { 5, 35, 4, 0.5f, true },   { 5, 35, 5, 0.5f, false },
+        { 0, 48, 47, 0.25f, false }, { 0, 48, 48, 0.25f, true },
+    };
+
+    juce::AudioBuffer<float> buffer (1, 64);
+    for (const auto& test : cases)
+    {
+        buffer.clear();
+        buffer.setSample (0, (int) test.at, test.x);
+        ModulationInput input { true, juce::dsp::AudioBlock<float> (buffer) };
+        EXPECT_EQ (input.isConstant (test.offset, test.n), test.constant)
+            << "offset " << test.offset << ", " << test.n << " samples, " << test.x << " at " << test.at;
+    }
 }
 
 } // namespace
