@@ -86,7 +86,8 @@ struct LaneFactors
 
 /** The recursion of `lanes` filters side by side over steps start .. end - 1 of their
     samples: lane l's filter with the coefficients of runs[l] (indexed from start; with
-    `steady` its first for every step), giving the response of responses[l]. */
+    `steady` its first for every step, and then the steps go in pairs), giving the response of
+    responses[l]. */
 template <typename Filter, size_t lanes, bool steady, typename Run>
 void runLaneKernel (const std::array<Filter*, lanes>& filters, const std::array<const Run*, lanes>& runs, const std::array<int, lanes>& responses,
                     size_t start, size_t end, const InPlace<lanes>& samples) noexcept
