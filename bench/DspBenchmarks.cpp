@@ -69,6 +69,29 @@ void vaSineValues (benchmark::State& state)
 }
 BENCHMARK (vaSineValues)->ArgName ("hz")->Arg (110)->Arg (1500);
 
+/** The Kick core's kernel over a block at 96 kHz: its frequency held, or falling every sample as
+    a pitch envelope pulls it (the quarter cycle at half speed each tenth block, after a note). */
+void kickCoreRender (benchmark::State& state)
+{
+    orbo::vintor::KickOscillatorCore core;
+    core.setSampleRate (96000.0);
+    core.setFrequency (55.0);
+    double frequencies[blockSize];
+    for (int i = 0; i < blockSize; ++i)
+        frequencies[i] = 55.0 + 400.0 * std::exp (-i / 80.0);
+    float values[blockSize];
+    int64_t blocks = 0;
+    for (auto _ : state)
+    {
+        if (++blocks % 10 == 0)
+            core.resetPhase();
+        core.render (state.range (0) != 0 ? frequencies : nullptr, values, blockSize);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed (state.iterations() * blockSize);
+}
+BENCHMARK (kickCoreRender)->ArgName ("moving")->Arg (0)->Arg (1);
+
 /** The vector maths over a block (function 0 exp2, 1 log, 2 tan, 3 sin; in doubles or floats),
     with inputs in the range the synthesis gives each. */
 template <typename T>

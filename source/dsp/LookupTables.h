@@ -108,10 +108,10 @@ forcedinline Value interpolateTable (const double* table, const Value& position)
 }
 
 /** sin (2 pi x) over one cycle, x in 0..1 (held there), read by linear interpolation between 4096
-    points: the points and the reading of a juce::dsp::LookupTableTransform over 0..1. Each point
-    is kept with its rise to the next (the difference that the reading computes), side by side, so
-    that one load brings both to a lane: one phase, or a pair or a quad of them, at a time. A NaN
-    reads the value at 0. */
+    points: the points and the reading of a juce::dsp::LookupTableTransform over 0..1, one phase or
+    a pair of them at a time. Each point is kept with its rise to the next (the difference that the
+    reading computes), side by side, so that one load brings both to a lane; a copy rounded to
+    float serves readers that interpolate in float. A NaN reads the value at 0. */
 class SineCycleTable
 {
 public:
@@ -123,8 +123,19 @@ public:
         for (size_t i = 0; i < numPoints; ++i)
             points[i] = waves::detail::sineWave (juce::jlimit (0.0, 1.0, juce::jmap ((double) i, 0.0, (double) (numPoints - 1), 0.0, 1.0)));
         for (size_t i = 0; i < numPoints; ++i)
+        {
             segments[i] = { points[i], i + 1 < numPoints ? points[i + 1] - points[i] : 0.0 }; // the last reads at 1 alone
+            floatSegments[i] = { (float) segments[i].start, (float) segments[i].rise };
+        }
     }
+
+    /** Point i and its rise to the next, rounded to float: for readers whose result is a float. */
+    struct FloatSegment
+    {
+        float start, rise;
+    };
+
+    const FloatSegment& floatSegment (size_t i) const noexcept { return floatSegments[i]; }
 
     template <typename Value>
     forcedinline Value operator() (const Value& x) const noexcept
@@ -155,21 +166,8 @@ private:
     }
    #endif
 
-   #if defined (__GNUC__)
-    forcedinline std::pair<DoubleQuad, DoubleQuad> segmentsAt (const DoubleQuad::Indices& indices) const noexcept
-    {
-        // One 16-byte load per lane, then the starts and the rises gathered by two shuffles.
-        using Two = double __attribute__ ((vector_size (16)));
-        Two s[4];
-        for (int k = 0; k < 4; ++k)
-            std::memcpy (&s[k], &segments[(size_t) indices[k]], sizeof (Two));
-        const DoubleQuad::Lanes low = __builtin_shufflevector (s[0], s[1], 0, 1, 2, 3);
-        const DoubleQuad::Lanes high = __builtin_shufflevector (s[2], s[3], 0, 1, 2, 3);
-        return { DoubleQuad { __builtin_shufflevector (low, high, 0, 2, 4, 6) }, DoubleQuad { __builtin_shufflevector (low, high, 1, 3, 5, 7) } };
-    }
-   #endif
-
     std::array<Segment, numPoints> segments {};
+    std::array<FloatSegment, numPoints> floatSegments {};
 };
 
 namespace waves::detail

@@ -206,7 +206,7 @@ private:
     {
         if (holdsFrequency (0, n))
         {
-            runCore (1, 0, [] (size_t) {});
+            setHeldFrequency (0);
             core.render (nullptr, destination, n);
             return;
         }
@@ -248,20 +248,19 @@ private:
         // included, which keeps to the same quotient).
         if (holdsFrequency (offset, n))
         {
-            runCore (1, offset, [] (size_t) {});
+            setHeldFrequency (offset);
             core.render (nullptr, destination, n);
             return;
         }
 
-        // The core's steps run in order with the frequency; the value of a step depends on that
-        // step alone, so a run of them is evaluated after its steps, where no sample waits on
-        // the one before.
-        typename Core::Step steps[runLength];
-        runCore (n, offset, [this, &steps] (size_t i) { steps[i % runLength] = core.step(); },
-                 [this, destination, &steps] (size_t first, size_t length)
-                 {
-                     core.valuesOf (steps, destination + first, length);
-                 });
+        // A moving frequency is handed to the core a run at a time.
+        for (size_t first = 0; first < n; first += runLength)
+        {
+            const auto length = std::min (runLength, n - first);
+            double frequencies[runLength];
+            frequenciesOfRun (offset + first, length, frequencies);
+            core.render (frequencies, destination + first, length);
+        }
     }
 
     /** Whether samples offset .. offset + n - 1 (at least one) share one frequency. */
@@ -271,24 +270,12 @@ private:
                && (! pitchModulation.connected || pitchModulation.isConstant (offset, n));
     }
 
-    /** The per-sample frequency of renderCore(): sets it and hands each sample i to `step`, and
-        after each run of up to runLength samples hands the run's first sample and length to
-        `afterRun`. */
-    template <typename Step, typename AfterRun>
-    void runCore (size_t n, size_t offset, Step&& step, AfterRun&& afterRun) noexcept
+    /** Sets the core's frequency to sample offset's: for a block over which it holds. */
+    void setHeldFrequency (size_t offset) noexcept
     {
-        for (size_t first = 0; first < n; first += runLength)
-        {
-            const auto length = std::min (runLength, n - first);
-            double frequencies[runLength];
-            frequenciesOfRun (offset + first, length, frequencies);
-            for (size_t i = 0; i < length; ++i)
-            {
-                core.setFrequency (frequencies[i]);
-                step (first + i);
-            }
-            afterRun (first, length);
-        }
+        double frequency;
+        frequenciesOfRun (offset, 1, &frequency);
+        core.setFrequency (frequency);
     }
 
     /** The frequencies of samples offset .. offset + length - 1 (length up to runLength):
@@ -339,12 +326,6 @@ private:
         const auto minimum = (double) minimumFrequency, maximum = (double) maximumFrequency;
         for (size_t i = 0; i < length; ++i)
             frequencies[i] = frequencies[i] >= minimum ? std::min (frequencies[i], maximum) : minimum;
-    }
-
-    template <typename Step>
-    void runCore (size_t n, size_t offset, Step&& step) noexcept
-    {
-        runCore (n, offset, step, [] (size_t, size_t) {});
     }
 
     void copyToPreShapeOutput (const float* source, size_t n, size_t offset) noexcept

@@ -12,27 +12,29 @@ namespace orbo::vintor
 {
 namespace
 {
-    /** Eight floats as a compiler vector (two SSE registers, or one AVX register), so that every
-        lane takes the same operations and each choice is a blend of two results. */
+    /** Eight floats or ints as compiler vectors (two SSE registers, or one AVX register), so that
+        every lane takes the same operations and each choice is a blend of two results. */
     using Floats = float __attribute__ ((vector_size (32)));
     using Ints = int __attribute__ ((vector_size (32)));
     constexpr size_t lanes = 8;
 
-    using Quarter = float __attribute__ ((vector_size (16)));
+    /** Phases are read in fixed point: units of 2^-19 of a step of the sine table, so that a
+        unit's whole part is the table's index and the rest its fraction; a cycle (4095 steps)
+        has fewer units than 2^31. */
+    constexpr int fractionBits = 19;
+    constexpr int unitsPerCycle = (int) (dsp::SineCycleTable::numPoints - 1) << fractionBits;
+    static_assert ((double) unitsPerCycle < 2147483648.0);
 
-    /** Four phases and the sine read from its table at them in double, both rounded to float.
-        Whole cycles fold away in double (a conversion truncates towards zero); the phases of
-        steps lie within 0..1 already, where folding changes nothing, so it is skipped there. */
-    forcedinline std::pair<Quarter, Quarter> phasesAndSines (const double* phases) noexcept
+    /** A group's phases brought within 0..1: whole cycles fold away in double (a conversion
+        truncates towards zero) and a NaN reads as 0. The phases of steps lie within 0..1 already,
+        where this changes nothing, so it is skipped there. */
+    forcedinline dsp::DoubleQuad withinCycle (const dsp::DoubleQuad& p) noexcept
     {
         using dsp::DoubleQuad;
-        auto p = DoubleQuad::load (phases);
-        if (! dsp::allOf ((p.lanes >= 0.0) & (p.lanes < 1.0)))
-        {
-            const auto truncated = DoubleQuad { __builtin_convertvector (__builtin_convertvector (p.lanes, DoubleQuad::Indices), DoubleQuad::Lanes) };
-            p = dsp::wrapBelowZero (p - truncated);
-        }
-        return { p.toFloats(), dsp::waves::detail::sineCycle (p).toFloats() };
+        const DoubleQuad::Lanes zero = { 0.0, 0.0, 0.0, 0.0 };
+        const auto truncated = DoubleQuad { __builtin_convertvector (__builtin_convertvector (p.lanes, DoubleQuad::Indices), DoubleQuad::Lanes) };
+        const auto folded = dsp::wrapBelowZero (p - truncated);
+        return dsp::select ((folded.lanes >= 0.0) & (folded.lanes < 1.0), folded, zero);
     }
 }
 
@@ -40,6 +42,9 @@ namespace
 ORBO_ALSO_BUILT_FOR ("avx2")
 void VASineWaveOscillatorCore::valuesOf (const Step* steps, float* destination, size_t n) const noexcept
 {
+    using dsp::DoubleQuad;
+    const auto& table = dsp::waves::detail::sineCycle;
+
     // One pass by groups of eight lanes; the last group is filled up with zeros.
     for (size_t first = 0; first < n; first += lanes)
     {
@@ -52,20 +57,41 @@ void VASineWaveOscillatorCore::valuesOf (const Step* steps, float* destination, 
             phases = padded;
         }
 
-        // Both halves are joined in registers (a store of halves read back whole would stall).
-        const auto [lowPhases, lowSines] = phasesAndSines (phases);
-        const auto [highPhases, highSines] = phasesAndSines (phases + 4);
-        const Floats p = __builtin_shufflevector (lowPhases, highPhases, 0, 1, 2, 3, 4, 5, 6, 7);
-        const Floats sine = __builtin_shufflevector (lowSines, highSines, 0, 1, 2, 3, 4, 5, 6, 7);
+        auto low = DoubleQuad::load (phases), high = DoubleQuad::load (phases + 4);
+        if (! dsp::allOf ((low.lanes >= 0.0) & (low.lanes < 1.0) & (high.lanes >= 0.0) & (high.lanes < 1.0)))
+        {
+            low = withinCycle (low);
+            high = withinCycle (high);
+        }
+        // In fixed point, each phase rounded to the nearest unit by adding 2^52, after which the
+        // unit count is the low half of the double's bits.
+        const DoubleQuad::Lanes round = { 0x1p52, 0x1p52, 0x1p52, 0x1p52 };
+        const auto lowUnits = low.lanes * (double) unitsPerCycle + round, highUnits = high.lanes * (double) unitsPerCycle + round;
+        const Ints units = __builtin_shufflevector ((Ints) lowUnits, (Ints) highUnits, 0, 2, 4, 6, 8, 10, 12, 14);
+
+        // The sine by linear interpolation in its table, in float: point and rise of each lane's
+        // step, one load each.
+        const auto indices = units >> fractionBits;
+        const Floats fraction = __builtin_convertvector (units & ((1 << fractionBits) - 1), Floats) * (1.0f / (float) (1 << fractionBits));
+        Floats start, rise;
+        for (size_t k = 0; k < lanes; ++k)
+        {
+            const auto& segment = table.floatSegment ((size_t) indices[k]);
+            start[k] = segment.start;
+            rise[k] = segment.rise;
+        }
+        const auto sine = start + fraction * rise;
 
         const auto d = (float) drive * sine;
         const auto d2 = d * d, d4 = d2 * d2, d6 = d4 * d2;
         const auto saturated = d * (135135.0f + 17325.0f * d2 + 378.0f * d4 + d6) / (135135.0f + 62370.0f * d2 + 3150.0f * d4 + 28.0f * d6);
 
-        // The triangle's phase, a quarter cycle on: x lies in [0.7325, 1.7325) for a phase in
-        // [0, 1), so its whole part is its truncation.
-        const auto x = p + (float) (trianglePhaseOffset + 0.75);
-        const auto q = x - __builtin_convertvector (__builtin_convertvector (x, Ints), Floats);
+        // The triangle's phase, a quarter cycle on (0.7325 cycles), in units wrapped into the
+        // cycle, then as a float fraction of the cycle.
+        constexpr int quarterOn = (int) ((trianglePhaseOffset + 0.75) * unitsPerCycle + 0.5);
+        const auto shifted = units - (unitsPerCycle - quarterOn);
+        const Ints wrapped = shifted < 0 ? shifted + unitsPerCycle : shifted;
+        const auto q = __builtin_convertvector (wrapped, Floats) * (float) (1.0 / unitsPerCycle);
         const auto slope = 2.0f * q - 1.0f;
         const auto triangle = 2.0f * ((slope < 0.0f ? -slope : slope) - 0.5f);
 

@@ -12,11 +12,13 @@ namespace orbo::vintor
     blended with a slightly early triangle, shifted by a small DC offset and with its negative
     half scaled down, so the waveform is mildly asymmetric like an analog oscillator's.
 
-    The phase runs in double. Each value is computed from its phase alone: the sine read from its
-    table in double, the rest in float, eight lanes at a time (the value is a float sample), within
-    5e-7 of an evaluation all in double. One kernel, valuesOf(), gives every value. (The table
-    stays rather than an exact sine: its small, one-sided error is part of the sound, and through
-    frequency modulation it adds up in the phase of what the sine drives.) */
+    The phase runs in double. Each value is computed from its phase alone, eight lanes at a time
+    (the value is a float sample): the phase in fixed point (2^-19 of a table step), which gives the
+    sine table's index and fraction and the triangle's phase without a conversion, then the sine
+    interpolated in the table's float copy and the rest in float, within 5e-7 of an evaluation all
+    in double. One kernel, valuesOf(), gives every value. (The table stays rather than an exact
+    sine: its small, one-sided error is part of the sound, and through frequency modulation it adds
+    up in the phase of what the sine drives.) */
 class VASineWaveOscillatorCore : public dsp::OscillatorCore
 {
 public:

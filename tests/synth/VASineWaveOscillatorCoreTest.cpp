@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <random>
 #include <string>
 
@@ -166,6 +169,25 @@ TEST (VASineWaveOscillatorCore, DenselySampledCycleStaysWithinAMillionthOfTheFul
     core.valuesOf (phases.data(), values.data(), phases.size());
     for (size_t i = 0; i < phases.size(); ++i)
         ASSERT_NEAR (values[i], referenceShape (phases[i]), 1.0e-6 * VASineWaveOscillatorCore::outputGain) << "phase " << phases[i];
+}
+
+TEST (VASineWaveOscillatorCore, PhasesFromAHostileStateReadTheWaveformAtZero)
+{
+    // A NaN or an endless phase (a NaN or infinite frequency carried into the phase) must neither
+    // read outside the sine table nor reach the output as NaN: such lanes read the cycle's start.
+    VASineWaveOscillatorCore core;
+    const auto atZero = (float) core.valueAt (0.0);
+    const std::uint64_t payloadBits = 0x7ff80000deadbeefull; // a NaN carrying a payload in its low bits
+    double nanWithPayload;
+    std::memcpy (&nanWithPayload, &payloadBits, sizeof nanWithPayload);
+    const double phases[] = { nanWithPayload, std::numeric_limits<double>::infinity(),
+                              -std::numeric_limits<double>::infinity(), 1.0e300, -1.0e300, 0.5, 0.25, 0.125, 0.0 };
+    float values[std::size (phases)];
+    core.valuesOf (phases, values, std::size (phases));
+    for (size_t i = 0; i < 5; ++i)
+        EXPECT_EQ (values[i], atZero) << "phase " << phases[i];
+    for (size_t i = 5; i < std::size (phases); ++i)
+        EXPECT_EQ (values[i], (float) core.valueAt (phases[i])) << "a phase beside them, " << phases[i];
 }
 
 }

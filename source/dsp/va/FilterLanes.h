@@ -86,8 +86,9 @@ struct LaneFactors
 
 /** The recursion of `lanes` filters side by side over steps start .. end - 1: step i filters
     input (i) (a LaneVector<lanes>) and hands the responses to output (i, y), lane l's filter with
-    the coefficients of runs[l] (indexed from start; with `steady` its first for every step),
-    giving the response of responses[l]. InPlace<lanes> is both, for samples filtered in place. */
+    the coefficients of runs[l] (indexed from start; with `steady` its first for every step, and
+    then the steps go in pairs), giving the response of responses[l]. InPlace<lanes> is both, for
+    samples filtered in place. */
 template <typename Filter, size_t lanes, bool steady, typename Run, typename Input, typename Output>
 void runLaneKernel (const std::array<Filter*, lanes>& filters, const std::array<const Run*, lanes>& runs, const std::array<int, lanes>& responses,
                     size_t start, size_t end, Input&& input, Output&& output) noexcept
