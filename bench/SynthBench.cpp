@@ -6,6 +6,8 @@
 // the same for the 99th percentile (after a first second of warming up): a block that takes much
 // longer than the mean is what breaks a host's deadline first. Blocks are timed in the thread's
 // own CPU time, so that another process taking the core in the middle of a block does not count.
+// Only the whole kit's blocks are timed one by one: reading that clock is a system call (over a
+// microsecond in a virtual machine), which would be a seventh of a silent block's time.
 
 #include "core/VintorPluginProcessor.h"
 #include "state/Settings.h"
@@ -38,7 +40,7 @@ namespace
         return (double) time.tv_sec + 1.0e-9 * (double) time.tv_nsec;
     }
 
-    void renderKit (benchmark::State& state, bool withHits)
+    void renderKit (benchmark::State& state, bool withHits, bool timeEachBlock)
     {
         const juce::ScopedJuceInitialiser_GUI juceLibrary;
         VintorPluginProcessor processor;
@@ -77,12 +79,19 @@ namespace
                     midi.addEvent (juce::MidiMessage::noteOn (10, note, (juce::uint8) 127), (int) (nextHit - position));
 
             buffer.clear();
-            const auto start = threadSeconds();
-            processor.processBlock (buffer, midi);
-            const auto end = threadSeconds();
+            if (timeEachBlock)
+            {
+                const auto start = threadSeconds();
+                processor.processBlock (buffer, midi);
+                const auto end = threadSeconds();
+                if (position / blockSize >= warmUpBlocks)
+                    blockSeconds.push_back (end - start);
+            }
+            else
+            {
+                processor.processBlock (buffer, midi);
+            }
             benchmark::DoNotOptimize (buffer.getReadPointer (0));
-            if (position / blockSize >= warmUpBlocks)
-                blockSeconds.push_back (end - start);
             position += blockSize;
         }
 
@@ -97,8 +106,8 @@ namespace
         }
     }
 
-    void renderWholeKit (benchmark::State& state) { renderKit (state, true); }
-    void renderSilentKit (benchmark::State& state) { renderKit (state, false); }
+    void renderWholeKit (benchmark::State& state) { renderKit (state, true, true); }
+    void renderSilentKit (benchmark::State& state) { renderKit (state, false, false); }
 }
 
 BENCHMARK (renderWholeKit)->ArgName ("oversamplingExponent")->Arg (0)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
