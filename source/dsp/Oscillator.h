@@ -114,7 +114,7 @@ public:
         static_assert (! hasShapeStage, "the shaped oscillators restart their phase: see advanceSilently");
         jassert (! preShapeOutput.connected);
         updateSettings();
-        renderSquare (nullptr, n);
+        renderCore (nullptr, n, 0);
         parameters.level.advance (n);
     }
 
@@ -187,7 +187,7 @@ private:
             // Channel 0 is written whole; any further channel is cleared.
             for (size_t channel = 1; channel < block.getNumChannels(); ++channel)
                 juce::FloatVectorOperations::clear (block.getChannelPointer (channel), (int) n);
-            renderSquare (block.getChannelPointer (0), n);
+            renderCore (block.getChannelPointer (0), n, 0);
             p.level.applyGain (block.getSingleChannelBlock (0));
             copyToPreShapeOutput (block.getChannelPointer (0), n, 0);
         }
@@ -196,27 +196,6 @@ private:
             const auto pieceLength = (size_t) workBuffer.getNumSamples();
             for (size_t offset = 0; offset < n && pieceLength > 0; offset += pieceLength)
                 processPiece (block.getSubBlock (offset, std::min (pieceLength, n - offset)), offset, context.isBypassed);
-        }
-    }
-
-    /** The square core's n samples at their frequencies into destination, or only its steps where
-        destination is null: a frequency that holds over the block is set once and the core runs
-        it alone; a moving one is handed over a run at a time. */
-    void renderSquare (float* destination, size_t n) noexcept
-    {
-        if (holdsFrequency (0, n))
-        {
-            setHeldFrequency (0);
-            core.render (nullptr, destination, n);
-            return;
-        }
-
-        for (size_t first = 0; first < n; first += runLength)
-        {
-            const auto length = std::min (runLength, n - first);
-            double frequencies[runLength];
-            frequenciesOfRun (first, length, frequencies);
-            core.render (frequencies, destination != nullptr ? destination + first : nullptr, length);
         }
     }
 
@@ -240,7 +219,7 @@ private:
     }
 
     /** f = (base + frequency modulation) x 2^(pitch modulation / 1200), limited, per sample;
-        sample i reads modulation sample offset + i. */
+        sample i reads modulation sample offset + i. A null destination only steps the core. */
     void renderCore (float* destination, size_t n, size_t offset) noexcept
     {
         // A frequency that holds over the block is set once and the core runs on alone: setting it
@@ -259,7 +238,7 @@ private:
             const auto length = std::min (runLength, n - first);
             double frequencies[runLength];
             frequenciesOfRun (offset + first, length, frequencies);
-            core.render (frequencies, destination + first, length);
+            core.render (frequencies, destination != nullptr ? destination + first : nullptr, length);
         }
     }
 
