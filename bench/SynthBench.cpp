@@ -2,12 +2,18 @@
 // 48 kHz, 512-sample blocks, all five stereo outputs enabled, at 1x, 2x and 4x oversampling.
 // "realTimeFactor" is seconds of audio rendered per second of CPU time on one thread. The same kit
 // without any hit shows the cost of the voices that render in every block, sounding or not.
+//
 // "worstBlockOverMean" is the longest block's time over the mean block time, "p99BlockOverMean"
 // the same for the 99th percentile (after a first second of warming up): a block that takes much
-// longer than the mean is what breaks a host's deadline first. Blocks are timed in the thread's
-// own CPU time, so that another process taking the core in the middle of a block does not count.
-// Only the whole kit's blocks are timed one by one: reading that clock is a system call (over a
-// microsecond in a virtual machine), which would be a seventh of a silent block's time.
+// longer than the mean is what breaks a host's deadline first.
+// - Blocks are timed on the monotonic clock, which a process reads without entering the kernel
+//   (about 25 ns). The thread's CPU clock is a system call of over a microsecond in a virtual
+//   machine, and its reads would count as the engine's time (a twentieth of a whole-kit block).
+// - The hits fall on the same places of the blocks every 375 blocks, and a block's work depends
+//   on where in that pattern it falls. A block's time is the median of the times of its place in
+//   the pattern: an engine that is slow at one place is slow there every time, whereas the
+//   machine taking the core once in the middle of a block is not the engine's cost.
+// - Only the whole kit's blocks are timed one by one.
 
 #include "core/VintorPluginProcessor.h"
 #include "state/Settings.h"
@@ -17,7 +23,7 @@
 #include <juce_events/juce_events.h>
 
 #include <algorithm>
-#include <ctime>
+#include <chrono>
 #include <numeric>
 #include <vector>
 
@@ -26,6 +32,7 @@ namespace
     constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 512;
     constexpr int samplesPerSixteenth = (int) (sampleRate * 60.0 / 120.0 / 4.0);
+    constexpr int blocksPerPattern = std::lcm (samplesPerSixteenth, blockSize) / blockSize;
 
     void setParameter (VintorPluginProcessor& processor, const juce::String& id, float plainValue)
     {
@@ -33,11 +40,9 @@ namespace
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
     }
 
-    double threadSeconds()
+    double monotonicSeconds()
     {
-        timespec time {};
-        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &time);
-        return (double) time.tv_sec + 1.0e-9 * (double) time.tv_nsec;
+        return std::chrono::duration<double> (std::chrono::steady_clock::now().time_since_epoch()).count();
     }
 
     void renderKit (benchmark::State& state, bool withHits, bool timeEachBlock)
@@ -68,6 +73,8 @@ namespace
         constexpr juce::int64 warmUpBlocks = (juce::int64) sampleRate / blockSize;
         std::vector<double> blockSeconds;
         blockSeconds.reserve ((size_t) state.max_iterations);
+        std::vector<juce::int64> blockPlaces;
+        blockPlaces.reserve ((size_t) state.max_iterations);
 
         for (auto _ : state)
         {
@@ -81,11 +88,14 @@ namespace
             buffer.clear();
             if (timeEachBlock)
             {
-                const auto start = threadSeconds();
+                const auto start = monotonicSeconds();
                 processor.processBlock (buffer, midi);
-                const auto end = threadSeconds();
+                const auto end = monotonicSeconds();
                 if (position / blockSize >= warmUpBlocks)
+                {
                     blockSeconds.push_back (end - start);
+                    blockPlaces.push_back (position / blockSize % blocksPerPattern);
+                }
             }
             else
             {
@@ -99,10 +109,23 @@ namespace
         if (! blockSeconds.empty())
         {
             const auto mean = std::accumulate (blockSeconds.begin(), blockSeconds.end(), 0.0) / (double) blockSeconds.size();
-            auto sorted = blockSeconds;
-            std::sort (sorted.begin(), sorted.end());
-            state.counters["worstBlockOverMean"] = sorted.back() / mean;
-            state.counters["p99BlockOverMean"] = sorted[(size_t) (0.99 * (double) (sorted.size() - 1))] / mean;
+
+            std::vector<std::vector<double>> secondsByPlace (blocksPerPattern);
+            for (size_t block = 0; block < blockSeconds.size(); ++block)
+                secondsByPlace[(size_t) blockPlaces[block]].push_back (blockSeconds[block]);
+
+            std::vector<double> placeMedians;
+            for (auto& seconds : secondsByPlace)
+            {
+                if (seconds.empty())
+                    continue;
+                std::nth_element (seconds.begin(), seconds.begin() + (long) seconds.size() / 2, seconds.end());
+                placeMedians.push_back (seconds[seconds.size() / 2]);
+            }
+
+            std::sort (placeMedians.begin(), placeMedians.end());
+            state.counters["worstBlockOverMean"] = placeMedians.back() / mean;
+            state.counters["p99BlockOverMean"] = placeMedians[(size_t) (0.99 * (double) (placeMedians.size() - 1))] / mean;
         }
     }
 
