@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 namespace orbo::vintor
@@ -147,10 +148,67 @@ namespace
             std::memcpy (destination, &values, length * sizeof (float));
     }
 
+    /** A held increment's steps in closed form: within a binade [b, 2b) of phases, where the
+        doubles are the multiples of the unit u = b 2^-52, a step p + i rounds to p + d for d, the
+        increment rounded to a multiple of u, unless i lies halfway between two (then the rounding
+        goes to the even multiple, which depends on p). So while a group's phases stay within the
+        binade, they are p, p + d, ..., p + 7d and the next group's p + 8d, exactly the phases of
+        wrapPhase (p + i) step by step, and only one addition waits on the phase before. */
+    class HeldSteps
+    {
+    public:
+        /** Takes the binade of phase p for the increment; none (every group declines) for a phase
+            below 2^-900 or not a number, or a negative, halfway or too large increment. */
+        forcedinline void prepare (double p, double increment) noexcept
+        {
+            binade = 0.0;
+            if (! (p >= 0x1p-900))
+                return;
+
+            std::uint64_t bits;
+            std::memcpy (&bits, &p, sizeof bits);
+            bits &= 0x7ff0000000000000ull;
+            double b;
+            std::memcpy (&b, &bits, sizeof b);
+
+            const auto d = (1.5 * b + increment) - 1.5 * b; // a multiple of u, while below b / 2
+            if (! (increment >= 0.0 && d < 0.5 * b && std::abs (increment - d) != b * 0x1p-53))
+                return;
+
+            binade = b;
+            lowSums = DoubleQuad::of (0.0, d, 2.0 * d, 3.0 * d);
+            highSums = DoubleQuad::of (4.0 * d, 5.0 * d, 6.0 * d, 7.0 * d);
+            groupSum = 8.0 * d;
+        }
+
+        /** The phases of a group of eight from p, and p moved on past them; false, changing
+            nothing, for a group that would leave the binade (a wrap included). Multiples of u
+            below b, the sums k d are exact. */
+        forcedinline bool step (double& p, dsp::DoubleQuad& low, dsp::DoubleQuad& high) const noexcept
+        {
+            const auto end = p + groupSum;
+            if (! (p >= binade && end < 2.0 * binade))
+                return false;
+
+            low = DoubleQuad (p) + lowSums;
+            high = DoubleQuad (p) + highSums;
+            p = end;
+            return true;
+        }
+
+    private:
+        using DoubleQuad = dsp::DoubleQuad;
+
+        double binade = 0.0;
+        DoubleQuad lowSums = 0.0, highSums = 0.0;
+        double groupSum = 0.0;
+    };
+
     /** The phases of the group of samples first .. first + 7 (those from n on step by 0, so that
         p ends as the phase after sample n - 1): each sample's increment (incrementFor() of its
         frequency, as setFrequency() computes it, in lanes; the held increment without
-        frequencies), then the phases added up in order with the wrap of step(). */
+        frequencies), then the phases added up in order with the wrap of step(), in closed form
+        where a held increment allows it. */
     struct GroupSteps
     {
         const double* frequencies;
@@ -158,10 +216,13 @@ namespace
         double heldIncrement;
         dsp::DoubleQuad offset, multiplier, rate;
 
-        forcedinline void operator() (size_t first, double& p, dsp::DoubleQuad& low, dsp::DoubleQuad& high) const noexcept
+        forcedinline void operator() (size_t first, double& p, HeldSteps& held, dsp::DoubleQuad& low, dsp::DoubleQuad& high) const noexcept
         {
             using dsp::DoubleQuad;
             const auto length = std::min (lanes, n - first);
+            if (frequencies == nullptr && length == lanes && held.step (p, low, high))
+                return;
+
             low = heldIncrement;
             high = heldIncrement;
             if (frequencies != nullptr)
@@ -198,6 +259,8 @@ namespace
                 high.lanes[k] = p;
                 p = dsp::wrapPhase (p + increment);
             }
+            if (frequencies == nullptr)
+                held.prepare (p, heldIncrement);
         }
     };
 }
@@ -236,13 +299,14 @@ void VASineWaveOscillatorCore::render (const double* frequencies, float* destina
     // before, are added up while the values take their time.
     const GroupSteps stepsOfGroup { frequencies, n, phaseIncrement, frequencyOffset, frequencyMultiplier, sampleRate };
     auto p = phase;
+    HeldSteps held;
     DoubleQuad low = 0.0, high = 0.0;
-    stepsOfGroup (0, p, low, high);
+    stepsOfGroup (0, p, held, low, high);
     for (size_t first = 0; first < n; first += lanes)
     {
         DoubleQuad nextLow = 0.0, nextHigh = 0.0;
         if (first + lanes < n)
-            stepsOfGroup (first + lanes, p, nextLow, nextHigh);
+            stepsOfGroup (first + lanes, p, held, nextLow, nextHigh);
         writeWaveformAt (low, high, destination + first, std::min (lanes, n - first));
         low = nextLow;
         high = nextHigh;

@@ -154,6 +154,46 @@ TEST (VASineWaveOscillatorCore, EveryValueStaysWithinAMillionthOfTheFullPrecisio
     }
 }
 
+TEST (VASineWaveOscillatorCore, HeldIncrementsGiveThePhasesOfStepsToTheBitAcrossBinadesWrapsAndHalfwayIncrements)
+{
+    // A held frequency's phases may be added up in closed form between the powers of two where
+    // the spacing of doubles changes; each case's increment is set directly. Halfway increments
+    // lie exactly between two multiples of the spacing u in the binade [1/2, 1) or [1/4, 1/2), where
+    // a step rounds to the even multiple: from an odd multiple of u the first step rounds the
+    // other way than the later ones.
+    struct Case
+    {
+        double startPhase, increment;
+    };
+    const Case cases[] = {
+        { 0.75 + 0x1p-53, 0x1p-11 + 0x1p-54 },   // halfway in [1/2, 1), from an odd multiple
+        { 0.375 + 0x1p-54, 0x1p-11 + 0x1p-55 },  // halfway in [1/4, 1/2), from an odd multiple
+        { 0.5 - 5.0e-4, 0x1p-11 + 3.0 * 0x1p-54 }, // halfway in [1/2, 1), crossing into it
+        { 0.0, 1.0e-3 * 3.14159 },               // from 0 up through every binade, then wraps
+        { 0.999, 0.0123 },                        // a wrap in the first group
+        { 0.4, 0.0 },                             // no motion
+        { 0.6, 1.0e-17 },                         // below half a unit: stands still up there
+        { 1.0e-300, 1.0e-9 },                     // a phase far below every usual binade
+        { 0.2, 0.2499 },                          // about four steps to a cycle
+    };
+    const size_t lengths[] = { 64, 1, 8, 3, 17, 256, 9 };
+    for (const auto& c : cases)
+    {
+        VASineWaveOscillatorCore core, reference;
+        core.phase = reference.phase = c.startPhase;
+        core.phaseIncrement = reference.phaseIncrement = c.increment;
+        std::vector<float> values (256);
+        for (int round = 0; round < 40; ++round)
+        {
+            const auto length = lengths[(size_t) round % std::size (lengths)];
+            core.render (nullptr, values.data(), length);
+            for (size_t i = 0; i < length; ++i)
+                reference.step();
+            ASSERT_EQ (core.phase, reference.phase) << "from " << c.startPhase << " by " << c.increment << ", round " << round;
+        }
+    }
+}
+
 TEST (VASineWaveOscillatorCore, DenselySampledCycleStaysWithinAMillionthOfTheFullPrecisionWaveform)
 {
     // Every phase region, the triangle's corners and the sign change of the sum included.
