@@ -136,8 +136,7 @@ void GaussianWhite::valuesOf (Attempts& batch, size_t attempts) noexcept
     // rounding took from an s near 1 (where ln s' alone would lose most of its digits). Taken as
     // s - s', it is off by (s - s') (1 - s') / s', below 2^-24 (1 - s'), and |ln s| > 1 - s: within
     // 2^-24 of ln s relative, and without a division.
-    auto* rounded = batch.roundedS;
-    float logarithms[capacity], corrections[capacity];
+    float rounded[capacity], logarithms[capacity], corrections[capacity];
     for (size_t a = 0; a < attempts; ++a)
     {
         // A rejected attempt's s (0, or above 1) becomes 1, its values never read. Chosen on the
@@ -155,11 +154,22 @@ void GaussianWhite::valuesOf (Attempts& batch, size_t attempts) noexcept
 
     vector_maths::log (rounded, logarithms, attempts);
 
+    // Every attempt's pair (those of rejected ones finite and never read), then the accepted
+    // ones moved to the front of the batch's values without a branch: a rejected pair is written
+    // where the next accepted one goes. Out of place, so that no load waits on the stores before it.
+    float pairs[2 * capacity];
     for (size_t a = 0; a < attempts; ++a)
     {
         const auto f = std::sqrt (-2.0f * (logarithms[a] + corrections[a]) / rounded[a]);
-        batch.values[2 * a] = (float) (batch.u[a] * (double) f);
-        batch.values[2 * a + 1] = (float) (batch.v[a] * (double) f);
+        pairs[2 * a] = (float) (batch.u[a] * (double) f);
+        pairs[2 * a + 1] = (float) (batch.v[a] * (double) f);
+    }
+
+    size_t k = 0;
+    for (size_t a = 0; a < attempts; ++a)
+    {
+        std::memcpy (batch.values + 2 * k, pairs + 2 * a, 2 * sizeof (float));
+        k += (size_t) batch.isAccepted[a];
     }
 }
 

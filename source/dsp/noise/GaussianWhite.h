@@ -200,7 +200,8 @@ private:
     }
 
     /** A batch of attempts in columns, one entry per attempt: u, v, s and whether it is
-        accepted (only the last when the values are not wanted), then the pair of values u f, v f. */
+        accepted (only the last when the values are not wanted); then the pairs of values u f, v f
+        of the accepted ones, in order. */
     struct Attempts
     {
         static constexpr size_t capacity = 128;
@@ -213,8 +214,6 @@ private:
         double u[capacity], v[capacity], s[capacity];
         std::uint64_t isAccepted[capacity];
         float values[2 * capacity];
-        /** s rounded to single precision, on the way to the values. */
-        float roundedS[capacity];
     };
 
     /** n samples handed to sink (index, value): the cached value first, then u f and v f of each
@@ -234,18 +233,7 @@ private:
         drawAccepted<true> ((n - i + 1) / 2, [&] (Attempts& batch, size_t used, size_t count)
         {
             valuesOf (batch, used);
-
-            // The accepted attempts' pairs of values moved to the front, in place and without a
-            // branch: attempt a's pair is read before any later one overwrites it.
-            auto* values = batch.values;
-            size_t k = 0;
-            for (size_t a = 0; a < used; ++a)
-            {
-                std::uint64_t pair;
-                std::memcpy (&pair, values + 2 * a, sizeof pair);
-                std::memcpy (values + 2 * k, &pair, sizeof pair);
-                k += (size_t) batch.isAccepted[a];
-            }
+            const auto* values = batch.values;
 
             // Whole pairs, then a pair whose second value is kept when n ends inside it.
             const auto wholePairs = std::min (count, (n - i) / 2);
@@ -305,8 +293,8 @@ private:
         same computation, with nothing else stored. */
     size_t testAttempts (Attempts& batch, size_t attempts) const noexcept;
 
-    /** The pair of values u f, v f of each of the first `attempts` attempts of the batch, with
-        f = sqrt (-2 ln s / s); those of rejected attempts are finite and never read. */
+    /** The pairs of values u f, v f, with f = sqrt (-2 ln s / s), of the accepted ones among the
+        first `attempts` attempts of the batch, in order at the front of its values. */
     static void valuesOf (Attempts& batch, size_t attempts) noexcept;
 
     /** The engine state after `attempts` whole attempts (four outputs each) from `state`. */
