@@ -4,6 +4,7 @@
 #include "dsp/DoubleQuad.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -22,6 +23,25 @@ namespace
     constexpr size_t numLanes = 4;
 
     constexpr int halfSize = SawWaveOscillatorCore::halfSize;
+
+    /** Both residuals (the wide one first, as SawWaveOscillatorCore keeps them) rounded to float:
+        a lookup's entries lie in half the cache lines, and the rounding (below 6e-8) is the size
+        of the float output's own. */
+    const float* floatResiduals() noexcept
+    {
+        static const auto table = []
+        {
+            std::array<float, 2 * SawWaveOscillatorCore::residualSize> rounded {};
+            const auto* both = SawWaveOscillatorCore::wideResidual();
+            for (size_t i = 0; i < rounded.size(); ++i)
+                rounded[i] = (float) both[i];
+            return rounded;
+        }();
+        return table.data();
+    }
+
+    /** Made at load, before any audio: the kernel reads it without a guard. */
+    const float* const floatResidualTable = floatResiduals();
 
     /** What four samples' steps and pulses take, one sample per lane. With d1 = wrap (p + 1/2) the first
         saw's shifted phase and d2 = wrap (p + shift) the second's (shift = w + 1/2 brought into
@@ -94,20 +114,20 @@ namespace
         ((d - 1) / span + 1) x 2047, after it d / span x 2047 + 2048, the position truncated in
         single precision. Where the correction applies the position lies within the table. */
     forcedinline Quad negatedResidual (const Quad& d, const DoubleQuad::Mask& applies, const FrequencySettings& s,
-                                       const double* residuals) noexcept
+                                       const float* residuals) noexcept
     {
         const auto before = d > Quad (s.oneMinusSpan);
         const auto fraction = select (before, d - Quad (1.0), d) / Quad (s.span);
         const auto position = select (before, (fraction + Quad (1.0)) * Quad (halfSize - 1), fraction * Quad (halfSize - 1) + Quad (halfSize));
         const auto safe = select (applies, position, Quad (0.0));
         const auto index = __builtin_convertvector (__builtin_convertvector (safe.lanes, DoubleQuad::Floats), Indices) + s.table;
-        const auto entries = Quad::of (residuals[index[0]], residuals[index[1]], residuals[index[2]], residuals[index[3]]);
-        return select (applies, Quad (-entries.lanes), Quad (0.0));
+        const DoubleQuad::Floats entries { residuals[index[0]], residuals[index[1]], residuals[index[2]], residuals[index[3]] };
+        return select (applies, Quad (-__builtin_convertvector (entries, Lanes)), Quad (0.0));
     }
 
     /** The lanes' pulses at phases p; for a `square` (width 0.5, shift 0) d2 is p itself. */
     template <bool anywhere, bool square>
-    forcedinline Quad pulseAt (const Quad& p, const FrequencySettings& s, const WidthSettings& w, const double* residuals) noexcept
+    forcedinline Quad pulseAt (const Quad& p, const FrequencySettings& s, const WidthSettings& w, const float* residuals) noexcept
     {
         const auto d1 = wrapLanes<anywhere> (p + Quad (0.5));
         const auto d2 = square && ! anywhere ? p : wrapLanes<anywhere> (p + Quad (w.shift));
@@ -157,7 +177,7 @@ namespace
         may lie outside the cycle: a block's first, set from outside. */
     template <bool anywhere, bool square, typename Sample>
     forcedinline double quadFrom (double p, const FrequencySettings& s, const WidthSettings& w, Sample* destination, size_t count,
-                                  const double* residuals) noexcept
+                                  const float* residuals) noexcept
     {
         double p1, p2, p3, p4;
         if (! anywhere && s.forward)
@@ -231,7 +251,7 @@ namespace
         within the cycle, wrapped by the step before it. */
     template <bool square, typename Frequencies, typename Widths, typename Sample>
     forcedinline void runQuads (double& phase, const Frequencies& frequencyOf, const Widths& widthOf, Sample* destination,
-                                size_t n, const double* residuals) noexcept
+                                size_t n, const float* residuals) noexcept
     {
         const auto at = [destination] (size_t j) { return destination != nullptr ? destination + j : nullptr; };
         auto p = phase;
@@ -253,7 +273,7 @@ namespace
         own arithmetic for 0.5. */
     template <typename Frequencies, typename Sample>
     forcedinline void runQuads (double& phase, const Frequencies& frequencyOf, SmoothedParameter& width, Sample* destination,
-                                size_t n, const double* residuals) noexcept
+                                size_t n, const float* residuals) noexcept
     {
         if (width.isRamping())
         {
@@ -275,7 +295,7 @@ namespace
         if (n == 0)
             return;
 
-        const auto* residuals = SawWaveOscillatorCore::wideResidual();
+        const auto* residuals = floatResidualTable;
         auto& width = core.parameters.pulseWidth;
         // A phase that is not a number (a hostile state) starts again from 0.
         auto phase = std::isnan (core.phase) ? 0.0 : core.phase;
