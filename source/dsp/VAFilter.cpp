@@ -156,14 +156,6 @@ bool VAFilter::restsThroughSilence (const juce::dsp::AudioBlock<float>& block, s
     return dsp::isSilent (block, channels);
 }
 
-bool VAFilter::settingsHoldOver (size_t n) const noexcept
-{
-    const auto& p = parameters;
-    return ! p.cutoff.isRamping() && ! p.resonance.isRamping() && ! p.third.isRamping()
-        && (! cutoffModulation.connected || (n > 0 && cutoffModulation.isConstant (0, n)))
-        && (! resonanceModulation.connected || (n > 0 && resonanceModulation.isConstant (0, n)));
-}
-
 void VAFilter::nextSettings (size_t start, size_t length, Settings& settings) noexcept
 {
     jassert (length <= runLength);
@@ -171,12 +163,30 @@ void VAFilter::nextSettings (size_t start, size_t length, Settings& settings) no
     const auto* m1 = plan.cutoffModulationSamples;
     const auto* m2 = plan.resonanceModulationSamples;
 
+    // A held cutoff that the run's cents all take beyond one limit is that limit throughout.
+    std::array<float, runLength> cents;
+    size_t aboveMaximum = 0, belowMinimum = 0;
+    if (m1 != nullptr)
+    {
+        for (size_t i = 0; i < length; ++i)
+            cents[i] = m1[start + i] * plan.depth;
+        for (size_t i = 0; i < length; ++i)
+        {
+            aboveMaximum += cents[i] >= plan.centsToMaximum ? 1 : 0;
+            belowMinimum += cents[i] <= plan.centsToMinimum ? 1 : 0;
+        }
+    }
+
+    // Settings that hold are given by their first sample alone.
+    settings.hold = plan.rampsAndResonanceHold && (m1 == nullptr || aboveMaximum == length || belowMinimum == length);
+    const auto count = settings.hold ? 1 : length;
+
     // The ramps (a held one gives its value throughout), then the modulations, then the limits.
-    const auto fill = [length] (auto& ramp, std::array<float, runLength>& values)
+    const auto fill = [count] (auto& ramp, std::array<float, runLength>& values)
     {
         if (! ramp.isRamping())
-            return (void) std::fill_n (values.begin(), length, ramp.nextValue());
-        for (size_t i = 0; i < length; ++i)
+            return (void) std::fill_n (values.begin(), count, ramp.nextValue());
+        for (size_t i = 0; i < count; ++i)
             values[i] = ramp.nextValue();
     };
     fill (p.cutoff, settings.cutoff);
@@ -184,11 +194,13 @@ void VAFilter::nextSettings (size_t start, size_t length, Settings& settings) no
     fill (p.third, settings.third);
 
     // cutoff x 2^(m1 depth / 1200), the exponentials as one vector (factor 1 for no cents)
-    if (m1 != nullptr)
+    if (m1 != nullptr && settings.hold)
     {
-        std::array<float, runLength> cents, ratios;
-        for (size_t i = 0; i < length; ++i)
-            cents[i] = m1[start + i] * plan.depth;
+        settings.cutoff[0] = aboveMaximum == length ? cutoffLimits.maximum : cutoffLimits.minimum;
+    }
+    else if (m1 != nullptr)
+    {
+        std::array<float, runLength> ratios;
         for (size_t i = 0; i < length; ++i)
             ratios[i] = cents[i] / 1200.0f;
         dsp::vector_maths::exp2 (ratios.data(), ratios.data(), length);
@@ -196,7 +208,7 @@ void VAFilter::nextSettings (size_t start, size_t length, Settings& settings) no
             settings.cutoff[i] *= std::abs (cents[i]) <= std::numeric_limits<float>::min() ? 1.0f : ratios[i];
     }
 
-    for (size_t i = 0; i < length; ++i)
+    for (size_t i = 0; i < count; ++i)
     {
         settings.cutoff[i] = juce::jlimit (cutoffLimits.minimum, cutoffLimits.maximum, settings.cutoff[i]);
         const auto resonance = settings.resonance[i] + (m2 != nullptr ? m2[start + i] : 0.0f);
@@ -225,9 +237,19 @@ void VAFilter::beginBlock (size_t n) noexcept
 {
     plan = {};
     plan.depth = getCutoffModulationDepth();
-    plan.steady = settingsHoldOver (n);
     plan.cutoffModulationSamples = cutoffModulation.connected ? cutoffModulation.block.getChannelPointer (0) : nullptr;
     plan.resonanceModulationSamples = resonanceModulation.connected ? resonanceModulation.block.getChannelPointer (0) : nullptr;
+    const auto& p = parameters;
+    plan.rampsAndResonanceHold = ! p.cutoff.isRamping() && ! p.resonance.isRamping() && ! p.third.isRamping()
+                                 && (! resonanceModulation.connected || (n > 0 && resonanceModulation.isConstant (0, n)));
+    plan.steady = plan.rampsAndResonanceHold && (! cutoffModulation.connected || (n > 0 && cutoffModulation.isConstant (0, n)));
+    if (plan.rampsAndResonanceHold && cutoffModulation.connected)
+    {
+        // 1e-5 octaves beyond a limit: no rounding of cents, ratio or product brings a cutoff back.
+        const auto cutoff = p.cutoff.getCurrentValue();
+        plan.centsToMaximum = 1200.0f * (std::log2 (cutoffLimits.maximum / cutoff) + 1.0e-5f);
+        plan.centsToMinimum = 1200.0f * (std::log2 (cutoffLimits.minimum / cutoff) - 1.0e-5f);
+    }
 
     // One update serves a block over which the settings hold still (the ramps do not move).
     if (plan.steady)
@@ -259,7 +281,7 @@ void VAFilter::makeRun (size_t start, size_t length, OnePoleRun& run, bool) noex
 
     Settings settings;
     nextSettings (start, length, settings);
-    for (size_t i = 0; i < length; ++i)
+    for (size_t i = 0; i < (settings.hold ? 1 : length); ++i)
     {
         // A cutoff that repeats the one before leaves the gain as it is.
         if (i == 0 || settings.cutoff[i] != settings.cutoff[i - 1])
@@ -284,7 +306,7 @@ void VAFilter::makeRun (size_t start, size_t length, StateVariableRun& run, bool
         Settings settings;
         nextSettings (start, length, settings);
         plan.moved = true;
-        for (size_t i = 0; i < length; ++i)
+        for (size_t i = 0; i < (settings.hold ? 1 : length); ++i)
         {
             // A setting that repeats the one before, the one held or made there, is held.
             if (i > 0 && settings.cutoff[i] == settings.cutoff[i - 1] && settings.resonance[i] == settings.resonance[i - 1])
@@ -390,7 +412,7 @@ void VAFilter::processSaturating (std::vector<std::unique_ptr<Filter>>& filters,
         for (size_t i = 0; i < length; ++i)
         {
             if (! plan.steady)
-                applySettings<Filter> (settings, i);
+                applySettings<Filter> (settings, settings.hold ? 0 : i);
 
             for (size_t channel = 0; channel < channels; ++channel)
             {

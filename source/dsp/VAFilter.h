@@ -140,20 +140,27 @@ private:
     /** What a block settled before filtering. */
     struct BlockPlan
     {
-        /** One coefficient update (made at the start) serves the whole block. */
+        /** One coefficient update (made at the start) serves the whole block: no ramp moves and
+            the modulations hold still. */
         bool steady = false;
         /** The settings moved within the block: the coefficients follow the last at its end. */
         bool moved = false;
         float depth = 0.0f;
+        /** Cents of cutoff modulation at or beyond which a held cutoff is its upper limit (at or
+            below which its lower one), with room for the exponential's rounding. */
+        float centsToMaximum = 0.0f, centsToMinimum = 0.0f;
+        /** No ramp moves and the resonance modulation holds still. */
+        bool rampsAndResonanceHold = false;
         const float* cutoffModulationSamples = nullptr;
         const float* resonanceModulationSamples = nullptr;
     };
 
     /** A run of samples' settings: the ramps' next values, the modulations applied, within the
-        limits. */
+        limits; with `hold` only the first sample's, which every sample of the run has. */
     struct Settings
     {
         std::array<float, runLength> cutoff, resonance, third;
+        bool hold;
     };
 
     template <typename Filter>
@@ -174,10 +181,6 @@ private:
 
     /** The settings of the next `length` samples from `start`, ramps stepped. */
     void nextSettings (size_t start, size_t length, Settings& settings) noexcept;
-
-    /** True when no ramp runs and the modulations hold still over n samples: then every
-        per-sample coefficient update would give the same coefficients. */
-    bool settingsHoldOver (size_t numSamples) const noexcept;
 
     /** Sample i's settings given to the first filter, whose coefficients a saturating kind's
         other filters copy. */

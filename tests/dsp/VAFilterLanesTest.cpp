@@ -42,6 +42,9 @@ public:
         settings.updateParameters();
     }
 
+    /** Ends the settings' first glide at once, as settle() does for the module. */
+    void settle() { settings.parameters.resetSmoothing (sampleRate, VAFilter::filterSmoothingSeconds); }
+
     void process (float* const* channels, size_t n)
     {
         auto& p = settings.parameters;
@@ -159,6 +162,7 @@ struct Case
     float cutoff, resonance;
     bool cutoffModulated, resonanceModulated, gliding, gainRamps;
     Path path;
+    bool settled = false; // the first glide from 20 Hz ended at once: the cutoff holds between glides
 };
 
 /** Runs the case over noise in random block lengths (1 to 300, starting with 1, 2 and 3) and
@@ -196,6 +200,13 @@ double largestDeviation (const Case& c, unsigned seed)
         module[m].cutoffLimits = { 80.0f, 48000.0f }; // above the highest cutoff, 0.45 fs
         module[m].prepare ({ sampleRate, maximumBlock, (juce::uint32) channels });
         references.push_back (std::make_unique<ScalarReference> (module[m], channels));
+        if (c.settled)
+        {
+            module[m].updateParameters();
+            module[m].parameters.resetSmoothing (sampleRate, VAFilter::filterSmoothingSeconds);
+            references.back()->follow (module[m]);
+            references.back()->settle();
+        }
     }
 
     std::uniform_int_distribution<int> blockLength (1, maximumBlock);
@@ -249,7 +260,7 @@ double largestDeviation (const Case& c, unsigned seed)
 // settings (whose steps go in pairs, an odd block's last alone), moving settings, runs whose
 // coefficients hold while a modulation moves (a cutoff held at its limit), a
 // resonance that drives the state-variable filter into self-oscillation, gain ramps, block
-// lengths from 1 sample up, silence into a filter at rest. Per sample within 1e-6 of the peak
+// lengths from 1 sample up, silence into a filter at rest, a held cutoff modulated beyond a limit. Per sample within 1e-6 of the peak
 // (an error of 1e-7 in tan fails this).
 TEST (VAFilterLanes, EveryPathGivesTodaysArithmeticWithinOnePartPerMillion)
 {
@@ -278,6 +289,11 @@ TEST (VAFilterLanes, EveryPathGivesTodaysArithmeticWithinOnePartPerMillion)
         { fo, R::lowPass1, R::highPass1, 9000.0f, 0.0f, false, false, false, false, Path::together },
         { fo, R::lowPass1, R::highPass1, 9000.0f, 0.0f, true, false, true, true, Path::together },
         { fo, R::matchedLowPass1, R::allPass1, 500.0f, 0.0f, true, false, false, false, Path::together },
+        // a held cutoff that its modulation takes beyond either limit for whole runs, and back
+        { sv, R::bandPass2, R::bandPass2, 3000.0f, 0.3f, true, false, false, false, Path::process, true },
+        { sv, R::lowPass2, R::highPass2, 2000.0f, 0.6f, true, false, false, false, Path::together, true },
+        { sv, R::bandPass2, R::bandPass2, 3000.0f, 0.3f, true, true, true, true, Path::twoChannels, true },
+        { fo, R::lowPass1, R::highPass1, 3000.0f, 0.0f, true, false, false, false, Path::together, true },
     };
 
     for (const auto& c : cases)
