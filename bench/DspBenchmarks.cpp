@@ -69,11 +69,13 @@ void vaSineValues (benchmark::State& state)
 }
 BENCHMARK (vaSineValues)->ArgName ("hz")->Arg (110)->Arg (1500);
 
-/** The Kick core's kernel over a block at 96 kHz: its frequency held, or falling every sample as
-    a pitch envelope pulls it (the quarter cycle at half speed each tenth block, after a note). */
-void kickCoreRender (benchmark::State& state)
+/** A shaped core's kernel over a block at 96 kHz: its frequency held, or falling every sample as
+    a pitch envelope pulls it (for the Kick core, the quarter cycle at half speed each tenth block,
+    after a note). */
+template <typename Core>
+void shapedCoreRender (benchmark::State& state)
 {
-    orbo::vintor::KickOscillatorCore core;
+    Core core;
     core.setSampleRate (96000.0);
     core.setFrequency (55.0);
     double frequencies[blockSize];
@@ -90,7 +92,8 @@ void kickCoreRender (benchmark::State& state)
     }
     state.SetItemsProcessed (state.iterations() * blockSize);
 }
-BENCHMARK (kickCoreRender)->ArgName ("moving")->Arg (0)->Arg (1);
+BENCHMARK_TEMPLATE (shapedCoreRender, orbo::vintor::KickOscillatorCore)->ArgName ("moving")->Arg (0)->Arg (1);
+BENCHMARK_TEMPLATE (shapedCoreRender, orbo::vintor::VASineWaveOscillatorCore)->ArgName ("moving")->Arg (0)->Arg (1);
 
 /** The vector maths over a block (function 0 exp2, 1 log, 2 tan, 3 sin; in doubles or floats),
     with inputs in the range the synthesis gives each. */

@@ -14,11 +14,13 @@ namespace orbo::vintor
 
     The phase runs in double. Each value is computed from its phase alone, eight lanes at a time
     (the value is a float sample): the phase in fixed point (2^-19 of a table step), which gives the
-    sine table's index and fraction and the triangle's phase without a conversion, then the sine
-    interpolated in the table's float copy and the rest in float, within 5e-7 of an evaluation all
-    in double. One kernel, valuesOf(), gives every value. (The table stays rather than an exact
-    sine: its small, one-sided error is part of the sound, and through frequency modulation it adds
-    up in the phase of what the sine drives.) */
+    sine table's index and fraction and the triangle's phase without a conversion; the saturated
+    sine from a quadratic in the fraction kept for each step of the table (made from the table's
+    float copy and the rational tanh in double), the triangle and the rest in float, within 5e-7 of
+    an evaluation all in double. One evaluation gives every value, whether valuesOf() reads steps
+    or render() makes them. (The table stays rather than an exact sine: its small, one-sided error
+    is part of the sound, and through frequency modulation it adds up in the phase of what the sine
+    drives.) */
 class VASineWaveOscillatorCore : public dsp::OscillatorCore
 {
 public:
@@ -50,8 +52,8 @@ public:
         (f + offset) x multiplier / fs, and the waveform at the phase before the step goes to
         destination[j]. Each run's increments are computed in lanes, then the phase adds them up
         in order, wrapping as it goes, so every phase is the one that setFrequency() and step()
-        per sample give, to the bit; then the run's values follow. The core is left at its last
-        frequency, as setFrequency() leaves it. Real-time safe: no allocation, no lock. */
+        per sample give, to the bit; the values follow by groups of eight, their phases never
+        leaving the registers. The core is left at its last frequency, as setFrequency() leaves it. Real-time safe: no allocation, no lock. */
     void render (const double* frequencies, float* destination, size_t n) noexcept;
 
     static constexpr double dcOffset = -0.01161;
@@ -63,7 +65,7 @@ public:
     static_assert (trianglePhaseOffset > -1.0 && trianglePhaseOffset <= 0.0, "the triangle's wraps expect an early triangle");
 
 protected:
-    /** Samples are rendered in runs of up to this many: their steps, then their values. */
+    /** Steps taken one at a time are gathered into runs of up to this many before their values. */
     static constexpr size_t runLength = 64;
 };
 
