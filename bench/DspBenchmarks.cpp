@@ -466,6 +466,54 @@ void amplifier (benchmark::State& state)
 }
 BENCHMARK (amplifier)->ArgNames ({ "modulated", "stereo" })->ArgsProduct ({ { 0, 1 }, { 0, 1 } });
 
+/** A voice's output stage from its mono mix into the main pair and its direct pair: the pair
+    made and processed in place, then added and copied (fromMono 0), or in one pass from the mono
+    mix (fromMono 1); the pan constant or modulated per sample. */
+void voiceOutputStage (benchmark::State& state)
+{
+    const auto fromMono = state.range (0) != 0;
+    const auto panModulated = state.range (1) != 0;
+
+    orbo::Amplifier amplifier;
+    amplifier.parameters.gain.value = 0.7f;
+    amplifier.parameters.pan.value = 0.3f;
+    amplifier.prepare ({ sampleRate, (juce::uint32) blockSize, 2 });
+
+    juce::AudioBuffer<float> modulation (1, blockSize), mono (1, blockSize), pair (2, blockSize), outputs (4, blockSize);
+    for (int i = 0; i < blockSize; ++i)
+    {
+        modulation.setSample (0, i, 0.001f * (float) i);
+        mono.setSample (0, i, std::sin (0.05f * (float) i));
+    }
+    amplifier.panModulation = { panModulated, juce::dsp::AudioBlock<float> (modulation), -1.0f, 1.0f };
+    outputs.clear();
+
+    const orbo::Amplifier::StereoDestination destination { { outputs.getWritePointer (0), outputs.getWritePointer (1) },
+                                                           { outputs.getWritePointer (2), outputs.getWritePointer (3) } };
+    for (auto _ : state)
+    {
+        if (fromMono)
+        {
+            amplifier.processMonoToStereo (mono.getReadPointer (0), destination, (size_t) blockSize);
+        }
+        else
+        {
+            for (int channel = 0; channel < 2; ++channel)
+                pair.copyFrom (channel, 0, mono, 0, 0, blockSize);
+            juce::dsp::AudioBlock<float> block (pair);
+            amplifier.process (juce::dsp::ProcessContextReplacing<float> (block));
+            for (int channel = 0; channel < 2; ++channel)
+            {
+                juce::FloatVectorOperations::add (destination.sums[channel], pair.getReadPointer (channel), blockSize);
+                juce::FloatVectorOperations::copy (destination.copies[channel], pair.getReadPointer (channel), blockSize);
+            }
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed (state.iterations() * blockSize);
+}
+BENCHMARK (voiceOutputStage)->ArgNames ({ "fromMono", "panModulated" })->ArgsProduct ({ { 0, 1 }, { 0, 1 } });
+
 template <typename Generator>
 void noiseGenerator (benchmark::State& state)
 {

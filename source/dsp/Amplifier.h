@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/EqualPowerGains.h"
 #include "dsp/ModulationInput.h"
 #include "dsp/ParameterSmoothing.h"
 #include "dsp/SmoothedParameter.h"
@@ -7,6 +8,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
+#include <limits>
 
 namespace orbo
 {
@@ -17,7 +19,8 @@ namespace orbo
     `prepare` allocates nothing; `process` allocates nothing and takes blocks no wider than
     prepared, of any length (the modulation inputs must be as long as the block).
     Gains that are constant over a block (no ramp running, a modulation that does not move) are
-    computed once and applied as one multiplication per sample. The per-sample loops are also
+    computed once and applied as one multiplication per sample; a modulated gain is added, limited
+    and applied in the same pass over the samples. The per-sample loops are also
     built for AVX2, chosen at run time: the same float operations, so the same bits. */
 class Amplifier
 {
@@ -30,8 +33,22 @@ public:
         SmoothedParameter pan { 0.0f };
     };
 
+    /** Where processMonoToStereo() leaves the left and right result: added into `sums` and,
+        where `copies` are not null, also stored into them. */
+    struct StereoDestination
+    {
+        float* sums[2];
+        float* copies[2];
+    };
+
     void prepare (const juce::dsp::ProcessSpec& spec);
     void process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept;
+
+    /** process() of a stereo pair whose two channels both hold `mono` (prepared for two
+        channels), without making the pair: each sample of the result is the same float as
+        there, written only where the destination says. One pass per channel reads the mono
+        samples and writes the outputs. */
+    void processMonoToStereo (const float* mono, const StereoDestination& destination, size_t numSamples) noexcept;
 
     /** Moves the settings and ramps on by n samples of a block of that many channels as
         process() would, touching no audio. */
@@ -44,9 +61,7 @@ public:
 
 private:
     void processPiece (juce::dsp::AudioBlock<float> block, size_t offset) noexcept;
-    /** Fills the gain scratch with clamp (gain + modulation, 0, maximumGain); returns false
-        (and the constant gain) when it does not vary over the piece. */
-    bool fillGains (size_t numSamples, size_t offset, float& constantGain) noexcept;
+    void processMonoPiece (const float* mono, const StereoDestination& destination, size_t offset, size_t numSamples) noexcept;
     /** Fills the pan scratch with the equal-power gains; returns false (and the constant
         gains) when the pan does not vary over the piece. */
     bool fillPanGains (size_t numSamples, size_t offset, float& constantLeft, float& constantRight) noexcept;
@@ -58,6 +73,12 @@ private:
     std::array<std::array<float, pieceLength>, 3> scratch {};
     size_t numChannels = 0;
     size_t maximumBlockSize = 0;
+    /** The last constant pan position and its gains (none at first: NaN equals nothing). */
+    struct
+    {
+        float position = std::numeric_limits<float>::quiet_NaN();
+        dsp::EqualPowerGains gains;
+    } constantPan;
 };
 
 } // namespace orbo

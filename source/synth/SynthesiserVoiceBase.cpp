@@ -144,26 +144,20 @@ void SynthesiserVoiceBase::renderNextBlock (juce::AudioBuffer<float>& outputBuff
             }
         }
     }
+    else if (outputChannels > 1)
+    {
+        // Volume and pan from the mono mix straight into outputs 1-2 and the direct pair. Writing
+        // through getWritePointer flags the output as not clear.
+        addedSound = true;
+        const auto at = [&] (int channel) { return outputBuffer.getWritePointer (channel, startSample); };
+        const Amplifier::StereoDestination destination { { at (0), at (1) },
+                                                         { hasDirectPair ? at (layout.directOutputChannel) : nullptr,
+                                                           hasDirectPair ? at (layout.directOutputChannel + 1) : nullptr } };
+        outputAmplifier.processMonoToStereo (mix, destination, (size_t) numSamples);
+    }
     else
     {
-        applyOutputStage (startSample, numSamples);
-
-        const auto left = workBuffer.getReadPointer (layout.numWorkChannels - 2, startSample);
-        const auto right = workBuffer.getReadPointer (layout.numWorkChannels - 1, startSample);
-
-        // Writing through getWritePointer flags the output as not clear.
-        if (outputChannels > 1)
-        {
-            addedSound = true;
-            juce::FloatVectorOperations::add (outputBuffer.getWritePointer (0, startSample), left, numSamples);
-            juce::FloatVectorOperations::add (outputBuffer.getWritePointer (1, startSample), right, numSamples);
-        }
-
-        if (hasDirectPair)
-        {
-            juce::FloatVectorOperations::copy (outputBuffer.getWritePointer (layout.directOutputChannel, startSample), left, numSamples);
-            juce::FloatVectorOperations::copy (outputBuffer.getWritePointer (layout.directOutputChannel + 1, startSample), right, numSamples);
-        }
+        outputAmplifier.advance ((size_t) numSamples, 2); // no pair to add into
     }
 
     reportVisualisation (numSamples);
@@ -252,17 +246,6 @@ juce::dsp::AudioBlock<float> SynthesiserVoiceBase::workChannel (int channel, int
 float* SynthesiserVoiceBase::mixChannel (int startSample) noexcept
 {
     return workBuffer.getWritePointer (layout.numWorkChannels - 2, startSample);
-}
-
-void SynthesiserVoiceBase::applyOutputStage (int startSample, int numSamples) noexcept
-{
-    const auto left = layout.numWorkChannels - 2;
-    juce::FloatVectorOperations::copy (workBuffer.getWritePointer (left + 1, startSample), workBuffer.getReadPointer (left, startSample), numSamples);
-
-    auto stereo = juce::dsp::AudioBlock<float> (workBuffer)
-                      .getSubsetChannelBlock ((size_t) left, 2)
-                      .getSubBlock ((size_t) startSample, (size_t) numSamples);
-    outputAmplifier.process (juce::dsp::ProcessContextReplacing<float> (stereo));
 }
 
 // Also built for AVX2: the same float operations, eight samples to a register.

@@ -32,9 +32,9 @@ class RealtimeSafeValueBroadcaster;
     A render call: clear the work buffer over the block (unless the voice writes every work
     channel before it reads it); renderVoice() (parameter matrix,
     envelopes, modulators, routing matrix, then the modules, leaving the mono result in the
-    second-to-last work channel); the output stage (volume and pan) into the last two work
-    channels; add that pair to outputs 1-2 and copy it to the voice's direct pair when the output
-    has those channels (a mono result that is silent throughout only steps the output stage's
+    second-to-last work channel; the last one is left free); the output stage (volume and pan)
+    from that mono result, its stereo pair added to outputs 1-2 and copied to the voice's direct
+    pair when the output has those channels, in one pass (a mono result that is silent throughout only steps the output stage's
     ramps and is itself the direct pair); reportVisualisation(); end the note once nothing holds it.
 
     A note-on restarts what the voice restarts (startSound()), opens its envelopes and reports the
@@ -245,9 +245,6 @@ protected:
 private:
     /** True when the gate envelopes rest and no click holds the note. */
     bool hasFinishedSounding() const noexcept;
-    /** The mono result in the second-to-last work channel is copied into the last one, and the
-        pair runs through the output amplifier. */
-    void applyOutputStage (int startSample, int numSamples) noexcept;
     void connectModulationBuffer (juce::dsp::AudioBlock<float>& block, bool& connected, int blockSize);
 
     const Layout layout;

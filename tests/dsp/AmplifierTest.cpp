@@ -296,5 +296,84 @@ TEST (Amplifier, WorksThroughBlocksLongerThanPrepared)
             ASSERT_EQ (pieces.getSample (c, i), whole.getSample (c, i)) << c << ", " << i;
 }
 
+TEST (Amplifier, MonoToStereoGivesTheBitsOfTheProcessedPairAddedAndCopied)
+{
+    // One amplifier processes a pair holding the mono samples twice, its result then added into
+    // one pair and copied into another; its twin does the same from the mono samples. Two blocks
+    // each, so that ramps run on across them, of lengths that end within and beyond a piece.
+    struct Case
+    {
+        float gain;
+        bool ramps, gainModulated, gainModulationMoves, panModulated, copies;
+        int length;
+    };
+    const Case cases[] = {
+        { 1.0f, false, false, false, false, true, 64 },  { 0.3f, false, false, false, false, true, 1 },
+        { 0.3f, false, false, false, true, true, 7 },     { 0.0f, false, true, true, false, true, 300 },
+        { 0.2f, false, true, false, true, false, 300 },   { 0.0f, false, true, true, true, false, 33 },
+        { 0.8f, true, false, false, false, true, 300 },   { 0.8f, true, true, true, true, true, 513 },
+        { 2.0f, false, true, true, false, true, 64 },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto n = c.length;
+        juce::AudioBuffer<float> gainModulation (1, n), panModulation (1, n), mono (1, n);
+        for (int i = 0; i < n; ++i)
+        {
+            gainModulation.setSample (0, i, c.gainModulationMoves ? 0.9f * std::sin (0.05f * (float) i) : 0.25f);
+            panModulation.setSample (0, i, 0.004f * (float) i - 0.5f);
+            mono.setSample (0, i, std::sin (0.37f * (float) i) * 0.8f + 1.0e-3f);
+        }
+
+        const auto makeAmplifier = [&] (Amplifier& amplifier) {
+            amplifier.maximumGain = 1.5f;
+            if (! c.ramps)
+                amplifier.parameters.smoothingSeconds = 0.0;
+            amplifier.prepare ({ 48000.0, (juce::uint32) n, 2 });
+            amplifier.parameters.gain.value = c.gain;
+            amplifier.parameters.pan.value = 0.3f;
+            amplifier.gainModulation = { c.gainModulated, juce::dsp::AudioBlock<float> (gainModulation), 0.0f, 1.0f };
+            amplifier.panModulation = { c.panModulated, juce::dsp::AudioBlock<float> (panModulation), -1.0f, 1.0f };
+        };
+        Amplifier pairProcessing, monoProcessing;
+        makeAmplifier (pairProcessing);
+        makeAmplifier (monoProcessing);
+
+        for (int block = 0; block < 2; ++block)
+        {
+            juce::AudioBuffer<float> expectedSums (2, n), sums (2, n), copies (2, n), pair (2, n);
+            for (int channel = 0; channel < 2; ++channel)
+                for (int i = 0; i < n; ++i)
+                {
+                    const auto x = 0.1f * (float) (channel + 1) * std::cos (0.2f * (float) i);
+                    expectedSums.setSample (channel, i, x);
+                    sums.setSample (channel, i, x);
+                    copies.setSample (channel, i, -7.0f);
+                    pair.setSample (channel, i, mono.getSample (0, i));
+                }
+
+            juce::dsp::AudioBlock<float> pairBlock (pair);
+            pairProcessing.process (juce::dsp::ProcessContextReplacing<float> (pairBlock));
+            for (int channel = 0; channel < 2; ++channel)
+                juce::FloatVectorOperations::add (expectedSums.getWritePointer (channel), pair.getReadPointer (channel), n);
+
+            const Amplifier::StereoDestination destination { { sums.getWritePointer (0), sums.getWritePointer (1) },
+                                                             { c.copies ? copies.getWritePointer (0) : nullptr,
+                                                               c.copies ? copies.getWritePointer (1) : nullptr } };
+            monoProcessing.processMonoToStereo (mono.getReadPointer (0), destination, (size_t) n);
+
+            for (int channel = 0; channel < 2; ++channel)
+                for (int i = 0; i < n; ++i)
+                {
+                    ASSERT_EQ (sums.getSample (channel, i), expectedSums.getSample (channel, i))
+                        << "gain " << c.gain << ", length " << n << ", block " << block << ", channel " << channel << ", sample " << i;
+                    ASSERT_EQ (copies.getSample (channel, i), c.copies ? pair.getSample (channel, i) : -7.0f)
+                        << "gain " << c.gain << ", length " << n << ", block " << block << ", channel " << channel << ", sample " << i;
+                }
+        }
+    }
+}
+
 } // namespace
 } // namespace orbo
