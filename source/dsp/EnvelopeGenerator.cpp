@@ -233,12 +233,25 @@ bool EnvelopeGenerator::arrive (double& v, bool holdEnds) noexcept
 
 namespace
 {
-    /** std::max (x, 0.0f) in every lane: 0 where x < 0, else x itself (-0 and NaN included). */
-    forcedinline dsp::DoubleQuad::Floats clampedBelowAtZero (const dsp::DoubleQuad::Floats& x) noexcept
+    /** A group's eight samples of one output, written with one store. */
+    using Eight = float __attribute__ ((vector_size (32)));
+
+    /** Samples g = 0 .. 7 of a group, powers[g] x start + sums[g] from the value before it,
+        the sign bit flipped where `sign` has it, as floats. */
+    forcedinline Eight groupFrom (const double* powers, const double* sums, const dsp::DoubleQuad& start, const dsp::DoubleQuad& sign) noexcept
     {
-        using Floats = dsp::DoubleQuad::Floats;
-        using FloatMask = int __attribute__ ((vector_size (16)));
-        return (Floats) ((FloatMask) x & ~(x < Floats { 0.0f, 0.0f, 0.0f, 0.0f }));
+        using Quad = dsp::DoubleQuad;
+        const auto signBit = (Quad::Mask) sign.lanes;
+        const auto first = (Quad::Mask) (Quad::load (powers) * start + Quad::load (sums)).lanes ^ signBit;
+        const auto second = (Quad::Mask) (Quad::load (powers + 4) * start + Quad::load (sums + 4)).lanes ^ signBit;
+        return __builtin_shufflevector (Quad ((Quad::Lanes) first).toFloats(), Quad ((Quad::Lanes) second).toFloats(), 0, 1, 2, 3, 4, 5, 6, 7);
+    }
+
+    /** std::max (x, 0.0f) in every lane: 0 where x < 0, else x itself (-0 and NaN included). */
+    forcedinline Eight clampedBelowAtZero (const Eight& x) noexcept
+    {
+        using Mask = int __attribute__ ((vector_size (32)));
+        return (Eight) ((Mask) x & ~(x < Eight {}));
     }
 }
 
@@ -257,7 +270,7 @@ void EnvelopeGenerator::runLanes (EnvelopeGenerator* const* lanes, size_t numLan
     // ... + c^g). So the samples of a group are made from the value before it side by side,
     // without waiting for each other; only a group in which a lane leaves its bounds or a hold
     // ends is made again one sample at a time, where arrive() decides exactly.
-    constexpr size_t groupLength = 8;
+    constexpr size_t groupLength = 8; // one Eight of each output
 
     // Lane k's segment: sample g of a group is powers[k][g] v + sums[k][g] of the value v before
     // it, powers[k][g] = c^(g+1) and sums[k][g] = o (1 + c + ... + c^g). Across the lanes: one
@@ -365,17 +378,13 @@ void EnvelopeGenerator::runLanes (EnvelopeGenerator* const* lanes, size_t numLan
                 for (size_t k = 0; k < numLanes; ++k)
                 {
                     const Quad start (values[k]), sign (signs[k]);
-                    for (size_t q = 0; q < groupLength; q += 4)
+                    const auto o = groupFrom (powers[k], sums[k], start, sign);
+                    if (signedBlocks[k] != nullptr)
+                        std::memcpy (signedBlocks[k] + i, &o, sizeof (o));
+                    if (clampedBlocks[k] != nullptr)
                     {
-                        const auto x = Quad::load (powers[k] + q) * start + Quad::load (sums[k] + q);
-                        const auto o = Quad ((Quad::Lanes) ((Quad::Mask) x.lanes ^ (Quad::Mask) sign.lanes)).toFloats();
-                        if (signedBlocks[k] != nullptr)
-                            std::memcpy (signedBlocks[k] + i + q, &o, sizeof (o));
-                        if (clampedBlocks[k] != nullptr)
-                        {
-                            const auto clamped = clampedBelowAtZero (o);
-                            std::memcpy (clampedBlocks[k] + i + q, &clamped, sizeof (clamped));
-                        }
+                        const auto clamped = clampedBelowAtZero (o);
+                        std::memcpy (clampedBlocks[k] + i, &clamped, sizeof (clamped));
                     }
                 }
 
