@@ -2,7 +2,8 @@
 
 #include <cstddef>
 
-/** Elementary functions over arrays, y[i] = f (x[i]), within one ulp of the exact result.
+/** Elementary functions over arrays, y[i] = f (x[i]), within one ulp of the exact result (the
+    single-precision logarithm within 3.5).
 
     Evaluated by SLEEF's vector routines, which pick the widest instruction set the processor
     offers once, when the library loads: the build itself needs nothing beyond the baseline.
@@ -19,7 +20,8 @@ namespace orbo::dsp::vector_maths
     void exp2 (const float* x, float* y, size_t n) noexcept;
     void exp2 (const double* x, double* y, size_t n) noexcept;
 
-    /** y[i] = ln x[i] */
+    /** y[i] = ln x[i]; in single precision within 3.5 units in the last place (about 4e-7 of the
+        value), a routine that takes a third of the time of the one-unit one. */
     void log (const float* x, float* y, size_t n) noexcept;
     void log (const double* x, double* y, size_t n) noexcept;
 

@@ -217,6 +217,75 @@ TEST (GaussianWhiteNoise, AcceptsTheUnitDiscWithoutItsCentre)
         EXPECT_EQ (dsp::noise::GaussianWhite::isAccepted (s), accepted) << "s = " << s;
 }
 
+TEST (GaussianWhiteNoise, QuickVerdictsAgreeWithTheTextbookAndLeaveOnlyTheBoundsUncertain)
+{
+    // Attempts decided from their high outputs: wherever the verdict is certain, it is the
+    // textbook's acceptance of s. Draws on rays at many angles, at relative distances from the unit
+    // circle down to where only the low outputs decide, with the low outputs at their extremes;
+    // then the centre, where s = 0 must be rejected; then random draws.
+    using Gaussian = dsp::noise::GaussianWhite;
+    constexpr double range = Gaussian::range;
+    constexpr std::uint32_t top = 2147483646u;
+    const auto textbookAccepts = [] (std::uint32_t d0, std::uint32_t d1, std::uint32_t d2, std::uint32_t d3)
+    {
+        const auto u = 2.0 * TextbookPolar::uniformFrom (d0, d1) - 1.0, v = 2.0 * TextbookPolar::uniformFrom (d2, d3) - 1.0;
+        const auto s = u * u + v * v;
+        return s > 0.0 && s <= 1.0;
+    };
+    // The high output whose a = 2 (d - 1) - range lies nearest to `a`.
+    const auto highFor = [] (double a)
+    {
+        return (std::uint32_t) std::clamp (std::llround ((a + range) / 2.0) + 1, 1ll, (long long) top);
+    };
+
+    int uncertain = 0, decided = 0;
+    const auto check = [&] (std::uint32_t d0, std::uint32_t d1, std::uint32_t d2, std::uint32_t d3, bool mayBeUncertain)
+    {
+        const auto verdict = Gaussian::verdictOf (Gaussian::bitsOfTwoToThe52 | d1, Gaussian::bitsOfTwoToThe52 | d3);
+        ASSERT_LE (verdict.isAccepted + verdict.isUncertain, 1u);
+        if (verdict.isUncertain != 0)
+        {
+            ASSERT_TRUE (mayBeUncertain) << d0 << ", " << d1 << ", " << d2 << ", " << d3;
+            ++uncertain;
+            return;
+        }
+        ++decided;
+        ASSERT_EQ (verdict.isAccepted != 0, textbookAccepts (d0, d1, d2, d3)) << d0 << ", " << d1 << ", " << d2 << ", " << d3;
+    };
+
+    const std::uint32_t lows[] = { 1u, 2u, 1073741824u, top - 1u, top };
+    for (int ray = 0; ray < 720; ++ray)
+    {
+        const auto angle = ray * 0.0087266462599716477 + 0.001; // half degrees, off the axes
+        for (const auto distance : { -1.0e-6, -1.0e-7, -3.0e-8, -1.0e-8, -3.0e-9, -1.0e-9, 0.0, 1.0e-9, 3.0e-9, 1.0e-8, 3.0e-8, 1.0e-7, 1.0e-6 })
+        {
+            const auto radius = range * (1.0 + distance);
+            const auto d1 = highFor (radius * std::cos (angle)), d3 = highFor (radius * std::sin (angle));
+            for (const auto d0 : lows)
+                for (const auto d2 : lows)
+                    check (d0, d1, d2, d3, std::abs (distance) < 3.0e-8);
+        }
+    }
+    EXPECT_GT (uncertain, 0) << "the rays should reach the band that the exact test decides";
+
+    // The centre: u = v = 0 exactly (s = 0) for the lowest low outputs, just off it for others.
+    const auto centre = highFor (0.0);
+    for (const auto d0 : lows)
+        for (const auto d2 : lows)
+            check (d0, centre, d2, centre, true);
+
+    std::minstd_rand engine { 11u };
+    uncertain = 0;
+    for (int i = 0; i < 1000000; ++i)
+    {
+        std::uint32_t d[4];
+        for (auto& x : d)
+            x = (std::uint32_t) engine();
+        check (d[0], d[1], d[2], d[3], true);
+    }
+    EXPECT_LE (uncertain, 2) << "about one attempt in 10^8 should need the exact test";
+}
+
 TEST (GaussianWhiteNoise, EverySplitOfSamplesBlocksAndSkipsFollowsTheTextbookSequence)
 {
     // Random runs of single samples, filled blocks and discarded blocks, of lengths that start and

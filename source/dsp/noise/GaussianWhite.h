@@ -22,9 +22,12 @@ namespace orbo::dsp::noise
     discard() the same block without the roots and logarithms of the values nobody reads.
     The kernel works on batches of attempts in plain loops that the compiler vectorises.
 
-    The engine's sequence, u, v, s and so every acceptance are exact; the factor f and the values
-    are taken in single precision (within about 3e-7 of the double-precision values), ln s as
-    ln s' + (s - s') / s' for the nearest float s' of s, so that s near 1 keeps its precision. */
+    The engine's sequence and every acceptance are exact: an attempt is decided from its two high
+    engine outputs, by the textbook's arithmetic only in the rare one near the bounds (verdictOf).
+    u, v and s are taken by products within a few units in the last place of the textbook's
+    quotients, the factor f and the values in single precision (within about 3e-7 of the
+    double-precision values), ln s as ln s' + (s - s') for the nearest float s' of s, so that s
+    near 1 keeps its precision. */
 class GaussianWhite final : public INoiseGenerator
 {
 public:
@@ -68,15 +71,15 @@ public:
 
     double nextSample() noexcept override
     {
-        double sample = 0.0;
-        generate (1, [&sample] (size_t, double x) { sample = x; });
+        float sample = 0.0f;
+        generate (1, [&sample] (size_t, float x) { sample = x; });
         return sample;
     }
 
     /** n samples as float, the same as n calls of nextSample(). */
     void fill (float* destination, size_t n) noexcept
     {
-        generate (n, [destination] (size_t i, double x) { destination[i] = (float) x; });
+        generate (n, [destination] (size_t i, float x) { destination[i] = x; });
     }
 
     /** Moves on by n samples exactly as n calls of nextSample() would. The values of whole pairs
@@ -95,7 +98,7 @@ public:
         i += 2 * wholePairs;
 
         if (i < n)
-            generate (1, [] (size_t, double) {});
+            generate (1, [] (size_t, float) {});
     }
 
     double mean = 0.0;
@@ -148,6 +151,32 @@ public:
         return value - 4503599627370497.0; // 2^52 + 1
     }
 
+    /** The polar method's decision on an attempt, taken from its two high engine outputs alone
+        (those of u and v, given as the patterns of 2^52 + d): accepted or not, or uncertain, when
+        the exact test must decide. With U = (x1 + x2 r) / r^2 (r the range, x the outputs less 1),
+        u r = a + 2 x1 / r for a = 2 x2 - r, so s r^2 = (a + 2 x1 / r)^2 + (b + 2 y1 / r)^2 lies
+        within 8 r + 8 (below 2^34) of q = a^2 + b^2, which is taken in double precision within
+        2^11 of itself; the textbook's rounding of u, v and s moves s r^2 by less than 2^14. So a q
+        further than 2^36 from r^2 (and from 0) decides as s itself does, and only about one
+        attempt in 10^8 is left uncertain. Comparisons of the bit patterns, which order
+        non-negative doubles as integers, so that the loops of it vectorise. */
+    struct Verdict
+    {
+        std::uint64_t isAccepted, isUncertain;
+    };
+
+    static Verdict verdictOf (std::uint64_t shiftedHighU, std::uint64_t shiftedHighV) noexcept
+    {
+        const auto a = 2.0 * lessOne (shiftedHighU) - range, b = 2.0 * lessOne (shiftedHighV) - range;
+        const auto q = bitsOf (a * a + b * b);
+        constexpr auto margin = 68719476736.0; // 2^36
+        constexpr std::int64_t lowest = 0x4230000000000000; // the pattern of 2^36
+        const auto highest = bitsOf (range * range - margin), lowestRejected = bitsOf (range * range + margin);
+        const auto accepted = (std::uint64_t) (q >= lowest) & (std::uint64_t) (q <= highest);
+        const auto rejected = (std::uint64_t) (q >= lowestRejected);
+        return { accepted, 1 - (accepted | rejected) };
+    }
+
     /** The polar method's acceptance of s = u^2 + v^2 (0 .. 2): 1 when 0 < s <= 1, else 0. On the
         bit pattern, which orders non-negative doubles as integers: b - 1 keeps its top bit clear
         unless s is 0, and b - 1 - (the pattern of 1) sets it while s <= 1. Integer steps rather
@@ -161,8 +190,18 @@ public:
     }
 
 private:
+    /** The pattern of a non-negative double, as a signed integer so that comparisons of it take
+        the instruction sets' signed 64-bit compares. */
+    static std::int64_t bitsOf (double x) noexcept
+    {
+        std::int64_t bits;
+        std::memcpy (&bits, &x, sizeof bits);
+        return bits;
+    }
+
     /** A batch of attempts in columns, one entry per attempt: u, v, s and whether it is
-        accepted (only the last when the values are not wanted), then the pair of values u f, v f. */
+        accepted (only the last when the values are not wanted); then the pairs of values u f, v f
+        of the accepted ones, in order. */
     struct Attempts
     {
         static constexpr size_t capacity = 128;
@@ -175,47 +214,36 @@ private:
         double u[capacity], v[capacity], s[capacity];
         std::uint64_t isAccepted[capacity];
         float values[2 * capacity];
-        /** s rounded to single precision, on the way to the values. */
-        float roundedS[capacity];
     };
 
     /** n samples handed to sink (index, value): the cached value first, then u f and v f of each
-        accepted pair, the last v f kept when n ends inside a pair. */
+        accepted pair, the last v f kept when n ends inside a pair; each times the deviation plus
+        the mean, in single precision as the values themselves. */
     template <typename Sink>
     void generate (size_t n, Sink&& sink) noexcept
     {
+        const auto scale = (float) deviation, offset = (float) mean;
         size_t i = 0;
         if (n > 0 && hasCachedValue)
         {
             hasCachedValue = false;
-            sink (i++, cachedValue * deviation + mean);
+            sink (i++, cachedValue * scale + offset);
         }
 
         drawAccepted<true> ((n - i + 1) / 2, [&] (Attempts& batch, size_t used, size_t count)
         {
             valuesOf (batch, used);
-
-            // The accepted attempts' pairs of values moved to the front, in place and without a
-            // branch: attempt a's pair is read before any later one overwrites it.
-            auto* values = batch.values;
-            size_t k = 0;
-            for (size_t a = 0; a < used; ++a)
-            {
-                std::uint64_t pair;
-                std::memcpy (&pair, values + 2 * a, sizeof pair);
-                std::memcpy (values + 2 * k, &pair, sizeof pair);
-                k += (size_t) batch.isAccepted[a];
-            }
+            const auto* values = batch.values;
 
             // Whole pairs, then a pair whose second value is kept when n ends inside it.
             const auto wholePairs = std::min (count, (n - i) / 2);
             for (size_t q = 0; q < 2 * wholePairs; ++q)
-                sink (i + q, values[q] * deviation + mean);
+                sink (i + q, values[q] * scale + offset);
             i += 2 * wholePairs;
 
             if (wholePairs < count)
             {
-                sink (i++, values[2 * wholePairs] * deviation + mean);
+                sink (i++, values[2 * wholePairs] * scale + offset);
                 cachedValue = values[2 * wholePairs + 1];
                 hasCachedValue = true;
             }
@@ -265,15 +293,15 @@ private:
         same computation, with nothing else stored. */
     size_t testAttempts (Attempts& batch, size_t attempts) const noexcept;
 
-    /** The pair of values u f, v f of each of the first `attempts` attempts of the batch, with
-        f = sqrt (-2 ln s / s); those of rejected attempts are finite and never read. */
+    /** The pairs of values u f, v f, with f = sqrt (-2 ln s / s), of the accepted ones among the
+        first `attempts` attempts of the batch, in order at the front of its values. */
     static void valuesOf (Attempts& batch, size_t attempts) noexcept;
 
     /** The engine state after `attempts` whole attempts (four outputs each) from `state`. */
     static std::uint32_t stateAfter (std::uint32_t state, size_t attempts) noexcept;
 
     Engine engine;
-    double cachedValue = 0.0;
+    float cachedValue = 0.0f;
     bool hasCachedValue = false;
 };
 
