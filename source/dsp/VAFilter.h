@@ -31,7 +31,7 @@ namespace orbo
     recursion: a module's channels, or two modules filtered together. The coefficients are made
     in runs of samples ahead of that loop (the cutoffs' exponentials and the prewarping tangents
     as vectors); a run over which they hold (nothing ramps or modulates, or the cutoff stays at a
-    limit) makes them once and is filtered two steps at a time. Silence into a linear filter at
+    limit) makes them once and is filtered several steps at a time. Silence into a linear filter at
     rest gives silence without any filtering. The saturating kinds (Korg-35, Moog) run sample by
     sample. `prepare` builds the filters; the rest allocates nothing. */
 class VAFilter
@@ -223,7 +223,7 @@ private:
                 continue;
             }
 
-            // A run that holds steps in pairs, one that moves does not: unless both do the same,
+            // A run that holds steps in pairs or fours, one that moves one at a time: unless both do the same,
             // each goes alone, so that each gives exactly what it gives alone. The run's inputs
             // are taken first, its responses handed on after. (Not both settings hold here, so
             // the run is no longer than runLength.)

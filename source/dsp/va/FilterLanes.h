@@ -4,12 +4,15 @@
 #include "dsp/va/VAStateVariableFilter.h"
 
 #include <array>
+#include <cstring>
 #include <type_traits>
 
 /** The loop that runs linear filters side by side, one per lane of a LaneVector, in place over
     their samples: each recursion is written once, in its filter class (`run`); this gives it
     the lanes' states, inputs and outputs, and each lane's coefficients from a run of them made
     ahead of the loop. */
+#include "dsp/QuadLaneMathsBegin.h"
+
 namespace orbo::dsp::va
 {
 
@@ -31,6 +34,18 @@ struct InPlace
     {
         for (size_t lane = 0; lane < lanes; ++lane)
             samples[lane][i] = (float) laneOf (y, lane);
+    }
+
+    /** Steps i .. i + 3's responses, rounded to float together. */
+    forcedinline void operator() (size_t i, StepsOf<Vector, 4> y) const noexcept
+    {
+        const auto rounded = __builtin_convertvector (y, FloatStepsOf<Vector, 4>);
+        if constexpr (lanes == 1)
+            std::memcpy (samples[0] + i, &rounded, sizeof (rounded));
+        else
+            for (size_t t = 0; t < 4; ++t)
+                for (size_t lane = 0; lane < lanes; ++lane)
+                    samples[lane][i + t] = rounded[t * lanes + lane];
     }
 
     std::array<float*, lanes> samples;
@@ -87,7 +102,7 @@ struct LaneFactors
 /** The recursion of `lanes` filters side by side over steps start .. end - 1: step i filters
     input (i) (a LaneVector<lanes>) and hands the responses to output (i, y), lane l's filter with
     the coefficients of runs[l] (indexed from start; with `steady` its first for every step, and
-    then the steps go in pairs), giving the response of responses[l]. InPlace<lanes> is both, for
+    then the steps go in fours), giving the response of responses[l]. InPlace<lanes> is both, for
     samples filtered in place. */
 template <typename Filter, size_t lanes, bool steady, typename Run, typename Input, typename Output>
 void runLaneKernel (const std::array<Filter*, lanes>& filters, const std::array<const Run*, lanes>& runs, const std::array<int, lanes>& responses,
@@ -141,3 +156,5 @@ void runLanes (bool steady, const std::array<Filter*, lanes>& filters, const std
 }
 
 } // namespace orbo::dsp::va
+
+#include "dsp/QuadLaneMathsEnd.h"

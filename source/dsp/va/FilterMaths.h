@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 
 namespace orbo::dsp::va
@@ -66,6 +67,28 @@ struct LaneVectorOf<2>
 template <size_t lanes>
 using LaneVector = typename LaneVectorOf<lanes>::Type;
 
+/** n consecutive steps of a LaneVector side by side in one compiler vector, step t's lanes from
+    t x lanes on: what a recursion that makes several steps at once computes in one operation
+    (four steps of one lane fill one AVX register). */
+template <typename Vector, size_t n>
+struct StepsOfType
+{
+    typedef double Type __attribute__ ((vector_size (n * sizeof (Vector))));
+};
+
+template <typename Vector, size_t n>
+using StepsOf = typename StepsOfType<Vector, n>::Type;
+
+/** StepsOf's values rounded to float. */
+template <typename Vector, size_t n>
+struct FloatStepsOfType
+{
+    typedef float Type __attribute__ ((vector_size (n * sizeof (Vector) / 2)));
+};
+
+template <typename Vector, size_t n>
+using FloatStepsOf = typename FloatStepsOfType<Vector, n>::Type;
+
 inline double laneOf (double v, size_t) noexcept { return v; }
 inline void setLane (double& v, size_t, double x) noexcept { v = x; }
 
@@ -73,6 +96,43 @@ template <typename Vector>
 inline double laneOf (const Vector& v, size_t lane) noexcept { return v[lane]; }
 template <typename Vector>
 inline void setLane (Vector& v, size_t lane, double x) noexcept { v[lane] = x; }
+
+#include "dsp/QuadLaneMathsBegin.h"
+
+/** Every one of n steps' values v. */
+template <size_t n, typename Vector>
+inline __attribute__ ((always_inline)) StepsOf<Vector, n> spread (Vector v) noexcept
+{
+    constexpr auto lanes = sizeof (Vector) / sizeof (double);
+    StepsOf<Vector, n> steps;
+    for (size_t i = 0; i < n * lanes; ++i)
+        steps[i] = laneOf (v, i % lanes);
+    return steps;
+}
+
+/** The steps' values, step t's from values[t]. */
+template <typename Vector, size_t n>
+inline __attribute__ ((always_inline)) StepsOf<Vector, n> stepsOf (const std::array<Vector, n>& values) noexcept
+{
+    constexpr auto lanes = sizeof (Vector) / sizeof (double);
+    StepsOf<Vector, n> steps;
+    for (size_t i = 0; i < n * lanes; ++i)
+        steps[i] = laneOf (values[i / lanes], i % lanes);
+    return steps;
+}
+
+/** Step t's values. */
+template <typename Vector, size_t n>
+inline __attribute__ ((always_inline)) Vector stepOf (const StepsOf<Vector, n>& steps, size_t t) noexcept
+{
+    constexpr auto lanes = sizeof (Vector) / sizeof (double);
+    Vector v {};
+    for (size_t lane = 0; lane < lanes; ++lane)
+        setLane (v, lane, steps[t * lanes + lane]);
+    return v;
+}
+
+#include "dsp/QuadLaneMathsEnd.h"
 
 /** An empty barrier that leaves each value in its own register. Without it GCC packs the two
     states of a one-lane recursion into one vector register, and the shuffles that takes sit on

@@ -8,7 +8,11 @@
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <type_traits>
+
+#include "dsp/QuadLaneMathsBegin.h"
 
 namespace orbo::dsp::va
 {
@@ -189,50 +193,85 @@ public:
         return y;
     }
 
-    /** Two steps as one: v'' = P v + C0 x0 + C1 x1 with P = A1 A0, C0 = A1 B0, C1 = B1, and
-        the two responses y0 = d0 x0 + e0 v1 + f0 v2 (the first step's) and
-        y1 = d1 x1 + h0 x0 + h1 v1 + h2 v2 (the second's, through the first step's states). */
+    /** Four steps as one, from a step's A = (a11 a12; a21 a22), B = (b1; b2), C = (e f) and d:
+        with the states v = (v1, v2) and the inputs x0..x3, the states four steps on are
+        A^4 v + sum_j A^(3-j) B x_j and step t's response is
+        C A^t v + d x_t + sum_(j<t) C A^(t-1-j) B x_j. Each is a sum of columns, one per state and
+        input, times that value: the states' columns hold two steps' worth of lanes, the
+        responses' four. */
     template <typename Vector>
-    struct PairStep
+    struct FourSteps
     {
-        Vector p11, p12, p21, p22, c11, c12, c21, c22, d0, e0, f0, d1, h0, h1, h2;
+        std::array<StepsOf<Vector, 2>, 6> states;
+        std::array<StepsOf<Vector, 4>, 6> responses;
     };
 
     template <typename Vector>
-    forcedinline static PairStep<Vector> pairOf (const StateSpace<Vector>& m0, const StateSpace<Vector>& m1) noexcept
+    forcedinline static FourSteps<Vector> fourStepsOf (const StateSpace<Vector>& m) noexcept
     {
-        return { m1.a11 * m0.a11 + m1.a12 * m0.a21, m1.a11 * m0.a12 + m1.a12 * m0.a22,
-                 m1.a21 * m0.a11 + m1.a22 * m0.a21, m1.a21 * m0.a12 + m1.a22 * m0.a22,
-                 m1.a11 * m0.b1 + m1.a12 * m0.b2, m1.b1, m1.a21 * m0.b1 + m1.a22 * m0.b2, m1.b2,
-                 m0.d, m0.e, m0.f,
-                 m1.d, m1.e * m0.b1 + m1.f * m0.b2, m1.e * m0.a11 + m1.f * m0.a21, m1.e * m0.a12 + m1.f * m0.a22 };
+        // A^k B and C A^k for k = 0..3, by repeated products; A^4 as (A^2)^2.
+        std::array<std::array<Vector, 2>, 4> powersB, rowsC;
+        powersB[0] = { m.b1, m.b2 };
+        rowsC[0] = { m.e, m.f };
+        for (size_t k = 1; k < 4; ++k)
+        {
+            const auto w = powersB[k - 1], r = rowsC[k - 1];
+            powersB[k] = { m.a11 * w[0] + m.a12 * w[1], m.a21 * w[0] + m.a22 * w[1] };
+            rowsC[k] = { r[0] * m.a11 + r[1] * m.a21, r[0] * m.a12 + r[1] * m.a22 };
+        }
+        const auto p11 = m.a11 * m.a11 + m.a12 * m.a21, p12 = m.a11 * m.a12 + m.a12 * m.a22;
+        const auto p21 = m.a21 * m.a11 + m.a22 * m.a21, p22 = m.a21 * m.a12 + m.a22 * m.a22;
+
+        FourSteps<Vector> f;
+        f.states[0] = stepsOf<Vector, 2> ({ p11 * p11 + p12 * p21, p21 * p11 + p22 * p21 });
+        f.states[1] = stepsOf<Vector, 2> ({ p11 * p12 + p12 * p22, p21 * p12 + p22 * p22 });
+        for (size_t state = 0; state < 2; ++state)
+            f.responses[state] = stepsOf<Vector, 4> ({ rowsC[0][state], rowsC[1][state], rowsC[2][state], rowsC[3][state] });
+
+        for (size_t j = 0; j < 4; ++j)
+        {
+            f.states[2 + j] = stepsOf<Vector, 2> (powersB[3 - j]);
+            std::array<Vector, 4> column {};
+            column[j] = m.d;
+            for (size_t t = j + 1; t < 4; ++t)
+                column[t] = m.e * powersB[t - j - 1][0] + m.f * powersB[t - j - 1][1];
+            f.responses[2 + j] = stepsOf<Vector, 4> (column);
+        }
+        return f;
     }
 
     /** The filter's one recursion, over steps begin .. end - 1 of one filter or of several side
         by side (a lane each), the states in registers: step i filters input (i) with the
-        state-space factors factorsAt (i) and hands its response to output (i, y).
+        state-space factors factorsAt (i) and hands its response to output (i, y) (or four
+        steps' at once to output (i, StepsOf<Vector, 4>) where it takes them).
 
-        With factors that hold (`inPairs`) steps go in pairs (pairOf, made once): the chain from
-        one pair to the next waits on one matrix product and two sums, as a single step does, so
-        the recursion runs at twice the speed. An odd last step goes alone. */
-    template <bool inPairs, typename Vector, typename Input, typename FactorsAt, typename Output>
+        With factors that hold (`inFours`) steps go in fours (fourStepsOf, made once): the chain
+        from one four to the next waits on one product and two sums, as a single step does, and
+        the four responses come out of one vector's sums. The last steps short of four go alone. */
+    template <bool inFours, typename Vector, typename Input, typename FactorsAt, typename Output>
     forcedinline static void run (size_t begin, size_t end, Vector& v1, Vector& v2, Input&& input, FactorsAt&& factorsAt,
                                   Output&& output) noexcept
     {
         size_t i = begin;
-        for (; inPairs && i + 2 <= end; i += 2)
+        if (inFours && i + 4 <= end)
         {
-            const auto q = pairOf<Vector> (factorsAt (i), factorsAt (i + 1));
-            const Vector x0 = input (i), x1 = input (i + 1);
-            const auto y0 = (q.d0 * x0 + q.e0 * v1) + q.f0 * v2;
-            const auto y1 = (q.d1 * x1 + q.h0 * x0) + (q.h1 * v1 + q.h2 * v2);
-            const auto next1 = (q.p11 * v1 + q.p12 * v2) + (q.c11 * x0 + q.c12 * x1);
-            const auto next2 = (q.p21 * v1 + q.p22 * v2) + (q.c21 * x0 + q.c22 * x1);
-            v1 = next1;
-            v2 = next2;
-            keepInOwnRegisters (v1, v2);
-            output (i, y0);
-            output (i + 1, y1);
+            const auto f = fourStepsOf<Vector> (factorsAt (i));
+            auto v = stepsOf<Vector, 2> ({ v1, v2 });
+            for (; i + 4 <= end; i += 4)
+            {
+                const std::array<Vector, 6> u { stepOf<Vector, 2> (v, 0), stepOf<Vector, 2> (v, 1), input (i), input (i + 1), input (i + 2), input (i + 3) };
+                const auto states = [&f, &u] (size_t k) { return f.states[k] * spread<2> (u[k]); };
+                const auto responses = [&f, &u] (size_t k) { return f.responses[k] * spread<4> (u[k]); };
+                const auto y = (responses (0) + responses (1)) + ((responses (2) + responses (3)) + (responses (4) + responses (5)));
+                v = (states (0) + states (1)) + ((states (2) + states (3)) + (states (4) + states (5)));
+                if constexpr (std::is_invocable_v<Output&, size_t, StepsOf<Vector, 4>>)
+                    output (i, y);
+                else
+                    for (size_t t = 0; t < 4; ++t)
+                        output (i + t, stepOf<Vector, 4> (y, t));
+            }
+            v1 = stepOf<Vector, 2> (v, 0);
+            v2 = stepOf<Vector, 2> (v, 1);
         }
 
         for (; i < end; ++i)
@@ -255,3 +294,5 @@ public:
 };
 
 } // namespace orbo::dsp::va
+
+#include "dsp/QuadLaneMathsEnd.h"
