@@ -4,6 +4,7 @@
 #include "dsp/DoubleQuad.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -21,52 +22,82 @@ namespace
     /** Four consecutive samples are the lanes of a DoubleQuad. */
     constexpr size_t numLanes = 4;
 
-    /** Samples whose settings are computed before their phases step and their pulses are made. */
-    constexpr size_t runLength = 32;
-    static_assert (runLength % numLanes == 0);
-
     constexpr int halfSize = SawWaveOscillatorCore::halfSize;
+
+    /** Both residuals (the wide one first, as SawWaveOscillatorCore keeps them) rounded to float:
+        a lookup's entries lie in half the cache lines, and the rounding (below 6e-8) is the size
+        of the float output's own. */
+    const float* floatResiduals() noexcept
+    {
+        static const auto table = []
+        {
+            std::array<float, 2 * SawWaveOscillatorCore::residualSize> rounded {};
+            const auto* both = SawWaveOscillatorCore::wideResidual();
+            for (size_t i = 0; i < rounded.size(); ++i)
+                rounded[i] = (float) both[i];
+            return rounded;
+        }();
+        return table.data();
+    }
+
+    /** Made at load, before any audio: the kernel reads it without a guard. */
+    const float* const floatResidualTable = floatResiduals();
 
     /** What four samples' steps and pulses take, one sample per lane. With d1 = wrap (p + 1/2) the first
         saw's shifted phase and d2 = wrap (p + shift) the second's (shift = w + 1/2 brought into
         the cycle), the pulse (saw (p) - saw (p + w)) / (2 m) is
         (2 (d1 - d2) + c1 - c2) x 0.97 / (2 m), where c is the saw's negated residual near its
-        jump. */
-    struct SampleSettings
+        jump. A frequency's settings and a width's are made apart: the one that holds is made
+        once per block, the one that moves four samples at a time, as its samples are reached. */
+    struct FrequencySettings
     {
         Lanes increment;     // (f + offset) x multiplier / fs
         Lanes span;          // the correction's reach in cycles: w |increment|, w = 4, 2 or 1
         Lanes oneMinusSpan;  // where the correction before the jump begins
-        Lanes shift;         // w + 1/2 brought into the cycle
-        Lanes scale;         // 0.97 / (2 m), m = max (w, 1 - w)
         Indices table;       // the lane's residual: its entries' offset from the wide one
+        bool forward = false; // every increment known within [0, 1): a phase in the cycle passes at most 1
     };
 
-    /** The settings of four samples' frequencies, their widths' left as they were. */
-    forcedinline void setFrequencies (SampleSettings& s, const Quad& f, const OscillatorCore& core) noexcept
+    struct WidthSettings
     {
-        const auto shifted = (f + Quad (core.frequencyOffset)) * Quad (core.frequencyMultiplier);
-        const auto increment = shifted / Quad (core.sampleRate);
+        Lanes shift;         // w + 1/2 brought into the cycle
+        Lanes scale;         // 0.97 / (2 m), m = max (w, 1 - w)
+    };
 
-        // Four samples up to fs / 8, two up to fs / 4, else one, with the narrow residual.
-        const auto withinQuarter = Quad (core.sampleRate / 4.0) >= shifted;
-        const auto width = select (Quad (core.sampleRate / 8.0) >= shifted, Quad (4.0), select (withinQuarter, Quad (2.0), Quad (1.0)));
-        const auto span = width * absolute (increment);
+    /** What turns a frequency into its settings: the core's offset, multiplier and rate, read
+        once per block. */
+    struct FrequencyMapping
+    {
+        explicit FrequencyMapping (const OscillatorCore& core) noexcept
+            : offset (core.frequencyOffset), multiplier (core.frequencyMultiplier), rate (core.sampleRate),
+              quarterRate (core.sampleRate / 4.0), eighthRate (core.sampleRate / 8.0)
+        {
+        }
 
-        constexpr Indices narrow { SawWaveOscillatorCore::narrowOffset, SawWaveOscillatorCore::narrowOffset,
-                                   SawWaveOscillatorCore::narrowOffset, SawWaveOscillatorCore::narrowOffset };
-        s.increment = increment.lanes;
-        s.span = span.lanes;
-        s.oneMinusSpan = (Quad (1.0) - span).lanes;
-        s.table = ~__builtin_convertvector (withinQuarter, Indices) & narrow;
-    }
+        /** The settings of four samples' frequencies. */
+        forcedinline FrequencySettings operator() (const Quad& f) const noexcept
+        {
+            const auto shifted = (f + offset) * multiplier;
+            const auto increment = shifted / rate;
+
+            // Four samples up to fs / 8, two up to fs / 4, else one, with the narrow residual.
+            const auto withinQuarter = quarterRate >= shifted;
+            const auto width = select (eighthRate >= shifted, Quad (4.0), select (withinQuarter, Quad (2.0), Quad (1.0)));
+            const auto span = width * absolute (increment);
+
+            constexpr Indices narrow { SawWaveOscillatorCore::narrowOffset, SawWaveOscillatorCore::narrowOffset,
+                                       SawWaveOscillatorCore::narrowOffset, SawWaveOscillatorCore::narrowOffset };
+            return { increment.lanes, span.lanes, (Quad (1.0) - span).lanes, ~__builtin_convertvector (withinQuarter, Indices) & narrow };
+        }
+
+        Quad offset, multiplier, rate, quarterRate, eighthRate;
+    };
 
     /** The settings of four samples' pulse widths. */
-    forcedinline void setWidths (SampleSettings& s, const Quad& w) noexcept
+    forcedinline WidthSettings widthSettings (const Quad& w) noexcept
     {
         const auto below = w < Quad (0.5);
-        s.shift = select (below, w + Quad (0.5), w - Quad (0.5)).lanes;
-        s.scale = (Quad (0.485) / select (below, Quad (1.0) - w, w)).lanes;
+        return { select (below, w + Quad (0.5), w - Quad (0.5)).lanes, (Quad (0.485) / select (below, Quad (1.0) - w, w)).lanes };
     }
 
     /** wrapPhase() lane by lane: wrapFromOne() for sums within [0, 2), else each lane on its own. */
@@ -82,24 +113,24 @@ namespace
     /** The negated residual where `applies`, else 0: before the jump (d > 1 - span) entry
         ((d - 1) / span + 1) x 2047, after it d / span x 2047 + 2048, the position truncated in
         single precision. Where the correction applies the position lies within the table. */
-    forcedinline Quad negatedResidual (const Quad& d, const DoubleQuad::Mask& applies, const SampleSettings& s,
-                                       const double* residuals) noexcept
+    forcedinline Quad negatedResidual (const Quad& d, const DoubleQuad::Mask& applies, const FrequencySettings& s,
+                                       const float* residuals) noexcept
     {
         const auto before = d > Quad (s.oneMinusSpan);
         const auto fraction = select (before, d - Quad (1.0), d) / Quad (s.span);
         const auto position = select (before, (fraction + Quad (1.0)) * Quad (halfSize - 1), fraction * Quad (halfSize - 1) + Quad (halfSize));
         const auto safe = select (applies, position, Quad (0.0));
         const auto index = __builtin_convertvector (__builtin_convertvector (safe.lanes, DoubleQuad::Floats), Indices) + s.table;
-        const auto entries = Quad::of (residuals[index[0]], residuals[index[1]], residuals[index[2]], residuals[index[3]]);
-        return select (applies, Quad (-entries.lanes), Quad (0.0));
+        const DoubleQuad::Floats entries { residuals[index[0]], residuals[index[1]], residuals[index[2]], residuals[index[3]] };
+        return select (applies, Quad (-__builtin_convertvector (entries, Lanes)), Quad (0.0));
     }
 
     /** The lanes' pulses at phases p; for a `square` (width 0.5, shift 0) d2 is p itself. */
     template <bool anywhere, bool square>
-    forcedinline Quad pulseAt (const Quad& p, const SampleSettings& s, const double* residuals) noexcept
+    forcedinline Quad pulseAt (const Quad& p, const FrequencySettings& s, const WidthSettings& w, const float* residuals) noexcept
     {
         const auto d1 = wrapLanes<anywhere> (p + Quad (0.5));
-        const auto d2 = square && ! anywhere ? p : wrapLanes<anywhere> (p + Quad (s.shift));
+        const auto d2 = square && ! anywhere ? p : wrapLanes<anywhere> (p + Quad (w.shift));
         const auto near1 = (d1 > Quad (s.oneMinusSpan)) | (Quad (s.span) > d1);
         const auto near2 = (d2 > Quad (s.oneMinusSpan)) | (Quad (s.span) > d2);
 
@@ -116,7 +147,7 @@ namespace
                 corrections = corrections - negatedResidual (d2, both, s, residuals);
             sum = sum + corrections;
         }
-        return sum * Quad (s.scale);
+        return sum * Quad (w.scale);
     }
 
     /** The first `count` lanes into destination. */
@@ -131,30 +162,96 @@ namespace
         std::memcpy (destination, &values.lanes, count * sizeof (double));
     }
 
+    /** wrapPhase (x) for a step forward by less than a cycle from within it, x within [0, 2):
+        only 1 is taken off from 1 on, one test where wrapPhase() makes two (the same bits). */
+    forcedinline double stepForward (double x) noexcept
+    {
+        if (__builtin_expect (x < 1.0, 1))
+            return x;
+        return x - 1.0;
+    }
+
     /** `count` samples (up to four) from phase p on: their phases step one after the other, exactly
         as wrapPhase (p + increment) sample by sample, then their pulses are made at once into
         destination, unless it is null. Returns the phase after them. `anywhere` for phases that
         may lie outside the cycle: a block's first, set from outside. */
     template <bool anywhere, bool square, typename Sample>
-    forcedinline double quadFrom (double p, const SampleSettings& s, Sample* destination, size_t count,
-                                  const double* residuals) noexcept
+    forcedinline double quadFrom (double p, const FrequencySettings& s, const WidthSettings& w, Sample* destination, size_t count,
+                                  const float* residuals) noexcept
     {
-        const auto p1 = wrapPhase (p + s.increment[0]);
-        const auto p2 = wrapPhase (p1 + s.increment[1]);
-        const auto p3 = wrapPhase (p2 + s.increment[2]);
-        const auto p4 = wrapPhase (p3 + s.increment[3]);
+        double p1, p2, p3, p4;
+        if (! anywhere && s.forward)
+        {
+            p1 = stepForward (p + s.increment[0]);
+            p2 = stepForward (p1 + s.increment[1]);
+            p3 = stepForward (p2 + s.increment[2]);
+            p4 = stepForward (p3 + s.increment[3]);
+        }
+        else
+        {
+            p1 = wrapPhase (p + s.increment[0]);
+            p2 = wrapPhase (p1 + s.increment[1]);
+            p3 = wrapPhase (p2 + s.increment[2]);
+            p4 = wrapPhase (p3 + s.increment[3]);
+        }
         if (destination != nullptr)
-            store (pulseAt<anywhere, square> (Quad::of (p, p1, p2, p3), s, residuals), destination, count);
+            store (pulseAt<anywhere, square> (Quad::of (p, p1, p2, p3), s, w, residuals), destination, count);
         const double after[] { p1, p2, p3, p4 };
         return count == numLanes ? p4 : after[count - 1];
     }
 
-    /** The recursion over n samples, four at a time: samples 4q .. 4q + 3 take
-        settings[q x stride] (a stride of 0 holds one for all). Every phase after the first lies
+    /** Samples j .. j + count - 1 of x (count up to four) as four lanes, the lanes past count
+        filled with the last sample's. */
+    forcedinline Quad quadAt (const double* x, size_t j, size_t count) noexcept
+    {
+        if (count == numLanes)
+            return Quad::load (x + j);
+        double padded[numLanes];
+        for (size_t i = 0; i < numLanes; ++i)
+            padded[i] = x[j + std::min (i, count - 1)];
+        return Quad::load (padded);
+    }
+
+    /** A frequency or width that holds over the block: its settings, made once. */
+    template <typename Settings>
+    struct Held
+    {
+        forcedinline const Settings& operator() (size_t, size_t) const noexcept { return settings; }
+        Settings settings;
+    };
+
+    /** A frequency per sample: four samples' settings at a time, as their samples are reached. */
+    struct MovingFrequencies
+    {
+        forcedinline FrequencySettings operator() (size_t j, size_t count) const noexcept
+        {
+            return settingsOf (quadAt (frequencies, j, count));
+        }
+
+        const double* frequencies;
+        FrequencyMapping settingsOf;
+    };
+
+    /** A width on its ramp: four samples' steps at a time. */
+    struct RampingWidth
+    {
+        forcedinline WidthSettings operator() (size_t, size_t count) const noexcept
+        {
+            double w[numLanes];
+            for (size_t i = 0; i < count; ++i)
+                w[i] = (double) width.nextValue();
+            return widthSettings (quadAt (w, 0, count));
+        }
+
+        SmoothedParameter& width;
+    };
+
+    /** The recursion over n samples, four at a time; frequencyOf (j, count) and widthOf (j, count)
+        give samples j .. j + count - 1 their settings, in order. Every phase after the first lies
         within the cycle, wrapped by the step before it. */
-    template <bool square, typename Sample>
-    forcedinline void runQuads (double& phase, const SampleSettings* settings, size_t stride, Sample* destination, size_t n,
-                                const double* residuals) noexcept
+    template <bool square, typename Frequencies, typename Widths, typename Sample>
+    forcedinline void runQuads (double& phase, const Frequencies& frequencyOf, const Widths& widthOf, Sample* destination,
+                                size_t n, const float* residuals) noexcept
     {
         const auto at = [destination] (size_t j) { return destination != nullptr ? destination + j : nullptr; };
         auto p = phase;
@@ -162,14 +259,34 @@ namespace
         if (! (p >= 0.0 && p < 1.0))
         {
             const auto count = std::min (numLanes, n);
-            p = quadFrom<true, square> (p, settings[0], at (0), count, residuals);
+            p = quadFrom<true, square> (p, frequencyOf (0, count), widthOf (0, count), at (0), count, residuals);
             j = count;
         }
         for (; j + numLanes <= n; j += numLanes)
-            p = quadFrom<false, square> (p, settings[(j / numLanes) * stride], at (j), numLanes, residuals);
+            p = quadFrom<false, square> (p, frequencyOf (j, numLanes), widthOf (j, numLanes), at (j), numLanes, residuals);
         if (j < n)
-            p = quadFrom<false, square> (p, settings[(j / numLanes) * stride], at (j), n - j, residuals);
+            p = quadFrom<false, square> (p, frequencyOf (j, n - j), widthOf (j, n - j), at (j), n - j, residuals);
         phase = p;
+    }
+
+    /** runQuads() with the width's settings: a ramp's per four samples, else held, at the square's
+        own arithmetic for 0.5. */
+    template <typename Frequencies, typename Sample>
+    forcedinline void runQuads (double& phase, const Frequencies& frequencyOf, SmoothedParameter& width, Sample* destination,
+                                size_t n, const float* residuals) noexcept
+    {
+        if (width.isRamping())
+        {
+            runQuads<false> (phase, frequencyOf, RampingWidth { width }, destination, n, residuals);
+            return;
+        }
+
+        const auto w = (double) width.nextValue();
+        const Held<WidthSettings> heldWidth { widthSettings (Quad (w)) };
+        if (w == 0.5)
+            runQuads<true> (phase, frequencyOf, heldWidth, destination, n, residuals);
+        else
+            runQuads<false> (phase, frequencyOf, heldWidth, destination, n, residuals);
     }
 
     template <typename Sample>
@@ -178,62 +295,23 @@ namespace
         if (n == 0)
             return;
 
-        const auto* residuals = SawWaveOscillatorCore::wideResidual();
+        const auto* residuals = floatResidualTable;
         auto& width = core.parameters.pulseWidth;
-        const auto ramps = width.isRamping();
         // A phase that is not a number (a hostile state) starts again from 0.
         auto phase = std::isnan (core.phase) ? 0.0 : core.phase;
 
-        if (frequencies == nullptr && ! ramps)
+        // What holds over the block is made once; what moves, four samples at a time.
+        if (frequencies == nullptr)
         {
-            // A held frequency and width: one setting for every sample, no per-sample settings.
-            const auto w = (double) width.nextValue();
-            SampleSettings settings;
-            setFrequencies (settings, Quad (core.frequency), core);
-            setWidths (settings, Quad (w));
-            if (w == 0.5)
-                runQuads<true> (phase, &settings, 0, destination, n, residuals);
-            else
-                runQuads<false> (phase, &settings, 0, destination, n, residuals);
+            // A held increment is tested once for stepping forward by less than a cycle.
+            Held<FrequencySettings> held { FrequencyMapping (core) (Quad (core.frequency)) };
+            held.settings.forward = allOf ((Quad (held.settings.increment) >= Quad (0.0)) & (Quad (1.0) > Quad (held.settings.increment)));
+            runQuads (phase, held, width, destination, n, residuals);
         }
         else
         {
-            // Widths that hold are set once; a ramp's are set per sample.
-            SampleSettings settings[runLength / numLanes];
-            if (! ramps)
-            {
-                const auto w = Quad ((double) width.nextValue());
-                for (auto& quad : settings)
-                    setWidths (quad, w);
-            }
-
-            for (size_t start = 0; start < n; start += runLength)
-            {
-                // The run's frequencies (and widths), four at a time into their settings; the
-                // last four are filled up with the last sample's.
-                const auto count = std::min (runLength, n - start);
-                alignas (32) double f[runLength], w[runLength];
-                for (size_t j = 0; j < count; ++j)
-                    f[j] = frequencies != nullptr ? frequencies[start + j] : core.frequency;
-                for (size_t j = count; j % numLanes != 0; ++j)
-                    f[j] = f[count - 1];
-                for (size_t q = 0; q * numLanes < count; ++q)
-                    setFrequencies (settings[q], Quad::load (f + q * numLanes), core);
-
-                if (ramps)
-                {
-                    for (size_t j = 0; j < count; ++j)
-                        w[j] = (double) width.nextValue();
-                    for (size_t j = count; j % numLanes != 0; ++j)
-                        w[j] = w[count - 1];
-                    for (size_t q = 0; q * numLanes < count; ++q)
-                        setWidths (settings[q], Quad::load (w + q * numLanes));
-                }
-
-                runQuads<false> (phase, settings, 1, destination != nullptr ? destination + start : nullptr, count, residuals);
-            }
-            if (frequencies != nullptr)
-                core.setFrequency (frequencies[n - 1]);
+            runQuads (phase, MovingFrequencies { frequencies, FrequencyMapping (core) }, width, destination, n, residuals);
+            core.setFrequency (frequencies[n - 1]);
         }
         core.phase = phase;
     }
