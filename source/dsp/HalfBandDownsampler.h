@@ -19,7 +19,10 @@ namespace orbo::dsp
     registers.
 
     A stage whose two paths have as many sections each runs them side by side, the direct path in
-    one half of an AVX register and the delayed path in the other, where the processor has AVX.
+    one half of an AVX register and the delayed path in the other, where the processor has AVX;
+    there, up to three groups of four channels also run side by side, sample by sample, so that
+    the processor works on one while another waits for its previous sample. Between two stages
+    the samples stay in the order the registers hold them.
 
     Silence into filters whose every state is zero gives silence and leaves the states at zero:
     such a block is cleared instead of filtered.
@@ -56,6 +59,25 @@ private:
     static constexpr size_t lanes = Register::SIMDNumElements;
     static constexpr size_t maximumSections = 32;
 
+    /** Where one group of channels (one per lane) reads a stage's input and writes its output:
+        the channels themselves, or, between stages, a buffer that holds the group's samples as
+        the registers hold them (sample n of lane l at [n * lanes + l]), so that nothing is
+        transposed on the way from one stage to the next. */
+    struct GroupSignals
+    {
+        const float* const* channelsIn = nullptr; // or
+        const float* lanesIn = nullptr;
+        float* const* channelsOut = nullptr; // or
+        float* lanesOut = nullptr;
+    };
+
+    /** Two samples of every lane, as the buffers between stages keep them; aligned so that a wide
+        register reads both at once. */
+    struct alignas (2 * sizeof (Register)) SamplePair
+    {
+        Register even, odd;
+    };
+
     struct Stage
     {
         std::vector<float> coefficients; // direct path first, then the delayed path
@@ -66,19 +88,17 @@ private:
 
     /** One stage over every group of channels; the last one (towards the host rate) also delays
         by the fraction. */
-    void processStage (Stage& stage, const float* const* input, float* const* output, size_t numOutputSamples,
-                       bool lastStage) noexcept;
+    void processStage (Stage& stage, const GroupSignals* groups, size_t numOutputSamples, bool lastStage) noexcept;
 
     /** processStage() for every group; section counts above 0 are fixed at compile time. */
     template <size_t fixedDirect, size_t fixedSections>
-    void processGroups (Stage& stage, const float* const* input, float* const* output, size_t numOutputSamples,
-                        bool withFraction) noexcept;
+    void processGroups (Stage& stage, const GroupSignals* groups, size_t numOutputSamples, bool withFraction) noexcept;
 
     /** True when every filter state is exactly zero. */
     bool isAtRest() const noexcept;
 
     std::vector<Stage> stages;
-    std::vector<juce::AudioBuffer<float>> intermediate; // the input of stage s, for every stage but the last
+    std::vector<std::vector<SamplePair>> intermediate; // the input of stage s, for every stage but the last: [group][pair]
     std::vector<float> silence, discard;                // stand-ins for the lanes beyond the last channel
     size_t numChannels = 0, numGroups = 0;
     bool supported = false, wideRegisters = false;

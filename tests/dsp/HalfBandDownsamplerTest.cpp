@@ -22,7 +22,7 @@ TEST (HalfBandDownsampler, MatchesTheOversamplersWayDownExactly)
 
     for (const bool wide : { false, true })
         for (const int numStages : { 1, 2 })
-            for (const size_t numChannels : { 1, 2, 5, 10 })
+            for (const size_t numChannels : { 1, 2, 5, 10, 16 })
             {
                 auto reference = vintor::SynthOversampler::makeOversampling (numStages, numChannels);
                 auto& oversampling = *reference;
