@@ -165,17 +165,7 @@ void VAFilter::nextSettings (size_t start, size_t length, Settings& settings) no
 
     // A held cutoff that the run's cents all take beyond one limit is that limit throughout.
     std::array<float, runLength> cents;
-    size_t aboveMaximum = 0, belowMinimum = 0;
-    if (m1 != nullptr)
-    {
-        for (size_t i = 0; i < length; ++i)
-            cents[i] = m1[start + i] * plan.depth;
-        for (size_t i = 0; i < length; ++i)
-        {
-            aboveMaximum += cents[i] >= plan.centsToMaximum ? 1 : 0;
-            belowMinimum += cents[i] <= plan.centsToMinimum ? 1 : 0;
-        }
-    }
+    const auto [aboveMaximum, belowMinimum] = m1 != nullptr ? centsOf (start, length, cents) : LimitCounts {};
 
     // Settings that hold are given by their first sample alone.
     settings.hold = plan.rampsAndResonanceHold && (m1 == nullptr || aboveMaximum == length || belowMinimum == length);
@@ -216,6 +206,35 @@ void VAFilter::nextSettings (size_t start, size_t length, Settings& settings) no
     }
 }
 
+VAFilter::LimitCounts VAFilter::centsOf (size_t start, size_t length, std::array<float, runLength>& cents) const noexcept
+{
+    jassert (length <= runLength);
+    const auto* m1 = plan.cutoffModulationSamples;
+    LimitCounts counts;
+    for (size_t i = 0; i < length; ++i)
+        cents[i] = m1[start + i] * plan.depth;
+    for (size_t i = 0; i < length; ++i)
+    {
+        counts.aboveMaximum += cents[i] >= plan.centsToMaximum ? 1 : 0;
+        counts.belowMinimum += cents[i] <= plan.centsToMinimum ? 1 : 0;
+    }
+    return counts;
+}
+
+bool VAFilter::beyondOneLimitThroughout (size_t n) const noexcept
+{
+    std::array<float, runLength> cents;
+    auto above = true, below = true;
+    for (size_t start = 0; start < n && (above || below); start += runLength)
+    {
+        const auto length = std::min (runLength, n - start);
+        const auto counts = centsOf (start, length, cents);
+        above = above && counts.aboveMaximum == length;
+        below = below && counts.belowMinimum == length;
+    }
+    return above || below;
+}
+
 template <typename Filter>
 void VAFilter::applySettings (const Settings& settings, size_t i) noexcept
 {
@@ -242,7 +261,6 @@ void VAFilter::beginBlock (size_t n) noexcept
     const auto& p = parameters;
     plan.rampsAndResonanceHold = ! p.cutoff.isRamping() && ! p.resonance.isRamping() && ! p.third.isRamping()
                                  && (! resonanceModulation.connected || (n > 0 && resonanceModulation.isConstant (0, n)));
-    plan.steady = plan.rampsAndResonanceHold && (! cutoffModulation.connected || (n > 0 && cutoffModulation.isConstant (0, n)));
     if (plan.rampsAndResonanceHold && cutoffModulation.connected)
     {
         // 1e-5 octaves beyond a limit: no rounding of cents, ratio or product brings a cutoff back.
@@ -251,7 +269,11 @@ void VAFilter::beginBlock (size_t n) noexcept
         plan.centsToMinimum = 1200.0f * (std::log2 (cutoffLimits.minimum / cutoff) - 1.0e-5f);
     }
 
-    // One update serves a block over which the settings hold still (the ramps do not move).
+    // The settings hold still when the ramps do and the cutoff modulation holds or takes the held
+    // cutoff beyond one limit for the whole block (a bend that has gone past a limit). Then one
+    // update, made here, serves the block.
+    plan.steady = plan.rampsAndResonanceHold
+                  && (! cutoffModulation.connected || (n > 0 && (cutoffModulation.isConstant (0, n) || beyondOneLimitThroughout (n))));
     if (plan.steady)
     {
         Settings settings;
@@ -294,61 +316,71 @@ void VAFilter::makeRun (size_t start, size_t length, OnePoleRun& run, bool) noex
 void VAFilter::makeRun (size_t start, size_t length, StateVariableRun& run, bool coefficients) noexcept
 {
     auto& first = *stateVariableFilters.front();
-
-    // The settings that change the coefficients (a cutoff held at a limit changes none), and
-    // their tangents as one vector.
-    struct Change { size_t at; double cutoff, q; };
-    std::array<Change, runLength> changes;
-    std::array<double, runLength> tangents;
-    size_t numChanges = 0;
+    run.steady = true;
     if (! plan.steady)
     {
         Settings settings;
         nextSettings (start, length, settings);
         plan.moved = true;
-        for (size_t i = 0; i < (settings.hold ? 1 : length); ++i)
+
+        // The run holds when every setting is the one the coefficients belong to (a cutoff held
+        // at a limit); settings that hold give one, which the whole run then takes.
+        const auto count = settings.hold ? 1 : length;
+        std::array<double, runLength> cutoffs, qs;
+        size_t held = 0;
+        for (size_t i = 0; i < count; ++i)
         {
-            // A setting that repeats the one before, the one held or made there, is held.
-            if (i > 0 && settings.cutoff[i] == settings.cutoff[i - 1] && settings.resonance[i] == settings.resonance[i - 1])
-                continue;
+            cutoffs[i] = (double) settings.cutoff[i];
+            qs[i] = StateVariable::qOf ((double) settings.resonance[i]);
+            held += cutoffs[i] == first.cutoff && qs[i] == first.resonance ? 1 : 0;
+        }
 
-            const auto cutoff = (double) settings.cutoff[i], q = StateVariable::qOf ((double) settings.resonance[i]);
-            if (first.holds (cutoff, q))
-                continue;
-
-            first.cutoff = cutoff;
-            first.resonance = q;
-            changes[numChanges] = { i, cutoff, q };
-            tangents[numChanges++] = dsp::va::prewarpingAngle (cutoff, first.halfSamplePeriod);
+        if (held < count)
+        {
+            first.cutoff = cutoffs[count - 1];
+            first.resonance = qs[count - 1];
+            if (coefficients)
+                makeCoefficients (cutoffs, qs, count, run);
+            run.steady = count == 1;
         }
     }
 
     // Coefficients that hold serve the whole run from its first step.
-    run.steady = numChanges == 0;
-    if (run.steady || ! coefficients)
-    {
+    if (run.steady)
         run.steps[0] = first.coefficients();
-        return;
-    }
+}
 
-    dsp::vector_maths::tan (tangents.data(), tangents.data(), numChanges);
-    const auto withSigma = parameters.output.current == dsp::FilterOutput::matchedLowPass2;
-    auto current = first.coefficients();
-    for (size_t i = 0, k = 0; i < length; ++i)
+void VAFilter::makeCoefficients (const std::array<double, runLength>& cutoffs, const std::array<double, runLength>& qs, size_t count,
+                                 StateVariableRun& run) noexcept
+{
+    auto& first = *stateVariableFilters.front();
+    std::array<double, runLength> tangents;
+    for (size_t i = 0; i < count; ++i)
+        tangents[i] = dsp::va::prewarpingAngle (cutoffs[i], first.halfSamplePeriod);
+    dsp::vector_maths::tan (tangents.data(), tangents.data(), count);
+
+    // Two steps' coefficients at a time, as the two lanes of one vector; an odd last one alone.
+    using Pair = dsp::va::LaneVector<2>;
+    size_t i = 0;
+    for (; i + 2 <= count; i += 2)
     {
-        if (k < numChanges && changes[k].at == i)
-        {
-            current = first.coefficientsFor (tangents[k], changes[k].cutoff, changes[k].q, withSigma);
-            ++k;
-        }
-        run.steps[i] = current;
+        const auto c = StateVariable::coefficientsOf (Pair { tangents[i], tangents[i + 1] }, Pair { qs[i], qs[i + 1] });
+        for (size_t t = 0; t < 2; ++t)
+            run.steps[i + t] = { c.g[t], c.rho[t], c.alpha0[t], 0.0 };
     }
+    if (i < count)
+        run.steps[i] = StateVariable::coefficientsOf (tangents[i], qs[i]);
 
-    // The next run goes on from these.
-    first.g = current.g;
-    first.rho = current.rho;
-    first.alpha0 = current.alpha0;
-    first.sigma = current.sigma;
+    if (parameters.output.current == dsp::FilterOutput::matchedLowPass2)
+        for (i = 0; i < count; ++i)
+            run.steps[i].sigma = first.matchedSigma (tangents[i], cutoffs[i]);
+
+    // The next run goes on from the last.
+    const auto& last = run.steps[count - 1];
+    first.g = last.g;
+    first.rho = last.rho;
+    first.alpha0 = last.alpha0;
+    first.sigma = last.sigma;
 }
 
 template <typename Filter>
