@@ -84,12 +84,12 @@ SynthOversampler::SynthOversampler (int exponentToUse, size_t channels, double s
     restingImage.clear();
 }
 
-juce::dsp::AudioBlock<float> SynthOversampler::upsample (const juce::dsp::AudioBlock<float>& channels) noexcept
+juce::dsp::AudioBlock<float> SynthOversampler::upsample (const juce::dsp::AudioBlock<float>& channels, bool holdsZeros) noexcept
 {
     jassert (oversampling != nullptr && channels.getNumChannels() <= numChannels
              && channels.getNumSamples() <= (size_t) hostBlockSize);
 
-    const auto silent = orbo::dsp::isSilent (channels);
+    const auto silent = holdsZeros || orbo::dsp::isSilent (channels);
     const auto numOversampled = channels.getNumSamples() * (size_t) getFactor();
 
     // JUCE's own way down reads its own buffers, so the stand-in serves only the fast way down.

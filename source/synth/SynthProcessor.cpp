@@ -217,7 +217,7 @@ void SynthProcessor::processPiece (SynthOversampler& oversampler, juce::AudioBuf
     // they are rather than being written past the oversampler's buffers.
     auto channels = block.getSubsetChannelBlock (0, std::min (block.getNumChannels(), oversampler.getNumChannels()));
 
-    const auto image = oversampler.upsample (channels);
+    const auto image = oversampler.upsample (channels, bufferHoldsZeros);
     renderSynthesiser (image, oversampledMidi, false);
     oversampler.downsample (image, channels);
 }
