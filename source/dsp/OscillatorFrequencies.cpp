@@ -3,8 +3,9 @@
 #include "dsp/AlsoBuiltFor.h"
 #include "dsp/VectorMaths.h"
 
+#include <juce_core/juce_core.h>
+
 #include <algorithm>
-#include <cassert>
 
 namespace orbo::dsp
 {
@@ -13,7 +14,7 @@ namespace orbo::dsp
 ORBO_ALSO_BUILT_FOR ("avx2")
 void OscillatorFrequencies::write (double* frequencies, size_t n) const noexcept
 {
-    assert (n <= maximumRun);
+    jassert (n <= maximumRun);
     n = std::min (n, maximumRun);
 
     // The ratios first, in place (an offset of 0 gives exactly 1: the frequency stays as it is),
