@@ -342,7 +342,7 @@ void VAFilter::makeRun (size_t start, size_t length, StateVariableRun& run, bool
             first.cutoff = cutoffs[count - 1];
             first.resonance = qs[count - 1];
             if (coefficients)
-                makeCoefficients (cutoffs, qs, count, run);
+                first.makeSteps (cutoffs, qs, count, parameters.output.current == dsp::FilterOutput::matchedLowPass2, run.steps);
             run.steady = count == 1;
         }
     }
@@ -350,39 +350,6 @@ void VAFilter::makeRun (size_t start, size_t length, StateVariableRun& run, bool
     // Coefficients that hold serve the whole run from its first step.
     if (run.steady)
         run.steps[0] = first.coefficients();
-}
-
-void VAFilter::makeCoefficients (const std::array<double, runLength>& cutoffs, const std::array<double, runLength>& qs, size_t count,
-                                 StateVariableRun& run) noexcept
-{
-    auto& first = *stateVariableFilters.front();
-    std::array<double, runLength> tangents;
-    for (size_t i = 0; i < count; ++i)
-        tangents[i] = dsp::va::prewarpingAngle (cutoffs[i], first.halfSamplePeriod);
-    dsp::vector_maths::tan (tangents.data(), tangents.data(), count);
-
-    // Two steps' coefficients at a time, as the two lanes of one vector; an odd last one alone.
-    using Pair = dsp::va::LaneVector<2>;
-    size_t i = 0;
-    for (; i + 2 <= count; i += 2)
-    {
-        const auto c = StateVariable::coefficientsOf (Pair { tangents[i], tangents[i + 1] }, Pair { qs[i], qs[i + 1] });
-        for (size_t t = 0; t < 2; ++t)
-            run.steps[i + t] = { c.g[t], c.rho[t], c.alpha0[t], 0.0 };
-    }
-    if (i < count)
-        run.steps[i] = StateVariable::coefficientsOf (tangents[i], qs[i]);
-
-    if (parameters.output.current == dsp::FilterOutput::matchedLowPass2)
-        for (i = 0; i < count; ++i)
-            run.steps[i].sigma = first.matchedSigma (tangents[i], cutoffs[i]);
-
-    // The next run goes on from the last.
-    const auto& last = run.steps[count - 1];
-    first.g = last.g;
-    first.rho = last.rho;
-    first.alpha0 = last.alpha0;
-    first.sigma = last.sigma;
 }
 
 template <typename Filter>

@@ -116,6 +116,41 @@ public:
     /** The coefficients of the current settings. */
     Coefficients<double> coefficients() const noexcept { return { g, rho, alpha0, sigma }; }
 
+    /** The coefficients of a moving run's steps 0 .. count - 1 from their cutoffs and Qs: the
+        tangents as one vector, two steps' coefficients per vector (an odd last one alone), sigma
+        only for the matched low-pass. The filter's own coefficients then follow the last step. */
+    template <size_t maximumSteps>
+    void makeSteps (const std::array<double, maximumSteps>& cutoffs, const std::array<double, maximumSteps>& qs, size_t count,
+                    bool withMatchedSigma, std::array<Coefficients<double>, maximumSteps>& steps) noexcept
+    {
+        jassert (count > 0 && count <= maximumSteps);
+        std::array<double, maximumSteps> tangents;
+        for (size_t i = 0; i < count; ++i)
+            tangents[i] = prewarpingAngle (cutoffs[i], halfSamplePeriod);
+        vector_maths::tan (tangents.data(), tangents.data(), count);
+
+        using Pair = LaneVector<2>;
+        size_t i = 0;
+        for (; i + 2 <= count; i += 2)
+        {
+            const auto c = coefficientsOf (Pair { tangents[i], tangents[i + 1] }, Pair { qs[i], qs[i + 1] });
+            for (size_t t = 0; t < 2; ++t)
+                steps[i + t] = { c.g[t], c.rho[t], c.alpha0[t], 0.0 };
+        }
+        if (i < count)
+            steps[i] = coefficientsOf (tangents[i], qs[i]);
+
+        if (withMatchedSigma)
+            for (i = 0; i < count; ++i)
+                steps[i].sigma = matchedSigma (tangents[i], cutoffs[i]);
+
+        const auto& last = steps[count - 1];
+        g = last.g;
+        rho = last.rho;
+        alpha0 = last.alpha0;
+        sigma = last.sigma;
+    }
+
     FilterOutput process (double x) noexcept override
     {
         const auto c = coefficients();
