@@ -165,17 +165,7 @@ void VAFilter::nextSettings (size_t start, size_t length, Settings& settings) no
 
     // A held cutoff that the run's cents all take beyond one limit is that limit throughout.
     std::array<float, runLength> cents;
-    size_t aboveMaximum = 0, belowMinimum = 0;
-    if (m1 != nullptr)
-    {
-        for (size_t i = 0; i < length; ++i)
-            cents[i] = m1[start + i] * plan.depth;
-        for (size_t i = 0; i < length; ++i)
-        {
-            aboveMaximum += cents[i] >= plan.centsToMaximum ? 1 : 0;
-            belowMinimum += cents[i] <= plan.centsToMinimum ? 1 : 0;
-        }
-    }
+    const auto [aboveMaximum, belowMinimum] = m1 != nullptr ? centsOf (start, length, cents) : LimitCounts {};
 
     // Settings that hold are given by their first sample alone.
     settings.hold = plan.rampsAndResonanceHold && (m1 == nullptr || aboveMaximum == length || belowMinimum == length);
@@ -216,6 +206,35 @@ void VAFilter::nextSettings (size_t start, size_t length, Settings& settings) no
     }
 }
 
+VAFilter::LimitCounts VAFilter::centsOf (size_t start, size_t length, std::array<float, runLength>& cents) const noexcept
+{
+    jassert (length <= runLength);
+    const auto* m1 = plan.cutoffModulationSamples;
+    LimitCounts counts;
+    for (size_t i = 0; i < length; ++i)
+        cents[i] = m1[start + i] * plan.depth;
+    for (size_t i = 0; i < length; ++i)
+    {
+        counts.aboveMaximum += cents[i] >= plan.centsToMaximum ? 1 : 0;
+        counts.belowMinimum += cents[i] <= plan.centsToMinimum ? 1 : 0;
+    }
+    return counts;
+}
+
+bool VAFilter::beyondOneLimitThroughout (size_t n) const noexcept
+{
+    std::array<float, runLength> cents;
+    auto above = true, below = true;
+    for (size_t start = 0; start < n && (above || below); start += runLength)
+    {
+        const auto length = std::min (runLength, n - start);
+        const auto counts = centsOf (start, length, cents);
+        above = above && counts.aboveMaximum == length;
+        below = below && counts.belowMinimum == length;
+    }
+    return above || below;
+}
+
 template <typename Filter>
 void VAFilter::applySettings (const Settings& settings, size_t i) noexcept
 {
@@ -242,7 +261,6 @@ void VAFilter::beginBlock (size_t n) noexcept
     const auto& p = parameters;
     plan.rampsAndResonanceHold = ! p.cutoff.isRamping() && ! p.resonance.isRamping() && ! p.third.isRamping()
                                  && (! resonanceModulation.connected || (n > 0 && resonanceModulation.isConstant (0, n)));
-    plan.steady = plan.rampsAndResonanceHold && (! cutoffModulation.connected || (n > 0 && cutoffModulation.isConstant (0, n)));
     if (plan.rampsAndResonanceHold && cutoffModulation.connected)
     {
         // 1e-5 octaves beyond a limit: no rounding of cents, ratio or product brings a cutoff back.
@@ -251,7 +269,11 @@ void VAFilter::beginBlock (size_t n) noexcept
         plan.centsToMinimum = 1200.0f * (std::log2 (cutoffLimits.minimum / cutoff) - 1.0e-5f);
     }
 
-    // One update serves a block over which the settings hold still (the ramps do not move).
+    // The settings hold still when the ramps do and the cutoff modulation holds or takes the held
+    // cutoff beyond one limit for the whole block (a bend that has gone past a limit). Then one
+    // update, made here, serves the block.
+    plan.steady = plan.rampsAndResonanceHold
+                  && (! cutoffModulation.connected || (n > 0 && (cutoffModulation.isConstant (0, n) || beyondOneLimitThroughout (n))));
     if (plan.steady)
     {
         Settings settings;

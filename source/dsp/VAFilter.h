@@ -140,8 +140,8 @@ private:
     /** What a block settled before filtering. */
     struct BlockPlan
     {
-        /** One coefficient update (made at the start) serves the whole block: no ramp moves and
-            the modulations hold still. */
+        /** One coefficient update (made at the start) serves the whole block: no ramp moves, the
+            resonance modulation holds still and the cutoff's holds or stays beyond one limit. */
         bool steady = false;
         /** The settings moved within the block: the coefficients follow the last at its end. */
         bool moved = false;
@@ -178,6 +178,21 @@ private:
         `coefficients` false the settings only move on: a block that is not filtered. */
     void makeRun (size_t start, size_t length, OnePoleRun& run, bool coefficients) noexcept;
     void makeRun (size_t start, size_t length, StateVariableRun& run, bool coefficients) noexcept;
+
+    /** How many of a run's samples the cutoff modulation takes to the upper limit or beyond, and
+        to the lower one or below, with the held cutoff. */
+    struct LimitCounts
+    {
+        size_t aboveMaximum = 0, belowMinimum = 0;
+    };
+
+    /** The cutoff modulation's cents of samples start .. start + length - 1 (at most runLength)
+        and their counts beyond the limits. */
+    LimitCounts centsOf (size_t start, size_t length, std::array<float, runLength>& cents) const noexcept;
+
+    /** True when the cutoff modulation takes the held cutoff beyond one limit at every one of the
+        block's n samples. */
+    bool beyondOneLimitThroughout (size_t n) const noexcept;
 
     /** The settings of the next `length` samples from `start`, ramps stepped. */
     void nextSettings (size_t start, size_t length, Settings& settings) noexcept;
@@ -223,7 +238,7 @@ private:
                 continue;
             }
 
-            // A run that holds steps in pairs or fours, one that moves one at a time: unless both do the same,
+            // A run that holds steps in fours, one that moves one at a time: unless both do the same,
             // each goes alone, so that each gives exactly what it gives alone. The run's inputs
             // are taken first, its responses handed on after. (Not both settings hold here, so
             // the run is no longer than runLength.)

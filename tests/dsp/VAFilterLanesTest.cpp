@@ -257,7 +257,7 @@ double largestDeviation (const Case& c, unsigned seed)
 
 // Every path through the module (one lane, two lanes of one module's channels, two modules
 // side by side) against today's scalar arithmetic: each response of both linear kinds, steady
-// settings (whose steps go in pairs or fours, a block's last few alone), moving settings, runs whose
+// settings (whose steps go in fours, a block's last few alone), moving settings, runs whose
 // coefficients hold while a modulation moves (a cutoff held at its limit), a
 // resonance that drives the state-variable filter into self-oscillation, gain ramps, block
 // lengths from 1 sample up, silence into a filter at rest, a held cutoff modulated beyond a limit. Per sample within 1e-6 of the peak

@@ -52,14 +52,14 @@ struct InPlace
 };
 
 /** What step i of the lanes' recursion needs, from each lane's run of coefficients (which
-    begins at step `start`): the one-poles' gains, the state-variable filters' state-space
-    factors for their responses. `steady`: the first step's for every step. */
+    begins at step `start`, the one-poles' gains or the state-variable filters' coefficients):
+    the state-space factors of the lanes' responses. `steady`: the first step's for every step. */
 template <typename Filter, typename Run, size_t lanes, bool steady>
 struct LaneFactors
 {
     using Vector = LaneVector<lanes>;
     static constexpr bool onePole = std::is_same_v<Filter, VAFirstOrderFilter>;
-    using Step = std::conditional_t<onePole, Vector, VAStateVariableFilter::StateSpace<Vector>>;
+    using Step = typename Filter::template StateSpace<Vector>;
 
     LaneFactors (const std::array<const Run*, lanes>& lanesRuns, size_t runStart, const typename Filter::template Weights<Vector>& responses) noexcept
         : runs (lanesRuns), start (runStart), weights (responses), first (gather (runStart))
@@ -87,10 +87,7 @@ struct LaneFactors
             }
         }
 
-        if constexpr (onePole)
-            return step;
-        else
-            return Filter::stateSpaceOf (step, weights);
+        return Filter::stateSpaceOf (step, weights);
     }
 
     const std::array<const Run*, lanes>& runs;
@@ -120,7 +117,7 @@ void runLaneKernel (const std::array<Filter*, lanes>& filters, const std::array<
         for (size_t lane = 0; lane < lanes; ++lane)
             setLane (state, lane, filters[lane]->s);
 
-        Filter::template run<steady> (start, end, state, input, factors, output, weights);
+        Filter::template run<steady> (start, end, state, input, factors, output);
 
         for (size_t lane = 0; lane < lanes; ++lane)
             filters[lane]->s = laneOf (state, lane);

@@ -6,7 +6,10 @@
 
 #include <juce_core/juce_core.h>
 
+#include <array>
 #include <type_traits>
+
+#include "dsp/QuadLaneMathsBegin.h"
 
 namespace orbo::dsp::va
 {
@@ -50,20 +53,20 @@ public:
 
     FilterOutput process (double x) noexcept override
     {
-        double hp;
-        const auto lp = advance (x, s, G, hp);
         FilterOutput out;
         for (const auto response : { FilterOutput::lowPass1, FilterOutput::highPass1, FilterOutput::allPass1, FilterOutput::matchedLowPass1 })
         {
             Weights<double> weights;
             weights.set (0, response);
-            out[response] = weights.respond (lp, hp, G);
+            auto state = s;
+            out[response] = advance (x, state, stateSpaceOf (G, weights));
+            if (response == FilterOutput::matchedLowPass1)
+                s = state;
         }
         return out;
     }
 
-    /** A response as weights of one step's values: y = lp wl + hp (wh + G wm). Exact: a weight
-        of 1 or -1 takes its value as it is, one of 0 adds 0. */
+    /** A response as weights of one step's values: y = lp wl + hp (wh + G wm). */
     template <typename Vector>
     struct Weights
     {
@@ -77,52 +80,74 @@ public:
             setLane (hp, lane, is (FilterOutput::highPass1) - is (FilterOutput::allPass1));
             setLane (matched, lane, is (FilterOutput::matchedLowPass1));
         }
-
-        forcedinline Vector respond (Vector lowPass, Vector highPass, Vector gain) const noexcept
-        {
-            return lowPass * lp + highPass * (hp + gain * matched);
-        }
     };
 
-    /** The filter's one recursion, over steps begin .. end - 1 of one filter or of several side
-        by side (a lane each), the states in a register: step i filters input (i) with the gain
-        gainAt (i) and hands the weighted response to output (i, y).
+    /** A step of the recursion in state-space form, one value per lane: y = d x + e s and
+        s' = a s + b x. */
+    template <typename Vector>
+    struct StateSpace
+    {
+        Vector a, b, d, e;
+    };
 
-        With gains that hold (`inPairs`) steps go in pairs: with c = 1 - 2 gain and b = 2 gain the
-        state two steps on is c1 (c0 s + b0 x0) + b1 x1 = (c1 c0) s + (c1 b0 x0 + b1 x1), so the
-        chain from one pair to the next waits on one product and one sum, as a single step does;
-        the first step's state, which its partner needs, is made beside that chain. An odd last
-        step goes alone. */
-    template <bool inPairs, typename Vector, typename Input, typename GainAt, typename Output>
-    forcedinline static void run (size_t begin, size_t end, Vector& state, Input&& input, GainAt&& gainAt, Output&& output,
-                                  const Weights<Vector>& w) noexcept
+    /** The low-pass/high-pass step (`advance` below) written out in x and s: with
+        lp = G x + (1 - G) s, hp = x - lp and h = wh + G wm, y = (wl G + h (1 - G)) x
+        + (wl - h) (1 - G) s; the state's update is that step's, a = 1 - 2G, b = 2G. */
+    template <typename Vector>
+    forcedinline static StateSpace<Vector> stateSpaceOf (Vector gain, const Weights<Vector>& w) noexcept
+    {
+        const auto h = w.hp + gain * w.matched;
+        const auto rest = 1.0 - gain;
+        const auto twice = 2.0 * gain;
+        return { 1.0 - twice, twice, w.lp * gain + h * rest, (w.lp - h) * rest };
+    }
+
+    /** One step: returns y and moves the state on (to exactly what the low-pass/high-pass step gives). */
+    template <typename Vector>
+    forcedinline static Vector advance (Vector x, Vector& state, const StateSpace<Vector>& m) noexcept
+    {
+        const auto y = m.d * x + m.e * state;
+        state = m.a * state + m.b * x;
+        return y;
+    }
+
+    /** The filter's one recursion, over steps begin .. end - 1 of one filter or of several side
+        by side (a lane each), the state in a register: step i filters input (i) with the
+        state-space factors factorsAt (i) and hands its response to output (i, y) (or four steps'
+        at once to output (i, StepsOf<Vector, 4>) where it takes them).
+
+        With factors that hold (`inFours`) steps go in fours: the state four steps on is
+        a^4 s + (a^3 b x0 + a^2 b x1) + (a b x2 + b x3), so the chain from one four to the next
+        waits on one product and one sum, as a single step does; the states between, which the
+        responses need, are made beside that chain. The last steps short of four go alone. */
+    template <bool inFours, typename Vector, typename Input, typename FactorsAt, typename Output>
+    forcedinline static void run (size_t begin, size_t end, Vector& state, Input&& input, FactorsAt&& factorsAt, Output&& output) noexcept
     {
         size_t i = begin;
-        for (; inPairs && i + 2 <= end; i += 2)
+        if (inFours && i + 4 <= end)
         {
-            const Vector gain0 = gainAt (i), gain1 = gainAt (i + 1);
-            const Vector x0 = input (i), x1 = input (i + 1);
-            const auto twice0 = 2.0 * gain0, twice1 = 2.0 * gain1;
-            const auto c1 = 1.0 - twice1;
-            const auto carried = c1 * (twice0 * x0) + twice1 * x1;
-            const auto product = c1 * (1.0 - twice0);
-
-            auto between = state;
-            Vector hp0, hp1;
-            const auto lp0 = advance (x0, between, gain0, hp0);
-            const auto lp1 = advance (x1, between, gain1, hp1);
-            state = product * state + carried;
-            output (i, w.respond (lp0, hp0, gain0));
-            output (i + 1, w.respond (lp1, hp1, gain1));
+            const StateSpace<Vector> m = factorsAt (i);
+            const auto a2 = m.a * m.a;
+            const auto a4 = a2 * a2;
+            const std::array<Vector, 4> carried { a2 * m.a * m.b, a2 * m.b, m.a * m.b, m.b };
+            for (; i + 4 <= end; i += 4)
+            {
+                const std::array<Vector, 4> x { input (i), input (i + 1), input (i + 2), input (i + 3) };
+                std::array<Vector, 4> y;
+                auto between = state;
+                for (size_t t = 0; t < 4; ++t)
+                    y[t] = advance (x[t], between, m);
+                state = a4 * state + ((carried[0] * x[0] + carried[1] * x[1]) + (carried[2] * x[2] + carried[3] * x[3]));
+                if constexpr (std::is_invocable_v<Output&, size_t, StepsOf<Vector, 4>>)
+                    output (i, stepsOf<Vector, 4> (y));
+                else
+                    for (size_t t = 0; t < 4; ++t)
+                        output (i + t, y[t]);
+            }
         }
 
         for (; i < end; ++i)
-        {
-            const Vector gain = gainAt (i);
-            Vector hp;
-            const auto lp = advance (input (i), state, gain, hp);
-            output (i, w.respond (lp, hp, gain));
-        }
+            output (i, advance (input (i), state, factorsAt (i)));
     }
 
     /** One step; returns the low-pass and stores the high-pass. */
@@ -165,3 +190,5 @@ public:
 };
 
 } // namespace orbo::dsp::va
+
+#include "dsp/QuadLaneMathsEnd.h"
