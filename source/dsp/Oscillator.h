@@ -6,6 +6,7 @@
 #include "dsp/ModulationInput.h"
 #include "dsp/ModulationOutput.h"
 #include "dsp/NoiseOscillator.h"
+#include "dsp/OscillatorFrequencies.h"
 #include "dsp/ParameterSmoothing.h"
 #include "dsp/SmoothedParameter.h"
 #include "dsp/SquareWaveOscillatorCore.h"
@@ -264,47 +265,23 @@ private:
     void frequenciesOfRun (size_t offset, size_t length, double* frequencies) noexcept
     {
         jassert (length <= runLength);
-        const auto base = getBaseFrequency();
-        for (size_t i = 0; i < length; ++i)
-            frequencies[i] = base;
-
+        dsp::OscillatorFrequencies run;
+        run.base = getBaseFrequency();
+        run.minimum = (double) minimumFrequency;
+        run.maximum = (double) maximumFrequency;
         if (frequencyModulation.connected)
-        {
-            const auto* input = frequencyModulation.block.getChannelPointer (0) + offset;
-            const auto width = frequencyModulation.width();
-            for (size_t i = 0; i < length; ++i)
-                frequencies[i] += (double) (width * input[i]);
-        }
+            run.frequency = { frequencyModulation.block.getChannelPointer (0) + offset, frequencyModulation.width() };
 
         if (pitchModulation.connected)
         {
             const auto* input = pitchModulation.block.getChannelPointer (0) + offset;
             const auto width = pitchModulation.width();
-            if (pitchModulation.isConstant (offset, length))
-            {
-                // No ratio for no offset: the frequency stays as it is.
-                if (width * input[0] != 0.0f)
-                {
-                    const auto ratio = heldPitchRatio.of (width * input[0]);
-                    for (size_t i = 0; i < length; ++i)
-                        frequencies[i] *= ratio;
-                }
-            }
-            else
-            {
-                double ratios[runLength];
-                for (size_t i = 0; i < length; ++i)
-                    ratios[i] = (double) (width * input[i]) / 1200.0;
-                dsp::vector_maths::exp2 (ratios, ratios, length);
-                for (size_t i = 0; i < length; ++i)
-                    frequencies[i] *= width * input[i] != 0.0f ? ratios[i] : 1.0;
-            }
+            if (! pitchModulation.isConstant (offset, length))
+                run.pitch = { input, width };
+            else if (width * input[0] != 0.0f) // no ratio for no offset: the frequency stays as it is
+                run.heldRatio = heldPitchRatio.of (width * input[0]);
         }
-
-        // Limited; a frequency that is not a number (from a hostile modulation) is the minimum.
-        const auto minimum = (double) minimumFrequency, maximum = (double) maximumFrequency;
-        for (size_t i = 0; i < length; ++i)
-            frequencies[i] = frequencies[i] >= minimum ? std::min (frequencies[i], maximum) : minimum;
+        run.write (frequencies, length);
     }
 
     void copyToPreShapeOutput (const float* source, size_t n, size_t offset) noexcept
@@ -377,7 +354,7 @@ private:
     }
 
     /** Samples whose steps run before their values are computed. */
-    static constexpr size_t runLength = 32;
+    static constexpr size_t runLength = 128;
 
     juce::AudioBuffer<float> workBuffer;
     ShapeGains shapeGains;
