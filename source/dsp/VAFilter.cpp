@@ -316,61 +316,71 @@ void VAFilter::makeRun (size_t start, size_t length, OnePoleRun& run, bool) noex
 void VAFilter::makeRun (size_t start, size_t length, StateVariableRun& run, bool coefficients) noexcept
 {
     auto& first = *stateVariableFilters.front();
-
-    // The settings that change the coefficients (a cutoff held at a limit changes none), and
-    // their tangents as one vector.
-    struct Change { size_t at; double cutoff, q; };
-    std::array<Change, runLength> changes;
-    std::array<double, runLength> tangents;
-    size_t numChanges = 0;
+    run.steady = true;
     if (! plan.steady)
     {
         Settings settings;
         nextSettings (start, length, settings);
         plan.moved = true;
-        for (size_t i = 0; i < (settings.hold ? 1 : length); ++i)
+
+        // The run holds when every setting is the one the coefficients belong to (a cutoff held
+        // at a limit); settings that hold give one, which the whole run then takes.
+        const auto count = settings.hold ? 1 : length;
+        std::array<double, runLength> cutoffs, qs;
+        size_t held = 0;
+        for (size_t i = 0; i < count; ++i)
         {
-            // A setting that repeats the one before, the one held or made there, is held.
-            if (i > 0 && settings.cutoff[i] == settings.cutoff[i - 1] && settings.resonance[i] == settings.resonance[i - 1])
-                continue;
+            cutoffs[i] = (double) settings.cutoff[i];
+            qs[i] = StateVariable::qOf ((double) settings.resonance[i]);
+            held += cutoffs[i] == first.cutoff && qs[i] == first.resonance ? 1 : 0;
+        }
 
-            const auto cutoff = (double) settings.cutoff[i], q = StateVariable::qOf ((double) settings.resonance[i]);
-            if (first.holds (cutoff, q))
-                continue;
-
-            first.cutoff = cutoff;
-            first.resonance = q;
-            changes[numChanges] = { i, cutoff, q };
-            tangents[numChanges++] = dsp::va::prewarpingAngle (cutoff, first.halfSamplePeriod);
+        if (held < count)
+        {
+            first.cutoff = cutoffs[count - 1];
+            first.resonance = qs[count - 1];
+            if (coefficients)
+                makeCoefficients (cutoffs, qs, count, run);
+            run.steady = count == 1;
         }
     }
 
     // Coefficients that hold serve the whole run from its first step.
-    run.steady = numChanges == 0;
-    if (run.steady || ! coefficients)
-    {
+    if (run.steady)
         run.steps[0] = first.coefficients();
-        return;
-    }
+}
 
-    dsp::vector_maths::tan (tangents.data(), tangents.data(), numChanges);
-    const auto withSigma = parameters.output.current == dsp::FilterOutput::matchedLowPass2;
-    auto current = first.coefficients();
-    for (size_t i = 0, k = 0; i < length; ++i)
+void VAFilter::makeCoefficients (const std::array<double, runLength>& cutoffs, const std::array<double, runLength>& qs, size_t count,
+                                 StateVariableRun& run) noexcept
+{
+    auto& first = *stateVariableFilters.front();
+    std::array<double, runLength> tangents;
+    for (size_t i = 0; i < count; ++i)
+        tangents[i] = dsp::va::prewarpingAngle (cutoffs[i], first.halfSamplePeriod);
+    dsp::vector_maths::tan (tangents.data(), tangents.data(), count);
+
+    // Two steps' coefficients at a time, as the two lanes of one vector; an odd last one alone.
+    using Pair = dsp::va::LaneVector<2>;
+    size_t i = 0;
+    for (; i + 2 <= count; i += 2)
     {
-        if (k < numChanges && changes[k].at == i)
-        {
-            current = first.coefficientsFor (tangents[k], changes[k].cutoff, changes[k].q, withSigma);
-            ++k;
-        }
-        run.steps[i] = current;
+        const auto c = StateVariable::coefficientsOf (Pair { tangents[i], tangents[i + 1] }, Pair { qs[i], qs[i + 1] });
+        for (size_t t = 0; t < 2; ++t)
+            run.steps[i + t] = { c.g[t], c.rho[t], c.alpha0[t], 0.0 };
     }
+    if (i < count)
+        run.steps[i] = StateVariable::coefficientsOf (tangents[i], qs[i]);
 
-    // The next run goes on from these.
-    first.g = current.g;
-    first.rho = current.rho;
-    first.alpha0 = current.alpha0;
-    first.sigma = current.sigma;
+    if (parameters.output.current == dsp::FilterOutput::matchedLowPass2)
+        for (i = 0; i < count; ++i)
+            run.steps[i].sigma = first.matchedSigma (tangents[i], cutoffs[i]);
+
+    // The next run goes on from the last.
+    const auto& last = run.steps[count - 1];
+    first.g = last.g;
+    first.rho = last.rho;
+    first.alpha0 = last.alpha0;
+    first.sigma = last.sigma;
 }
 
 template <typename Filter>

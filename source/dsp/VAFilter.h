@@ -194,6 +194,11 @@ private:
         block's n samples. */
     bool beyondOneLimitThroughout (size_t n) const noexcept;
 
+    /** Steps 0 .. count - 1 of a moving state-variable run: their coefficients from cutoffs
+        and Qs (the tangents as one vector); the filter's then follow the last. */
+    void makeCoefficients (const std::array<double, runLength>& cutoffs, const std::array<double, runLength>& qs, size_t count,
+                           StateVariableRun& run) noexcept;
+
     /** The settings of the next `length` samples from `start`, ramps stepped. */
     void nextSettings (size_t start, size_t length, Settings& settings) noexcept;
 

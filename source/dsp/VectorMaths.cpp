@@ -25,7 +25,7 @@ extern "C"
     __m256 Sleef_logf8_u35 (__m256);
     __m256d Sleef_logd4_u10 (__m256d);
     __m256 Sleef_tanf8_u10 (__m256);
-    __m256d Sleef_tand4_u10 (__m256d);
+    __m256d Sleef_tand4_u35 (__m256d);
     __m256 Sleef_sinf8_u10 (__m256);
     __m256d Sleef_sind4_u10 (__m256d);
 }
@@ -105,7 +105,7 @@ namespace
     ORBO_VECTOR_FUNCTION (logFloats, float, Sleef_logf4_u35, Sleef_logf8_u35)
     ORBO_VECTOR_FUNCTION (logDoubles, double, Sleef_logd2_u10, Sleef_logd4_u10)
     ORBO_VECTOR_FUNCTION (tanFloats, float, Sleef_tanf4_u10, Sleef_tanf8_u10)
-    ORBO_VECTOR_FUNCTION (tanDoubles, double, Sleef_tand2_u10, Sleef_tand4_u10)
+    ORBO_VECTOR_FUNCTION (tanDoubles, double, Sleef_tand2_u35, Sleef_tand4_u35)
     ORBO_VECTOR_FUNCTION (sinFloats, float, Sleef_sinf4_u10, Sleef_sinf8_u10)
     ORBO_VECTOR_FUNCTION (sinDoubles, double, Sleef_sind2_u10, Sleef_sind4_u10)
 

@@ -3,7 +3,7 @@
 #include <cstddef>
 
 /** Elementary functions over arrays, y[i] = f (x[i]), within one ulp of the exact result (the
-    single-precision logarithm within 3.5).
+    single-precision logarithm and the double-precision tangent within 3.5).
 
     Evaluated by SLEEF's vector routines, which pick the widest instruction set the processor
     offers once, when the library loads: the build itself needs nothing beyond the baseline.
@@ -25,7 +25,8 @@ namespace orbo::dsp::vector_maths
     void log (const float* x, float* y, size_t n) noexcept;
     void log (const double* x, double* y, size_t n) noexcept;
 
-    /** y[i] = tan x[i] */
+    /** y[i] = tan x[i]; in double precision within 3.5 units in the last place (about 8e-16 of
+        the value), a routine that takes half the time of the one-unit one. */
     void tan (const float* x, float* y, size_t n) noexcept;
     void tan (const double* x, double* y, size_t n) noexcept;
 

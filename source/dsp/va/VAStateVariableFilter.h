@@ -86,13 +86,21 @@ public:
         divisions) only when asked for. */
     Coefficients<double> coefficientsFor (double tangent, double cutoffHz, double q, bool withMatchedSigma) const noexcept
     {
+        auto c = coefficientsOf (tangent, q);
+        c.sigma = withMatchedSigma ? matchedSigma (tangent, cutoffHz) : 0.0;
+        return c;
+    }
+
+    /** g, rho and alpha0 of tangents and Qs, one per lane (sigma left 0). */
+    template <typename Vector>
+    forcedinline static Coefficients<Vector> coefficientsOf (Vector tangent, Vector q) noexcept
+    {
         // A filter not yet set (cutoff or Q of 0) gets finite coefficients.
-        const auto damping = q > 0.0 ? 1.0 / (2.0 * q) : 0.0; // R = 1 / (2Q)
-        Coefficients<double> c;
+        const Vector damping = q > 0.0 ? 1.0 / (2.0 * q) : 0.0; // R = 1 / (2Q)
+        Coefficients<Vector> c;
         c.g = tangent;
         c.alpha0 = 1.0 / (1.0 + 2.0 * damping * tangent + tangent * tangent);
         c.rho = q > 24.9 ? tangent : 2.0 * damping + tangent;
-        c.sigma = withMatchedSigma ? matchedSigma (tangent, cutoffHz) : 0.0;
         return c;
     }
 
