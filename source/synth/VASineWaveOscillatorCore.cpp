@@ -246,19 +246,32 @@ namespace
                 high = dsp::select (highLanes < last.lanes, high, zero);
             }
 
-            // Each lane's increment gives way to its phase.
-            for (size_t k = 0; k < 4; ++k)
+            // The phases added up in order. While the phase starts within the cycle, every
+            // increment is at least 0 and the last sum stays below 1, no sum leaves the cycle and
+            // wrapPhase() would change none of them: then the eight sums stand as they are, with
+            // no test between them. Otherwise they are added up again, each wrapped in turn.
+            alignas (32) double increments[lanes], phases[lanes + 1];
+            low.store (increments);
+            high.store (increments + 4);
+            const DoubleQuad zero = 0.0;
+            phases[0] = p;
+            for (size_t k = 0; k < lanes; ++k)
+                phases[k + 1] = phases[k] + increments[k];
+            if (phases[0] >= 0.0 && phases[lanes] < 1.0 && dsp::allOf ((low.lanes >= zero.lanes) & (high.lanes >= zero.lanes)))
             {
-                const auto increment = low.lanes[k];
-                low.lanes[k] = p;
-                p = dsp::wrapPhase (p + increment);
+                p = phases[lanes];
             }
-            for (size_t k = 0; k < 4; ++k)
+            else
             {
-                const auto increment = high.lanes[k];
-                high.lanes[k] = p;
-                p = dsp::wrapPhase (p + increment);
+                // Each lane's increment gives way to its phase, wrapped as step() wraps it.
+                for (size_t k = 0; k < lanes; ++k)
+                {
+                    phases[k] = p;
+                    p = dsp::wrapPhase (p + increments[k]);
+                }
             }
+            low = DoubleQuad::load (phases);
+            high = DoubleQuad::load (phases + 4);
             if (frequencies == nullptr)
                 held.prepare (p, heldIncrement);
         }

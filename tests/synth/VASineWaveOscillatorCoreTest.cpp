@@ -9,6 +9,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace orbo
 {
@@ -190,6 +191,52 @@ TEST (VASineWaveOscillatorCore, HeldIncrementsGiveThePhasesOfStepsToTheBitAcross
             for (size_t i = 0; i < length; ++i)
                 reference.step();
             ASSERT_EQ (core.phase, reference.phase) << "from " << c.startPhase << " by " << c.increment << ", round " << round;
+        }
+    }
+}
+
+TEST (VASineWaveOscillatorCore, MovingIncrementsGiveThePhasesOfStepsToTheBitThroughWrapsAndBackwardSteps)
+{
+    // A run's sums are taken without a wrap between them while none can leave the cycle; each
+    // case's increments are the frequencies at a rate of 1 Hz. A sum that lands on 1 exactly, a
+    // backward step, a step of a cycle or more and a NaN must each wrap as step() wraps them.
+    struct Case
+    {
+        double startPhase;
+        std::vector<double> increments; // repeated over the run
+    };
+    const Case cases[] = {
+        { 0.5, { 0.125 } },                                 // sums land on 1 exactly
+        { 0.3, { 1.0e-3, 2.0e-3, 0.0, 3.0e-4 } },           // slow, no wrap for many groups
+        { 0.01, { -0.03, 0.02, 0.015 } },                    // backward steps below 0 and back
+        { 0.9, { 1.5e-2, 0.2, 1.25, 3.0e-3 } },              // a step beyond a cycle
+        { 0.2, { 0x1p-30, 0.7 + 0x1p-40 } },                 // long and tiny steps in turn
+        { 0.4, { 1.0e-3, std::numeric_limits<double>::quiet_NaN(), 1.0e-3 } }, // NaN on from there
+    };
+    const size_t lengths[] = { 1, 8, 3, 17, 128, 9, 64 };
+    for (const auto& c : cases)
+    {
+        VASineWaveOscillatorCore core, reference;
+        core.setSampleRate (1.0);
+        reference.setSampleRate (1.0);
+        core.phase = reference.phase = c.startPhase;
+        std::vector<float> values (128);
+        for (size_t round = 0, t = 0; round < 30; ++round)
+        {
+            const auto length = lengths[round % std::size (lengths)];
+            std::vector<double> frequencies;
+            std::vector<float> expected;
+            for (size_t i = 0; i < length; ++i, ++t)
+            {
+                frequencies.push_back (c.increments[t % c.increments.size()]);
+                reference.setFrequency (frequencies.back());
+                expected.push_back ((float) reference.nextSample());
+            }
+            core.render (frequencies.data(), values.data(), length);
+            ASSERT_EQ (std::memcmp (&core.phase, &reference.phase, sizeof (double)), 0)
+                << core.phase << " for " << reference.phase << ", from " << c.startPhase << ", round " << round;
+            for (size_t i = 0; i < length; ++i) // each value from its phase: the same phases
+                ASSERT_EQ (values[i], expected[i]) << "from " << c.startPhase << ", round " << round << ", sample " << i;
         }
     }
 }
