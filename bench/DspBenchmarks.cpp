@@ -222,6 +222,29 @@ void squareModule (benchmark::State& state)
 }
 BENCHMARK (squareModule)->ArgNames ({ "hz", "drifting" })->ArgsProduct ({ { 550, 2000 }, { 0, 1 } });
 
+/** The square core alone at twice the rate (the kit's default oversampling): its pulses taken or
+    only its phase stepped (a resting strike), at a held frequency or one drifting every sample. */
+void squareCore (benchmark::State& state)
+{
+    const auto hz = (double) state.range (0);
+    const bool moving = state.range (1) != 0, taken = state.range (2) != 0;
+    orbo::dsp::SquareWaveOscillatorCore core;
+    core.setSampleRate (2.0 * sampleRate);
+    core.updateParameters();
+    core.setFrequency (hz);
+    std::vector<double> frequencies ((size_t) blockSize);
+    for (size_t i = 0; i < frequencies.size(); ++i)
+        frequencies[i] = hz * (1.0 + 0.001 * std::exp (-(double) i / 100.0));
+    std::vector<float> out ((size_t) blockSize);
+    for (auto _ : state)
+    {
+        core.render (moving ? frequencies.data() : nullptr, taken ? out.data() : nullptr, (size_t) blockSize);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed (state.iterations() * blockSize);
+}
+BENCHMARK (squareCore)->ArgNames ({ "hz", "moving", "taken" })->ArgsProduct ({ { 800, 2000 }, { 0, 1 }, { 0, 1 } });
+
 /** The filter module with one kind, steady settings (coefficients once per block) or with a
     per-sample cutoff modulation (coefficients every sample). */
 void filterModule (benchmark::State& state)

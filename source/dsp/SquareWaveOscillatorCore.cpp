@@ -2,6 +2,7 @@
 
 #include "dsp/AlsoBuiltFor.h"
 #include "dsp/DoubleQuad.h"
+#include "dsp/HeldPhaseSteps.h"
 
 #include <algorithm>
 #include <array>
@@ -289,6 +290,55 @@ namespace
             runQuads<false> (phase, frequencyOf, heldWidth, destination, n, residuals);
     }
 
+    /** The phase's n steps at a held increment, without pulses: those within a binade at once,
+        the others one by one. */
+    forcedinline void skipSteps (double& phase, const FrequencySettings& s, size_t n) noexcept
+    {
+        const auto increment = s.increment[0];
+        auto p = phase;
+        size_t j = 0;
+        if (! s.forward)
+        {
+            for (; j < n; ++j)
+                p = wrapPhase (p + increment);
+        }
+        else if (! (p >= 0.0 && p < 1.0))
+        {
+            p = wrapPhase (p + increment);
+            ++j;
+        }
+
+        // The binades below `many` hold fewer than 16 steps each: they are stepped one by one, four
+        // at a time while four remain.
+        const auto many = std::exp2 (std::ceil (std::log2 (16.0 * increment)));
+        HeldPhaseSteps closedForm;
+        while (j < n)
+        {
+            if (p >= many)
+            {
+                closedForm.prepare (p, increment);
+                j += closedForm.advanceWithin (p, n - j);
+            }
+            do
+            {
+                if (j + numLanes <= n)
+                {
+                    p = stepForward (p + increment);
+                    p = stepForward (p + increment);
+                    p = stepForward (p + increment);
+                    p = stepForward (p + increment);
+                    j += numLanes;
+                }
+                else if (j < n)
+                {
+                    p = stepForward (p + increment);
+                    ++j;
+                }
+            } while (j < n && ! (p >= many));
+        }
+        phase = p;
+    }
+
     template <typename Sample>
     forcedinline void renderCore (SquareWaveOscillatorCore& core, const double* frequencies, Sample* destination, size_t n) noexcept
     {
@@ -306,7 +356,16 @@ namespace
             // A held increment is tested once for stepping forward by less than a cycle.
             Held<FrequencySettings> held { FrequencyMapping (core) (Quad (core.frequency)) };
             held.settings.forward = allOf ((Quad (held.settings.increment) >= Quad (0.0)) & (Quad (1.0) > Quad (held.settings.increment)));
-            runQuads (phase, held, width, destination, n, residuals);
+            if (destination == nullptr)
+            {
+                // Samples not needed: only the phase and the width step.
+                skipSteps (phase, held.settings, n);
+                width.advance (n);
+            }
+            else
+            {
+                runQuads (phase, held, width, destination, n, residuals);
+            }
         }
         else
         {

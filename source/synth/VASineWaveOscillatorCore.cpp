@@ -31,7 +31,8 @@ namespace
     static_assert ((double) unitsPerCycle < 2147483648.0);
 
     /** The saturated sine's share of the waveform, (1 - triangle mix) x tanh (drive x sine) +
-        DC offset with the rational tanh, over each step of the sine table (the sine linear in the
+        DC offset with the rational tanh (less the triangle mix, the constant term of the
+        triangle's share), over each step of the sine table (the sine linear in the
         step's fraction t there, from the table's float copy) as a quadratic in t:
         c0 + t (c1 + t c2) through its values at t = 0, 1/2 and 1. Over a step the sine moves by
         at most 2 pi / 4095, so the quadratic stays within 1e-10 of the rational function, far
@@ -80,13 +81,13 @@ namespace
 
     private:
         /** (1 - triangle mix) x d (135135 + 17325 d^2 + 378 d^4 + d^6) / (135135 + 62370 d^2 + 3150 d^4 + 28 d^6)
-            + DC offset, for d = drive x sine. */
+            + DC offset - triangle mix (the triangle's constant term), for d = drive x sine. */
         static double share (double sine) noexcept
         {
             const auto d = Core::drive * sine;
             const auto d2 = d * d, d4 = d2 * d2, d6 = d4 * d2;
             const auto saturated = d * (135135.0 + 17325.0 * d2 + 378.0 * d4 + d6) / (135135.0 + 62370.0 * d2 + 3150.0 * d4 + 28.0 * d6);
-            return saturated * (1.0 - Core::triangleMix) + Core::dcOffset;
+            return saturated * (1.0 - Core::triangleMix) + Core::dcOffset - Core::triangleMix;
         }
 
         std::array<Step, numSteps> steps {};
@@ -131,17 +132,18 @@ namespace
         saturatedSine.coefficientsAt (units >> fractionBits, c0, c1, c2);
         const auto saturated = c0 + t * (c1 + t * c2);
 
-        // The triangle's phase, a quarter cycle on (0.7325 cycles), in units wrapped into the
-        // cycle, then as a float fraction of the cycle.
+        // The triangle, 2 |2 q - 1| - 1 at its phase q a quarter cycle on (0.7325 cycles): with s
+        // the units from that quarter's start, within (-1, 1) cycles, |2 q - 1| = |2 |s| - 1| in
+        // cycles, so no wrap is needed. Its -1 x mix is in the table's constant term.
         constexpr int quarterOn = (int) ((Core::trianglePhaseOffset + 0.75) * unitsPerCycle + 0.5);
         const auto shifted = units - (unitsPerCycle - quarterOn);
-        const Ints wrapped = shifted < 0 ? shifted + unitsPerCycle : shifted;
-        const auto q = __builtin_convertvector (wrapped, Floats) * (float) (1.0 / unitsPerCycle);
-        const auto slope = 2.0f * q - 1.0f;
-        const auto triangle = 2.0f * ((slope < 0.0f ? -slope : slope) - 0.5f);
+        const Ints distance = shifted < 0 ? -shifted : shifted;
+        const auto slope = __builtin_convertvector (distance, Floats) * (float) (2.0 / unitsPerCycle) - 1.0f;
+        const auto slopeSize = (Floats) ((Ints) slope & 0x7fffffff);
+        const auto r = slopeSize * (float) (2.0 * Core::triangleMix) + saturated;
 
-        const auto r = triangle * (float) Core::triangleMix + saturated;
-        const Floats values = (r < 0.0f ? r * (float) Core::negativeGain : r) * (float) Core::outputGain;
+        // The negative half scaled down, and the output gain, in one product.
+        const Floats values = r * (r < 0.0f ? (float) (Core::negativeGain * Core::outputGain) : (float) Core::outputGain);
         if (length == lanes)
             std::memcpy (destination, &values, sizeof values);
         else

@@ -140,6 +140,41 @@ TEST (SquareWaveOscillatorCore, BlocksFollowThePlainArithmeticSampleBySample)
         }
 }
 
+TEST (SquareWaveOscillatorCore, SkippedBlocksStepAHeldIncrementToTheBit)
+{
+    // Samples not taken at a held frequency: the phase runs through whole binades at once, yet
+    // ends where wrapPhase (p + increment) sample by sample ends, over long blocks, for small and
+    // large increments, a power of two (whose steps land on 1 exactly), increments halfway
+    // between two phases of the top binades (whose steps there round to the even one, which an
+    // odd phase there shows), a zero and a negative increment, and phases starting anywhere. A
+    // rate of 1 makes the frequency the increment itself.
+    const auto halfway = [] (double increment, int unitExponent)
+    {
+        const auto unit = std::ldexp (1.0, unitExponent);
+        return std::round (increment / unit) * unit + 0.5 * unit;
+    };
+    const double increments[] = { 1.0e-5, 0.0083, 0.0208, 0x1p-7, 0.3, 0.7, halfway (0.01, -53), halfway (0.0123, -54), 0.0, -0.013 };
+    const double startPhases[] = { 0.0, 0.3, 0.5, 0.5 + 0x1p-53, 0.25 + 0x1p-54, 1.0e-3, 0.999, 2.5 };
+    const size_t lengths[] = { 20, 4096, 7, 1000, 1, 333 };
+
+    for (const auto increment : increments)
+        for (const auto start : startPhases)
+        {
+            Core core;
+            core.setSampleRate (1.0);
+            core.setFrequency (increment);
+            core.phase = start;
+            auto expected = start;
+            for (const auto n : lengths)
+            {
+                core.render (nullptr, static_cast<float*> (nullptr), n);
+                for (size_t i = 0; i < n; ++i)
+                    expected = PlainSquare::wrap (expected + increment);
+                ASSERT_EQ (bitsOf (core.phase), bitsOf (expected)) << "increment " << increment << " from " << start << " after " << n;
+            }
+        }
+}
+
 TEST (SquareWaveOscillatorCore, NextSampleIsABlockOfOne)
 {
     // The per-sample call and a block give the same bits, as float and as double.
