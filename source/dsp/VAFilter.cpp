@@ -209,16 +209,18 @@ void VAFilter::nextSettings (size_t start, size_t length, Settings& settings) no
 VAFilter::LimitCounts VAFilter::centsOf (size_t start, size_t length, std::array<float, runLength>& cents) const noexcept
 {
     jassert (length <= runLength);
-    const auto* m1 = plan.cutoffModulationSamples;
-    LimitCounts counts;
-    for (size_t i = 0; i < length; ++i)
-        cents[i] = m1[start + i] * plan.depth;
+    // The plan's values as locals (the stores to cents could otherwise change them) and 32-bit
+    // counts, as wide as the floats: the loop runs as vectors.
+    const auto* m1 = plan.cutoffModulationSamples + start;
+    const auto depth = plan.depth, toMaximum = plan.centsToMaximum, toMinimum = plan.centsToMinimum;
+    uint32_t above = 0, below = 0;
     for (size_t i = 0; i < length; ++i)
     {
-        counts.aboveMaximum += cents[i] >= plan.centsToMaximum ? 1 : 0;
-        counts.belowMinimum += cents[i] <= plan.centsToMinimum ? 1 : 0;
+        cents[i] = m1[i] * depth;
+        above += cents[i] >= toMaximum ? 1u : 0u;
+        below += cents[i] <= toMinimum ? 1u : 0u;
     }
-    return counts;
+    return { above, below };
 }
 
 bool VAFilter::beyondOneLimitThroughout (size_t n) const noexcept
