@@ -4,6 +4,7 @@
 #include "dsp/Amplifier.h"
 #include "dsp/EnvelopeGenerator.h"
 #include "dsp/HalfBandDownsampler.h"
+#include "dsp/ModulationMatrix.h"
 #include "dsp/LowFrequencyOscillator.h"
 #include "dsp/NoiseOscillator.h"
 #include "dsp/Oscillator.h"
@@ -488,6 +489,46 @@ void amplifier (benchmark::State& state)
     state.SetItemsProcessed (state.iterations() * blockSize);
 }
 BENCHMARK (amplifier)->ArgNames ({ "modulated", "stereo" })->ArgsProduct ({ { 0, 1 }, { 0, 1 } });
+
+/** A voice's gate: an envelope through its routing cell of weight 1 into an amplifier's gain
+    modulation, the amplifier reading it from the envelope's block (soleSource 1) or from the
+    matrix's copy (0). */
+void envelopeGatedAmplifier (benchmark::State& state)
+{
+    orbo::EnvelopeGenerator envelope;
+    envelope.parameters.attack.value = 0.002f;
+    envelope.parameters.release.value = 0.5f;
+    envelope.parameters.mode.value = 0;
+    juce::AudioBuffer<float> envelopeBuffer (1, blockSize), gainBuffer (1, blockSize), sound (1, blockSize);
+    envelope.output = { true, juce::dsp::AudioBlock<float> (envelopeBuffer) };
+    envelope.prepare ({ sampleRate, blockSize, 1 });
+
+    orbo::Amplifier amplifier;
+    amplifier.prepare ({ sampleRate, (juce::uint32) blockSize, 1 });
+    amplifier.gainModulation = { true, juce::dsp::AudioBlock<float> (gainBuffer), 0.0f, 1.0f };
+    amplifier.gainModulation.takesSoleSource = state.range (0) != 0;
+
+    orbo::ModulationMatrix<1, 0, 1, 0> routing;
+    routing.audioSources = { &envelope.output };
+    routing.audioDestinations = { &amplifier.gainModulation };
+    routing.audioToAudio[0][0] = { {}, nullptr, 1.0f, true };
+    routing.prepare (sampleRate);
+
+    int blocks = 0;
+    juce::dsp::AudioBlock<float> block (sound);
+    for (auto _ : state)
+    {
+        if (blocks++ % 100 == 0)
+            envelope.noteOn (1.0); // attack and release, not only idle
+        block.fill (0.25f);
+        envelope.process (false, juce::dsp::AudioBlock<float> (envelopeBuffer));
+        routing.processAudioDestinations (blockSize);
+        amplifier.process (juce::dsp::ProcessContextReplacing<float> (block));
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed (state.iterations() * blockSize);
+}
+BENCHMARK (envelopeGatedAmplifier)->ArgName ("soleSource")->Arg (0)->Arg (1);
 
 /** A voice's output stage from its mono mix into the main pair and its direct pair: the pair
     made and processed in place, then added and copied (fromMono 0), or in one pass from the mono

@@ -46,7 +46,7 @@ namespace
     forcedinline PieceGain gainOfPiece (SmoothedParameter& gain, const ModulationInput& gainModulation, float maximum, float* scratch,
                                         size_t n, size_t offset) noexcept
     {
-        const auto* modulation = gainModulation.connected ? gainModulation.block.getChannelPointer (0) + offset : nullptr;
+        const auto* modulation = gainModulation.connected ? gainModulation.samples() + offset : nullptr;
 
         if (! gain.isRamping())
         {

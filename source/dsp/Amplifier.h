@@ -41,6 +41,10 @@ public:
         float* copies[2];
     };
 
+    /** The gain modulation is read through ModulationInput::samples(), so a sole source at weight
+        1 reaches it without a copy. */
+    Amplifier() noexcept { gainModulation.takesSoleSource = true; }
+
     void prepare (const juce::dsp::ProcessSpec& spec);
     void process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept;
 

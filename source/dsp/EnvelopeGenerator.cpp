@@ -237,14 +237,17 @@ namespace
     using Eight = float __attribute__ ((vector_size (32)));
 
     /** Samples g = 0 .. 7 of a group, powers[g] x start + sums[g] from the value before it,
-        the sign bit flipped where `sign` has it, as floats. */
-    forcedinline Eight groupFrom (const double* powers, const double* sums, const dsp::DoubleQuad& start, const dsp::DoubleQuad& sign) noexcept
+        the sign bit flipped where `sign` has it, as floats: eight doubles side by side (one
+        register where the processor has AVX-512). */
+    forcedinline Eight groupFrom (const double* powers, const double* sums, double start, double sign) noexcept
     {
-        using Quad = dsp::DoubleQuad;
-        const auto signBit = (Quad::Mask) sign.lanes;
-        const auto first = (Quad::Mask) (Quad::load (powers) * start + Quad::load (sums)).lanes ^ signBit;
-        const auto second = (Quad::Mask) (Quad::load (powers + 4) * start + Quad::load (sums + 4)).lanes ^ signBit;
-        return __builtin_shufflevector (Quad ((Quad::Lanes) first).toFloats(), Quad ((Quad::Lanes) second).toFloats(), 0, 1, 2, 3, 4, 5, 6, 7);
+        using Doubles = double __attribute__ ((vector_size (64)));
+        using Bits = long long __attribute__ ((vector_size (64)));
+        Doubles p, s;
+        std::memcpy (&p, powers, sizeof (p));
+        std::memcpy (&s, sums, sizeof (s));
+        const auto signBit = (Bits) Doubles { sign, sign, sign, sign, sign, sign, sign, sign };
+        return __builtin_convertvector ((Doubles) ((Bits) (p * start + s) ^ signBit), Eight);
     }
 
     /** std::max (x, 0.0f) in every lane: 0 where x < 0, else x itself (-0 and NaN included). */
@@ -258,7 +261,7 @@ namespace
 // The lanes' recursions are independent: where the processor has AVX, a copy compiled for it
 // steps all four in one register. (No lambda here takes or returns a vector: one would be
 // compiled apart from the AVX copy.)
-ORBO_ALSO_BUILT_FOR ("avx")
+ORBO_ALSO_BUILT_FOR ("arch=x86-64-v4", "avx")
 void EnvelopeGenerator::runLanes (EnvelopeGenerator* const* lanes, size_t numLanes, size_t n) noexcept
 {
     using Quad = dsp::DoubleQuad;
@@ -377,8 +380,7 @@ void EnvelopeGenerator::runLanes (EnvelopeGenerator* const* lanes, size_t numLan
                 v.store (values);
                 for (size_t k = 0; k < numLanes; ++k)
                 {
-                    const Quad start (values[k]), sign (signs[k]);
-                    const auto o = groupFrom (powers[k], sums[k], start, sign);
+                    const auto o = groupFrom (powers[k], sums[k], values[k], signs[k]);
                     if (signedBlocks[k] != nullptr)
                         std::memcpy (signedBlocks[k] + i, &o, sizeof (o));
                     if (clampedBlocks[k] != nullptr)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/HeldValue.h"
+#include "dsp/ModulationOutput.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -11,11 +12,22 @@ namespace orbo
 
 /** An audio-rate modulation port of a module: channel 0 of `block` is read sample by sample.
     `minimum` and `maximum` give the range that a modulation of 1 spans; most modules add
-    (maximum - minimum) x m to their setting and clamp to the range. */
+    (maximum - minimum) x m to their setting and clamp to the range.
+
+    A module that reads its port through samples() may set `takesSoleSource`: when the
+    modulation matrix finds that the port's sum is one audio source at weight 1 and nothing else,
+    it then points `soleSource` at that source for the block instead of copying it into `block`. */
 struct ModulationInput
 {
     float width() const noexcept { return maximum - minimum; }
-    float operator[] (size_t i) const noexcept { return block.getChannelPointer (0)[i]; }
+
+    /** Channel 0 of the port's modulation over the block: the sole source's, or `block`'s. */
+    const float* samples() const noexcept
+    {
+        return (soleSource != nullptr ? soleSource->block : block).getChannelPointer (0);
+    }
+
+    float operator[] (size_t i) const noexcept { return samples()[i]; }
 
     /** True when samples offset .. offset + n - 1 of channel 0 all hold one value: known at once
         when the modulation matrix filled the block from control-rate sources only, else found by
@@ -25,7 +37,7 @@ struct ModulationInput
         if (constant)
             return true;
 
-        const auto* x = block.getChannelPointer (0) + offset;
+        const auto* x = samples() + offset;
         size_t i = 1;
        #if defined (__GNUC__)
         // Sixteen samples compared at a time, without a branch between them: a block that holds
@@ -62,6 +74,11 @@ struct ModulationInput
 
     /** What the modulation matrix last filled the block with as one value. */
     HeldValue held;
+    /** Set by a module that reads the port only through samples() (see above). */
+    bool takesSoleSource = false;
+    /** The source whose samples are the port's this block, set by the modulation matrix; null
+        when the port's own block holds them. */
+    const ModulationOutput* soleSource = nullptr;
 };
 
 } // namespace orbo

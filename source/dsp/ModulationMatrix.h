@@ -56,6 +56,15 @@ public:
             if (destination == nullptr)
                 continue;
 
+            // One source at weight 1 is its own sum: a port that can read it there is pointed at
+            // it rather than given a copy (its own block is left as it was).
+            destination->soleSource = destination->takesSoleSource ? soleUnitSource (d) : nullptr;
+            if (destination->soleSource != nullptr)
+            {
+                destination->constant = destination->soleSource->constant;
+                continue;
+            }
+
             // Every sample is 0 + term + term ..., the terms added in source order. Terms that are
             // the same for every sample are summed once while no moving term came before them.
             BlockSum sum { *destination, destination->block.getSubBlock (0, n) };
@@ -174,6 +183,18 @@ private:
         std::array<size_t, numSources> sources {};
         size_t count = 0;
     };
+
+    /** The one source of destination d when its sum is that source's samples as they are: a
+        wired audio source at weight 1 without a transform, and no other enabled cell. */
+    const ModulationOutput* soleUnitSource (size_t d) const noexcept
+    {
+        if (enabledAudioSources[d].count != 1 || enabledControlSources[d].count != 0)
+            return nullptr;
+
+        const auto s = enabledAudioSources[d].sources[0];
+        const auto& cell = audioToAudio[d][s];
+        return cell.transform || ! (cell.weight() == 1.0f) ? nullptr : audioSources[s];
+    }
 
     void findEnabledCells() noexcept
     {

@@ -242,6 +242,79 @@ TEST (ModulationMatrix, TakesWeightsInEveryBlockAndEnabledCellsFromTheLastPrepar
     }
 }
 
+TEST (ModulationMatrix, APortThatTakesASoleSourceReadsItWhereItIsAndIsFilledOtherwise)
+{
+    // A sequence of blocks on one port, its own block filled with a marker first: while the sum
+    // is one source at weight 1 and the port takes it, the port reads the source and its own
+    // block keeps what it held; any other sum (or a port that does not take it) is written into
+    // the own block, also right after such blocks. A source that holds one value keeps the port
+    // constant either way.
+    struct Step
+    {
+        float weight;
+        bool transform, controlEnabled, portTakes, sourceHolds, readsSource;
+    };
+    const Step steps[] = {
+        { 1.0f, false, false, true, false, true },
+        { 1.0f, false, false, true, true, true },    // a resting source: constant too
+        { 0.5f, false, false, true, false, false },  // a weight: a copy, right after reading through
+        { 1.0f, false, false, true, true, true },
+        { 1.0f, false, false, true, true, true },
+        { 2.0f, false, false, true, true, false },   // the own block's held value must not be trusted
+        { 1.0f, true, false, true, false, false },   // a transform
+        { 1.0f, false, true, true, false, false },   // another term
+        { 1.0f, false, false, false, false, false }, // a port that reads only its own block
+        { 1.0f, false, false, true, false, true },
+    };
+
+    ModulationMatrix<1, 1, 1, 0> matrix;
+    Port a, d;
+    ModulationOutput source { true, a.block() };
+    ModulationInput destination { true, d.block(), 0.0f, 1.0f };
+    ModulationValue control;
+    control.value = 0.25f;
+    matrix.audioSources = { &source };
+    matrix.controlSources = { &control };
+    matrix.audioDestinations = { &destination };
+    matrix.controlToAudio[0][0].amount = 1.0f;
+    d.block().fill (-7.0f);
+
+    for (const auto& step : steps)
+    {
+        const auto at = (size_t) (&step - steps);
+        for (size_t i = 0; i < blockSize; ++i)
+            source.write (i, step.sourceHolds ? 0.75f : 0.1f * (float) (i + at));
+        source.constant = step.sourceHolds;
+
+        auto& cell = matrix.audioToAudio[0][0];
+        cell = { {}, nullptr, step.weight, true };
+        if (step.transform)
+            cell.transform = [] (const float& x) { return 2.0f * x; };
+        if (matrix.controlToAudio[0][0].enabled != step.controlEnabled)
+        {
+            matrix.controlToAudio[0][0].enabled = step.controlEnabled;
+            matrix.prepare (48000.0);
+        }
+        destination.takesSoleSource = step.portTakes;
+        const auto ownBefore = d.buffer;
+
+        matrix.processAudioDestinations (blockSize);
+
+        EXPECT_EQ (destination.soleSource != nullptr, step.readsSource) << "step " << at;
+        EXPECT_EQ (destination.constant, step.sourceHolds) << "step " << at;
+        for (size_t i = 0; i < blockSize; ++i)
+        {
+            const auto x = source.block.getSample (0, (int) i);
+            const auto expected = (step.transform ? 2.0f * x : x) * step.weight + (step.controlEnabled ? 0.25f : 0.0f);
+            ASSERT_EQ (destination[i], expected) << "step " << at << ", sample " << i;
+            if (step.readsSource)
+                ASSERT_EQ (d.buffer.getSample (0, (int) i), ownBefore.getSample (0, (int) i)) << "step " << at << ", sample " << i;
+            else
+                ASSERT_EQ (d.buffer.getSample (0, (int) i), expected) << "step " << at << ", sample " << i;
+        }
+    }
+}
+
 TEST (ModulationMatrix, ControlDestinationTakesTheLastAudioSampleAndAnnouncesOnlyChanges)
 {
     ModulationMatrix<1, 1, 0, 1> matrix;
