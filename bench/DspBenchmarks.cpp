@@ -647,9 +647,8 @@ BENCHMARK (noiseOscillatorAdvance)->DenseRange (0, 2);
 
 /** The Snare's two noise sources up to their amplifiers (white noise at -4 dB through a low-pass
     at 9 kHz, pink noise at -6 dB through a high-pass at 120 Hz): each noise written into its block
-    by its own process(), then the two filters side by side (way 0); the Snare's own, heard (1:
-    both noises written in one loop, then filtered) and unheard (2: both drawn in the loop of the
-    filters, which compute no response). */
+    by its own process(), then the two filters side by side (way 0); the Snare's own, heard (1)
+    and unheard (2: the white noise drawn in the loop of the filters, which compute no response). */
 void noiseSourcesThroughFilters (benchmark::State& state)
 {
     const auto way = state.range (0);
@@ -679,7 +678,7 @@ void noiseSourcesThroughFilters (benchmark::State& state)
         }
         else
         {
-            orbo::vintor::SnareVoice::renderNoiseSources ({ whiteSource, lowPass, pinkSource, highPass }, nullptr, first, second, way == 1);
+            orbo::vintor::SnareVoice::renderNoiseSources ({ whiteSource, lowPass, pinkSource, highPass }, first, second, way == 1);
         }
         benchmark::ClobberMemory();
     }

@@ -40,6 +40,22 @@ public:
         d = rounded;
     }
 
+    /** The increment rounded to the binade's unit: the phase k steps on from p is p + k step(). */
+    forcedinline double step() const noexcept { return d; }
+
+    /** Moves p on by k steps, given their sum k step(), and returns true while they stay within
+        the binade; returns false, changing nothing, for steps that would leave it (a wrap
+        included). */
+    forcedinline bool advance (double& p, double sum) const noexcept
+    {
+        const auto end = p + sum;
+        if (! (p >= binade && end < 2.0 * binade))
+            return false;
+
+        p = end;
+        return true;
+    }
+
     /** Moves p on by as many of up to `count` steps as stay within the binade, at once; returns
         how many. */
     forcedinline size_t advanceWithin (double& p, size_t count) const noexcept

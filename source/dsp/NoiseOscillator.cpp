@@ -23,15 +23,11 @@ void NoiseOscillator::process (const juce::dsp::ProcessContextReplacing<float>& 
     if (block.getNumChannels() == 0)
         return;
 
-    // White and pink noise get their gain in the loop that draws them.
+    // White noise gets its gain in the loop that draws it.
     auto* samples = block.getChannelPointer (0);
     if (parameters.type.current == whiteNoise)
     {
         writeStream<dsp::noise::White> (samples, n);
-    }
-    else if (parameters.type.current == pinkNoise)
-    {
-        writeStream<dsp::noise::Pink> (samples, n);
     }
     else
     {
@@ -81,7 +77,12 @@ void NoiseOscillator::generate (float* samples, size_t n) noexcept
     switch (parameters.type.current)
     {
         case whiteNoise: run (white); break;
-        case pinkNoise:  run (pink); break;
+        case pinkNoise:
+            if (samples != nullptr)
+                pink.fill (samples, n);
+            else
+                pink.discard (n);
+            break;
         case gaussianWhiteNoise:
             if (samples != nullptr)
                 gaussianWhite.fill (samples, n);

@@ -37,8 +37,8 @@ public:
         multiplied by zero downstream, so that the next one continues the same sequence. */
     void advance (size_t numSamples) noexcept;
 
-    /** advance(), except that pink noise leaves its generator's steps to `deferred`, for another
-        loop to take alongside its own (the generator must not be used until they are taken). */
+    /** advance(), except that pink noise leaves its generator's steps to `deferred`, to be taken
+        later (the generator must not be used until they are taken). */
     void advance (size_t numSamples, DeferredNoiseSteps& deferred) noexcept;
 
     /** Reads the settings of the coming block as process() does (reading them again changes
@@ -93,18 +93,15 @@ private:
     template <typename Generator>
     static constexpr Type typeOf() noexcept
     {
-        static_assert (std::is_same_v<Generator, dsp::noise::White> || std::is_same_v<Generator, dsp::noise::Pink>,
-                       "only the generators that make one sample per step stream");
-        return std::is_same_v<Generator, dsp::noise::White> ? whiteNoise : pinkNoise;
+        static_assert (std::is_same_v<Generator, dsp::noise::White>, "only white noise, made one sample per step, streams");
+        return whiteNoise;
     }
 
     template <typename Generator>
     Generator& generatorOf() noexcept
     {
-        if constexpr (std::is_same_v<Generator, dsp::noise::White>)
-            return white;
-        else
-            return pink;
+        static_assert (std::is_same_v<Generator, dsp::noise::White>);
+        return white;
     }
 
     /** n samples from input () into `samples`, the input's state copied into the loop. */
@@ -117,7 +114,7 @@ private:
         input = next;
     }
 
-    /** A white or pink block, written by its stream. */
+    /** A white block, written by its stream. */
     template <typename Generator>
     void writeStream (float* samples, size_t numSamples) noexcept
     {

@@ -144,83 +144,43 @@ void SnareVoice::prepareModules (int blockSize, const juce::dsp::ProcessSpec& mo
     noiseAmplifier.prepare (mono);
 }
 
-namespace
+void SnareVoice::renderNoiseSources (NoiseLayers layers, juce::dsp::AudioBlock<float> noiseBlock, juce::dsp::AudioBlock<float> reverbBlock,
+                                     bool heard) noexcept
 {
-    /** Both noises at their levels, drawn one sample at a time: the white noise's stream and the
-        pink noise's (or an input that takes deferred steps along with it). A value, so that a
-        loop keeps the generators' states in registers. */
-    template <typename White, typename Pink>
-    struct NoisePair
-    {
-        forcedinline std::array<float, 2> operator()() noexcept { return { white(), pink() }; }
-
-        White white;
-        Pink pink;
-    };
-}
-
-void SnareVoice::renderNoiseSources (NoiseLayers layers, DeferredNoiseSteps* deferred, juce::dsp::AudioBlock<float> noiseBlock,
-                                     juce::dsp::AudioBlock<float> reverbBlock, bool heard) noexcept
-{
-    using orbo::dsp::noise::Pink;
-    using orbo::dsp::noise::White;
+    using Replacing = juce::dsp::ProcessContextReplacing<float>;
     auto& [noiseSource, noiseLowPass, reverbNoise, reverbHighPass] = layers;
     noiseLowPass.updateParameters();
     reverbHighPass.updateParameters();
 
-    // The Snare's types are fixed (white, pink), so both noises always stream.
-    const auto streams = noiseSource.streams<White>() && reverbNoise.streams<Pink>();
-    jassert (streams);
-    if (! streams)
+    // The pink noise is written whole, heard or not (its generator makes groups of samples).
+    // Heard, the white noise is written too and both are filtered side by side. Unheard, the
+    // noises and filters only move on: the white noise is drawn in the loop that runs the
+    // filters, which computes no response; the noise block is left unwritten, the reverb block
+    // cleared.
+    reverbNoise.process (Replacing (reverbBlock));
+    if (heard)
     {
-        noiseBlock.clear();
-        reverbBlock.clear();
+        noiseSource.process (Replacing (noiseBlock));
+        orbo::VAFilter::processTogether (noiseLowPass, noiseBlock, reverbHighPass, reverbBlock);
         return;
     }
 
-    // Both noises are drawn in one loop, the pink generator's chain leaving room for the white
-    // one's steps and for the noise steps another voice left. Heard, they are written, then
-    // filtered (a loop that did both would wait on the chains of both). Unheard, the noises and
-    // filters only move on: the loop that runs the filters draws the noises and computes no
-    // response; the noise block is left unwritten, the reverb block cleared.
-    const auto n = noiseBlock.getNumSamples();
-    auto* noise = noiseBlock.getChannelPointer (0);
-    auto* reverb = reverbBlock.getChannelPointer (0);
-    noiseSource.withStream<White> ([&] (auto& white)
+    // The Snare's noise is always white, so it always streams.
+    const auto streams = noiseSource.streams<orbo::dsp::noise::White>();
+    jassert (streams);
+    if (streams)
     {
-        reverbNoise.withStream<Pink> ([&] (auto& pink)
+        const auto* reverb = reverbBlock.getChannelPointer (0);
+        noiseSource.withStream<orbo::dsp::noise::White> ([&] (auto& white)
         {
-            const auto draw = [&] (auto& pinkInput)
-            {
-                NoisePair<std::decay_t<decltype (white)>, std::decay_t<decltype (pinkInput)>> noises { white, pinkInput };
-                if (heard)
-                {
-                    for (size_t i = 0; i < n; ++i)
-                    {
-                        const auto x = noises();
-                        noise[i] = x[0];
-                        reverb[i] = x[1];
-                    }
-                }
-                else
-                {
-                    orbo::VAFilter::processTogether (noiseLowPass, reverbHighPass, n, noises, [] (size_t, auto) noexcept {});
-                }
-                white = noises.white;
-                pinkInput = noises.pink;
-            };
-
-            if (deferred != nullptr)
-                deferred->takeAlong (pink, n, draw);
-            else
-                draw (pink);
+            auto next = white;
+            size_t i = 0;
+            const auto noises = [&] () noexcept __attribute__ ((always_inline)) { return std::array<float, 2> { next(), reverb[i++] }; };
+            orbo::VAFilter::processTogether (noiseLowPass, reverbHighPass, noiseBlock.getNumSamples(), noises, [] (size_t, auto) noexcept {});
+            white = next;
         });
-    });
-
-    if (heard)
-        orbo::VAFilter::processTogether (noiseLowPass, noiseBlock, reverbHighPass, reverbBlock);
-    else
-        reverbBlock.clear();
+    }
+    reverbBlock.clear();
 }
 
 void SnareVoice::renderVoice (int startSample, int numSamples) noexcept
@@ -236,7 +196,7 @@ void SnareVoice::renderVoice (int startSample, int numSamples) noexcept
     auto noiseBlock = workChannel (noiseLayer, startSample, numSamples);
     auto reverbBlock = workChannel (reverbLayer, startSample, numSamples);
     const auto heard = ! (noiseEnvelope.restedThroughLastBlock() && reverbEnvelope.restedThroughLastBlock());
-    renderNoiseSources ({ noiseSource, noiseLowPass, reverbNoise, reverbHighPass }, deferredNoise, noiseBlock, reverbBlock, heard);
+    renderNoiseSources ({ noiseSource, noiseLowPass, reverbNoise, reverbHighPass }, noiseBlock, reverbBlock, heard);
     if (heard)
     {
         noiseAmplifier.process (Replacing (noiseBlock));

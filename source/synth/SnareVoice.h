@@ -45,13 +45,12 @@ public:
     };
 
     /** The two noise layers up to their amplifiers: white noise at its level through the
-        low-pass, pink noise at its level through the high-pass (the two one-poles side by side),
-        with the steps that `deferred` (may be null) holds taken along. What the noises'
-        process() and then processTogether() of the filters give; when neither layer is heard,
-        the noises and filters only move on as those would: the noise block is left unwritten and
-        the reverb block cleared. */
-    static void renderNoiseSources (NoiseLayers layers, DeferredNoiseSteps* deferred, juce::dsp::AudioBlock<float> noiseBlock,
-                                    juce::dsp::AudioBlock<float> reverbBlock, bool heard) noexcept;
+        low-pass, pink noise at its level through the high-pass (the two one-poles side by side).
+        What the noises' process() and then processTogether() of the filters give; when neither
+        layer is heard, the noises and filters only move on as those would: the noise block is
+        left unwritten and the reverb block cleared. */
+    static void renderNoiseSources (NoiseLayers layers, juce::dsp::AudioBlock<float> noiseBlock, juce::dsp::AudioBlock<float> reverbBlock,
+                                    bool heard) noexcept;
 
 private:
     void prepareModules (int blockSize, const juce::dsp::ProcessSpec& mono) override;

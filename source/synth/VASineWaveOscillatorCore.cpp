@@ -2,11 +2,11 @@
 
 #include "dsp/AlsoBuiltFor.h"
 #include "dsp/DoubleQuad.h"
+#include "dsp/HeldPhaseSteps.h"
 #include "dsp/LookupTables.h"
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
 #include <cstring>
 
 namespace orbo::vintor
@@ -150,12 +150,9 @@ namespace
             std::memcpy (destination, &values, length * sizeof (float));
     }
 
-    /** A held increment's steps in closed form: within a binade [b, 2b) of phases, where the
-        doubles are the multiples of the unit u = b 2^-52, a step p + i rounds to p + d for d, the
-        increment rounded to a multiple of u, unless i lies halfway between two (then the rounding
-        goes to the even multiple, which depends on p). So while a group's phases stay within the
-        binade, they are p, p + d, ..., p + 7d and the next group's p + 8d, exactly the phases of
-        wrapPhase (p + i) step by step, and only one addition waits on the phase before. */
+    /** A held increment's steps in closed form (see dsp::HeldPhaseSteps), a group of eight at a
+        time: while a group's phases stay within the binade, they are p, p + d, ..., p + 7d and the
+        next group's p + 8d, exactly the phases of wrapPhase (p + i) step by step. */
     class HeldSteps
     {
     public:
@@ -163,21 +160,8 @@ namespace
             below 2^-900 or not a number, or a negative, halfway or too large increment. */
         forcedinline void prepare (double p, double increment) noexcept
         {
-            binade = 0.0;
-            if (! (p >= 0x1p-900))
-                return;
-
-            std::uint64_t bits;
-            std::memcpy (&bits, &p, sizeof bits);
-            bits &= 0x7ff0000000000000ull;
-            double b;
-            std::memcpy (&b, &bits, sizeof b);
-
-            const auto d = (1.5 * b + increment) - 1.5 * b; // a multiple of u, while below b / 2
-            if (! (increment >= 0.0 && d < 0.5 * b && std::abs (increment - d) != b * 0x1p-53))
-                return;
-
-            binade = b;
+            steps.prepare (p, increment);
+            const auto d = steps.step();
             lowSums = DoubleQuad::of (0.0, d, 2.0 * d, 3.0 * d);
             highSums = DoubleQuad::of (4.0 * d, 5.0 * d, 6.0 * d, 7.0 * d);
             groupSum = 8.0 * d;
@@ -188,20 +172,19 @@ namespace
             below b, the sums k d are exact. */
         forcedinline bool step (double& p, dsp::DoubleQuad& low, dsp::DoubleQuad& high) const noexcept
         {
-            const auto end = p + groupSum;
-            if (! (p >= binade && end < 2.0 * binade))
+            const auto from = p;
+            if (! steps.advance (p, groupSum))
                 return false;
 
-            low = DoubleQuad (p) + lowSums;
-            high = DoubleQuad (p) + highSums;
-            p = end;
+            low = DoubleQuad (from) + lowSums;
+            high = DoubleQuad (from) + highSums;
             return true;
         }
 
     private:
         using DoubleQuad = dsp::DoubleQuad;
 
-        double binade = 0.0;
+        dsp::HeldPhaseSteps steps;
         DoubleQuad lowSums = 0.0, highSums = 0.0;
         double groupSum = 0.0;
     };

@@ -371,6 +371,64 @@ TEST (PinkNoise, FallsByAboutThreeDecibelsPerOctave)
     EXPECT_NEAR (slope, -3.01, 0.5) << "measured slope " << slope << " dB per octave";
 }
 
+/** Pink noise one sample at a time as its equations read: three one-poles of its own white noise,
+    in double precision. */
+class TextbookPink
+{
+public:
+    double next()
+    {
+        const auto w = white.nextSample();
+        b0 = 0.99765 * b0 + 0.099046 * w;
+        b1 = 0.963 * b1 + 0.2965164 * w;
+        b2 = 0.57 * b2 + 1.0526913 * w;
+        return (b0 + b1 + b2 + 0.1848 * w) * 0.25;
+    }
+
+private:
+    dsp::noise::White white;
+    double b0 = 0.0, b1 = 0.0, b2 = 0.0;
+};
+
+TEST (PinkNoise, EverySplitOfSamplesBlocksAndSkipsFollowsTheOnePoleRecursion)
+{
+    // Random runs of single samples, filled blocks and discarded ones, of lengths that start and end
+    // inside groups, against the recursion one sample at a time: each value within 1e-6 of it,
+    // relative (a group made with a wrong weight or out of step is off by far more), long enough
+    // for the slowest pole to carry any error in its state along.
+    const auto close = [] (double actual, double expected) { return std::abs (actual - expected) <= 1.0e-6 * std::abs (expected); };
+    TextbookPink reference;
+    dsp::noise::Pink pink;
+    std::mt19937 random { 17u };
+    std::vector<float> block (700);
+    size_t position = 0;
+
+    while (position < 1000000)
+    {
+        const auto kind = random() % 3;
+        const auto length = (size_t) (random() % (random() % 4 == 0 ? 700 : 9));
+        if (kind == 0)
+        {
+            for (size_t i = 0; i < length; ++i)
+                ASSERT_PRED2 (close, pink.nextSample(), reference.next()) << "sample " << position + i;
+        }
+        else if (kind == 1)
+        {
+            pink.fill (block.data(), length);
+            for (size_t i = 0; i < length; ++i)
+                ASSERT_PRED2 (close, block[i], (float) reference.next()) << "sample " << position + i << " of a block of " << length;
+        }
+        else
+        {
+            pink.discard (length);
+            for (size_t i = 0; i < length; ++i)
+                reference.next();
+        }
+        position += length;
+    }
+    EXPECT_PRED2 (close, pink.nextSample(), reference.next());
+}
+
 struct NoiseOscillatorTypeCase
 {
     int type;
@@ -441,17 +499,15 @@ TEST (NoiseOscillator, AdvancingMovesOnAsProcessingWouldForEveryType)
     }
 }
 
-// Steps left to a DeferredNoiseSteps move the generator on exactly as advance() would, whether a
-// loop takes them alongside its own samples (which stay its own), a loop of another length leaves
-// them to settle(), or settle() takes them; a second generator left meanwhile moves on at once.
+// Steps left to a DeferredNoiseSteps move the generator on exactly as advance() would, when
+// settle() takes them; a second generator left meanwhile moves on at once.
 TEST (NoiseOscillator, DeferredStepsMoveOnAsAdvancingWould)
 {
-    enum Taking { alongALoop, alongALongerLoop, bySettling, asASecondGenerator };
     for (const auto type : { NoiseOscillator::whiteNoise, NoiseOscillator::gaussianWhiteNoise, NoiseOscillator::pinkNoise })
     {
-        for (const auto taking : { alongALoop, alongALongerLoop, bySettling, asASecondGenerator })
+        for (const auto withSecondGenerator : { false, true })
         {
-            const auto scope = "type " + std::to_string (type) + ", taking " + std::to_string (taking);
+            const auto scope = "type " + std::to_string (type) + (withSecondGenerator ? ", second generator" : "");
             NoiseOscillator advanced, deferred, first;
             for (auto* noise : { &advanced, &deferred, &first })
             {
@@ -459,33 +515,15 @@ TEST (NoiseOscillator, DeferredStepsMoveOnAsAdvancingWould)
                 noise->parameters.prepareSmoothing (48000.0);
             }
 
-            // The loop's own input: white noise, which must come out as if nothing were taken with it.
-            struct LoopNoise
-            {
-                double operator()() noexcept { return white.nextSample(); }
-                dsp::noise::White white;
-            };
             DeferredNoiseSteps steps;
-            LoopNoise loopNoise;
-            dsp::noise::White loopReference;
             juce::AudioBuffer<float> expected (1, 300), actual (1, 300);
-            for (const int length : { 37, 300, 1 })
+            for (const int length : { 37, 300, 1, 6 })
             {
                 const auto n = (size_t) length;
                 advanced.advance (n);
-                if (taking == asASecondGenerator)
+                if (withSecondGenerator)
                     first.advance (n, steps);
                 deferred.advance (n, steps);
-
-                if (taking == alongALoop || taking == alongALongerLoop)
-                {
-                    const auto loopLength = taking == alongALoop ? n : n + 1;
-                    steps.takeAlong (loopNoise, loopLength, [&] (auto& next)
-                    {
-                        for (size_t i = 0; i < loopLength; ++i)
-                            ASSERT_EQ (next(), loopReference.nextSample()) << scope;
-                    });
-                }
                 steps.settle();
                 EXPECT_FALSE (steps.hasPendingSteps());
 
@@ -496,7 +534,7 @@ TEST (NoiseOscillator, DeferredStepsMoveOnAsAdvancingWould)
                 for (int i = 0; i < length; ++i)
                     ASSERT_EQ (actual.getSample (0, i), expected.getSample (0, i)) << scope << ", block of " << length;
 
-                if (taking == asASecondGenerator)
+                if (withSecondGenerator)
                 {
                     first.process (juce::dsp::ProcessContextReplacing<float> (actualBlock));
                     for (int i = 0; i < length; ++i)
@@ -507,26 +545,24 @@ TEST (NoiseOscillator, DeferredStepsMoveOnAsAdvancingWould)
     }
 }
 
-// A stream is offered only for its own generator, at a steady or a ramping level; it then gives
-// exactly what process() writes (the generator's sequence times the level's values), and leaves
-// the generator and the ramp where process() would, so that the blocks after it continue them.
-TEST (NoiseOscillator, StreamsItsOwnGeneratorAsProcessWould)
+// A stream is offered only for white noise, at a steady or a ramping level; it then gives exactly
+// what process() writes (the generator's sequence times the level's values), and leaves the
+// generator and the ramp where process() would, so that the blocks after it continue them.
+TEST (NoiseOscillator, StreamsWhiteNoiseAsProcessWould)
 {
-    using dsp::noise::Pink;
     using dsp::noise::White;
     struct Case
     {
         int type;
         bool ramping;
-        bool whiteStreams, pinkStreams;
+        bool streams;
     };
     const Case cases[] = {
-        { NoiseOscillator::whiteNoise, false, true, false },
-        { NoiseOscillator::pinkNoise, false, false, true },
-        { NoiseOscillator::whiteNoise, true, true, false },
-        { NoiseOscillator::pinkNoise, true, false, true },
-        { NoiseOscillator::gaussianWhiteNoise, false, false, false },
-        { NoiseOscillator::silence, false, false, false },
+        { NoiseOscillator::whiteNoise, false, true },
+        { NoiseOscillator::whiteNoise, true, true },
+        { NoiseOscillator::pinkNoise, false, false },
+        { NoiseOscillator::gaussianWhiteNoise, false, false },
+        { NoiseOscillator::silence, false, false },
     };
 
     for (const auto& c : cases)
@@ -540,7 +576,6 @@ TEST (NoiseOscillator, StreamsItsOwnGeneratorAsProcessWould)
         }
 
         White referenceWhite;
-        Pink referencePink;
         SmoothedParameter referenceLevel { 1.0f };
         referenceLevel.resetRamp (c.ramping ? 1000 : 0);
         referenceLevel.value = 0.3f;
@@ -553,31 +588,26 @@ TEST (NoiseOscillator, StreamsItsOwnGeneratorAsProcessWould)
             auto actualBlock = juce::dsp::AudioBlock<float> (actual).getSubBlock (0, (size_t) length);
             processed.process (juce::dsp::ProcessContextReplacing<float> (expectedBlock));
 
-            const auto whiteStreams = streamed.streams<White>();
-            const auto pinkStreams = streamed.streams<Pink>();
-            EXPECT_EQ (whiteStreams, c.whiteStreams) << scope;
-            EXPECT_EQ (pinkStreams, c.pinkStreams) << scope;
-
-            const auto drawInto = [&actualBlock] (auto& next)
+            const auto streams = streamed.streams<White>();
+            EXPECT_EQ (streams, c.streams) << scope;
+            if (streams)
             {
-                for (size_t i = 0; i < actualBlock.getNumSamples(); ++i)
-                    actualBlock.setSample (0, (int) i, next());
-            };
-            if (whiteStreams)
-                streamed.withStream<White> (drawInto);
-            else if (pinkStreams)
-                streamed.withStream<Pink> (drawInto);
+                streamed.withStream<White> ([&actualBlock] (auto& next)
+                {
+                    for (size_t i = 0; i < actualBlock.getNumSamples(); ++i)
+                        actualBlock.setSample (0, (int) i, next());
+                });
+            }
             else
+            {
                 streamed.process (juce::dsp::ProcessContextReplacing<float> (actualBlock));
+            }
 
             for (int i = 0; i < length; ++i)
             {
                 ASSERT_EQ (actual.getSample (0, i), expected.getSample (0, i)) << scope << ", sample " << i;
-                if (whiteStreams || pinkStreams)
-                {
-                    const auto reference = whiteStreams ? referenceWhite.nextSample() : referencePink.nextSample();
-                    ASSERT_EQ (actual.getSample (0, i), (float) reference * referenceLevel.nextValue()) << scope << ", sample " << i;
-                }
+                if (streams)
+                    ASSERT_EQ (actual.getSample (0, i), (float) referenceWhite.nextSample() * referenceLevel.nextValue()) << scope << ", sample " << i;
             }
         }
     }

@@ -38,64 +38,36 @@ struct NoiseLayersFixture
 
 // The Snare's noise layers give what the noises' process() and then the filters' processTogether()
 // give, whether their samples are heard or, unheard, only moved on (the reverb block then
-// cleared), and another voice's pink steps taken along leave its generator where advancing it
-// would: through blocks of 1, odd and long lengths, while the levels and cutoffs still glide.
+// cleared): through blocks of 1, odd and long lengths, while the levels and cutoffs still glide.
 TEST (SnareVoice, NoiseLayersGiveWhatTheirModulesGiveHeardOrNot)
 {
-    for (const auto withDeferredSteps : { false, true })
+    NoiseLayersFixture snare, modules;
+    juce::AudioBuffer<float> actual (2, 512), expected (2, 512);
+    int block = 0;
+    for (const int length : { 1, 37, 512, 3, 255, 512, 512, 64, 1, 300, 2 })
     {
-        NoiseLayersFixture snare, modules;
-        NoiseOscillator deferredOwner, advanced;
-        for (auto* noise : { &deferredOwner, &advanced })
+        const auto heard = block++ % 3 != 2;
+        const auto scope = "block " + std::to_string (block) + (heard ? ", heard" : ", unheard");
+        const auto n = (size_t) length;
+        auto actualBlock = juce::dsp::AudioBlock<float> (actual).getSubBlock (0, n);
+        auto expectedBlock = juce::dsp::AudioBlock<float> (expected).getSubBlock (0, n);
+
+        SnareVoice::renderNoiseSources (snare.layers(), actualBlock.getSingleChannelBlock (0), actualBlock.getSingleChannelBlock (1), heard);
+
+        using Replacing = juce::dsp::ProcessContextReplacing<float>;
+        auto expectedNoise = expectedBlock.getSingleChannelBlock (0), expectedReverb = expectedBlock.getSingleChannelBlock (1);
+        modules.white.process (Replacing (expectedNoise));
+        modules.pink.process (Replacing (expectedReverb));
+        modules.lowPass.updateParameters();
+        modules.highPass.updateParameters();
+        VAFilter::processTogether (modules.lowPass, expectedNoise, modules.highPass, expectedReverb);
+
+        for (int i = 0; i < length; ++i)
         {
-            noise->parameters.type.value = NoiseOscillator::pinkNoise;
-            noise->parameters.prepareSmoothing (48000.0);
+            if (heard)
+                ASSERT_EQ (actual.getSample (0, i), expected.getSample (0, i)) << scope << ", noise layer, sample " << i;
+            ASSERT_EQ (actual.getSample (1, i), heard ? expected.getSample (1, i) : 0.0f) << scope << ", reverb layer, sample " << i;
         }
-        DeferredNoiseSteps steps;
-
-        juce::AudioBuffer<float> actual (2, 512), expected (2, 512);
-        int block = 0;
-        for (const int length : { 1, 37, 512, 3, 255, 512, 512, 64, 1, 300 })
-        {
-            const auto heard = block++ % 3 != 2;
-            const auto scope = std::string (withDeferredSteps ? "with" : "without") + " deferred steps, block " + std::to_string (block)
-                             + (heard ? ", heard" : ", unheard");
-            const auto n = (size_t) length;
-            auto actualBlock = juce::dsp::AudioBlock<float> (actual).getSubBlock (0, n);
-            auto expectedBlock = juce::dsp::AudioBlock<float> (expected).getSubBlock (0, n);
-
-            if (withDeferredSteps)
-                deferredOwner.advance (n, steps);
-            else
-                deferredOwner.advance (n);
-            advanced.advance (n);
-            SnareVoice::renderNoiseSources (snare.layers(), withDeferredSteps ? &steps : nullptr, actualBlock.getSingleChannelBlock (0),
-                                            actualBlock.getSingleChannelBlock (1), heard);
-            steps.settle();
-
-            using Replacing = juce::dsp::ProcessContextReplacing<float>;
-            auto expectedNoise = expectedBlock.getSingleChannelBlock (0), expectedReverb = expectedBlock.getSingleChannelBlock (1);
-            modules.white.process (Replacing (expectedNoise));
-            modules.pink.process (Replacing (expectedReverb));
-            modules.lowPass.updateParameters();
-            modules.highPass.updateParameters();
-            VAFilter::processTogether (modules.lowPass, expectedNoise, modules.highPass, expectedReverb);
-
-            for (int i = 0; i < length; ++i)
-            {
-                if (heard)
-                    ASSERT_EQ (actual.getSample (0, i), expected.getSample (0, i)) << scope << ", noise layer, sample " << i;
-                ASSERT_EQ (actual.getSample (1, i), heard ? expected.getSample (1, i) : 0.0f) << scope << ", reverb layer, sample " << i;
-            }
-        }
-
-        // The other voice's generator goes on where advancing would have left it.
-        auto actualBlock = juce::dsp::AudioBlock<float> (actual).getSingleChannelBlock (0);
-        auto expectedBlock = juce::dsp::AudioBlock<float> (expected).getSingleChannelBlock (0);
-        deferredOwner.process (juce::dsp::ProcessContextReplacing<float> (actualBlock));
-        advanced.process (juce::dsp::ProcessContextReplacing<float> (expectedBlock));
-        for (int i = 0; i < 512; ++i)
-            ASSERT_EQ (actual.getSample (0, i), expected.getSample (0, i)) << "owner of the deferred steps, sample " << i;
     }
 }
 

@@ -16,13 +16,18 @@ class White final : public INoiseGenerator
 {
 public:
     /** Forced inline, so that a caller's loop keeps the two words in registers. */
-    forcedinline double nextSample() noexcept override
+    forcedinline double nextSample() noexcept override { return (double) ((float) nextWord() * scale); }
+
+    /** The next word r as a signed integer: nextSample() is it as float times `scale`. */
+    forcedinline std::int32_t nextWord() noexcept
     {
         const auto r = s1;
         s0 ^= s1;
         s1 += s0;
-        return (double) ((float) (std::int32_t) r * (1.0f / 2147483648.0f));
+        return (std::int32_t) r;
     }
+
+    static constexpr float scale = 1.0f / 2147483648.0f;
 
 private:
     std::uint32_t s0 = 0x67452301u;
