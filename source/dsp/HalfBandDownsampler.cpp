@@ -4,7 +4,7 @@
 
 // With GCC on x86-64 (and a build that does not assume AVX already, where JUCE's registers are
 // wide themselves) a stage whose two paths have as many sections each runs both paths in one AVX
-// register, when the processor has AVX.
+// or AVX-512 register, when the processor has them: the same stage compiled once for each.
 #if defined (__GNUC__) && ! defined (__clang__) && defined (__x86_64__) && ! defined (__AVX__)
  #define ORBO_HALF_BAND_WIDE 1
  #include <immintrin.h>
@@ -21,7 +21,7 @@ namespace
 {
     /** One cascade of first-order allpass sections, y = a x + s, s = x - a y, section by
         section; returns its output. Written once for every register it runs in (one path of
-        four channels, or both paths of four channels side by side). */
+        four channels, or both paths of four or eight channels side by side). */
     template <typename Vector>
     forcedinline Vector allpassCascade (Vector x, const Vector* a, Vector* s, size_t count) noexcept
     {
@@ -84,9 +84,10 @@ namespace
 #if ORBO_HALF_BAND_WIDE
 namespace
 {
-    /** What the wide way down keeps of one group of four channels in one stage: where it reads and
-        writes (four channels, or a buffer of the samples lane by lane) and its states, each a
-        float[4] of the narrow way (sections' states [section][lane]). */
+    /** What the wide way down keeps of one group of channels in one stage: where it reads and
+        writes (the channels, or a buffer of the samples lane by lane) and, from the group's first
+        channel on, its states: the sections' [section][channel] with `stride` floats per section,
+        the delayed path's previous output and the Thiran's input and output. */
     struct WideGroup
     {
         const float* const* in;
@@ -94,175 +95,178 @@ namespace
         float* const* out;
         float* lanesOut;
         float* state;
+        size_t stride;
         float* delayed;
         float* fractionInput;
         float* fractionOutput;
     };
+}
 
-    /** The oversampled samples 2i .. 2i + 7 of four channels, transposed into sample order:
-        pairs[k] holds the even samples of output i + k in its low half and the odd ones in its
-        high half, one channel per lane of each half. */
-    __attribute__ ((target ("avx"), always_inline)) inline void loadWidePairs (const float* const* in, size_t i, __m256 (&pairs)[4]) noexcept
+ #pragma GCC push_options
+ #pragma GCC target ("avx")
+namespace
+{
+namespace avx
+{
+    /** Four channels per group, both paths in one 256-bit register: the even samples (direct
+        path) in the low half, the odd ones (delayed path) in the high half. */
+    struct Wide
     {
-        // each channel: e0 o0 e1 o1 | e2 o2 e3 o3
-        const auto c0 = _mm256_loadu_ps (in[0] + 2 * i), c1 = _mm256_loadu_ps (in[1] + 2 * i);
-        const auto c2 = _mm256_loadu_ps (in[2] + 2 * i), c3 = _mm256_loadu_ps (in[3] + 2 * i);
-        const auto t0 = _mm256_unpacklo_ps (c0, c1), t1 = _mm256_unpackhi_ps (c0, c1);
-        const auto t2 = _mm256_unpacklo_ps (c2, c3), t3 = _mm256_unpackhi_ps (c2, c3);
-        const auto even02 = _mm256_shuffle_ps (t0, t2, _MM_SHUFFLE (1, 0, 1, 0)), odd02 = _mm256_shuffle_ps (t0, t2, _MM_SHUFFLE (3, 2, 3, 2));
-        const auto even13 = _mm256_shuffle_ps (t1, t3, _MM_SHUFFLE (1, 0, 1, 0)), odd13 = _mm256_shuffle_ps (t1, t3, _MM_SHUFFLE (3, 2, 3, 2));
-        pairs[0] = _mm256_permute2f128_ps (even02, odd02, 0x20);
-        pairs[1] = _mm256_permute2f128_ps (even13, odd13, 0x20);
-        pairs[2] = _mm256_permute2f128_ps (even02, odd02, 0x31);
-        pairs[3] = _mm256_permute2f128_ps (even13, odd13, 0x31);
-    }
+        using Full = __m256;
+        using Half = __m128;
+        static constexpr size_t channels = 4;
 
-    /** The states of one group while a stage runs. */
-    template <size_t sections>
-    struct WideState
-    {
-        __m256 s[sections];
-        __m128 previous, fractionBefore, fractionY;
+        static forcedinline Half low (Full x) noexcept { return _mm256_castps256_ps128 (x); }
+        static forcedinline Half high (Full x) noexcept { return _mm256_extractf128_ps (x, 1); }
+        static forcedinline Full combine (Half lowHalf, Half highHalf) noexcept { return _mm256_set_m128 (highHalf, lowHalf); }
+        static forcedinline Half broadcast (float x) noexcept { return _mm_set1_ps (x); }
+        static forcedinline Half loadHalf (const float* p) noexcept { return _mm_loadu_ps (p); }
+        static forcedinline void storeHalf (float* p, Half x) noexcept { _mm_storeu_ps (p, x); }
+        static forcedinline Full loadFull (const float* p) noexcept { return _mm256_loadu_ps (p); }
+
+        /** The oversampled samples 2i .. 2i + 7 of four channels, transposed into sample order:
+            pairs[k] holds the even samples of output i + k in its low half and the odd ones in
+            its high half, one channel per lane of each half. */
+        static forcedinline void loadPairs (const float* const* in, size_t i, Full (&pairs)[4]) noexcept
+        {
+            // each channel: e0 o0 e1 o1 | e2 o2 e3 o3
+            const auto c0 = _mm256_loadu_ps (in[0] + 2 * i), c1 = _mm256_loadu_ps (in[1] + 2 * i);
+            const auto c2 = _mm256_loadu_ps (in[2] + 2 * i), c3 = _mm256_loadu_ps (in[3] + 2 * i);
+            const auto t0 = _mm256_unpacklo_ps (c0, c1), t1 = _mm256_unpackhi_ps (c0, c1);
+            const auto t2 = _mm256_unpacklo_ps (c2, c3), t3 = _mm256_unpackhi_ps (c2, c3);
+            const auto even02 = _mm256_shuffle_ps (t0, t2, _MM_SHUFFLE (1, 0, 1, 0)), odd02 = _mm256_shuffle_ps (t0, t2, _MM_SHUFFLE (3, 2, 3, 2));
+            const auto even13 = _mm256_shuffle_ps (t1, t3, _MM_SHUFFLE (1, 0, 1, 0)), odd13 = _mm256_shuffle_ps (t1, t3, _MM_SHUFFLE (3, 2, 3, 2));
+            pairs[0] = _mm256_permute2f128_ps (even02, odd02, 0x20);
+            pairs[1] = _mm256_permute2f128_ps (even13, odd13, 0x20);
+            pairs[2] = _mm256_permute2f128_ps (even02, odd02, 0x31);
+            pairs[3] = _mm256_permute2f128_ps (even13, odd13, 0x31);
+        }
+
+        /** Outputs i .. i + 3 (one channel per lane) transposed back into the four channels. */
+        static forcedinline void storeOutputs (float* const* out, size_t i, const Half (&r)[4]) noexcept
+        {
+            storeSamples (out, i, r[0], r[1], r[2], r[3]);
+        }
     };
 
-    /** One output sample of four channels from their even (lanes 0-3) and odd (lanes 4-7)
-        samples: the direct path runs in the low half and the delayed one in the high half of one
-        register, each lane doing exactly what the narrow step does for its path, so both give the
-        same bits. */
-    template <size_t sections>
-    __attribute__ ((target ("avx"), always_inline)) inline __m128 wideStep (__m256 evenAndOdd, const __m256* a, WideState<sections>& state,
-                                                                            bool withFraction, __m128 alpha) noexcept
+    #include "dsp/HalfBandWideStage.h"
+} // namespace avx
+} // namespace
+ #pragma GCC pop_options
+
+ #pragma GCC push_options
+ #pragma GCC target ("avx512f,avx512vl")
+ // GCC 12's AVX-512 intrinsics read a deliberately undefined register where no lane is kept from
+ // it, which its flow analysis reports when they are inlined here.
+ #pragma GCC diagnostic push
+ #pragma GCC diagnostic ignored "-Wuninitialized"
+ #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+namespace
+{
+namespace avx512
+{
+    /** Eight channels per group, both paths in one 512-bit register: the even samples (direct
+        path) in the low half, the odd ones (delayed path) in the high half. */
+    struct Wide
     {
-        const auto x = allpassCascade (evenAndOdd, a, state.s, sections);
-        return stageOutput (_mm256_castps256_ps128 (x), _mm256_extractf128_ps (x, 1), state.previous, _mm_set1_ps (0.5f), withFraction,
-                            alpha, state.fractionBefore, state.fractionY);
-    }
+        using Full = __m512;
+        using Half = __m256;
+        static constexpr size_t channels = 8;
 
-    /** One stage of `groups` groups of four channels whose two paths have `sections` sections
-        each. The groups are independent recursions: run side by side, sample by sample, they keep
-        the processor busy while each waits for its own previous sample. */
-    template <size_t sections, size_t groups, bool withFraction>
-    __attribute__ ((target ("avx"))) void downsampleWide (const float* coefficients, const WideGroup* group, size_t numOutput,
-                                                          float fraction) noexcept
-    {
-        __m256 a[sections];
-        for (size_t n = 0; n < sections; ++n)
-            a[n] = _mm256_set_m128 (_mm_set1_ps (coefficients[sections + n]), _mm_set1_ps (coefficients[n]));
-
-        WideState<sections> state[groups];
-        for (size_t g = 0; g < groups; ++g)
+        static forcedinline Half low (Full x) noexcept { return _mm512_castps512_ps256 (x); }
+        static forcedinline Half high (Full x) noexcept { return _mm256_castpd_ps (_mm512_extractf64x4_pd (_mm512_castps_pd (x), 1)); }
+        static forcedinline Full combine (Half lowHalf, Half highHalf) noexcept
         {
-            for (size_t n = 0; n < sections; ++n)
-                state[g].s[n] = _mm256_set_m128 (_mm_loadu_ps (group[g].state + 4 * (sections + n)), _mm_loadu_ps (group[g].state + 4 * n));
-            state[g].previous = _mm_loadu_ps (group[g].delayed);
-            state[g].fractionBefore = _mm_loadu_ps (group[g].fractionInput);
-            state[g].fractionY = _mm_loadu_ps (group[g].fractionOutput);
+            return _mm512_castpd_ps (_mm512_insertf64x4 (_mm512_castps_pd (_mm512_castps256_ps512 (lowHalf)), _mm256_castps_pd (highHalf), 1));
         }
-        const auto alpha = _mm_set1_ps (fraction);
+        static forcedinline Half broadcast (float x) noexcept { return _mm256_set1_ps (x); }
+        static forcedinline Half loadHalf (const float* p) noexcept { return _mm256_loadu_ps (p); }
+        static forcedinline void storeHalf (float* p, Half x) noexcept { _mm256_storeu_ps (p, x); }
+        static forcedinline Full loadFull (const float* p) noexcept { return _mm512_loadu_ps (p); }
 
-        // Four output samples at a time; the channels' samples transposed into sample order and
-        // the results transposed back, those between stages read and written as they are.
-        size_t i = 0;
-        for (; i + 4 <= numOutput; i += 4)
+        /** The oversampled samples 2i .. 2i + 7 of eight channels, transposed into sample order:
+            pairs[k] holds the even samples of output i + k in its low half and the odd ones in
+            its high half, one channel per lane of each half. */
+        static forcedinline void loadPairs (const float* const* in, size_t i, Full (&pairs)[4]) noexcept
         {
-            __m256 x[groups][4];
-            __m128 r[groups][4];
-            for (size_t g = 0; g < groups; ++g)
-            {
-                if (group[g].lanesIn != nullptr)
-                    for (size_t k = 0; k < 4; ++k)
-                        x[g][k] = _mm256_load_ps (group[g].lanesIn + 8 * (i + k));
-                else
-                    loadWidePairs (group[g].in, i, x[g]);
-            }
-            for (size_t k = 0; k < 4; ++k)
-                for (size_t g = 0; g < groups; ++g)
-                    r[g][k] = wideStep<sections> (x[g][k], a, state[g], withFraction, alpha);
-            for (size_t g = 0; g < groups; ++g)
-            {
-                if (group[g].lanesOut != nullptr)
-                    for (size_t k = 0; k < 4; ++k)
-                        _mm_store_ps (group[g].lanesOut + 4 * (i + k), r[g][k]);
-                else
-                    storeSamples (group[g].out, i, r[g][0], r[g][1], r[g][2], r[g][3]);
-            }
+            // c[j]: channel j's e0 o0 e1 o1 | e2 o2 e3 o3, then channel j + 4's, in 128-bit quarters;
+            // each quarter is then transposed as the four-channel way does it.
+            Full c[4];
+            for (size_t j = 0; j < 4; ++j)
+                c[j] = combine (_mm256_loadu_ps (in[j] + 2 * i), _mm256_loadu_ps (in[j + 4] + 2 * i));
+            const auto t0 = _mm512_unpacklo_ps (c[0], c[1]), t1 = _mm512_unpackhi_ps (c[0], c[1]);
+            const auto t2 = _mm512_unpacklo_ps (c[2], c[3]), t3 = _mm512_unpackhi_ps (c[2], c[3]);
+            // quarters: outputs 0 and 2 of channels 0-3, then of channels 4-7
+            const auto even02 = _mm512_shuffle_ps (t0, t2, _MM_SHUFFLE (1, 0, 1, 0)), odd02 = _mm512_shuffle_ps (t0, t2, _MM_SHUFFLE (3, 2, 3, 2));
+            const auto even13 = _mm512_shuffle_ps (t1, t3, _MM_SHUFFLE (1, 0, 1, 0)), odd13 = _mm512_shuffle_ps (t1, t3, _MM_SHUFFLE (3, 2, 3, 2));
+            pairs[0] = _mm512_shuffle_f32x4 (even02, odd02, _MM_SHUFFLE (2, 0, 2, 0));
+            pairs[1] = _mm512_shuffle_f32x4 (even13, odd13, _MM_SHUFFLE (2, 0, 2, 0));
+            pairs[2] = _mm512_shuffle_f32x4 (even02, odd02, _MM_SHUFFLE (3, 1, 3, 1));
+            pairs[3] = _mm512_shuffle_f32x4 (even13, odd13, _MM_SHUFFLE (3, 1, 3, 1));
         }
 
-        for (; i < numOutput; ++i)
-            for (size_t g = 0; g < groups; ++g)
-            {
-                const auto* const* in = group[g].in;
-                const auto x = group[g].lanesIn != nullptr ? _mm256_load_ps (group[g].lanesIn + 8 * i)
-                                                           : _mm256_setr_ps (in[0][2 * i], in[1][2 * i], in[2][2 * i], in[3][2 * i],
-                                                                             in[0][2 * i + 1], in[1][2 * i + 1], in[2][2 * i + 1], in[3][2 * i + 1]);
-                const auto r = wideStep<sections> (x, a, state[g], withFraction, alpha);
-                if (group[g].lanesOut != nullptr)
-                {
-                    _mm_store_ps (group[g].lanesOut + 4 * i, r);
-                    continue;
-                }
-                alignas (16) float result[4];
-                _mm_store_ps (result, r);
-                for (size_t lane = 0; lane < 4; ++lane)
-                    group[g].out[lane][i] = result[lane];
-            }
-
-        for (size_t g = 0; g < groups; ++g)
+        /** Outputs i .. i + 3 (one channel per lane) transposed back into the eight channels. */
+        static forcedinline void storeOutputs (float* const* out, size_t i, const Half (&r)[4]) noexcept
         {
-            for (size_t n = 0; n < sections; ++n)
+            const auto t0 = _mm256_unpacklo_ps (r[0], r[1]), t1 = _mm256_unpackhi_ps (r[0], r[1]);
+            const auto t2 = _mm256_unpacklo_ps (r[2], r[3]), t3 = _mm256_unpackhi_ps (r[2], r[3]);
+            // channel j in the low half, channel j + 4 in the high half
+            const Half channels[4] { _mm256_shuffle_ps (t0, t2, _MM_SHUFFLE (1, 0, 1, 0)), _mm256_shuffle_ps (t0, t2, _MM_SHUFFLE (3, 2, 3, 2)),
+                                     _mm256_shuffle_ps (t1, t3, _MM_SHUFFLE (1, 0, 1, 0)), _mm256_shuffle_ps (t1, t3, _MM_SHUFFLE (3, 2, 3, 2)) };
+            for (size_t j = 0; j < 4; ++j)
             {
-                _mm_storeu_ps (group[g].state + 4 * n, _mm256_castps256_ps128 (state[g].s[n]));
-                _mm_storeu_ps (group[g].state + 4 * (sections + n), _mm256_extractf128_ps (state[g].s[n], 1));
+                _mm_storeu_ps (out[j] + i, _mm256_castps256_ps128 (channels[j]));
+                _mm_storeu_ps (out[j + 4] + i, _mm256_extractf128_ps (channels[j], 1));
             }
-            _mm_storeu_ps (group[g].delayed, state[g].previous);
-            _mm_storeu_ps (group[g].fractionInput, state[g].fractionBefore);
-            _mm_storeu_ps (group[g].fractionOutput, state[g].fractionY);
         }
-    }
+    };
 
-    /** The stage for every group, as many side by side as fill the processor's pipelines. */
-    template <size_t sections>
-    __attribute__ ((target ("avx"))) void downsampleWideGroups (const float* coefficients, const WideGroup* group, size_t numGroups,
-                                                                size_t numOutput, bool withFraction, float fraction) noexcept
-    {
-        // Three at a time (the five stereo outputs fill three groups), but two and two of four.
-        for (size_t g = 0; g < numGroups;)
-        {
-            const auto remaining = numGroups - g;
-            const auto together = remaining == 1 ? 1 : (remaining == 2 || remaining == 4 ? 2 : 3);
-            if (together == 1)
-                (withFraction ? downsampleWide<sections, 1, true> : downsampleWide<sections, 1, false>) (coefficients, group + g, numOutput, fraction);
-            else if (together == 2)
-                (withFraction ? downsampleWide<sections, 2, true> : downsampleWide<sections, 2, false>) (coefficients, group + g, numOutput, fraction);
-            else
-                (withFraction ? downsampleWide<sections, 3, true> : downsampleWide<sections, 3, false>) (coefficients, group + g, numOutput, fraction);
-            g += (size_t) together;
-        }
-    }
+    #include "dsp/HalfBandWideStage.h"
+} // namespace avx512
+} // namespace
+ #pragma GCC diagnostic pop
+ #pragma GCC pop_options
 
-    /** Whether the processor (and the system) has AVX; settled once, when the library loads. */
+namespace
+{
+    /** The wide registers the processor (and the system) has; settled once, when the library
+        loads. */
     const bool processorHasAvx = []
     {
         __builtin_cpu_init();
         return __builtin_cpu_supports ("avx") != 0;
     }();
+
+    const bool processorHasAvx512 = []
+    {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports ("avx512f") != 0 && __builtin_cpu_supports ("avx512vl") != 0;
+    }();
 }
 #endif
 
-void HalfBandDownsampler::prepare (const std::vector<StageDesign>& designs, size_t channels, size_t maximumBlockSize, float fractionalDelay,
-                                   bool allowWideRegisters)
+void HalfBandDownsampler::prepare (const std::vector<StageDesign>& designs, size_t channels, size_t maximumBlockSizeToUse,
+                                   float fractionalDelay, Registers widest)
 {
    #if ORBO_HALF_BAND_WIDE
-    wideRegisters = allowWideRegisters && processorHasAvx && lanes == 4;
+    // Groups of eight only where they save registers: up to four channels, one group of four
+    // waits less for each sample than one of eight.
+    const auto avx512 = widest == Registers::avx512 && processorHasAvx512 && channels > 4;
+    wide = lanes == 4 && (avx512 || (widest != Registers::narrow && processorHasAvx));
+    groupSize = avx512 ? 8 : 4;
    #else
-    wideRegisters = false;
-    juce::ignoreUnused (allowWideRegisters);
+    wide = false;
+    groupSize = lanes;
+    juce::ignoreUnused (widest);
    #endif
     numChannels = channels;
-    numGroups = (channels + lanes - 1) / lanes;
+    maximumBlockSize = maximumBlockSizeToUse;
+    numLanes = (channels + 7) / 8 * 8;
     stages.clear();
     intermediate.clear();
-    supported = ! designs.empty();
+    supported = ! designs.empty() && numLanes <= maximumLanes;
+
+    const auto linesOf = [] (size_t numFloats) { return std::vector<Line> (std::max ((numFloats + 15) / 16, (size_t) 1), Line {}); };
 
     for (const auto& design : designs)
     {
@@ -276,15 +280,22 @@ void HalfBandDownsampler::prepare (const std::vector<StageDesign>& designs, size
 
         const auto numSections = stage.coefficients.size();
         stage.directSections = numSections - numSections / 2;
-        stage.state.assign (numGroups * numSections, Register::expand (0.0f));
-        stage.delayed.assign (numGroups, Register::expand (0.0f));
+        stage.state = linesOf (numSections * numLanes);
+        stage.delayed = linesOf (numLanes);
         supported = supported && numSections <= maximumSections;
         stages.push_back (std::move (stage));
     }
 
+    // The wide registers take stages of two or three sections per path; the stages share one
+    // grouping of the channels, since the samples between them stay as the groups hold them.
+    for (const auto& stage : stages)
+        wide = wide && (stage.directSections == 2 || stage.directSections == 3) && stage.coefficients.size() == 2 * stage.directSections;
+    if (! wide)
+        groupSize = lanes;
+
     // Stage s reads 2^(s + 1) x the host samples.
     for (size_t s = 0; s + 1 < stages.size(); ++s)
-        intermediate.emplace_back (numGroups * (maximumBlockSize << s), SamplePair { Register::expand (0.0f), Register::expand (0.0f) });
+        intermediate.push_back (linesOf (numLanes * (maximumBlockSize << (s + 1))));
 
     silence.assign (maximumBlockSize << stages.size(), 0.0f);
     discard.assign (maximumBlockSize, 0.0f);
@@ -301,17 +312,17 @@ void HalfBandDownsampler::prepare (const std::vector<StageDesign>& designs, size
     }
     alpha = (1.0f - delayFrac) / (1.0f + delayFrac);
     supported = supported && (! delayed || delayInt == 0);
-    fractionInput.assign (numGroups, Register::expand (0.0f));
-    fractionOutput.assign (numGroups, Register::expand (0.0f));
+    fractionInput = linesOf (numLanes);
+    fractionOutput = linesOf (numLanes);
 }
 
 bool HalfBandDownsampler::isAtRest() const noexcept
 {
-    const auto zero = [] (const std::vector<Register>& registers)
+    const auto zero = [] (const std::vector<Line>& lines)
     {
-        for (const auto& r : registers)
-            for (size_t lane = 0; lane < lanes; ++lane)
-                if (r.get (lane) != 0.0f)
+        for (const auto& line : lines)
+            for (const auto value : line.values)
+                if (value != 0.0f)
                     return false;
         return true;
     };
@@ -336,12 +347,10 @@ void HalfBandDownsampler::process (const juce::dsp::AudioBlock<float>& input, ju
         return;
     }
 
-    const float* readPointers[64];
-    float* writePointers[64];
-    const auto numPointers = numGroups * lanes;
-    jassert (numPointers <= 64);
+    const float* readPointers[maximumLanes];
+    float* writePointers[maximumLanes];
 
-    for (size_t c = 0; c < numPointers; ++c)
+    for (size_t c = 0; c < numLanes; ++c)
     {
         const auto real = c < channels;
         readPointers[c] = real ? input.getChannelPointer (c) : silence.data();
@@ -349,8 +358,9 @@ void HalfBandDownsampler::process (const juce::dsp::AudioBlock<float>& input, ju
     }
 
     // The first stage reads the channels, the last writes them; in between the groups' samples
-    // stay lane by lane.
-    GroupSignals groups[64 / lanes];
+    // stay lane by lane, each group's from its first channel's share of the buffer on.
+    GroupSignals groups[maximumLanes / 4];
+    const auto numGroups = (numChannels + groupSize - 1) / groupSize;
 
     for (size_t s = stages.size(); s-- > 0;)
     {
@@ -359,30 +369,32 @@ void HalfBandDownsampler::process (const juce::dsp::AudioBlock<float>& input, ju
         for (size_t group = 0; group < numGroups; ++group)
         {
             auto& signals = groups[group];
+            const auto firstChannel = group * groupSize;
             const auto intermediateOf = [&] (size_t stage)
             {
-                const auto pairs = intermediate[stage].size() / numGroups;
-                return reinterpret_cast<float*> (intermediate[stage].data() + group * pairs);
+                return floats (intermediate[stage]) + firstChannel * (maximumBlockSize << (stage + 1));
             };
             signals = {};
+            signals.firstChannel = firstChannel;
 
             if (s + 1 == stages.size())
-                signals.channelsIn = readPointers + group * lanes;
+                signals.channelsIn = readPointers + firstChannel;
             else
                 signals.lanesIn = intermediateOf (s);
 
             if (s == 0)
-                signals.channelsOut = writePointers + group * lanes;
+                signals.channelsOut = writePointers + firstChannel;
             else
                 signals.lanesOut = intermediateOf (s - 1);
         }
 
-        processStage (stages[s], groups, outputSamples, s == 0);
+        processStage (stages[s], groups, numGroups, outputSamples, s == 0);
     }
 }
 
 template <size_t fixedDirect, size_t fixedSections>
-void HalfBandDownsampler::processGroups (Stage& stage, const GroupSignals* groups, size_t numOutput, bool withFraction) noexcept
+void HalfBandDownsampler::processGroups (Stage& stage, const GroupSignals* groups, size_t numGroups, size_t numOutput,
+                                         bool withFraction) noexcept
 {
     // Known section counts let the compiler keep every state in a register.
     const auto numSections = fixedSections > 0 ? fixedSections : stage.coefficients.size();
@@ -399,14 +411,16 @@ void HalfBandDownsampler::processGroups (Stage& stage, const GroupSignals* group
         const auto& signals = groups[group];
         const auto* const* in = signals.channelsIn;
         auto* const* out = signals.channelsOut;
-        auto* state = stage.state.data() + group * numSections;
+        auto* state = floats (stage.state) + signals.firstChannel;
+        auto* previousDelayed = floats (stage.delayed) + signals.firstChannel;
+        auto* thiranInput = floats (fractionInput) + signals.firstChannel;
+        auto* thiranOutput = floats (fractionOutput) + signals.firstChannel;
 
         Register s[fixedSections > 0 ? fixedSections : maximumSections];
         for (size_t n = 0; n < numSections; ++n)
-            s[n] = state[n];
-        auto previous = stage.delayed[group];
-        auto fractionBefore = fractionInput[group], fractionY = fractionOutput[group];
-
+            s[n] = Register::fromRawArray (state + n * numLanes);
+        auto previous = Register::fromRawArray (previousDelayed);
+        auto fractionBefore = Register::fromRawArray (thiranInput), fractionY = Register::fromRawArray (thiranOutput);
         // One output sample of every lane from its even and odd input samples.
         const auto step = [&] (Register even, Register odd) noexcept
         {
@@ -472,50 +486,49 @@ void HalfBandDownsampler::processGroups (Stage& stage, const GroupSignals* group
         }
 
         for (size_t n = 0; n < numSections; ++n)
-            state[n] = s[n];
-        stage.delayed[group] = previous;
+            s[n].copyToRawArray (state + n * numLanes);
+        previous.copyToRawArray (previousDelayed);
 
         if (withFraction)
         {
-            fractionInput[group] = fractionBefore;
-            fractionOutput[group] = fractionY;
+            fractionBefore.copyToRawArray (thiranInput);
+            fractionY.copyToRawArray (thiranOutput);
         }
     }
 }
 
-void HalfBandDownsampler::processStage (Stage& stage, const GroupSignals* groups, size_t numOutput, bool lastStage) noexcept
+void HalfBandDownsampler::processStage (Stage& stage, const GroupSignals* groups, size_t numGroups, size_t numOutput, bool lastStage) noexcept
 {
     const auto withFraction = lastStage && delayed;
 
    #if ORBO_HALF_BAND_WIDE
-    const auto sections = stage.directSections;
-    if (wideRegisters && (sections == 3 || sections == 2) && stage.coefficients.size() == 2 * sections)
+    if (wide)
     {
-        WideGroup wide[64 / lanes];
+        WideGroup wideGroups[maximumLanes / 4];
         for (size_t group = 0; group < numGroups; ++group)
-            wide[group] = { groups[group].channelsIn, groups[group].lanesIn, groups[group].channelsOut, groups[group].lanesOut,
-                            reinterpret_cast<float*> (stage.state.data() + group * 2 * sections),
-                            reinterpret_cast<float*> (&stage.delayed[group]), reinterpret_cast<float*> (&fractionInput[group]),
-                            reinterpret_cast<float*> (&fractionOutput[group]) };
-        if (sections == 3)
-            downsampleWideGroups<3> (stage.coefficients.data(), wide, numGroups, numOutput, withFraction, alpha);
-        else
-            downsampleWideGroups<2> (stage.coefficients.data(), wide, numGroups, numOutput, withFraction, alpha);
+        {
+            const auto first = groups[group].firstChannel;
+            wideGroups[group] = { groups[group].channelsIn, groups[group].lanesIn, groups[group].channelsOut, groups[group].lanesOut,
+                                  floats (stage.state) + first, numLanes, floats (stage.delayed) + first, floats (fractionInput) + first,
+                                  floats (fractionOutput) + first };
+        }
+        (groupSize == 8 ? avx512::downsampleWideStage : avx::downsampleWideStage) (stage.coefficients.data(), stage.directSections, wideGroups, numGroups,
+                                                                                   numOutput, withFraction, alpha);
     }
     else
    #endif
     // The synthesis' designs have three and three sections at the host rate and two and two above.
     if (stage.directSections == 3 && stage.coefficients.size() == 6)
-        processGroups<3, 6> (stage, groups, numOutput, withFraction);
+        processGroups<3, 6> (stage, groups, numGroups, numOutput, withFraction);
     else if (stage.directSections == 2 && stage.coefficients.size() == 4)
-        processGroups<2, 4> (stage, groups, numOutput, withFraction);
+        processGroups<2, 4> (stage, groups, numGroups, numOutput, withFraction);
     else
-        processGroups<0, 0> (stage, groups, numOutput, withFraction);
+        processGroups<0, 0> (stage, groups, numGroups, numOutput, withFraction);
 
     // The allpass states that decayed below 1e-8 become 0, as the oversampler keeps them (read as
     // plain floats: a register's lanes read and written one by one stall on every store).
-    auto* values = reinterpret_cast<float*> (stage.state.data());
-    for (size_t n = 0; n < stage.state.size() * lanes; ++n)
+    auto* values = floats (stage.state);
+    for (size_t n = 0; n < stage.state.size() * 16; ++n)
         juce::dsp::util::snapToZero (values[n]);
 }
 

@@ -19,10 +19,11 @@ namespace orbo::dsp
     registers.
 
     A stage whose two paths have as many sections each runs them side by side, the direct path in
-    one half of an AVX register and the delayed path in the other, where the processor has AVX;
-    there, up to three groups of four channels also run side by side, sample by sample, so that
-    the processor works on one while another waits for its previous sample. Between two stages
-    the samples stay in the order the registers hold them.
+    one half of a wide register and the delayed path in the other, where the processor has the
+    registers: four channels per AVX register, eight per AVX-512 one. There, up to three groups of
+    channels also run side by side, sample by sample, so that the processor works on one while
+    another waits for its previous sample. Between two stages the samples stay in the order the
+    registers hold them.
 
     Silence into filters whose every state is zero gives silence and leaves the states at zero:
     such a block is cleared instead of filtered.
@@ -38,13 +39,20 @@ public:
         float stopbandDecibels;
     };
 
+    /** The widest registers the way down may use; it takes the widest the processor has up to
+        these. Every choice gives the same bits. */
+    enum class Registers
+    {
+        narrow, // four channels, one path at a time
+        avx,    // both paths of four channels side by side
+        avx512  // both paths of eight channels side by side
+    };
+
     /** Stages in the order of the oversampler (the first works at the host rate), for up to
         numChannels channels and blocks of up to maximumBlockSize host samples, and the
-        oversampler's fractional delay (0 for none). Clears every state. With allowWideRegisters
-        (and a processor with AVX) both paths of a stage run side by side in one wide register;
-        either way the results are the same bits. */
+        oversampler's fractional delay (0 for none). Clears every state. */
     void prepare (const std::vector<StageDesign>& designs, size_t numChannels, size_t maximumBlockSize, float fractionalDelay,
-                  bool allowWideRegisters = true);
+                  Registers widest = Registers::avx512);
 
     /** False when the fractional delay needs a delay line longer than one sample; the caller then
         keeps to juce::dsp::Oversampling's own way down. */
@@ -58,54 +66,59 @@ private:
     using Register = juce::dsp::SIMDRegister<float>;
     static constexpr size_t lanes = Register::SIMDNumElements;
     static constexpr size_t maximumSections = 32;
+    static constexpr size_t maximumLanes = 64;
 
     /** Where one group of channels (one per lane) reads a stage's input and writes its output:
         the channels themselves, or, between stages, a buffer that holds the group's samples as
-        the registers hold them (sample n of lane l at [n * lanes + l]), so that nothing is
-        transposed on the way from one stage to the next. */
+        the registers hold them (sample n of the group's channel c at [n * group size + c]), so
+        that nothing is transposed on the way from one stage to the next. */
     struct GroupSignals
     {
         const float* const* channelsIn = nullptr; // or
         const float* lanesIn = nullptr;
         float* const* channelsOut = nullptr; // or
         float* lanesOut = nullptr;
+        size_t firstChannel = 0;
     };
 
-    /** Two samples of every lane, as the buffers between stages keep them; aligned so that a wide
-        register reads both at once. */
-    struct alignas (2 * sizeof (Register)) SamplePair
+    /** Floats kept aligned for the widest register. */
+    struct alignas (64) Line
     {
-        Register even, odd;
+        float values[16];
     };
 
     struct Stage
     {
         std::vector<float> coefficients; // direct path first, then the delayed path
         size_t directSections = 0;
-        std::vector<Register> state;     // [group][section], one lane per channel
-        std::vector<Register> delayed;   // [group]
+        std::vector<Line> state;         // [section][channel]: one allpass state per section and channel
+        std::vector<Line> delayed;       // [channel]: the delayed path's previous output
     };
 
     /** One stage over every group of channels; the last one (towards the host rate) also delays
         by the fraction. */
-    void processStage (Stage& stage, const GroupSignals* groups, size_t numOutputSamples, bool lastStage) noexcept;
+    void processStage (Stage& stage, const GroupSignals* groups, size_t numGroups, size_t numOutputSamples, bool lastStage) noexcept;
 
-    /** processStage() for every group; section counts above 0 are fixed at compile time. */
+    /** processStage() in narrow registers; section counts above 0 are fixed at compile time. */
     template <size_t fixedDirect, size_t fixedSections>
-    void processGroups (Stage& stage, const GroupSignals* groups, size_t numOutputSamples, bool withFraction) noexcept;
+    void processGroups (Stage& stage, const GroupSignals* groups, size_t numGroups, size_t numOutputSamples, bool withFraction) noexcept;
 
     /** True when every filter state is exactly zero. */
     bool isAtRest() const noexcept;
 
+    static float* floats (std::vector<Line>& lines) noexcept { return lines.front().values; }
+
     std::vector<Stage> stages;
-    std::vector<std::vector<SamplePair>> intermediate; // the input of stage s, for every stage but the last: [group][pair]
-    std::vector<float> silence, discard;                // stand-ins for the lanes beyond the last channel
-    size_t numChannels = 0, numGroups = 0;
-    bool supported = false, wideRegisters = false;
+    std::vector<std::vector<Line>> intermediate; // the input of stage s, for every stage but the last: [channel's group][sample][channel]
+    std::vector<float> silence, discard;         // stand-ins for the lanes beyond the last channel
+    size_t numChannels = 0, numLanes = 0;        // numLanes: the channels rounded up to whole groups of every width
+    size_t maximumBlockSize = 0;
+    size_t groupSize = 4;                        // channels per group: 4 (narrow, AVX) or 8 (AVX-512)
+    bool supported = false, wide = false;
 
     bool delayed = false;
     float alpha = 0.0f;
-    std::vector<Register> fractionInput, fractionOutput; // [group]: the Thiran's x[n - 1] and y[n - 1]
+    std::vector<Line> fractionInput, fractionOutput; // [channel]: the Thiran's x[n - 1] and y[n - 1]
 };
 
 } // namespace orbo::dsp

@@ -84,7 +84,7 @@ SynthOversampler::SynthOversampler (int exponentToUse, size_t channels, double s
     restingImage.clear();
 }
 
-juce::dsp::AudioBlock<float> SynthOversampler::upsample (const juce::dsp::AudioBlock<float>& channels, bool holdsZeros) noexcept
+SynthOversampler::Image SynthOversampler::upsample (const juce::dsp::AudioBlock<float>& channels, bool holdsZeros) noexcept
 {
     jassert (oversampling != nullptr && channels.getNumChannels() <= numChannels
              && channels.getNumSamples() <= (size_t) hostBlockSize);
@@ -98,11 +98,11 @@ juce::dsp::AudioBlock<float> SynthOversampler::upsample (const juce::dsp::AudioB
         auto image = juce::dsp::AudioBlock<float> (restingImage).getSubBlock (0, numOversampled)
                                                                  .getSubsetChannelBlock (0, channels.getNumChannels());
         image.clear();
-        return image;
+        return { image, true };
     }
 
     upsamplerAtRest = upsamplerAtRest && silent;
-    return oversampling->processSamplesUp (channels);
+    return { oversampling->processSamplesUp (channels), false };
 }
 
 void SynthOversampler::downsample (const juce::dsp::AudioBlock<float>& oversampled, juce::dsp::AudioBlock<float>& output) noexcept

@@ -68,11 +68,18 @@ public:
         one the synthesiser was prepared for. */
     std::uint64_t getSerialNumber() const noexcept { return serialNumber; }
 
+    /** An oversampled block, and whether every sample of it is known to be +0. */
+    struct Image
+    {
+        juce::dsp::AudioBlock<float> block;
+        bool holdsZeros;
+    };
+
     /** Audio thread, factor > 1: the oversampled image of up to the host block size of samples
         in at most getNumChannels() channels; `holdsZeros` when every sample of them is known to
         be +0 (a cleared host buffer), which spares looking. The block lives in this object's
         buffers and is valid until the next call. */
-    juce::dsp::AudioBlock<float> upsample (const juce::dsp::AudioBlock<float>& channels, bool holdsZeros) noexcept;
+    Image upsample (const juce::dsp::AudioBlock<float>& channels, bool holdsZeros) noexcept;
 
     /** Audio thread, factor > 1: filters `oversampled` (from upsample()) back down into `output`
         and adds the fractional delay. */

@@ -218,8 +218,8 @@ void SynthProcessor::processPiece (SynthOversampler& oversampler, juce::AudioBuf
     auto channels = block.getSubsetChannelBlock (0, std::min (block.getNumChannels(), oversampler.getNumChannels()));
 
     const auto image = oversampler.upsample (channels, bufferHoldsZeros);
-    renderSynthesiser (image, oversampledMidi, false);
-    oversampler.downsample (image, channels);
+    renderSynthesiser (image.block, oversampledMidi, image.holdsZeros);
+    oversampler.downsample (image.block, channels);
 }
 
 void SynthProcessor::renderSynthesiser (juce::dsp::AudioBlock<float> block, juce::MidiBuffer& midiMessages, bool blockHoldsZeros) noexcept

@@ -71,7 +71,7 @@ private:
 
     void processPiece (SynthOversampler& oversampler, juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) noexcept;
     /** Renders the synthesiser into the block and applies the master volume to its main pair;
-        `blockHoldsZeros` when every channel of the block holds +0 (a cleared host buffer). */
+        `blockHoldsZeros` when every channel of the block holds +0 (a cleared host buffer or image). */
     void renderSynthesiser (juce::dsp::AudioBlock<float> block, juce::MidiBuffer& midiMessages, bool blockHoldsZeros) noexcept;
 
     juce::AudioProcessor& processor;

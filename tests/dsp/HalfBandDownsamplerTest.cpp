@@ -15,14 +15,15 @@ namespace
 // audio, for the synthesis' own stage designs (2x and 4x), any channel count and blocks of
 // changing length, including a silence long enough for every state to come to rest (where the
 // filtering is skipped) and the sound that follows it; with the paths in narrow registers and,
-// where the processor has AVX, side by side in wide ones.
+// where the processor has them, side by side in AVX and AVX-512 registers (channel counts that
+// fill groups of four and eight partly, wholly, and two and three of them side by side).
 TEST (HalfBandDownsampler, MatchesTheOversamplersWayDownExactly)
 {
     constexpr size_t maximumBlockSize = 96;
 
-    for (const bool wide : { false, true })
+    for (const auto registers : { HalfBandDownsampler::Registers::narrow, HalfBandDownsampler::Registers::avx, HalfBandDownsampler::Registers::avx512 })
         for (const int numStages : { 1, 2 })
-            for (const size_t numChannels : { 1, 2, 5, 10, 16 })
+            for (const size_t numChannels : { 1, 2, 5, 10, 16, 24 })
             {
                 auto reference = vintor::SynthOversampler::makeOversampling (numStages, numChannels);
                 auto& oversampling = *reference;
@@ -33,7 +34,7 @@ TEST (HalfBandDownsampler, MatchesTheOversamplersWayDownExactly)
                 const auto fraction = vintor::SynthOversampler::fractionalDelayOf (oversampling);
 
                 HalfBandDownsampler downsampler;
-                downsampler.prepare (designs, numChannels, maximumBlockSize, fraction, wide);
+                downsampler.prepare (designs, numChannels, maximumBlockSize, fraction, registers);
                 ASSERT_TRUE (downsampler.canProcess());
 
                 std::mt19937 random (7);
@@ -70,7 +71,7 @@ TEST (HalfBandDownsampler, MatchesTheOversamplersWayDownExactly)
                     for (size_t c = 0; c < numChannels; ++c)
                         for (size_t i = 0; i < length; ++i)
                             ASSERT_EQ (actualBlock.getSample ((int) c, (int) i), hostBlock.getSample ((int) c, (int) i))
-                                << (wide ? "wide, " : "narrow, ") << numStages << " stages, " << numChannels << " channels, block " << block << ", channel " << c << ", sample " << i;
+                                << "registers " << (int) registers << ", " << numStages << " stages, " << numChannels << " channels, block " << block << ", channel " << c << ", sample " << i;
                 }
             }
 }
