@@ -74,21 +74,20 @@ void NoiseOscillator::generate (float* samples, size_t n) noexcept
                 generator.nextSample();
     };
 
+    // Generators that make whole blocks at once, or move on without making them.
+    const auto fillOrDiscard = [samples, n] (auto& generator)
+    {
+        if (samples != nullptr)
+            generator.fill (samples, n);
+        else
+            generator.discard (n);
+    };
+
     switch (parameters.type.current)
     {
-        case whiteNoise: run (white); break;
-        case pinkNoise:
-            if (samples != nullptr)
-                pink.fill (samples, n);
-            else
-                pink.discard (n);
-            break;
-        case gaussianWhiteNoise:
-            if (samples != nullptr)
-                gaussianWhite.fill (samples, n);
-            else
-                gaussianWhite.discard (n);
-            break;
+        case whiteNoise:         run (white); break;
+        case pinkNoise:          fillOrDiscard (pink); break;
+        case gaussianWhiteNoise: fillOrDiscard (gaussianWhite); break;
         default:
             if (samples != nullptr)
                 juce::FloatVectorOperations::clear (samples, (int) n);
