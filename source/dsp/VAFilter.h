@@ -89,7 +89,7 @@ public:
         auto& gain2 = second.parameters.gain;
         const auto steady1 = ! gain1.isRamping(), steady2 = ! gain2.isRamping();
         const auto held1 = gain1.smoother.getTargetValue(), held2 = gain2.smoother.getTargetValue();
-        const auto gained = [&] (size_t) noexcept __attribute__ ((always_inline))
+        const auto gained = [&] (size_t) noexcept
         {
             const auto x = input();
             dsp::va::LaneVector<2> v;

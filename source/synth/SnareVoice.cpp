@@ -148,7 +148,10 @@ void SnareVoice::renderNoiseSources (NoiseLayers layers, juce::dsp::AudioBlock<f
                                      bool heard) noexcept
 {
     using Replacing = juce::dsp::ProcessContextReplacing<float>;
-    auto& [noiseSource, noiseLowPass, reverbNoise, reverbHighPass] = layers;
+    auto& noiseSource = layers.noise;
+    auto& noiseLowPass = layers.lowPass;
+    auto& reverbNoise = layers.reverb;
+    auto& reverbHighPass = layers.highPass;
     noiseLowPass.updateParameters();
     reverbHighPass.updateParameters();
 
@@ -175,7 +178,7 @@ void SnareVoice::renderNoiseSources (NoiseLayers layers, juce::dsp::AudioBlock<f
         {
             auto next = white;
             size_t i = 0;
-            const auto noises = [&] () noexcept __attribute__ ((always_inline)) { return std::array<float, 2> { next(), reverb[i++] }; };
+            const auto noises = [&] () noexcept { return std::array<float, 2> { next(), reverb[i++] }; };
             orbo::VAFilter::processTogether (noiseLowPass, reverbHighPass, noiseBlock.getNumSamples(), noises, [] (size_t, auto) noexcept {});
             white = next;
         });

@@ -98,6 +98,33 @@ namespace
 
         return forEachAttempt<true> (start, attempts, record).accepted;
     }
+
+    // What a batch keeps of each attempt. Named objects rather than lambdas, so that the call can
+    // be forced inline (a copy built for a wider instruction set then passes no vector in a call).
+    template <typename Batch>
+    struct KeepWholeAttempt
+    {
+        Batch& batch;
+
+        [[gnu::always_inline]] void operator() (size_t a, const Attempt& attempt) const noexcept
+        {
+            batch.u[a] = attempt.u;
+            batch.v[a] = attempt.v;
+            batch.s[a] = attempt.s;
+            batch.isAccepted[a] = attempt.isAccepted;
+        }
+    };
+
+    template <typename Batch>
+    struct KeepAcceptance
+    {
+        Batch& batch;
+
+        [[gnu::always_inline]] void operator() (size_t a, const Attempt& attempt) const noexcept
+        {
+            batch.isAccepted[a] = attempt.isAccepted;
+        }
+    };
 }
 
 std::uint32_t GaussianWhite::stateAfter (std::uint32_t state, size_t attempts) noexcept
@@ -110,22 +137,13 @@ std::uint32_t GaussianWhite::stateAfter (std::uint32_t state, size_t attempts) n
 ORBO_ALSO_BUILT_FOR ("arch=x86-64-v4", "avx2")
 size_t GaussianWhite::drawAttempts (Attempts& batch, size_t attempts) const noexcept
 {
-    return decideAttempts (engine.state, attempts, [&batch] (size_t a, const Attempt& attempt) noexcept __attribute__ ((always_inline))
-    {
-        batch.u[a] = attempt.u;
-        batch.v[a] = attempt.v;
-        batch.s[a] = attempt.s;
-        batch.isAccepted[a] = attempt.isAccepted;
-    });
+    return decideAttempts (engine.state, attempts, KeepWholeAttempt<Attempts> { batch });
 }
 
 ORBO_ALSO_BUILT_FOR ("arch=x86-64-v4", "avx2")
 size_t GaussianWhite::testAttempts (Attempts& batch, size_t attempts) const noexcept
 {
-    return decideAttempts (engine.state, attempts, [&batch] (size_t a, const Attempt& attempt) noexcept __attribute__ ((always_inline))
-    {
-        batch.isAccepted[a] = attempt.isAccepted;
-    });
+    return decideAttempts (engine.state, attempts, KeepAcceptance<Attempts> { batch });
 }
 
 ORBO_ALSO_BUILT_FOR ("arch=x86-64-v4", "avx2")
