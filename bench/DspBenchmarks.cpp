@@ -1,21 +1,21 @@
 // Nanoseconds per sample of the synthesis building blocks at 48 kHz, in blocks of 256 samples.
 // items_per_second is samples per second: ns per sample = 1e9 / items_per_second.
 
-#include "dsp/Amplifier.h"
-#include "dsp/EnvelopeGenerator.h"
-#include "dsp/HalfBandDownsampler.h"
-#include "dsp/ModulationMatrix.h"
-#include "dsp/LowFrequencyOscillator.h"
-#include "dsp/NoiseOscillator.h"
-#include "dsp/Oscillator.h"
-#include "dsp/SquareWaveOscillatorCore.h"
-#include "dsp/VAFilter.h"
-#include "dsp/VectorMaths.h"
-#include "dsp/Waveshapers.h"
-#include "synth/KickOscillatorCore.h"
+#include "dsp/gain/Amplifier.h"
+#include "dsp/envelopes/EnvelopeGenerator.h"
+#include "dsp/resampling/HalfBandDownsampler.h"
+#include "dsp/modulation/ModulationMatrix.h"
+#include "dsp/modulation/LowFrequencyOscillator.h"
+#include "dsp/noise/NoiseOscillator.h"
+#include "dsp/oscillators/Oscillator.h"
+#include "dsp/oscillators/SquareWaveOscillatorCore.h"
+#include "dsp/filters/VAFilter.h"
+#include "dsp/simd/VectorMaths.h"
+#include "dsp/gain/Waveshapers.h"
+#include "dsp/oscillators/KickOscillatorCore.h"
 #include "synth/SnareVoice.h"
 #include "synth/SynthOversampler.h"
-#include "synth/VASineWaveOscillatorCore.h"
+#include "dsp/oscillators/VASineWaveOscillatorCore.h"
 
 #include <benchmark/benchmark.h>
 
@@ -690,7 +690,7 @@ BENCHMARK (noiseSourcesThroughFilters)->ArgName ("way")->DenseRange (0, 2);
 
 BENCHMARK_MAIN();
 
-#include "dsp/CrossFader.h"
+#include "dsp/gain/CrossFader.h"
 #include "synth/CymbalVoice.h"
 
 namespace

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dsp/DoublePair.h"
-#include "dsp/DoubleQuad.h"
+#include "dsp/simd/DoublePair.h"
+#include "dsp/simd/DoubleQuad.h"
 
 #include <juce_dsp/juce_dsp.h>
 

@@ -1,7 +1,7 @@
 #include "synth/CymbalVoice.h"
 
 #include "core/ParameterInfo.h"
-#include "dsp/DecibelsToGain.h"
+#include "dsp/gain/DecibelsToGain.h"
 #include "dsp/Silence.h"
 #include "synth/CymbalSound.h"
 #include "synth/VoiceParameterAttachment.h"

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "dsp/Amplifier.h"
-#include "dsp/CrossFader.h"
-#include "dsp/EnvelopeGenerator.h"
-#include "dsp/ModulationMatrix.h"
-#include "dsp/NoiseOscillator.h"
-#include "dsp/Oscillator.h"
-#include "dsp/SquareWaveOscillatorCore.h"
-#include "dsp/VAFilter.h"
+#include "dsp/gain/Amplifier.h"
+#include "dsp/gain/CrossFader.h"
+#include "dsp/envelopes/EnvelopeGenerator.h"
+#include "dsp/modulation/ModulationMatrix.h"
+#include "dsp/noise/NoiseOscillator.h"
+#include "dsp/oscillators/Oscillator.h"
+#include "dsp/oscillators/SquareWaveOscillatorCore.h"
+#include "dsp/filters/VAFilter.h"
 #include "synth/SynthesiserVoiceBase.h"
 
 namespace orbo::vintor

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "dsp/Amplifier.h"
-#include "dsp/EnvelopeGenerator.h"
-#include "dsp/ImpulseOscillator.h"
-#include "dsp/LowFrequencyOscillator.h"
-#include "dsp/ModulationMatrix.h"
-#include "dsp/Oscillator.h"
-#include "synth/VASineWaveOscillatorCore.h"
+#include "dsp/gain/Amplifier.h"
+#include "dsp/envelopes/EnvelopeGenerator.h"
+#include "dsp/oscillators/ImpulseOscillator.h"
+#include "dsp/modulation/LowFrequencyOscillator.h"
+#include "dsp/modulation/ModulationMatrix.h"
+#include "dsp/oscillators/Oscillator.h"
+#include "dsp/oscillators/VASineWaveOscillatorCore.h"
 #include "synth/SynthesiserVoiceBase.h"
 
 namespace orbo::vintor

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Parameters.h"
-#include "dsp/ModulationMatrix.h"
+#include "dsp/modulation/ModulationMatrix.h"
 
 #include <array>
 

@@ -1,7 +1,7 @@
 #include "synth/SnareVoice.h"
 
 #include "core/ParameterInfo.h"
-#include "dsp/DecibelsToGain.h"
+#include "dsp/gain/DecibelsToGain.h"
 #include "dsp/Silence.h"
 #include "synth/SnareSound.h"
 #include "synth/VoiceParameterAttachment.h"

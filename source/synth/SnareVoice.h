@@ -1,12 +1,12 @@
 #pragma once
 
-#include "dsp/Amplifier.h"
-#include "dsp/EnvelopeGenerator.h"
-#include "synth/KickOscillatorCore.h"
-#include "dsp/ModulationMatrix.h"
-#include "dsp/NoiseOscillator.h"
-#include "dsp/Oscillator.h"
-#include "dsp/VAFilter.h"
+#include "dsp/gain/Amplifier.h"
+#include "dsp/envelopes/EnvelopeGenerator.h"
+#include "dsp/oscillators/KickOscillatorCore.h"
+#include "dsp/modulation/ModulationMatrix.h"
+#include "dsp/noise/NoiseOscillator.h"
+#include "dsp/oscillators/Oscillator.h"
+#include "dsp/filters/VAFilter.h"
 #include "synth/SynthesiserVoiceBase.h"
 
 namespace orbo::vintor

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/HalfBandDownsampler.h"
+#include "dsp/resampling/HalfBandDownsampler.h"
 
 #include <juce_dsp/juce_dsp.h>
 

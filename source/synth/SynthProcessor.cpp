@@ -3,7 +3,7 @@
 #include "core/AdHocMidiMessageQueue.h"
 #include "core/AudioProcessorValueTreeState.h"
 #include "core/ProductInfo.h"
-#include "dsp/DecibelsToGain.h"
+#include "dsp/gain/DecibelsToGain.h"
 #include "state/Settings.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "core/InternalProcessor.h"
 #include "core/Signal.h"
-#include "dsp/Amplifier.h"
+#include "dsp/gain/Amplifier.h"
 #include "core/RealtimeObjectExchange.h"
 #include "synth/SynthOversampler.h"
 #include "synth/VintorSynthesiser.h"

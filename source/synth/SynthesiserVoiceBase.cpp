@@ -2,10 +2,10 @@
 
 #include "core/AudioParameterFloat.h"
 #include "core/RealtimeSafeValueBroadcaster.h"
-#include "dsp/AlsoBuiltFor.h"
-#include "dsp/DecibelsToGain.h"
+#include "dsp/simd/AlsoBuiltFor.h"
+#include "dsp/gain/DecibelsToGain.h"
 #include "dsp/Silence.h"
-#include "dsp/Waveshapers.h"
+#include "dsp/gain/Waveshapers.h"
 
 #include <cmath>
 

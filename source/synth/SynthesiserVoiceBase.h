@@ -1,11 +1,11 @@
 #pragma once
 
 #include "core/ModulationRecords.h"
-#include "dsp/Amplifier.h"
-#include "dsp/DeferredNoiseSteps.h"
-#include "dsp/EnvelopeGenerator.h"
-#include "dsp/ImpulseOscillator.h"
-#include "dsp/ModulationCell.h"
+#include "dsp/gain/Amplifier.h"
+#include "dsp/noise/DeferredNoiseSteps.h"
+#include "dsp/envelopes/EnvelopeGenerator.h"
+#include "dsp/oscillators/ImpulseOscillator.h"
+#include "dsp/modulation/ModulationCell.h"
 #include "synth/VoiceParameterAttachment.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>

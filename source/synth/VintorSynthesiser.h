@@ -2,7 +2,7 @@
 
 #include "core/ModulationRecords.h"
 #include "core/Parameters.h"
-#include "dsp/DeferredNoiseSteps.h"
+#include "dsp/noise/DeferredNoiseSteps.h"
 #include "synth/LaneModulation.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>

@@ -3,7 +3,7 @@
 #include "core/AudioParameterFloat.h"
 #include "core/AudioProcessorValueTreeState.h"
 #include "core/ParameterInfo.h"
-#include "dsp/ModulationInput.h"
+#include "dsp/modulation/ModulationInput.h"
 
 #include <cmath>
 #include <limits>

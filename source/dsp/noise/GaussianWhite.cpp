@@ -1,6 +1,6 @@
 #include "dsp/noise/GaussianWhite.h"
 
-#include "dsp/AlsoBuiltFor.h"
+#include "dsp/simd/AlsoBuiltFor.h"
 
 namespace orbo::dsp::noise
 {

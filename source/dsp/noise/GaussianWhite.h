@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/VectorMaths.h"
+#include "dsp/simd/VectorMaths.h"
 #include "dsp/noise/INoiseGenerator.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "dsp/noise/Pink.h"
 
-#include "dsp/AlsoBuiltFor.h"
-#include "dsp/DoubleQuad.h"
+#include "dsp/simd/AlsoBuiltFor.h"
+#include "dsp/simd/DoubleQuad.h"
 
 #include <algorithm>
 

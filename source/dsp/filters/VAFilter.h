@@ -1,0 +1,275 @@
+#pragma once
+
+#include "dsp/parameters/BooleanParameter.h"
+#include "dsp/parameters/IntegerParameter.h"
+#include "dsp/modulation/ModulationInput.h"
+#include "dsp/parameters/ParameterSmoothing.h"
+#include "dsp/parameters/SmoothedParameter.h"
+#include "dsp/filters/va/FilterLanes.h"
+#include "dsp/filters/va/VAFirstOrderFilter.h"
+#include "dsp/filters/va/VAKorg35Filter.h"
+#include "dsp/filters/va/VAMoogFilter.h"
+#include "dsp/filters/va/VAStateVariableFilter.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+namespace orbo
+{
+
+/** The voice's filter module: filters a block in place with one of four virtual-analog kinds
+    (one filter per channel), writing back the response its output setting selects. Gain and
+    resonance ramp linearly and the cutoff geometrically (0.1 s after the first prepare); the
+    cutoff takes a per-sample modulation in cents of the limits' ratio, the resonance one within
+    `resonanceModulation`'s range.
+
+    The linear kinds (first-order, state-variable) run their filters as the lanes of one loop per
+    recursion: a module's channels, or two modules filtered together. The coefficients are made
+    in runs of samples ahead of that loop (the cutoffs' exponentials and the prewarping tangents
+    as vectors); a run over which they hold (nothing ramps or modulates, or the cutoff stays at a
+    limit) makes them once and is filtered several steps at a time. Silence into a linear filter at
+    rest gives silence without any filtering. The saturating kinds (Korg-35, Moog) run sample by
+    sample. `prepare` builds the filters; the rest allocates nothing. */
+class VAFilter
+{
+public:
+    enum Kind { firstOrder = 0, stateVariable, korg35, moog, noFilter };
+
+    struct Parameters : ParameterSmoothing
+    {
+        void resetSmoothing (double newSampleRate, double seconds) noexcept override;
+
+        SmoothedParameter gain { 1.0f };
+        GeometricSmoothedParameter cutoff { 20.0f };
+        SmoothedParameter resonance { 0.0f };
+        SmoothedParameter third { 0.0f };
+        IntegerParameter kind { firstOrder };
+        IntegerParameter output { 0 };
+        BooleanParameter saturation { false };
+    };
+
+    struct CutoffLimits
+    {
+        float minimum = 20.0f;
+        float maximum = 20480.0f;
+    };
+
+    static constexpr double filterSmoothingSeconds = 0.1;
+
+    /** Rebuilds the filters of every kind when the channel count changed; clears their states. */
+    void prepare (const juce::dsp::ProcessSpec& spec);
+
+    /** Reads the seven settings; once per block, before `process`. */
+    void updateParameters() noexcept;
+
+    /** Filters the block in place with the selected kind; kind 4 leaves it (and the ramps) alone. */
+    void process (juce::dsp::AudioBlock<float> block, bool bypassed) noexcept;
+
+    /** process() of two modules over blocks of the same length, neither bypassed. Two one-channel
+        modules of the same linear kind run as two lanes of one loop; any other pair one after the
+        other. Either way each gives what its own process() gives. */
+    static void processTogether (VAFilter& first, juce::dsp::AudioBlock<float> firstBlock,
+                                 VAFilter& second, juce::dsp::AudioBlock<float> secondBlock) noexcept;
+
+    /** processTogether() of two one-channel first-order modules whose inputs are drawn rather than
+        read from blocks: input () gives the next sample's two inputs (std::array<float, 2>), once
+        per sample in order, each then taken times its module's gain as a block's sample would
+        be, and output (i, y) takes sample i's two responses (a LaneVector<2>). */
+    template <typename Input, typename Output>
+    static void processTogether (VAFilter& first, VAFilter& second, size_t numSamples, Input&& input, Output&& output) noexcept
+    {
+        jassert (first.parameters.kind.current == firstOrder && second.parameters.kind.current == firstOrder);
+        jassert (first.firstOrderFilters.size() == 1 && second.firstOrderFilters.size() == 1);
+
+        auto& gain1 = first.parameters.gain;
+        auto& gain2 = second.parameters.gain;
+        const auto steady1 = ! gain1.isRamping(), steady2 = ! gain2.isRamping();
+        const auto held1 = gain1.smoother.getTargetValue(), held2 = gain2.smoother.getTargetValue();
+        const auto gained = [&] (size_t) noexcept
+        {
+            const auto x = input();
+            dsp::va::LaneVector<2> v;
+            dsp::va::setLane (v, 0, (double) (x[0] * (steady1 ? held1 : gain1.nextValue())));
+            dsp::va::setLane (v, 1, (double) (x[1] * (steady2 ? held2 : gain2.nextValue())));
+            return v;
+        };
+        filterTogether<OnePole> (first, second, numSamples, gained, output);
+    }
+
+    /** 1200 log2 (maximum / minimum) of `cutoffModulation`, or 0 for a range from 0 or of no width. */
+    float getCutoffModulationDepth() const noexcept;
+
+    float getCurrentCutoff() const noexcept { return parameters.cutoff.getCurrentValue(); }
+
+    Parameters parameters;
+    ModulationInput cutoffModulation;
+    ModulationInput resonanceModulation;
+    CutoffLimits cutoffLimits;
+    std::vector<std::unique_ptr<dsp::va::VAFirstOrderFilter>> firstOrderFilters;
+    std::vector<std::unique_ptr<dsp::va::VAStateVariableFilter>> stateVariableFilters;
+    std::vector<std::unique_ptr<dsp::va::VAKorg35Filter>> korg35Filters;
+    std::vector<std::unique_ptr<dsp::va::VAMoogFilter>> moogFilters;
+
+private:
+    using OnePole = dsp::va::VAFirstOrderFilter;
+    using StateVariable = dsp::va::VAStateVariableFilter;
+
+    /** The samples whose coefficients are made ahead of the recursion at a time. */
+    static constexpr size_t runLength = 64;
+
+    /** One module's coefficients over a run of samples; `steady`: every step's are the first's. */
+    struct OnePoleRun
+    {
+        std::array<double, runLength> gains;
+        bool steady;
+    };
+
+    struct StateVariableRun
+    {
+        std::array<StateVariable::Coefficients<double>, runLength> steps;
+        bool steady;
+    };
+
+    template <typename Filter>
+    using RunOf = std::conditional_t<std::is_same_v<Filter, OnePole>, OnePoleRun, StateVariableRun>;
+
+    /** What a block settled before filtering. */
+    struct BlockPlan
+    {
+        /** One coefficient update (made at the start) serves the whole block: no ramp moves, the
+            resonance modulation holds still and the cutoff's holds or stays beyond one limit. */
+        bool steady = false;
+        /** The settings moved within the block: the coefficients follow the last at its end. */
+        bool moved = false;
+        float depth = 0.0f;
+        /** Cents of cutoff modulation at or beyond which a held cutoff is its upper limit (at or
+            below which its lower one), with room for the exponential's rounding. */
+        float centsToMaximum = 0.0f, centsToMinimum = 0.0f;
+        /** No ramp moves and the resonance modulation holds still. */
+        bool rampsAndResonanceHold = false;
+        const float* cutoffModulationSamples = nullptr;
+        const float* resonanceModulationSamples = nullptr;
+    };
+
+    /** A run of samples' settings: the ramps' next values, the modulations applied, within the
+        limits; with `hold` only the first sample's, which every sample of the run has. */
+    struct Settings
+    {
+        std::array<float, runLength> cutoff, resonance, third;
+        bool hold;
+    };
+
+    template <typename Filter>
+    std::vector<std::unique_ptr<Filter>>& filtersOf() noexcept;
+
+    /** The plan of a block; for a steady one its coefficient update. */
+    template <typename Filter>
+    void beginBlock (size_t numSamples) noexcept;
+
+    /** The coefficients follow the block's last settings; the states snap to zero. */
+    template <typename Filter>
+    void endBlock() noexcept;
+
+    /** The coefficients of samples start .. start + length - 1 (at most runLength). With
+        `coefficients` false the settings only move on: a block that is not filtered. */
+    void makeRun (size_t start, size_t length, OnePoleRun& run, bool coefficients) noexcept;
+    void makeRun (size_t start, size_t length, StateVariableRun& run, bool coefficients) noexcept;
+
+    /** How many of a run's samples the cutoff modulation takes to the upper limit or beyond, and
+        to the lower one or below, with the held cutoff. */
+    struct LimitCounts
+    {
+        size_t aboveMaximum = 0, belowMinimum = 0;
+    };
+
+    /** The cutoff modulation's cents of samples start .. start + length - 1 (at most runLength)
+        and their counts beyond the limits. */
+    LimitCounts centsOf (size_t start, size_t length, std::array<float, runLength>& cents) const noexcept;
+
+    /** True when the cutoff modulation takes the held cutoff beyond one limit at every one of the
+        block's n samples. */
+    bool beyondOneLimitThroughout (size_t n) const noexcept;
+
+    /** The settings of the next `length` samples from `start`, ramps stepped. */
+    void nextSettings (size_t start, size_t length, Settings& settings) noexcept;
+
+    /** Sample i's settings given to the first filter, whose coefficients a saturating kind's
+        other filters copy. */
+    template <typename Filter>
+    void applySettings (const Settings& settings, size_t i) noexcept;
+
+    /** True when the filters of the first `channels` rest at zero and the block holds silence
+        there: filtering would give silence and leave them at rest. */
+    template <typename Filter>
+    bool restsThroughSilence (const juce::dsp::AudioBlock<float>& block, size_t channels) noexcept;
+
+    /** A linear kind's block in place, its channels as lanes, two at a time. */
+    template <typename Filter>
+    void processLinear (juce::dsp::AudioBlock<float> block) noexcept;
+
+    /** Steps start .. end - 1 of every channel of the block with the coefficients of the run. */
+    template <typename Filter>
+    void filterRun (juce::dsp::AudioBlock<float> block, const RunOf<Filter>& run, size_t start, size_t end) noexcept;
+
+    /** Two one-channel modules of one linear kind as the two lanes of one loop: step i filters
+        input (i), gains applied, and hands the responses to output (i, y). */
+    template <typename Filter, typename Input, typename Output>
+    static void filterTogether (VAFilter& first, VAFilter& second, size_t numSamples, Input&& input, Output&& output) noexcept
+    {
+        using Vector = dsp::va::LaneVector<2>;
+        const std::array<Filter*, 2> filters { first.filtersOf<Filter>().front().get(), second.filtersOf<Filter>().front().get() };
+        const std::array<int, 2> responses { first.parameters.output.current, second.parameters.output.current };
+        std::array<RunOf<Filter>, 2> runs;
+        first.beginBlock<Filter> (numSamples);
+        second.beginBlock<Filter> (numSamples);
+        for (size_t start = 0, end; start < numSamples; start = end)
+        {
+            // Settings that hold give the whole block one run.
+            end = first.plan.steady && second.plan.steady ? numSamples : std::min (numSamples, start + runLength);
+            first.makeRun (start, end - start, runs[0], true);
+            second.makeRun (start, end - start, runs[1], true);
+            if (runs[0].steady == runs[1].steady)
+            {
+                dsp::va::runLanes<Filter, 2, RunOf<Filter>> (runs[0].steady, filters, { &runs[0], &runs[1] }, responses, start, end, input, output);
+                continue;
+            }
+
+            // A run that holds steps in fours, one that moves one at a time: unless both do the same,
+            // each goes alone, so that each gives exactly what it gives alone. The run's inputs
+            // are taken first, its responses handed on after. (Not both settings hold here, so
+            // the run is no longer than runLength.)
+            std::array<Vector, runLength> x, y;
+            for (size_t i = start; i < end; ++i)
+                x[i - start] = input (i);
+            for (size_t m = 0; m < 2; ++m)
+                dsp::va::runLanes<Filter, 1, RunOf<Filter>> (runs[m].steady, { filters[m] }, { &runs[m] }, { responses[m] }, start, end,
+                                                             [&x, m, start] (size_t i) noexcept { return dsp::va::laneOf (x[i - start], m); },
+                                                             [&y, m, start] (size_t i, double v) noexcept { dsp::va::setLane (y[i - start], m, v); });
+            for (size_t i = start; i < end; ++i)
+                output (i, y[i - start]);
+        }
+
+        first.endBlock<Filter>();
+        second.endBlock<Filter>();
+    }
+
+    /** A saturating kind's block, one sample at a time through each channel's filter. */
+    template <typename Filter>
+    void processSaturating (std::vector<std::unique_ptr<Filter>>& filters, juce::dsp::AudioBlock<float> block) noexcept;
+
+    BlockPlan plan;
+
+    /** The cutoff modulation's depth, kept for the range it came from (read in every block). */
+    struct KeptDepth
+    {
+        float minimum = 0.0f, maximum = 0.0f, depth = 0.0f;
+        bool known = false;
+    };
+    mutable KeptDepth keptCutoffDepth;
+};
+
+} // namespace orbo
