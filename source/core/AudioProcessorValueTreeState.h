@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ParameterSource.h"
 #include "core/Signal.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -12,8 +13,10 @@ namespace orbo
     Whoever replaces the whole parameter state (the state manager, on the thread that applies a
     state) holds `lock` for the replacement and the notification: take `lock`, call replaceState,
     emit `stateReplaced`, release `lock`. The lock does not guard the audio thread's reads of
-    parameter values, which go through the framework's atomics. */
-class AudioProcessorValueTreeState : public juce::AudioProcessorValueTreeState
+    parameter values, which go through the framework's atomics. It is the synthesis' source of
+    parameters (ParameterSource) in a plug-in instance. */
+class AudioProcessorValueTreeState : public juce::AudioProcessorValueTreeState,
+                                     public ParameterSource
 {
 public:
     AudioProcessorValueTreeState (juce::AudioProcessor& processorToConnectTo,
@@ -25,6 +28,16 @@ public:
     }
 
     ~AudioProcessorValueTreeState() override = default;
+
+    juce::RangedAudioParameter* getParameter (juce::StringRef parameterID) const noexcept override
+    {
+        return juce::AudioProcessorValueTreeState::getParameter (parameterID);
+    }
+
+    std::atomic<float>* getRawParameterValue (juce::StringRef parameterID) const noexcept override
+    {
+        return juce::AudioProcessorValueTreeState::getRawParameterValue (parameterID);
+    }
 
     /** After replaceState: sets every parameter whose normalised value is not exactly what its
         plain value gives, and tells the listeners of every other parameter its value again.

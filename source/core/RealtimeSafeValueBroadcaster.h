@@ -14,14 +14,24 @@ namespace orbo
     lock. Writers `store` it atomically; a 16 ms timer on the message thread emits `signal` when the
     latest value is not approximately equal to the one it published last. Writers never emit, so
     every slot runs on the message thread. A value stored and overwritten within one period is
-    never published. Construct and destroy on the message thread. */
+    never published. Construct and destroy on the message thread.
+
+    A broadcaster built not to publish keeps the latest value and starts no timer: for a
+    synthesiser that renders where nothing watches it (a render without a plug-in instance or a
+    message loop). */
 template <typename Type>
 class RealtimeSafeValueBroadcaster : public juce::Timer
 {
 public:
     static constexpr int timerIntervalMilliseconds = 16;
 
-    RealtimeSafeValueBroadcaster() { startTimer (timerIntervalMilliseconds); }
+    RealtimeSafeValueBroadcaster() : RealtimeSafeValueBroadcaster (true) {}
+
+    explicit RealtimeSafeValueBroadcaster (bool publishes)
+    {
+        if (publishes)
+            startTimer (timerIntervalMilliseconds);
+    }
 
     /** Any thread, real-time safe: one atomic store. */
     void store (Type newValue) noexcept { value.store (newValue, std::memory_order_release); }

@@ -1,7 +1,7 @@
 #include "synth/SynthProcessor.h"
 
 #include "core/AdHocMidiMessageQueue.h"
-#include "core/AudioProcessorValueTreeState.h"
+#include "core/ParameterSource.h"
 #include "core/ProductInfo.h"
 #include "dsp/gain/DecibelsToGain.h"
 #include "state/Settings.h"
@@ -24,7 +24,7 @@ namespace
 }
 
 SynthProcessor::SynthProcessor (juce::AudioProcessor& pluginProcessor,
-                                orbo::AudioProcessorValueTreeState& parameterStateToUse,
+                                orbo::ParameterSource& parameterStateToUse,
                                 Parameters& parametersToUse,
                                 SynthVisualisations& visualisations,
                                 AdHocMidiMessageQueue& midiQueueToUse,

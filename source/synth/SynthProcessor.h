@@ -16,7 +16,7 @@
 
 namespace orbo
 {
-class AudioProcessorValueTreeState;
+class ParameterSource;
 }
 
 namespace orbo::vintor
@@ -42,7 +42,7 @@ class SynthProcessor : public InternalProcessor
 {
 public:
     SynthProcessor (juce::AudioProcessor& pluginProcessor,
-                    orbo::AudioProcessorValueTreeState& parameterState,
+                    orbo::ParameterSource& parameterState,
                     Parameters& parameters,
                     SynthVisualisations& visualisations,
                     AdHocMidiMessageQueue& midiQueue,
@@ -75,7 +75,7 @@ private:
     void renderSynthesiser (juce::dsp::AudioBlock<float> block, juce::MidiBuffer& midiMessages, bool blockHoldsZeros) noexcept;
 
     juce::AudioProcessor& processor;
-    orbo::AudioProcessorValueTreeState& parameterState;
+    orbo::ParameterSource& parameterState;
     Parameters& parameters;
     Settings& settings;
     AdHocMidiMessageQueue& midiQueue;

@@ -2,6 +2,17 @@
 
 namespace orbo::vintor
 {
+    SynthVisualisations::SynthVisualisations (bool published)
+        : kickTrigger (published),
+          kickPitchDeviation (published),
+          drumTrigger (published),
+          drumPitchDeviation (published),
+          snareTrigger (published),
+          cymbalTrigger (published),
+          cymbalCutoffDeviation (published)
+    {
+    }
+
     RealtimeSafeValueBroadcaster<float>& SynthVisualisations::operator[] (size_t index) noexcept
     {
         jassert (index < size);

@@ -14,6 +14,12 @@ namespace orbo::vintor
         one. Build and destroy on the message thread. */
     struct SynthVisualisations
     {
+        SynthVisualisations() : SynthVisualisations (true) {}
+
+        /** `published` false: the broadcasters keep the values but never publish them, and start
+            no timer (see RealtimeSafeValueBroadcaster). */
+        explicit SynthVisualisations (bool published);
+
         RealtimeSafeValueBroadcaster<float> kickTrigger;
         RealtimeSafeValueBroadcaster<float> kickPitchDeviation;
         RealtimeSafeValueBroadcaster<float> drumTrigger;

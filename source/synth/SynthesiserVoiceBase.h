@@ -17,7 +17,7 @@
 
 namespace orbo
 {
-class AudioProcessorValueTreeState;
+class ParameterSource;
 
 template <typename>
 class RealtimeSafeValueBroadcaster;
@@ -48,7 +48,7 @@ public:
     /** What a voice is handed by the synthesiser. */
     struct Context
     {
-        AudioProcessorValueTreeState& parameterState;
+        ParameterSource& parameterState;
         /** The voice's four lane sources inside the synthesiser. */
         ModulationValue* laneSources;
         /** The voice's trigger-level broadcaster. */
@@ -221,7 +221,7 @@ protected:
         modulation of c cents, exactly 0 when c is 0. */
     void publishDeviation (double frequency, double cents) noexcept;
 
-    AudioProcessorValueTreeState& parameterState;
+    ParameterSource& parameterState;
     ModulationValue* laneSources;
     RealtimeSafeValueBroadcaster<float>* visualisation;
     RealtimeSafeValueBroadcaster<float>* deviationVisualisation;

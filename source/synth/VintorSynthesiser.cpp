@@ -1,7 +1,7 @@
 #include "synth/VintorSynthesiser.h"
 
 #include "core/AudioParameterFloat.h"
-#include "core/AudioProcessorValueTreeState.h"
+#include "core/ParameterSource.h"
 #include "core/Parameters.h"
 #include "synth/CymbalSound.h"
 #include "synth/CymbalVoice.h"
@@ -16,7 +16,7 @@
 namespace orbo::vintor
 {
 
-VintorSynthesiser::VintorSynthesiser (orbo::AudioProcessorValueTreeState& parameterStateToUse,
+VintorSynthesiser::VintorSynthesiser (orbo::ParameterSource& parameterStateToUse,
                                       Parameters& parametersToUse,
                                       SynthVisualisations& visualisations)
     : parameterState (parameterStateToUse),

@@ -11,7 +11,7 @@
 
 namespace orbo
 {
-class AudioProcessorValueTreeState;
+class ParameterSource;
 class SynthesiserVoiceBase;
 }
 
@@ -36,7 +36,7 @@ public:
     static constexpr int numLanes = numVoices * lanesPerVoice;
     static constexpr int numDestinations = numVoices * destinationsPerVoice;
 
-    VintorSynthesiser (orbo::AudioProcessorValueTreeState& parameterState,
+    VintorSynthesiser (orbo::ParameterSource& parameterState,
                        Parameters& parameters,
                        SynthVisualisations& visualisations);
     ~VintorSynthesiser() override;
@@ -68,7 +68,7 @@ protected:
 private:
     void publishModulation() noexcept;
 
-    orbo::AudioProcessorValueTreeState& parameterState;
+    orbo::ParameterSource& parameterState;
     Parameters& parameters;
 
     /** The voices as JUCE's list holds them, Kick, Drum, Snare, Cymbal. */

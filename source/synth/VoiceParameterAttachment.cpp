@@ -1,7 +1,7 @@
 #include "synth/VoiceParameterAttachment.h"
 
 #include "core/AudioParameterFloat.h"
-#include "core/AudioProcessorValueTreeState.h"
+#include "core/ParameterSource.h"
 #include "core/ParameterInfo.h"
 #include "dsp/modulation/ModulationInput.h"
 
@@ -17,7 +17,7 @@ ModulationValue& VoiceParameter::modulation() const noexcept
     return parameter.modulationValue;
 }
 
-VoiceParameterAttachment::VoiceParameterAttachment (AudioProcessorValueTreeState& parameterStateToUse)
+VoiceParameterAttachment::VoiceParameterAttachment (const ParameterSource& parameterStateToUse)
     : parameterState (parameterStateToUse)
 {
 }
@@ -29,7 +29,7 @@ VoiceParameter VoiceParameterAttachment::find (const ParameterInfo& info) const
     const auto* raw = parameterState.getRawParameterValue (id);
 
     if (parameter == nullptr || raw == nullptr)
-        throw std::invalid_argument ("a voice needs the float parameter '" + id.toStdString() + "', which the parameter state does not hold");
+        throw std::invalid_argument ("a voice needs the float parameter '" + id.toStdString() + "', which the parameter source does not hold");
 
     const auto& range = parameter->getNormalisableRange();
     const ParameterLimits plain { range.start, std::max (range.end, range.start) };

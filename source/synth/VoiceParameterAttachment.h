@@ -9,7 +9,7 @@
 
 namespace orbo
 {
-class AudioProcessorValueTreeState;
+class ParameterSource;
 struct ModulationInput;
 
 namespace parameters
@@ -46,16 +46,16 @@ struct VoiceParameter
 };
 
 /** Connects a voice's module settings to the processor parameters when the voice is built. A
-    parameter is found by its descriptor record; one that the parameter state does not hold is an
+    parameter is found by its descriptor record; one that the parameter source does not hold is an
     error at construction, so a misnamed setting can never become a dead knob. */
 class VoiceParameterAttachment
 {
 public:
     using Mapping = std::function<float (float const&)>;
 
-    explicit VoiceParameterAttachment (AudioProcessorValueTreeState& parameterState);
+    explicit VoiceParameterAttachment (const ParameterSource& parameterState);
 
-    /** The float parameter of that record; throws std::invalid_argument when the state holds none. */
+    /** The float parameter of that record; throws std::invalid_argument when the source holds none. */
     VoiceParameter find (const ParameterInfo& info) const;
 
     /** Points the setting at the parameter's raw value and replaces its mapping. */
@@ -73,7 +73,7 @@ public:
     static void setUnitModulationRange (ModulationInput& input) noexcept;
 
 private:
-    AudioProcessorValueTreeState& parameterState;
+    const ParameterSource& parameterState;
 };
 
 } // namespace orbo::vintor

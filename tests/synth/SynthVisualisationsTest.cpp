@@ -29,3 +29,15 @@ TEST (SynthVisualisations, PublishesAVoicesValueOnItsOwnBroadcasterOnly)
     EXPECT_EQ (drum, std::vector<float> { 1.0f });
     EXPECT_TRUE (others.empty());
 }
+
+TEST (SynthVisualisations, PublishedOnesRunTheirTimersAndUnpublishedOnesStartNone)
+{
+    // The unpublished kind serves renders that must start no thread: not one broadcaster may
+    // start JUCE's timer.
+    for (const auto published : { true, false })
+    {
+        orbo::vintor::SynthVisualisations visualisations (published);
+        for (size_t i = 0; i < orbo::vintor::SynthVisualisations::size; ++i)
+            EXPECT_EQ (visualisations[i].isTimerRunning(), published) << i;
+    }
+}
