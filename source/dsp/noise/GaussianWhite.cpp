@@ -2,6 +2,8 @@
 
 #include "dsp/simd/AlsoBuiltFor.h"
 
+#include <juce_core/juce_core.h>
+
 namespace orbo::dsp::noise
 {
 namespace

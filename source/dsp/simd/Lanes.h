@@ -1,0 +1,393 @@
+#pragma once
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+#include <utility>
+
+#if defined (__SSE2__)
+ #include <emmintrin.h>
+#elif defined (__aarch64__)
+ #include <arm_neon.h>
+#endif
+
+/*  The synthesis' lane types: values of independent samples, channels or filters computed side by
+    side. `Lanes<T, N>` holds N values of type T (float, double or a 32- or 64-bit integer) in one
+    of GCC's and Clang's vector types, which the compiler maps onto the registers of the instruction
+    set it builds for: SSE2, AVX or AVX-512 on x86-64, NEON on aarch64, as one register or several.
+    A kernel is written once against these types; `ORBO_ALSO_BUILT_FOR` (AlsoBuiltFor.h) is the one
+    way to build it for wider instruction sets as well.
+
+    The rules that keep every copy of a kernel giving the same bits:
+
+    - Every operation here is one IEEE operation (or an exact one: a select, a sign, a bit
+      pattern) on each lane alone, in the order the kernel writes it. No fused multiply-adds: the
+      build contracts nothing (-ffp-contract=off) and nothing here fuses. A lane's value is what the
+      same formula on a plain T gives, on every instruction set and at every lane count.
+    - Every helper is forced inline, and lanes are passed by const reference, so no vector ever
+      crosses a call. A function built for AVX and one built for SSE2 pass a 32-byte vector
+      differently; inlined, no call is left where they could disagree. GCC's -Wpsabi reports a
+      function that would pass a wide vector by value (a 32-byte-aligned Lanes included): it stays
+      on, and a kernel heeds it.
+    - A comparison gives a `LaneMask`: every bit of a lane set where it holds, clear elsewhere (and
+      where either side is not a number).
+
+    Only the types and helpers the kernels use are here; add what a kernel needs, with the same
+    rules. */
+
+/** Forces a lane helper inline (see above). */
+#define ORBO_LANES_INLINE [[gnu::always_inline]] inline
+
+namespace orbo::dsp::simd
+{
+
+namespace detail
+{
+    /** The signed integer of T's width: the lanes of a mask over T. */
+    template <typename T>
+    struct BitsOf
+    {
+        static_assert (sizeof (T) == 4 || sizeof (T) == 8, "lanes hold 32- or 64-bit values");
+        using Type = std::conditional_t<sizeof (T) == 4, std::int32_t, std::int64_t>;
+    };
+
+    template <typename T, size_t N>
+    struct VectorOf
+    {
+        static_assert (N >= 1 && (N & (N - 1)) == 0, "a lane count is a power of two");
+        typedef T Type __attribute__ ((vector_size (sizeof (T) * N)));
+    };
+} // namespace detail
+
+template <typename T>
+using BitsOf = typename detail::BitsOf<T>::Type;
+
+template <typename T, size_t N>
+struct LaneMask;
+
+/** N values of T side by side. */
+template <typename T, size_t N>
+struct Lanes
+{
+    using Value = T;
+    using Vector = typename detail::VectorOf<T, N>::Type;
+    using Mask = LaneMask<T, N>;
+    static constexpr size_t size = N;
+
+    Vector v {};
+
+    Lanes() = default;
+    ORBO_LANES_INLINE Lanes (const Vector& x) noexcept : v (x) {}
+    /** x in every lane. */
+    ORBO_LANES_INLINE Lanes (T x) noexcept : Lanes (broadcast (x, std::make_index_sequence<N>())) {}
+
+    /** The lanes' values, in order. */
+    template <typename... Values>
+    ORBO_LANES_INLINE static Lanes of (Values... values) noexcept
+    {
+        static_assert (sizeof... (Values) == N, "one value per lane");
+        return Vector { (T) values... };
+    }
+
+    /** 0, 1, ..., N - 1. */
+    ORBO_LANES_INLINE static Lanes laneIndices() noexcept { return indices (std::make_index_sequence<N>()); }
+
+    /** N consecutive values from p (no alignment needed). */
+    ORBO_LANES_INLINE static Lanes load (const T* p) noexcept
+    {
+        Lanes x;
+        std::memcpy (&x.v, p, sizeof (x.v));
+        return x;
+    }
+
+    /** The first `count` lanes (up to N) from p, the others `fill`. */
+    ORBO_LANES_INLINE static Lanes loadFirst (const T* p, size_t count, T fill = T()) noexcept
+    {
+        T values[N];
+        for (size_t i = 0; i < N; ++i)
+            values[i] = i < count ? p[i] : fill;
+        return load (values);
+    }
+
+    ORBO_LANES_INLINE void store (T* p) const noexcept { std::memcpy (p, &v, sizeof (v)); }
+
+    /** The first `count` lanes (up to N) into p. */
+    ORBO_LANES_INLINE void storeFirst (T* p, size_t count) const noexcept { std::memcpy (p, &v, count * sizeof (T)); }
+
+    ORBO_LANES_INLINE T operator[] (size_t lane) const noexcept { return v[lane]; }
+    ORBO_LANES_INLINE void set (size_t lane, T x) noexcept { v[lane] = x; }
+
+    ORBO_LANES_INLINE friend Lanes operator+ (const Lanes& a, const Lanes& b) noexcept { return a.v + b.v; }
+    ORBO_LANES_INLINE friend Lanes operator- (const Lanes& a, const Lanes& b) noexcept { return a.v - b.v; }
+    ORBO_LANES_INLINE friend Lanes operator* (const Lanes& a, const Lanes& b) noexcept { return a.v * b.v; }
+    ORBO_LANES_INLINE friend Lanes operator/ (const Lanes& a, const Lanes& b) noexcept { return a.v / b.v; }
+    ORBO_LANES_INLINE friend Lanes operator- (const Lanes& a) noexcept { return -a.v; }
+
+    ORBO_LANES_INLINE Lanes& operator+= (const Lanes& b) noexcept { v = v + b.v; return *this; }
+    ORBO_LANES_INLINE Lanes& operator-= (const Lanes& b) noexcept { v = v - b.v; return *this; }
+    ORBO_LANES_INLINE Lanes& operator*= (const Lanes& b) noexcept { v = v * b.v; return *this; }
+
+    // Integer lanes only.
+    ORBO_LANES_INLINE friend Lanes operator& (const Lanes& a, const Lanes& b) noexcept { return a.v & b.v; }
+    ORBO_LANES_INLINE friend Lanes operator| (const Lanes& a, const Lanes& b) noexcept { return a.v | b.v; }
+    ORBO_LANES_INLINE friend Lanes operator^ (const Lanes& a, const Lanes& b) noexcept { return a.v ^ b.v; }
+    ORBO_LANES_INLINE friend Lanes operator~ (const Lanes& a) noexcept { return ~a.v; }
+    ORBO_LANES_INLINE friend Lanes operator<< (const Lanes& a, int bits) noexcept { return a.v << bits; }
+    ORBO_LANES_INLINE friend Lanes operator>> (const Lanes& a, int bits) noexcept { return a.v >> bits; }
+
+    ORBO_LANES_INLINE friend Mask operator== (const Lanes& a, const Lanes& b) noexcept { return Mask::from (a.v == b.v); }
+    ORBO_LANES_INLINE friend Mask operator!= (const Lanes& a, const Lanes& b) noexcept { return Mask::from (a.v != b.v); }
+    ORBO_LANES_INLINE friend Mask operator< (const Lanes& a, const Lanes& b) noexcept { return Mask::from (a.v < b.v); }
+    ORBO_LANES_INLINE friend Mask operator<= (const Lanes& a, const Lanes& b) noexcept { return Mask::from (a.v <= b.v); }
+    ORBO_LANES_INLINE friend Mask operator> (const Lanes& a, const Lanes& b) noexcept { return Mask::from (a.v > b.v); }
+    ORBO_LANES_INLINE friend Mask operator>= (const Lanes& a, const Lanes& b) noexcept { return Mask::from (a.v >= b.v); }
+
+private:
+    // (Helpers return Lanes, never a bare vector: see -Wpsabi above.)
+    template <size_t... I>
+    ORBO_LANES_INLINE static Lanes broadcast (T x, std::index_sequence<I...>) noexcept { return Vector { ((void) I, x)... }; }
+
+    template <size_t... I>
+    ORBO_LANES_INLINE static Lanes indices (std::index_sequence<I...>) noexcept { return Vector { (T) I... }; }
+};
+
+/** A lane mask: per lane, every bit set (true) or clear (false), as comparisons of Lanes<T, N>
+    give it. */
+template <typename T, size_t N>
+struct LaneMask
+{
+    using Bits = Lanes<BitsOf<T>, N>;
+    using Vector = typename Bits::Vector;
+
+    Vector v {};
+
+    LaneMask() = default;
+    /** b in every lane. */
+    ORBO_LANES_INLINE LaneMask (bool b) noexcept : v (Bits (b ? -1 : 0).v) {}
+
+    /** A comparison's result (a vector of as many integers of T's width, of either signedness). */
+    template <typename Comparison>
+    ORBO_LANES_INLINE static LaneMask from (const Comparison& c) noexcept
+    {
+        LaneMask m;
+        m.v = (Vector) c;
+        return m;
+    }
+
+    /** Each lane as an integer: -1 where set, 0 where clear. */
+    ORBO_LANES_INLINE Bits bits() const noexcept { return v; }
+
+    ORBO_LANES_INLINE friend LaneMask operator& (const LaneMask& a, const LaneMask& b) noexcept { return from (a.v & b.v); }
+    ORBO_LANES_INLINE friend LaneMask operator| (const LaneMask& a, const LaneMask& b) noexcept { return from (a.v | b.v); }
+    ORBO_LANES_INLINE friend LaneMask operator^ (const LaneMask& a, const LaneMask& b) noexcept { return from (a.v ^ b.v); }
+    ORBO_LANES_INLINE friend LaneMask operator~ (const LaneMask& a) noexcept { return from (~a.v); }
+
+    /** ifTrue's lane where the mask is set, else ifFalse's: exactly those bits (a -0 or a NaN
+        included). */
+    ORBO_LANES_INLINE friend Lanes<T, N> select (const LaneMask& m, const Lanes<T, N>& ifTrue, const Lanes<T, N>& ifFalse) noexcept
+    {
+        using V = typename Lanes<T, N>::Vector;
+        return (V) (((Vector) ifTrue.v & m.v) | ((Vector) ifFalse.v & ~m.v));
+    }
+};
+
+// Scalar twins, so that one formula can be written for a plain value and for lanes.
+template <typename T, std::enable_if_t<std::is_arithmetic_v<T>, int> = 0>
+ORBO_LANES_INLINE T select (bool mask, T ifTrue, T ifFalse) noexcept { return mask ? ifTrue : ifFalse; }
+ORBO_LANES_INLINE bool allOf (bool mask) noexcept { return mask; }
+ORBO_LANES_INLINE bool anyOf (bool mask) noexcept { return mask; }
+
+namespace detail
+{
+    /** Whether every lane of a mask's bits is set (`every`), or any lane is: folded by halves down
+        to 16 bytes, then read at once. */
+    template <bool every, typename Bits, size_t N>
+    ORBO_LANES_INLINE bool reduce (const Lanes<Bits, N>& m) noexcept;
+} // namespace detail
+
+/** Whether the mask is set in every lane, in any lane. */
+template <typename T, size_t N>
+ORBO_LANES_INLINE bool allOf (const LaneMask<T, N>& m) noexcept
+{
+    return detail::reduce<true> (m.bits());
+}
+
+template <typename T, size_t N>
+ORBO_LANES_INLINE bool anyOf (const LaneMask<T, N>& m) noexcept
+{
+    return detail::reduce<false> (m.bits());
+}
+
+/** a where a < b, else b: the second operand where either is not a number (as x86's minps, and
+    as std::min (b, a)). */
+template <typename T, size_t N>
+ORBO_LANES_INLINE Lanes<T, N> min (const Lanes<T, N>& a, const Lanes<T, N>& b) noexcept { return select (a < b, a, b); }
+
+/** a where a > b, else b: the second operand where either is not a number (as x86's maxps). */
+template <typename T, size_t N>
+ORBO_LANES_INLINE Lanes<T, N> max (const Lanes<T, N>& a, const Lanes<T, N>& b) noexcept { return select (a > b, a, b); }
+
+template <typename T, std::enable_if_t<std::is_arithmetic_v<T>, int> = 0>
+ORBO_LANES_INLINE T min (T a, T b) noexcept { return a < b ? a : b; }
+template <typename T, std::enable_if_t<std::is_arithmetic_v<T>, int> = 0>
+ORBO_LANES_INLINE T max (T a, T b) noexcept { return a > b ? a : b; }
+template <typename T, std::enable_if_t<std::is_floating_point_v<T>, int> = 0>
+ORBO_LANES_INLINE T abs (T x) noexcept { return std::fabs (x); }
+
+/** Each lane's value converted to U as a static_cast converts one: floating point to integer
+    truncates towards zero (a value out of U's range is undefined), double to float rounds to the
+    nearest. */
+template <typename U, typename T, size_t N>
+ORBO_LANES_INLINE Lanes<U, N> convert (const Lanes<T, N>& x) noexcept
+{
+    return __builtin_convertvector (x.v, typename Lanes<U, N>::Vector);
+}
+
+/** A mask over lanes of another width (the same lanes set). */
+template <typename U, typename T, size_t N>
+ORBO_LANES_INLINE LaneMask<U, N> convert (const LaneMask<T, N>& m) noexcept
+{
+    return LaneMask<U, N>::from (__builtin_convertvector (m.v, typename LaneMask<U, N>::Vector));
+}
+
+/** The same bits read as lanes of U (as many as fill the same width). */
+template <typename U, typename T, size_t N>
+ORBO_LANES_INLINE Lanes<U, N * sizeof (T) / sizeof (U)> bitCast (const Lanes<T, N>& x) noexcept
+{
+    using Result = Lanes<U, N * sizeof (T) / sizeof (U)>;
+    static_assert (sizeof (typename Result::Vector) == sizeof (x.v));
+    return (typename Result::Vector) x.v;
+}
+
+/** |x| by clearing the sign bit (-0 gives +0; a NaN keeps its payload). */
+template <typename T, size_t N>
+ORBO_LANES_INLINE Lanes<T, N> abs (const Lanes<T, N>& x) noexcept
+{
+    using Bits = Lanes<BitsOf<T>, N>;
+    constexpr auto magnitude = (BitsOf<T>) ((std::make_unsigned_t<BitsOf<T>>) -1 >> 1);
+    return bitCast<T> (bitCast<BitsOf<T>> (x) & Bits (magnitude));
+}
+
+/** The lanes picked by index from the 2N lanes of a then b (index N on is b's lane index - N). */
+template <size_t... I, typename T, size_t N>
+ORBO_LANES_INLINE Lanes<T, sizeof... (I)> shuffle (const Lanes<T, N>& a, const Lanes<T, N>& b) noexcept
+{
+    return (typename Lanes<T, sizeof... (I)>::Vector) __builtin_shufflevector (a.v, b.v, I...);
+}
+
+/** The lanes picked by index from x. */
+template <size_t... I, typename T, size_t N>
+ORBO_LANES_INLINE Lanes<T, sizeof... (I)> shuffle (const Lanes<T, N>& x) noexcept
+{
+    return (typename Lanes<T, sizeof... (I)>::Vector) __builtin_shufflevector (x.v, x.v, I...);
+}
+
+namespace detail
+{
+    template <typename T, size_t N, size_t... I>
+    ORBO_LANES_INLINE Lanes<T, 2 * N> concatenate (const Lanes<T, N>& low, const Lanes<T, N>& high, std::index_sequence<I...>) noexcept
+    {
+        return shuffle<I...> (low, high);
+    }
+
+    template <size_t offset, size_t step, typename T, size_t N, size_t... I>
+    ORBO_LANES_INLINE Lanes<T, sizeof... (I)> pick (const Lanes<T, N>& a, const Lanes<T, N>& b, std::index_sequence<I...>) noexcept
+    {
+        return shuffle<(offset + step * I)...> (a, b);
+    }
+
+    template <size_t lane, typename T, size_t N, size_t... I>
+    ORBO_LANES_INLINE Lanes<T, N> spread (const Lanes<T, N>& x, std::index_sequence<I...>) noexcept
+    {
+        return shuffle<((void) I, lane)...> (x);
+    }
+} // namespace detail
+
+/** low's lanes, then high's. */
+template <typename T, size_t N>
+ORBO_LANES_INLINE Lanes<T, 2 * N> concatenate (const Lanes<T, N>& low, const Lanes<T, N>& high) noexcept
+{
+    return detail::concatenate (low, high, std::make_index_sequence<2 * N>());
+}
+
+/** The first and the second half of the lanes. */
+template <typename T, size_t N>
+ORBO_LANES_INLINE Lanes<T, N / 2> lowHalf (const Lanes<T, N>& x) noexcept
+{
+    return detail::pick<0, 1> (x, x, std::make_index_sequence<N / 2>());
+}
+
+template <typename T, size_t N>
+ORBO_LANES_INLINE Lanes<T, N / 2> highHalf (const Lanes<T, N>& x) noexcept
+{
+    return detail::pick<N / 2, 1> (x, x, std::make_index_sequence<N / 2>());
+}
+
+/** The even lanes of a then b (0, 2, 4, ...), and the odd ones: a pairwise interleaving undone. */
+template <typename T, size_t N>
+ORBO_LANES_INLINE Lanes<T, N> evenLanes (const Lanes<T, N>& a, const Lanes<T, N>& b) noexcept
+{
+    return detail::pick<0, 2> (a, b, std::make_index_sequence<N>());
+}
+
+template <typename T, size_t N>
+ORBO_LANES_INLINE Lanes<T, N> oddLanes (const Lanes<T, N>& a, const Lanes<T, N>& b) noexcept
+{
+    return detail::pick<1, 2> (a, b, std::make_index_sequence<N>());
+}
+
+namespace detail
+{
+    template <bool every, typename Bits, size_t N>
+    ORBO_LANES_INLINE bool reduce (const Lanes<Bits, N>& m) noexcept
+    {
+        if constexpr (sizeof (Bits) * N > 16)
+        {
+            const auto low = lowHalf (m), high = highHalf (m);
+            return reduce<every> (every ? (low & high) : (low | high));
+        }
+        else
+        {
+           #if defined (__SSE2__)
+            if constexpr (sizeof (Bits) * N == 16)
+            {
+                // The sign bit of each 32-bit part at once; a 64-bit lane sets both of its parts.
+                const auto signs = _mm_movemask_ps ((__m128) m.v);
+                return every ? signs == 0xf : signs != 0;
+            }
+           #elif defined (__aarch64__)
+            if constexpr (sizeof (Bits) * N == 16)
+            {
+                const auto parts = (uint32x4_t) m.v;
+                return every ? vminvq_u32 (parts) != 0 : vmaxvq_u32 (parts) != 0;
+            }
+           #endif
+            auto folded = m[0];
+            for (size_t i = 1; i < N; ++i)
+                folded = every ? (folded & m[i]) : (folded | m[i]);
+            return folded != 0;
+        }
+    }
+} // namespace detail
+
+/** Lane `lane` of x in every lane. */
+template <size_t lane, typename T, size_t N>
+ORBO_LANES_INLINE Lanes<T, N> spreadLane (const Lanes<T, N>& x) noexcept
+{
+    static_assert (lane < N);
+    return detail::spread<lane> (x, std::make_index_sequence<N>());
+}
+
+/** table[indices[k]] in lane k. */
+template <typename T, typename Index, size_t N>
+ORBO_LANES_INLINE Lanes<T, N> gather (const T* table, const Lanes<Index, N>& indices) noexcept
+{
+    Lanes<T, N> x;
+    for (size_t k = 0; k < N; ++k)
+        x.set (k, table[indices[k]]);
+    return x;
+}
+
+} // namespace orbo::dsp::simd

@@ -1,0 +1,226 @@
+#include "dsp/simd/AlsoBuiltFor.h"
+#include "dsp/simd/Lanes.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
+
+// A named namespace rather than an anonymous one: Clang builds the copies of ORBO_ALSO_BUILT_FOR
+// functions only for functions with external linkage.
+namespace orbo::dsp::simd::lanes_test
+{
+
+template <typename T>
+std::uint64_t bitsOf (T x)
+{
+    std::uint64_t bits = 0;
+    std::memcpy (&bits, &x, sizeof (x));
+    return bits;
+}
+
+/** Values that expose a wrong rounding, a fused multiply-add or a lost sign: random magnitudes
+    over many binades of both signs, with zeros of both signs, subnormals, infinities and NaN. */
+template <typename T>
+std::vector<T> awkwardValues (size_t n)
+{
+    using Limits = std::numeric_limits<T>;
+    std::vector<T> values { T (0), -T (0), Limits::denorm_min(), -Limits::min() / T (3), Limits::infinity(), -Limits::infinity(),
+                            Limits::quiet_NaN(), T (1), T (-1), Limits::max(), Limits::epsilon() };
+    std::mt19937 random (11);
+    std::uniform_real_distribution<double> mantissa (-2.0, 2.0);
+    std::uniform_int_distribution<int> exponent (-40, 40);
+    while (values.size() < n)
+        values.push_back ((T) std::ldexp (mantissa (random), exponent (random)));
+    return values;
+}
+
+/** The formula every lane type is held to, written once for a plain value and for lanes. */
+template <typename V>
+V formula (const V& a, const V& b, const V& c)
+{
+    const auto sum = a * b + c; // two roundings: never a fused multiply-add
+    const auto quotient = (sum - a) / (b + V (0.75));
+    return select (quotient < c, min (quotient, a), max (-quotient, b)) + abs (a) * V (0.5);
+}
+
+template <typename T, size_t N>
+ORBO_LANES_INLINE void formulaInLanes (const T* a, const T* b, const T* c, T* out, size_t n) noexcept
+{
+    using L = Lanes<T, N>;
+    for (size_t i = 0; i + N <= n; i += N)
+        formula (L::load (a + i), L::load (b + i), L::load (c + i)).store (out + i);
+}
+
+/** The formula over whole arrays in lanes of 4, 8 or 16 floats or 2, 4 or 8 doubles, in every copy
+    the build makes: the test runs the copy for the processor it runs on. */
+ORBO_ALSO_BUILT_FOR ("arch=x86-64-v4", "avx2")
+void formulaInLanes (const float* a, const float* b, const float* c, float* out, size_t n, size_t lanes) noexcept
+{
+    if (lanes == 4)
+        formulaInLanes<float, 4> (a, b, c, out, n);
+    else if (lanes == 8)
+        formulaInLanes<float, 8> (a, b, c, out, n);
+    else
+        formulaInLanes<float, 16> (a, b, c, out, n);
+}
+
+ORBO_ALSO_BUILT_FOR ("arch=x86-64-v4", "avx2")
+void formulaInLanes (const double* a, const double* b, const double* c, double* out, size_t n, size_t lanes) noexcept
+{
+    if (lanes == 2)
+        formulaInLanes<double, 2> (a, b, c, out, n);
+    else if (lanes == 4)
+        formulaInLanes<double, 4> (a, b, c, out, n);
+    else
+        formulaInLanes<double, 8> (a, b, c, out, n);
+}
+
+template <typename L>
+class LanesTest : public ::testing::Test
+{
+};
+
+using LaneTypes = ::testing::Types<Lanes<float, 4>, Lanes<float, 8>, Lanes<float, 16>, Lanes<double, 2>, Lanes<double, 4>, Lanes<double, 8>>;
+TYPED_TEST_SUITE (LanesTest, LaneTypes);
+
+TYPED_TEST (LanesTest, LanesGiveTheBitsOfTheScalarFormula)
+{
+    using T = typename TypeParam::Value;
+    constexpr auto N = TypeParam::size;
+    constexpr size_t n = 4096;
+    auto a = awkwardValues<T> (n), b = awkwardValues<T> (n), c = awkwardValues<T> (n);
+    std::mt19937 random (5);
+    std::shuffle (b.begin(), b.end(), random);
+    std::shuffle (c.begin(), c.end(), random);
+
+    std::vector<T> lanes (n);
+    formulaInLanes (a.data(), b.data(), c.data(), lanes.data(), n, N);
+
+    for (size_t i = 0; i < n; ++i)
+    {
+        const auto expected = formula (a[i], b[i], c[i]);
+        if (std::isnan (expected))
+            EXPECT_TRUE (std::isnan (lanes[i])) << i;
+        else
+            ASSERT_EQ (bitsOf (expected), bitsOf (lanes[i])) << "a " << a[i] << " b " << b[i] << " c " << c[i];
+    }
+}
+
+TYPED_TEST (LanesTest, EveryLaneCountsInTheReductions)
+{
+    using T = typename TypeParam::Value;
+    constexpr auto N = TypeParam::size;
+    const auto indices = TypeParam::laneIndices();
+
+    EXPECT_TRUE (allOf (indices >= TypeParam (T (0))));
+    EXPECT_FALSE (anyOf (indices < TypeParam (T (0))));
+    for (size_t k = 0; k < N; ++k)
+    {
+        const auto onlyK = indices == TypeParam (T (k));
+        EXPECT_TRUE (anyOf (onlyK)) << k;
+        EXPECT_EQ (N == 1, allOf (onlyK)) << k;
+        EXPECT_FALSE (allOf (~onlyK)) << k;
+        EXPECT_EQ (N > 1, anyOf (~onlyK)) << k;
+    }
+}
+
+TYPED_TEST (LanesTest, ComparisonsWithNotANumberHoldOnlyAsUnequal)
+{
+    using T = typename TypeParam::Value;
+    const TypeParam nan (std::numeric_limits<T>::quiet_NaN()), one (T (1));
+    EXPECT_FALSE (anyOf (nan < one) || anyOf (nan > one) || anyOf (nan <= one) || anyOf (nan >= one) || anyOf (nan == nan));
+    EXPECT_TRUE (allOf (nan != nan));
+
+    // min and max give their second operand where either is not a number.
+    EXPECT_TRUE (allOf (min (nan, one) == one));
+    EXPECT_TRUE (allOf (max (nan, one) == one));
+    EXPECT_TRUE (std::isnan (min (one, nan)[0]));
+    EXPECT_TRUE (std::isnan (max (one, nan)[0]));
+}
+
+TYPED_TEST (LanesTest, SelectKeepsTheChosenBits)
+{
+    using T = typename TypeParam::Value;
+    constexpr auto N = TypeParam::size;
+    const auto indices = TypeParam::laneIndices();
+
+    // Lanes 0, 2, ... from a (-0), the others from b (a NaN with a payload).
+    T b;
+    const std::uint64_t payload = sizeof (T) == 4 ? 0x7fc00123u : 0x7ff8000000000123u;
+    std::memcpy (&b, &payload, sizeof (b));
+    const auto even = convert<T> (convert<BitsOf<T>> (indices) & Lanes<BitsOf<T>, N> (1)) == TypeParam (T (0));
+    const auto chosen = select (even, TypeParam (-T (0)), TypeParam (b));
+    for (size_t k = 0; k < N; ++k)
+        EXPECT_EQ (bitsOf (chosen[k]), k % 2 == 0 ? bitsOf (-T (0)) : bitsOf (b)) << k;
+
+    // abs clears the sign bit alone.
+    const auto magnitudes = abs (select (even, TypeParam (-T (0)), TypeParam (-b)));
+    for (size_t k = 0; k < N; ++k)
+        EXPECT_EQ (bitsOf (magnitudes[k]), k % 2 == 0 ? bitsOf (T (0)) : bitsOf (b)) << k;
+}
+
+TYPED_TEST (LanesTest, ShufflesPickTheirLanes)
+{
+    using T = typename TypeParam::Value;
+    constexpr auto N = TypeParam::size;
+    const auto a = TypeParam::laneIndices(), b = a + TypeParam (T (N));
+
+    const auto both = concatenate (a, b);
+    const auto evens = evenLanes (a, b), odds = oddLanes (a, b);
+    const auto low = lowHalf (b), high = highHalf (b);
+    const auto third = spreadLane<N - 1> (a);
+    for (size_t k = 0; k < 2 * N; ++k)
+        EXPECT_EQ (both[k], T (k));
+    for (size_t k = 0; k < N; ++k)
+    {
+        EXPECT_EQ (evens[k], T (2 * k));
+        EXPECT_EQ (odds[k], T (2 * k + 1));
+        EXPECT_EQ (third[k], T (N - 1));
+    }
+    for (size_t k = 0; k < N / 2; ++k)
+    {
+        EXPECT_EQ (low[k], T (N + k));
+        EXPECT_EQ (high[k], T (N + N / 2 + k));
+    }
+}
+
+TEST (LaneConversions, RoundAsAStaticCastDoes)
+{
+    // Towards zero into integers, to the nearest between floating types, both ways of a mask.
+    const auto x = Lanes<double, 4>::of (-2.75, -0.5, 2.999, 1.0 + 0x1p-30);
+    const auto whole = convert<std::int32_t> (x);
+    const auto rounded = convert<float> (x);
+    for (size_t k = 0; k < 4; ++k)
+    {
+        EXPECT_EQ (whole[k], (std::int32_t) x[k]) << k;
+        EXPECT_EQ (bitsOf (rounded[k]), bitsOf ((float) x[k])) << k;
+    }
+
+    const auto mask = convert<float> (x < Lanes<double, 4> (0.0));
+    const auto picked = select (mask, Lanes<float, 4> (1.0f), Lanes<float, 4> (2.0f));
+    EXPECT_TRUE (allOf (picked == Lanes<float, 4>::of (1.0f, 1.0f, 2.0f, 2.0f)));
+
+    // Reading the bits of two doubles as four ints, little end first.
+    const auto words = bitCast<std::int32_t> (Lanes<double, 2>::of (0x1p52 + 7.0, 0x1p52 + 9.0));
+    EXPECT_EQ (words[0], 7);
+    EXPECT_EQ (words[2], 9);
+}
+
+TEST (LaneLoads, PartialLoadsAndStoresTouchOnlyTheirLanes)
+{
+    const float source[] { 1.0f, 2.0f, 3.0f };
+    const auto x = Lanes<float, 8>::loadFirst (source, 3, -1.0f);
+    float destination[8] { 9.0f, 9.0f, 9.0f, 9.0f, 9.0f, 9.0f, 9.0f, 9.0f };
+    (x + Lanes<float, 8> (1.0f)).storeFirst (destination, 5);
+    const float expected[8] { 2.0f, 3.0f, 4.0f, 0.0f, 0.0f, 9.0f, 9.0f, 9.0f };
+    for (size_t k = 0; k < 8; ++k)
+        EXPECT_EQ (destination[k], expected[k]) << k;
+}
+
+} // namespace orbo::dsp::simd::lanes_test
