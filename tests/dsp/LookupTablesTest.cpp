@@ -10,7 +10,7 @@ namespace orbo::dsp
 namespace
 {
 
-TEST (SineCycleTable, ReadsAsJucesLookupTableOverTheCycleToTheBitOneOrTwoAtATime)
+TEST (SineCycleTable, ReadsAsJucesLookupTableOverTheCycleToTheBitOneOrInLanes)
 {
     // The same points and the same reading as JUCE's table transform, inside the cycle, at its
     // ends and held beyond them.
@@ -25,16 +25,17 @@ TEST (SineCycleTable, ReadsAsJucesLookupTableOverTheCycleToTheBitOneOrTwoAtATime
     {
         const auto p = phases[i];
         ASSERT_EQ (table (p), reference.processSample (p)) << "phase " << p;
-       #if defined (__SSE2__)
-        const auto q = phases[(i + 1) % phases.size()];
-        const auto pair = table (DoublePair::of (p, q));
-        ASSERT_EQ (pair.first(), reference.processSample (p)) << "phase " << p << " in a pair";
-        ASSERT_EQ (pair.second(), reference.processSample (q)) << "phase " << q << " in a pair";
-       #endif
+        const auto q = phases[(i + 1) % phases.size()], r = phases[(i + 2) % phases.size()];
+        const auto pair = table (simd::Lanes<double, 2>::of (p, q));
+        ASSERT_EQ (pair[0], reference.processSample (p)) << "phase " << p << " in a pair";
+        ASSERT_EQ (pair[1], reference.processSample (q)) << "phase " << q << " in a pair";
+        const auto quad = table (simd::Lanes<double, 4>::of (r, q, p, r));
+        ASSERT_EQ (quad[2], reference.processSample (p)) << "phase " << p << " in a quad";
     }
 
     // A NaN phase reads the start of the cycle rather than outside the table.
     EXPECT_EQ (table (std::numeric_limits<double>::quiet_NaN()), 0.0);
+    EXPECT_EQ (table (simd::Lanes<double, 2>::of (0.25, std::numeric_limits<double>::quiet_NaN()))[1], 0.0);
 }
 
 } // namespace

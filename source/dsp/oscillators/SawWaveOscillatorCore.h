@@ -1,10 +1,7 @@
 #pragma once
 
-#include "dsp/simd/DoublePair.h"
-#include "dsp/simd/DoubleQuad.h"
 #include "dsp/oscillators/OscillatorCore.h"
-
-#include "dsp/simd/QuadLaneMathsBegin.h"
+#include "dsp/oscillators/PhaseWrap.h"
 
 namespace orbo::dsp
 {
@@ -105,7 +102,7 @@ forcedinline double SawWaveOscillatorCore::negatedResidual (const double* table,
 
 forcedinline double SawWaveOscillatorCore::sawAt (double phase, double span, const double* table) noexcept
 {
-    return sawFromShifted (wrapFromOne (phase + 0.5), span, table);
+    return sawFromShifted (wrapPhase (phase + 0.5), span, table);
 }
 
 forcedinline double SawWaveOscillatorCore::sawFromShifted (double d, double span, const double* table) noexcept
@@ -127,5 +124,3 @@ forcedinline double SawWaveOscillatorCore::sawFromShifted (double d, double span
 }
 
 } // namespace orbo::dsp
-
-#include "dsp/simd/QuadLaneMathsEnd.h"

@@ -1,26 +1,22 @@
 #include "dsp/oscillators/SquareWaveOscillatorCore.h"
 
 #include "dsp/simd/AlsoBuiltFor.h"
-#include "dsp/simd/DoubleQuad.h"
+#include "dsp/simd/Lanes.h"
 #include "dsp/oscillators/HeldPhaseSteps.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
-
-// Left open to the end: GCC gives the diagnostic once a function is compiled, past its last line.
-#include "dsp/simd/QuadLaneMathsBegin.h"
+#include <cstdint>
 
 namespace orbo::dsp
 {
 namespace
 {
-    using Quad = DoubleQuad;
-    using Lanes = DoubleQuad::Lanes;
-    using Indices = DoubleQuad::Indices;
+    using Quad = simd::Lanes<double, 4>;
+    using Indices = simd::Lanes<std::int32_t, 4>;
 
-    /** Four consecutive samples are the lanes of a DoubleQuad. */
+    /** Four consecutive samples are the lanes of a Quad. */
     constexpr size_t numLanes = 4;
 
     constexpr int halfSize = SawWaveOscillatorCore::halfSize;
@@ -52,17 +48,17 @@ namespace
         once per block, the one that moves four samples at a time, as its samples are reached. */
     struct FrequencySettings
     {
-        Lanes increment;     // (f + offset) x multiplier / fs
-        Lanes span;          // the correction's reach in cycles: w |increment|, w = 4, 2 or 1
-        Lanes oneMinusSpan;  // where the correction before the jump begins
+        Quad increment;      // (f + offset) x multiplier / fs
+        Quad span;           // the correction's reach in cycles: w |increment|, w = 4, 2 or 1
+        Quad oneMinusSpan;   // where the correction before the jump begins
         Indices table;       // the lane's residual: its entries' offset from the wide one
         bool forward = false; // every increment known within [0, 1): a phase in the cycle passes at most 1
     };
 
     struct WidthSettings
     {
-        Lanes shift;         // w + 1/2 brought into the cycle
-        Lanes scale;         // 0.97 / (2 m), m = max (w, 1 - w)
+        Quad shift;          // w + 1/2 brought into the cycle
+        Quad scale;          // 0.97 / (2 m), m = max (w, 1 - w)
     };
 
     /** What turns a frequency into its settings: the core's offset, multiplier and rate, read
@@ -84,11 +80,10 @@ namespace
             // Four samples up to fs / 8, two up to fs / 4, else one, with the narrow residual.
             const auto withinQuarter = quarterRate >= shifted;
             const auto width = select (eighthRate >= shifted, Quad (4.0), select (withinQuarter, Quad (2.0), Quad (1.0)));
-            const auto span = width * absolute (increment);
+            const auto span = width * simd::abs (increment);
 
-            constexpr Indices narrow { SawWaveOscillatorCore::narrowOffset, SawWaveOscillatorCore::narrowOffset,
-                                       SawWaveOscillatorCore::narrowOffset, SawWaveOscillatorCore::narrowOffset };
-            return { increment.lanes, span.lanes, (Quad (1.0) - span).lanes, ~__builtin_convertvector (withinQuarter, Indices) & narrow };
+            const Indices narrow (SawWaveOscillatorCore::narrowOffset);
+            return { increment, span, Quad (1.0) - span, ~simd::convert<std::int32_t> (withinQuarter).bits() & narrow };
         }
 
         Quad offset, multiplier, rate, quarterRate, eighthRate;
@@ -98,32 +93,32 @@ namespace
     forcedinline WidthSettings widthSettings (const Quad& w) noexcept
     {
         const auto below = w < Quad (0.5);
-        return { select (below, w + Quad (0.5), w - Quad (0.5)).lanes, (Quad (0.485) / select (below, Quad (1.0) - w, w)).lanes };
+        return { select (below, w + Quad (0.5), w - Quad (0.5)), Quad (0.485) / select (below, Quad (1.0) - w, w) };
     }
 
-    /** wrapPhase() lane by lane: wrapFromOne() for sums within [0, 2), else each lane on its own. */
+    /** wrapPhase() lane by lane: for sums within [0, 2) 1 taken off from 1 on (and 0 added below
+        it), else each lane on its own. */
     template <bool anywhere>
     forcedinline Quad wrapLanes (const Quad& x) noexcept
     {
         if constexpr (anywhere)
-            return Quad::of (wrapPhase (x.lanes[0]), wrapPhase (x.lanes[1]), wrapPhase (x.lanes[2]), wrapPhase (x.lanes[3]));
+            return Quad::of (wrapPhase (x[0]), wrapPhase (x[1]), wrapPhase (x[2]), wrapPhase (x[3]));
         else
-            return wrapFromOne (x);
+            return x - select (x >= Quad (1.0), Quad (1.0), Quad (0.0));
     }
 
     /** The negated residual where `applies`, else 0: before the jump (d > 1 - span) entry
         ((d - 1) / span + 1) x 2047, after it d / span x 2047 + 2048, the position truncated in
         single precision. Where the correction applies the position lies within the table. */
-    forcedinline Quad negatedResidual (const Quad& d, const DoubleQuad::Mask& applies, const FrequencySettings& s,
+    forcedinline Quad negatedResidual (const Quad& d, const Quad::Mask& applies, const FrequencySettings& s,
                                        const float* residuals) noexcept
     {
         const auto before = d > Quad (s.oneMinusSpan);
         const auto fraction = select (before, d - Quad (1.0), d) / Quad (s.span);
         const auto position = select (before, (fraction + Quad (1.0)) * Quad (halfSize - 1), fraction * Quad (halfSize - 1) + Quad (halfSize));
         const auto safe = select (applies, position, Quad (0.0));
-        const auto index = __builtin_convertvector (__builtin_convertvector (safe.lanes, DoubleQuad::Floats), Indices) + s.table;
-        const DoubleQuad::Floats entries { residuals[index[0]], residuals[index[1]], residuals[index[2]], residuals[index[3]] };
-        return select (applies, Quad (-__builtin_convertvector (entries, Lanes)), Quad (0.0));
+        const auto index = simd::convert<std::int32_t> (simd::convert<float> (safe)) + s.table;
+        return select (applies, -simd::convert<double> (simd::gather (residuals, index)), Quad (0.0));
     }
 
     /** The lanes' pulses at phases p; for a `square` (width 0.5, shift 0) d2 is p itself. */
@@ -142,7 +137,7 @@ namespace
         {
             // Mostly one saw of a lane is near its jump: one lookup per lane serves both saws.
             const auto c = negatedResidual (select (near1, d1, d2), either, s, residuals);
-            auto corrections = select (near1, c, Quad (-c.lanes));
+            auto corrections = select (near1, c, -c);
             const auto both = near1 & near2;
             if (__builtin_expect (anyOf (both), 0))
                 corrections = corrections - negatedResidual (d2, both, s, residuals);
@@ -154,13 +149,12 @@ namespace
     /** The first `count` lanes into destination. */
     forcedinline void store (const Quad& values, float* destination, size_t count) noexcept
     {
-        const auto rounded = values.toFloats();
-        std::memcpy (destination, &rounded, count * sizeof (float));
+        simd::convert<float> (values).storeFirst (destination, count);
     }
 
     forcedinline void store (const Quad& values, double* destination, size_t count) noexcept
     {
-        std::memcpy (destination, &values.lanes, count * sizeof (double));
+        values.storeFirst (destination, count);
     }
 
     /** wrapPhase (x) for a step forward by less than a cycle from within it, x within [0, 2):

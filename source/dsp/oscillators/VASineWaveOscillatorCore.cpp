@@ -1,8 +1,9 @@
 #include "dsp/oscillators/VASineWaveOscillatorCore.h"
 
 #include "dsp/simd/AlsoBuiltFor.h"
-#include "dsp/simd/DoubleQuad.h"
+#include "dsp/simd/Lanes.h"
 #include "dsp/oscillators/HeldPhaseSteps.h"
+#include "dsp/oscillators/PhaseWrap.h"
 #include "dsp/LookupTables.h"
 
 #include <algorithm>
@@ -13,11 +14,13 @@ namespace orbo::vintor
 {
 namespace
 {
-    /** Eight floats or ints as compiler vectors (two SSE registers, or one AVX register), so that
-        every lane takes the same operations and each choice is a blend of two results. */
-    using Floats = float __attribute__ ((vector_size (32)));
-    using Ints = int __attribute__ ((vector_size (32)));
-    using FloatQuad = float __attribute__ ((vector_size (16)));
+    /** Eight floats or ints (two SSE or NEON registers, or one AVX register), so that every lane
+        takes the same operations and each choice is a blend of two results; the phases in double,
+        four to a quad. */
+    using Floats = dsp::simd::Lanes<float, 8>;
+    using Ints = dsp::simd::Lanes<std::int32_t, 8>;
+    using FloatQuad = dsp::simd::Lanes<float, 4>;
+    using Quad = dsp::simd::Lanes<double, 4>;
     constexpr size_t lanes = 8;
 
     using Core = VASineWaveOscillatorCore;
@@ -62,21 +65,22 @@ namespace
             per lane, transposed. */
         forcedinline void coefficientsAt (const Ints& indices, Floats& c0, Floats& c1, Floats& c2) const noexcept
         {
+            using dsp::simd::shuffle;
             FloatQuad rows[lanes];
             for (size_t k = 0; k < lanes; ++k)
-                std::memcpy (&rows[k], &steps[(size_t) indices[k]], sizeof (FloatQuad));
+                rows[k] = FloatQuad::load (&steps[(size_t) indices[k]].c0);
 
             // Lanes k and k + 4 side by side, then the 4 x 4 transpose within each half.
             Floats r[4];
             for (size_t k = 0; k < 4; ++k)
-                r[k] = __builtin_shufflevector (rows[k], rows[k + 4], 0, 1, 2, 3, 4, 5, 6, 7);
-            const auto ab = __builtin_shufflevector (r[0], r[1], 0, 8, 1, 9, 4, 12, 5, 13);  // a0 b0 a1 b1 | e0 f0 e1 f1
-            const auto cd = __builtin_shufflevector (r[2], r[3], 0, 8, 1, 9, 4, 12, 5, 13);  // c0 d0 c1 d1 | g0 h0 g1 h1
-            const auto ab2 = __builtin_shufflevector (r[0], r[1], 2, 10, 3, 11, 6, 14, 7, 15); // a2 b2 .. | e2 f2 ..
-            const auto cd2 = __builtin_shufflevector (r[2], r[3], 2, 10, 3, 11, 6, 14, 7, 15);
-            c0 = __builtin_shufflevector (ab, cd, 0, 1, 8, 9, 4, 5, 12, 13);
-            c1 = __builtin_shufflevector (ab, cd, 2, 3, 10, 11, 6, 7, 14, 15);
-            c2 = __builtin_shufflevector (ab2, cd2, 0, 1, 8, 9, 4, 5, 12, 13);
+                r[k] = dsp::simd::concatenate (rows[k], rows[k + 4]);
+            const auto ab = shuffle<0, 8, 1, 9, 4, 12, 5, 13> (r[0], r[1]);  // a0 b0 a1 b1 | e0 f0 e1 f1
+            const auto cd = shuffle<0, 8, 1, 9, 4, 12, 5, 13> (r[2], r[3]);  // c0 d0 c1 d1 | g0 h0 g1 h1
+            const auto ab2 = shuffle<2, 10, 3, 11, 6, 14, 7, 15> (r[0], r[1]); // a2 b2 .. | e2 f2 ..
+            const auto cd2 = shuffle<2, 10, 3, 11, 6, 14, 7, 15> (r[2], r[3]);
+            c0 = shuffle<0, 1, 8, 9, 4, 5, 12, 13> (ab, cd);
+            c1 = shuffle<2, 3, 10, 11, 6, 7, 14, 15> (ab, cd);
+            c2 = shuffle<0, 1, 8, 9, 4, 5, 12, 13> (ab2, cd2);
         }
 
     private:
@@ -99,21 +103,22 @@ namespace
     /** A group's phases brought within 0..1: whole cycles fold away in double (a conversion
         truncates towards zero) and a NaN reads as 0. The phases of steps lie within 0..1 already,
         where this changes nothing, so it is skipped there. */
-    forcedinline dsp::DoubleQuad withinCycle (const dsp::DoubleQuad& p) noexcept
+    forcedinline Quad withinCycle (const Quad& p) noexcept
     {
-        using dsp::DoubleQuad;
-        const DoubleQuad::Lanes zero = { 0.0, 0.0, 0.0, 0.0 };
-        const auto truncated = DoubleQuad { __builtin_convertvector (__builtin_convertvector (p.lanes, DoubleQuad::Indices), DoubleQuad::Lanes) };
-        const auto folded = dsp::wrapBelowZero (p - truncated);
-        return dsp::select ((folded.lanes >= 0.0) & (folded.lanes < 1.0), folded, zero);
+        using namespace dsp::simd;
+        const auto truncated = convert<double> (convert<std::int32_t> (p));
+        const auto difference = p - truncated;
+        const auto folded = difference + select (difference < Quad (0.0), Quad (1.0), Quad (0.0)); // x + 1 below 0
+        return select ((folded >= Quad (0.0)) & (folded < Quad (1.0)), folded, Quad (0.0));
     }
 
     /** The waveform at eight phases (four in each quad) in float lanes, the first `length` of
         them written to destination: the one evaluation that every value of the core comes from. */
-    forcedinline void writeWaveformAt (const dsp::DoubleQuad& lowPhases, const dsp::DoubleQuad& highPhases, float* destination, size_t length) noexcept
+    forcedinline void writeWaveformAt (const Quad& lowPhases, const Quad& highPhases, float* destination, size_t length) noexcept
     {
+        using namespace dsp::simd;
         auto low = lowPhases, high = highPhases;
-        if (! dsp::allOf ((low.lanes >= 0.0) & (low.lanes < 1.0) & (high.lanes >= 0.0) & (high.lanes < 1.0)))
+        if (! allOf ((low >= Quad (0.0)) & (low < Quad (1.0)) & (high >= Quad (0.0)) & (high < Quad (1.0))))
         {
             low = withinCycle (low);
             high = withinCycle (high);
@@ -121,13 +126,12 @@ namespace
 
         // In fixed point, each phase rounded to the nearest unit by adding 2^52, after which the
         // unit count is the low half of the double's bits.
-        using dsp::DoubleQuad;
-        const DoubleQuad::Lanes round = { 0x1p52, 0x1p52, 0x1p52, 0x1p52 };
-        const auto lowUnits = low.lanes * (double) unitsPerCycle + round, highUnits = high.lanes * (double) unitsPerCycle + round;
-        const Ints units = __builtin_shufflevector ((Ints) lowUnits, (Ints) highUnits, 0, 2, 4, 6, 8, 10, 12, 14);
+        const Quad round (0x1p52);
+        const auto lowUnits = low * Quad ((double) unitsPerCycle) + round, highUnits = high * Quad ((double) unitsPerCycle) + round;
+        const Ints units = evenLanes (bitCast<std::int32_t> (lowUnits), bitCast<std::int32_t> (highUnits));
 
         // The saturated sine's share from its step's quadratic at the step's fraction.
-        const auto t = __builtin_convertvector (units & ((1 << fractionBits) - 1), Floats) * (1.0f / (float) (1 << fractionBits));
+        const auto t = convert<float> (units & Ints ((1 << fractionBits) - 1)) * Floats (1.0f / (float) (1 << fractionBits));
         Floats c0, c1, c2;
         saturatedSine.coefficientsAt (units >> fractionBits, c0, c1, c2);
         const auto saturated = c0 + t * (c1 + t * c2);
@@ -136,18 +140,17 @@ namespace
         // the units from that quarter's start, within (-1, 1) cycles, |2 q - 1| = |2 |s| - 1| in
         // cycles, so no wrap is needed. Its -1 x mix is in the table's constant term.
         constexpr int quarterOn = (int) ((Core::trianglePhaseOffset + 0.75) * unitsPerCycle + 0.5);
-        const auto shifted = units - (unitsPerCycle - quarterOn);
-        const Ints distance = shifted < 0 ? -shifted : shifted;
-        const auto slope = __builtin_convertvector (distance, Floats) * (float) (2.0 / unitsPerCycle) - 1.0f;
-        const auto slopeSize = (Floats) ((Ints) slope & 0x7fffffff);
-        const auto r = slopeSize * (float) (2.0 * Core::triangleMix) + saturated;
+        const auto shifted = units - Ints (unitsPerCycle - quarterOn);
+        const auto distance = select (shifted < Ints (0), -shifted, shifted);
+        const auto slope = convert<float> (distance) * Floats ((float) (2.0 / unitsPerCycle)) - Floats (1.0f);
+        const auto r = abs (slope) * Floats ((float) (2.0 * Core::triangleMix)) + saturated;
 
         // The negative half scaled down, and the output gain, in one product.
-        const Floats values = r * (r < 0.0f ? (float) (Core::negativeGain * Core::outputGain) : (float) Core::outputGain);
+        const auto values = r * select (r < Floats (0.0f), Floats ((float) (Core::negativeGain * Core::outputGain)), Floats ((float) Core::outputGain));
         if (length == lanes)
-            std::memcpy (destination, &values, sizeof values);
+            values.store (destination);
         else
-            std::memcpy (destination, &values, length * sizeof (float));
+            values.storeFirst (destination, length);
     }
 
     /** A held increment's steps in closed form (see dsp::HeldPhaseSteps), a group of eight at a
@@ -162,30 +165,28 @@ namespace
         {
             steps.prepare (p, increment);
             const auto d = steps.step();
-            lowSums = DoubleQuad::of (0.0, d, 2.0 * d, 3.0 * d);
-            highSums = DoubleQuad::of (4.0 * d, 5.0 * d, 6.0 * d, 7.0 * d);
+            lowSums = Quad::of (0.0, d, 2.0 * d, 3.0 * d);
+            highSums = Quad::of (4.0 * d, 5.0 * d, 6.0 * d, 7.0 * d);
             groupSum = 8.0 * d;
         }
 
         /** The phases of a group of eight from p, and p moved on past them; false, changing
             nothing, for a group that would leave the binade (a wrap included). Multiples of u
             below b, the sums k d are exact. */
-        forcedinline bool step (double& p, dsp::DoubleQuad& low, dsp::DoubleQuad& high) const noexcept
+        forcedinline bool step (double& p, Quad& low, Quad& high) const noexcept
         {
             const auto from = p;
             if (! steps.advance (p, groupSum))
                 return false;
 
-            low = DoubleQuad (from) + lowSums;
-            high = DoubleQuad (from) + highSums;
+            low = Quad (from) + lowSums;
+            high = Quad (from) + highSums;
             return true;
         }
 
     private:
-        using DoubleQuad = dsp::DoubleQuad;
-
         dsp::HeldPhaseSteps steps;
-        DoubleQuad lowSums = 0.0, highSums = 0.0;
+        Quad lowSums = 0.0, highSums = 0.0;
         double groupSum = 0.0;
     };
 
@@ -199,11 +200,11 @@ namespace
         const double* frequencies;
         size_t n;
         double heldIncrement;
-        dsp::DoubleQuad offset, multiplier, rate;
+        Quad offset, multiplier, rate;
 
-        forcedinline void operator() (size_t first, double& p, HeldSteps& held, dsp::DoubleQuad& low, dsp::DoubleQuad& high) const noexcept
+        forcedinline void operator() (size_t first, double& p, HeldSteps& held, Quad& low, Quad& high) const noexcept
         {
-            using dsp::DoubleQuad;
+            using namespace dsp::simd;
             const auto length = std::min (lanes, n - first);
             if (frequencies == nullptr && length == lanes && held.step (p, low, high))
                 return;
@@ -220,15 +221,15 @@ namespace
                         padded[k] = k < length ? groupFrequencies[k] : 0.0;
                     groupFrequencies = padded;
                 }
-                low = (DoubleQuad::load (groupFrequencies) + offset) * multiplier / rate;
-                high = (DoubleQuad::load (groupFrequencies + 4) + offset) * multiplier / rate;
+                low = (Quad::load (groupFrequencies) + offset) * multiplier / rate;
+                high = (Quad::load (groupFrequencies + 4) + offset) * multiplier / rate;
             }
             if (length < lanes)
             {
-                const DoubleQuad::Lanes lowLanes = { 0.0, 1.0, 2.0, 3.0 }, highLanes = { 4.0, 5.0, 6.0, 7.0 };
-                const DoubleQuad zero = 0.0, last = (double) length;
-                low = dsp::select (lowLanes < last.lanes, low, zero);
-                high = dsp::select (highLanes < last.lanes, high, zero);
+                const auto lowLanes = Quad::laneIndices(), highLanes = lowLanes + Quad (4.0);
+                const Quad zero = 0.0, last = (double) length;
+                low = select (lowLanes < last, low, zero);
+                high = select (highLanes < last, high, zero);
             }
 
             // The phases added up in order. While the phase starts within the cycle, every
@@ -238,11 +239,11 @@ namespace
             alignas (32) double increments[lanes], phases[lanes + 1];
             low.store (increments);
             high.store (increments + 4);
-            const DoubleQuad zero = 0.0;
+            const Quad zero = 0.0;
             phases[0] = p;
             for (size_t k = 0; k < lanes; ++k)
                 phases[k + 1] = phases[k] + increments[k];
-            if (phases[0] >= 0.0 && phases[lanes] < 1.0 && dsp::allOf ((low.lanes >= zero.lanes) & (high.lanes >= zero.lanes)))
+            if (phases[0] >= 0.0 && phases[lanes] < 1.0 && allOf ((low >= zero) & (high >= zero)))
             {
                 p = phases[lanes];
             }
@@ -255,8 +256,8 @@ namespace
                     p = dsp::wrapPhase (p + increments[k]);
                 }
             }
-            low = DoubleQuad::load (phases);
-            high = DoubleQuad::load (phases + 4);
+            low = Quad::load (phases);
+            high = Quad::load (phases + 4);
             if (frequencies == nullptr)
                 held.prepare (p, heldIncrement);
         }
@@ -267,8 +268,6 @@ namespace
 ORBO_ALSO_BUILT_FOR ("avx2")
 void VASineWaveOscillatorCore::valuesOf (const Step* steps, float* destination, size_t n) const noexcept
 {
-    using dsp::DoubleQuad;
-
     // By groups of eight lanes; the last group is filled up with zeros.
     for (size_t first = 0; first < n; first += lanes)
     {
@@ -280,7 +279,7 @@ void VASineWaveOscillatorCore::valuesOf (const Step* steps, float* destination, 
             std::fill (std::copy (phases, phases + length, padded), padded + lanes, 0.0);
             phases = padded;
         }
-        writeWaveformAt (DoubleQuad::load (phases), DoubleQuad::load (phases + 4), destination + first, length);
+        writeWaveformAt (Quad::load (phases), Quad::load (phases + 4), destination + first, length);
     }
 }
 
@@ -288,7 +287,6 @@ void VASineWaveOscillatorCore::valuesOf (const Step* steps, float* destination, 
 ORBO_ALSO_BUILT_FOR ("avx2")
 void VASineWaveOscillatorCore::render (const double* frequencies, float* destination, size_t n) noexcept
 {
-    using dsp::DoubleQuad;
     if (n == 0)
         return;
 
@@ -298,11 +296,11 @@ void VASineWaveOscillatorCore::render (const double* frequencies, float* destina
     const GroupSteps stepsOfGroup { frequencies, n, phaseIncrement, frequencyOffset, frequencyMultiplier, sampleRate };
     auto p = phase;
     HeldSteps held;
-    DoubleQuad low = 0.0, high = 0.0;
+    Quad low = 0.0, high = 0.0;
     stepsOfGroup (0, p, held, low, high);
     for (size_t first = 0; first < n; first += lanes)
     {
-        DoubleQuad nextLow = 0.0, nextHigh = 0.0;
+        Quad nextLow = 0.0, nextHigh = 0.0;
         if (first + lanes < n)
             stepsOfGroup (first + lanes, p, held, nextLow, nextHigh);
         writeWaveformAt (low, high, destination + first, std::min (lanes, n - first));

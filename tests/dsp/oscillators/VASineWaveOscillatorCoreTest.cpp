@@ -1,4 +1,3 @@
-#include "dsp/simd/DoublePair.h"
 #include "dsp/LookupTables.h"
 #include "dsp/oscillators/KickOscillatorCore.h"
 
