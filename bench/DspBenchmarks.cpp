@@ -13,7 +13,6 @@
 #include "dsp/simd/VectorMaths.h"
 #include "dsp/gain/Waveshapers.h"
 #include "dsp/oscillators/KickOscillatorCore.h"
-#include "synth/SnareVoice.h"
 #include "synth/SynthOversampler.h"
 #include "dsp/oscillators/VASineWaveOscillatorCore.h"
 
@@ -645,13 +644,11 @@ void noiseOscillatorAdvance (benchmark::State& state)
 }
 BENCHMARK (noiseOscillatorAdvance)->DenseRange (0, 2);
 
-/** The Snare's two noise sources up to their amplifiers (white noise at -4 dB through a low-pass
-    at 9 kHz, pink noise at -6 dB through a high-pass at 120 Hz): each noise written into its block
-    by its own process(), then the two filters side by side (way 0); the Snare's own, heard (1)
-    and unheard (2: the white noise drawn in the loop of the filters, which compute no response). */
+/** The Snare's two noise sources up to their amplifiers, as its voice runs them: white noise at
+    -4 dB and pink noise at -6 dB, each written into its block, then a low-pass at 9 kHz and a
+    high-pass at 120 Hz side by side. */
 void noiseSourcesThroughFilters (benchmark::State& state)
 {
-    const auto way = state.range (0);
     orbo::NoiseOscillator whiteSource, pinkSource;
     orbo::VAFilter lowPass, highPass;
     for (auto [noise, type, level] : { std::tuple { &whiteSource, (int) orbo::NoiseOscillator::whiteNoise, 0.63f },
@@ -668,23 +665,16 @@ void noiseSourcesThroughFilters (benchmark::State& state)
     auto first = block.getSingleChannelBlock (0), second = block.getSingleChannelBlock (1);
     for (auto _ : state)
     {
-        if (way == 0)
-        {
-            whiteSource.process (juce::dsp::ProcessContextReplacing<float> (first));
-            pinkSource.process (juce::dsp::ProcessContextReplacing<float> (second));
-            lowPass.updateParameters();
-            highPass.updateParameters();
-            orbo::VAFilter::processTogether (lowPass, first, highPass, second);
-        }
-        else
-        {
-            orbo::vintor::SnareVoice::renderNoiseSources ({ whiteSource, lowPass, pinkSource, highPass }, first, second, way == 1);
-        }
+        whiteSource.process (juce::dsp::ProcessContextReplacing<float> (first));
+        pinkSource.process (juce::dsp::ProcessContextReplacing<float> (second));
+        lowPass.updateParameters();
+        highPass.updateParameters();
+        orbo::VAFilter::processTogether (lowPass, first, highPass, second);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed (state.iterations() * blockSize);
 }
-BENCHMARK (noiseSourcesThroughFilters)->ArgName ("way")->DenseRange (0, 2);
+BENCHMARK (noiseSourcesThroughFilters);
 
 } // namespace
 

@@ -144,48 +144,6 @@ void SnareVoice::prepareModules (int blockSize, const juce::dsp::ProcessSpec& mo
     noiseAmplifier.prepare (mono);
 }
 
-void SnareVoice::renderNoiseSources (NoiseLayers layers, juce::dsp::AudioBlock<float> noiseBlock, juce::dsp::AudioBlock<float> reverbBlock,
-                                     bool heard) noexcept
-{
-    using Replacing = juce::dsp::ProcessContextReplacing<float>;
-    auto& noiseSource = layers.noise;
-    auto& noiseLowPass = layers.lowPass;
-    auto& reverbNoise = layers.reverb;
-    auto& reverbHighPass = layers.highPass;
-    noiseLowPass.updateParameters();
-    reverbHighPass.updateParameters();
-
-    // The pink noise is written whole, heard or not (its generator makes groups of samples).
-    // Heard, the white noise is written too and both are filtered side by side. Unheard, the
-    // noises and filters only move on: the white noise is drawn in the loop that runs the
-    // filters, which computes no response; the noise block is left unwritten, the reverb block
-    // cleared.
-    reverbNoise.process (Replacing (reverbBlock));
-    if (heard)
-    {
-        noiseSource.process (Replacing (noiseBlock));
-        orbo::VAFilter::processTogether (noiseLowPass, noiseBlock, reverbHighPass, reverbBlock);
-        return;
-    }
-
-    // The Snare's noise is always white, so it always streams.
-    const auto streams = noiseSource.streams<orbo::dsp::noise::White>();
-    jassert (streams);
-    if (streams)
-    {
-        const auto* reverb = reverbBlock.getChannelPointer (0);
-        noiseSource.withStream<orbo::dsp::noise::White> ([&] (auto& white)
-        {
-            auto next = white;
-            size_t i = 0;
-            const auto noises = [&] () noexcept { return std::array<float, 2> { next(), reverb[i++] }; };
-            orbo::VAFilter::processTogether (noiseLowPass, reverbHighPass, noiseBlock.getNumSamples(), noises, [] (size_t, auto) noexcept {});
-            white = next;
-        });
-    }
-    reverbBlock.clear();
-}
-
 void SnareVoice::renderVoice (int startSample, int numSamples) noexcept
 {
     parameterMatrix.processAudioDestinations ((size_t) numSamples);
@@ -194,12 +152,18 @@ void SnareVoice::renderVoice (int startSample, int numSamples) noexcept
 
     using Replacing = juce::dsp::ProcessContextReplacing<float>;
 
-    // The noise layers' amplifiers take their gain from the envelopes alone: while both envelopes
-    // rest, both layers are multiplied by zero, and their sources only move on.
+    // The noise layers: white noise through the low-pass, pink noise through the high-pass, the two
+    // one-poles filtered side by side. Their amplifiers take their gain from the envelopes alone:
+    // while both envelopes rest, both layers are multiplied by zero and only move on.
     auto noiseBlock = workChannel (noiseLayer, startSample, numSamples);
     auto reverbBlock = workChannel (reverbLayer, startSample, numSamples);
+    noiseSource.process (Replacing (noiseBlock));
+    reverbNoise.process (Replacing (reverbBlock));
+    noiseLowPass.updateParameters();
+    reverbHighPass.updateParameters();
+    orbo::VAFilter::processTogether (noiseLowPass, noiseBlock, reverbHighPass, reverbBlock);
+
     const auto heard = ! (noiseEnvelope.restedThroughLastBlock() && reverbEnvelope.restedThroughLastBlock());
-    renderNoiseSources ({ noiseSource, noiseLowPass, reverbNoise, reverbHighPass }, noiseBlock, reverbBlock, heard);
     if (heard)
     {
         noiseAmplifier.process (Replacing (noiseBlock));
@@ -209,9 +173,10 @@ void SnareVoice::renderVoice (int startSample, int numSamples) noexcept
     {
         noiseAmplifier.advance ((size_t) numSamples, 1);
         reverbAmplifier.advance ((size_t) numSamples, 1);
+        reverbBlock.clear();
     }
 
-    // While unheard, the reverb layer was left cleared: a band-pass at rest keeps it so.
+    // While unheard, the reverb layer is cleared: a band-pass at rest keeps it so.
     reverbBandPass.updateParameters();
     reverbBandPass.process (reverbBlock, false);
     // The saturator keeps zero at zero: a silent layer (its envelope at rest) is left as it is.
@@ -233,7 +198,7 @@ void SnareVoice::renderVoice (int startSample, int numSamples) noexcept
     renderGated (bodyOscillator, bodyEnvelope, bodyBlock);
     bodyAmplifier.process (Replacing (bodyBlock));
 
-    // While unheard, the noise layer is left unwritten: the mix leaves it out.
+    // While unheard, the noise layer is multiplied by zero: the mix leaves it out.
     auto* mix = mixChannel (startSample);
     if (heard)
     {

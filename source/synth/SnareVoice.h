@@ -35,23 +35,6 @@ public:
     explicit SnareVoice (const Context& context);
     ~SnareVoice() override;
 
-    /** The two noise layers' sources and filters. */
-    struct NoiseLayers
-    {
-        orbo::NoiseOscillator& noise;
-        orbo::VAFilter& lowPass;
-        orbo::NoiseOscillator& reverb;
-        orbo::VAFilter& highPass;
-    };
-
-    /** The two noise layers up to their amplifiers: white noise at its level through the
-        low-pass, pink noise at its level through the high-pass (the two one-poles side by side).
-        What the noises' process() and then processTogether() of the filters give; when neither
-        layer is heard, the noises and filters only move on as those would: the noise block is
-        left unwritten and the reverb block cleared. */
-    static void renderNoiseSources (NoiseLayers layers, juce::dsp::AudioBlock<float> noiseBlock, juce::dsp::AudioBlock<float> reverbBlock,
-                                    bool heard) noexcept;
-
 private:
     void prepareModules (int blockSize, const juce::dsp::ProcessSpec& mono) override;
     /** A body at rest restarts its phase. */

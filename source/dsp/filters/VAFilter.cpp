@@ -39,8 +39,6 @@ namespace
     template <typename Filter>
     constexpr bool isLinear = std::is_same_v<Filter, dsp::va::VAFirstOrderFilter> || std::is_same_v<Filter, dsp::va::VAStateVariableFilter>;
 
-    using dsp::va::InPlace;
-    using dsp::va::runLanes;
 }
 
 template <typename Filter>
@@ -104,10 +102,11 @@ void VAFilter::process (juce::dsp::AudioBlock<float> block, bool bypassed) noexc
         return;
     }
 
+    VAFilter* const modules[] { this };
     switch (p.kind.current)
     {
-        case firstOrder:    processLinear<OnePole> (block); break;
-        case stateVariable: processLinear<StateVariable> (block); break;
+        case firstOrder:    filterLinear<OnePole> (modules, &block, 1); break;
+        case stateVariable: filterLinear<StateVariable> (modules, &block, 1); break;
         case korg35:        processSaturating (korg35Filters, block); break;
         default:            processSaturating (moogFilters, block); break;
     }
@@ -117,32 +116,21 @@ void VAFilter::processTogether (VAFilter& first, juce::dsp::AudioBlock<float> fi
                                 VAFilter& second, juce::dsp::AudioBlock<float> secondBlock) noexcept
 {
     jassert (&first != &second);
-
-    const auto lane = [] (VAFilter& filter, const juce::dsp::AudioBlock<float>& block)
-    {
-        const auto kind = filter.parameters.kind.current;
-        return (kind == firstOrder || kind == stateVariable) && filter.firstOrderFilters.size() == 1 && block.getNumChannels() == 1
-            && ! (kind == firstOrder ? filter.restsThroughSilence<OnePole> (block, 1) : filter.restsThroughSilence<StateVariable> (block, 1));
-    };
-
-    if (&first == &second || first.parameters.kind.current != second.parameters.kind.current || firstBlock.getNumSamples() != secondBlock.getNumSamples()
-        || ! lane (first, firstBlock) || ! lane (second, secondBlock))
+    const auto kind = first.parameters.kind.current;
+    if (&first == &second || kind != second.parameters.kind.current || (kind != firstOrder && kind != stateVariable)
+        || firstBlock.getNumSamples() != secondBlock.getNumSamples() || first.firstOrderFilters.empty() || second.firstOrderFilters.empty())
     {
         first.process (firstBlock, false);
         second.process (secondBlock, false);
         return;
     }
 
-    // Neither block is silence into a filter at rest: both are filtered (a gain of 0 that makes
-    // one silent gives the silence that filter would give).
-    first.parameters.gain.applyGain (firstBlock);
-    second.parameters.gain.applyGain (secondBlock);
-    const auto n = firstBlock.getNumSamples();
-    const InPlace<2> samples { { firstBlock.getChannelPointer (0), secondBlock.getChannelPointer (0) } };
-    if (first.parameters.kind.current == firstOrder)
-        filterTogether<OnePole> (first, second, n, samples, samples);
+    VAFilter* const modules[] { &first, &second };
+    const juce::dsp::AudioBlock<float> blocks[] { firstBlock, secondBlock };
+    if (kind == firstOrder)
+        filterLinear<OnePole> (modules, blocks, 2);
     else
-        filterTogether<StateVariable> (first, second, n, samples, samples);
+        filterLinear<StateVariable> (modules, blocks, 2);
 }
 
 template <typename Filter>
@@ -353,45 +341,51 @@ void VAFilter::makeRun (size_t start, size_t length, StateVariableRun& run, bool
 }
 
 template <typename Filter>
-void VAFilter::processLinear (juce::dsp::AudioBlock<float> block) noexcept
+void VAFilter::filterLinear (VAFilter* const* modules, const juce::dsp::AudioBlock<float>* blocks, size_t count) noexcept
 {
-    auto& filters = filtersOf<Filter>();
-    const auto n = block.getNumSamples();
-    const auto channels = std::min (block.getNumChannels(), filters.size());
-    beginBlock<Filter> (n);
-    parameters.gain.applyGain (block); // steps a running ramp n times even without channels
+    constexpr size_t maximumModules = 2;
+    jassert (count > 0 && count <= maximumModules);
+    const auto n = blocks[0].getNumSamples();
 
-    // Silence into filters at rest gives silence and leaves them at rest: the settings only move on.
-    const auto silentAtRest = restsThroughSilence<Filter> (block, channels);
-    if (silentAtRest)
-        block.getSubsetChannelBlock (0, channels).clear();
-
-    RunOf<Filter> run;
-    for (size_t start = 0, end; start < n; start = end)
+    // Each module's plan and gain; silence into filters at rest gives silence and leaves them at
+    // rest: their settings only move on.
+    std::array<juce::dsp::AudioBlock<float>, maximumModules> filtered;
+    std::array<bool, maximumModules> silentAtRest {};
+    auto steady = true;
+    for (size_t m = 0; m < count; ++m)
     {
-        end = plan.steady ? n : std::min (n, start + runLength); // settings that hold: one run
-        makeRun (start, end - start, run, ! silentAtRest);
-        if (! silentAtRest)
-            filterRun<Filter> (block.getSubsetChannelBlock (0, channels), run, start, end);
+        auto& module = *modules[m];
+        module.beginBlock<Filter> (n);
+        module.parameters.gain.applyGain (blocks[m]); // steps a running ramp n times even without channels
+        const auto channels = std::min (blocks[m].getNumChannels(), module.filtersOf<Filter>().size());
+        filtered[m] = blocks[m].getSubsetChannelBlock (0, channels);
+        silentAtRest[m] = module.restsThroughSilence<Filter> (blocks[m], channels);
+        if (silentAtRest[m])
+            filtered[m].clear();
+        steady = steady && module.plan.steady;
     }
 
-    endBlock<Filter>();
-}
+    std::array<RunOf<Filter>, maximumModules> runs;
+    for (size_t start = 0, end; start < n; start = end)
+    {
+        end = steady ? n : std::min (n, start + runLength); // settings that hold: one run
+        dsp::va::LanePairs<Filter, RunOf<Filter>> lanes { start, end };
+        for (size_t m = 0; m < count; ++m)
+        {
+            auto& module = *modules[m];
+            module.makeRun (start, end - start, runs[m], ! silentAtRest[m]);
+            if (silentAtRest[m])
+                continue;
 
-template <typename Filter>
-void VAFilter::filterRun (juce::dsp::AudioBlock<float> block, const RunOf<Filter>& run, size_t start, size_t end) noexcept
-{
-    auto& filters = filtersOf<Filter>();
-    const auto channels = block.getNumChannels();
-    const auto response = parameters.output.current;
-    size_t channel = 0;
-    for (; channel + 2 <= channels; channel += 2)
-        runLanes<Filter, 2, RunOf<Filter>> (run.steady, { filters[channel].get(), filters[channel + 1].get() }, { &run, &run }, { response, response }, start,
-                             end, InPlace<2> { { block.getChannelPointer (channel), block.getChannelPointer (channel + 1) } },
-                             InPlace<2> { { block.getChannelPointer (channel), block.getChannelPointer (channel + 1) } });
-    if (channel < channels)
-        runLanes<Filter, 1, RunOf<Filter>> (run.steady, { filters[channel].get() }, { &run }, { response }, start, end,
-                             InPlace<1> { { block.getChannelPointer (channel) } }, InPlace<1> { { block.getChannelPointer (channel) } });
+            const auto& filters = module.filtersOf<Filter>();
+            for (size_t channel = 0; channel < filtered[m].getNumChannels(); ++channel)
+                lanes.add ({ filters[channel].get(), &runs[m], module.parameters.output.current, filtered[m].getChannelPointer (channel) });
+        }
+        lanes.finish();
+    }
+
+    for (size_t m = 0; m < count; ++m)
+        modules[m]->endBlock<Filter>();
 }
 
 template <typename Filter>
@@ -425,13 +419,5 @@ void VAFilter::processSaturating (std::vector<std::unique_ptr<Filter>>& filters,
 
     endBlock<Filter>();
 }
-
-// The loop of two modules together lives in the header, for inputs of any kind.
-template void VAFilter::beginBlock<VAFilter::OnePole> (size_t) noexcept;
-template void VAFilter::beginBlock<VAFilter::StateVariable> (size_t) noexcept;
-template void VAFilter::endBlock<VAFilter::OnePole>() noexcept;
-template void VAFilter::endBlock<VAFilter::StateVariable>() noexcept;
-template std::vector<std::unique_ptr<VAFilter::OnePole>>& VAFilter::filtersOf<VAFilter::OnePole>() noexcept;
-template std::vector<std::unique_ptr<VAFilter::StateVariable>>& VAFilter::filtersOf<VAFilter::StateVariable>() noexcept;
 
 } // namespace orbo

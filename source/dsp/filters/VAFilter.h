@@ -5,7 +5,6 @@
 #include "dsp/modulation/ModulationInput.h"
 #include "dsp/parameters/ParameterSmoothing.h"
 #include "dsp/parameters/SmoothedParameter.h"
-#include "dsp/filters/va/FilterLanes.h"
 #include "dsp/filters/va/VAFirstOrderFilter.h"
 #include "dsp/filters/va/VAKorg35Filter.h"
 #include "dsp/filters/va/VAMoogFilter.h"
@@ -69,36 +68,12 @@ public:
     /** Filters the block in place with the selected kind; kind 4 leaves it (and the ramps) alone. */
     void process (juce::dsp::AudioBlock<float> block, bool bypassed) noexcept;
 
-    /** process() of two modules over blocks of the same length, neither bypassed. Two one-channel
-        modules of the same linear kind run as two lanes of one loop; any other pair one after the
-        other. Either way each gives what its own process() gives. */
+    /** Filters two modules' blocks of the same length in place, neither bypassed: what each
+        one's process() gives. The channels of two modules of the same linear kind (the Snare's two
+        noise one-poles) are filtered side by side, as the lanes of one loop; other pairs one after
+        the other. */
     static void processTogether (VAFilter& first, juce::dsp::AudioBlock<float> firstBlock,
                                  VAFilter& second, juce::dsp::AudioBlock<float> secondBlock) noexcept;
-
-    /** processTogether() of two one-channel first-order modules whose inputs are drawn rather than
-        read from blocks: input () gives the next sample's two inputs (std::array<float, 2>), once
-        per sample in order, each then taken times its module's gain as a block's sample would
-        be, and output (i, y) takes sample i's two responses (a LaneVector<2>). */
-    template <typename Input, typename Output>
-    static void processTogether (VAFilter& first, VAFilter& second, size_t numSamples, Input&& input, Output&& output) noexcept
-    {
-        jassert (first.parameters.kind.current == firstOrder && second.parameters.kind.current == firstOrder);
-        jassert (first.firstOrderFilters.size() == 1 && second.firstOrderFilters.size() == 1);
-
-        auto& gain1 = first.parameters.gain;
-        auto& gain2 = second.parameters.gain;
-        const auto steady1 = ! gain1.isRamping(), steady2 = ! gain2.isRamping();
-        const auto held1 = gain1.smoother.getTargetValue(), held2 = gain2.smoother.getTargetValue();
-        const auto gained = [&] (size_t) noexcept
-        {
-            const auto x = input();
-            dsp::va::LaneVector<2> v;
-            dsp::va::setLane (v, 0, (double) (x[0] * (steady1 ? held1 : gain1.nextValue())));
-            dsp::va::setLane (v, 1, (double) (x[1] * (steady2 ? held2 : gain2.nextValue())));
-            return v;
-        };
-        filterTogether<OnePole> (first, second, numSamples, gained, output);
-    }
 
     /** 1200 log2 (maximum / minimum) of `cutoffModulation`, or 0 for a range from 0 or of no width. */
     float getCutoffModulationDepth() const noexcept;
@@ -207,55 +182,12 @@ private:
     template <typename Filter>
     bool restsThroughSilence (const juce::dsp::AudioBlock<float>& block, size_t channels) noexcept;
 
-    /** A linear kind's block in place, its channels as lanes, two at a time. */
+    /** The linear kinds' one way of filtering: the blocks of `count` modules of that kind (at most
+        two), of one length, in place. Each module's ramps and modulations give its coefficients in
+        runs of samples; every channel of every module is a lane, and lanes are filtered two at a
+        time as the lanes of one loop. */
     template <typename Filter>
-    void processLinear (juce::dsp::AudioBlock<float> block) noexcept;
-
-    /** Steps start .. end - 1 of every channel of the block with the coefficients of the run. */
-    template <typename Filter>
-    void filterRun (juce::dsp::AudioBlock<float> block, const RunOf<Filter>& run, size_t start, size_t end) noexcept;
-
-    /** Two one-channel modules of one linear kind as the two lanes of one loop: step i filters
-        input (i), gains applied, and hands the responses to output (i, y). */
-    template <typename Filter, typename Input, typename Output>
-    static void filterTogether (VAFilter& first, VAFilter& second, size_t numSamples, Input&& input, Output&& output) noexcept
-    {
-        using Vector = dsp::va::LaneVector<2>;
-        const std::array<Filter*, 2> filters { first.filtersOf<Filter>().front().get(), second.filtersOf<Filter>().front().get() };
-        const std::array<int, 2> responses { first.parameters.output.current, second.parameters.output.current };
-        std::array<RunOf<Filter>, 2> runs;
-        first.beginBlock<Filter> (numSamples);
-        second.beginBlock<Filter> (numSamples);
-        for (size_t start = 0, end; start < numSamples; start = end)
-        {
-            // Settings that hold give the whole block one run.
-            end = first.plan.steady && second.plan.steady ? numSamples : std::min (numSamples, start + runLength);
-            first.makeRun (start, end - start, runs[0], true);
-            second.makeRun (start, end - start, runs[1], true);
-            if (runs[0].steady == runs[1].steady)
-            {
-                dsp::va::runLanes<Filter, 2, RunOf<Filter>> (runs[0].steady, filters, { &runs[0], &runs[1] }, responses, start, end, input, output);
-                continue;
-            }
-
-            // A run that holds steps in fours, one that moves one at a time: unless both do the same,
-            // each goes alone, so that each gives exactly what it gives alone. The run's inputs
-            // are taken first, its responses handed on after. (Not both settings hold here, so
-            // the run is no longer than runLength.)
-            std::array<Vector, runLength> x, y;
-            for (size_t i = start; i < end; ++i)
-                x[i - start] = input (i);
-            for (size_t m = 0; m < 2; ++m)
-                dsp::va::runLanes<Filter, 1, RunOf<Filter>> (runs[m].steady, { filters[m] }, { &runs[m] }, { responses[m] }, start, end,
-                                                             [&x, m, start] (size_t i) noexcept { return dsp::va::laneOf (x[i - start], m); },
-                                                             [&y, m, start] (size_t i, double v) noexcept { dsp::va::setLane (y[i - start], m, v); });
-            for (size_t i = start; i < end; ++i)
-                output (i, y[i - start]);
-        }
-
-        first.endBlock<Filter>();
-        second.endBlock<Filter>();
-    }
+    static void filterLinear (VAFilter* const* modules, const juce::dsp::AudioBlock<float>* blocks, size_t count) noexcept;
 
     /** A saturating kind's block, one sample at a time through each channel's filter. */
     template <typename Filter>

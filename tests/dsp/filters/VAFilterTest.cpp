@@ -439,9 +439,9 @@ TEST (VAFilter, ACutoffModulatedPastItsLimitsIsExactlyTheLimit)
     }
 }
 
-// Two modules processed together give exactly what each gives on its own: side by side when both
-// are steady one-poles, one after the other otherwise (another kind, a gliding or modulated
-// cutoff, silence into a filter at rest), across random block lengths.
+// Two modules processed together give exactly what each gives on its own, whether they run side by
+// side (one kind; steady or moving coefficients, or one of each) or one after the other (two
+// kinds), with silence into a filter at rest, across random block lengths.
 TEST (VAFilter, ProcessingTwoModulesTogetherGivesWhatEachGivesAlone)
 {
     struct Module
@@ -459,6 +459,8 @@ TEST (VAFilter, ProcessingTwoModulesTogetherGivesWhatEachGivesAlone)
         { { VAFilter::firstOrder, dsp::FilterOutput::allPass1, 500.0f, false }, { VAFilter::firstOrder, dsp::FilterOutput::matchedLowPass1, 3000.0f, false } },
         { { VAFilter::firstOrder, dsp::FilterOutput::lowPass1, 500.0f, false }, { VAFilter::firstOrder, dsp::FilterOutput::matchedLowPass1, 3000.0f, true } },
         { { VAFilter::firstOrder, dsp::FilterOutput::lowPass1, 2000.0f, false }, { VAFilter::stateVariable, dsp::FilterOutput::bandPass2, 800.0f, false } },
+        { { VAFilter::stateVariable, dsp::FilterOutput::lowPass2, 3000.0f, false }, { VAFilter::stateVariable, dsp::FilterOutput::bandPass2, 800.0f, true } },
+        { { VAFilter::stateVariable, dsp::FilterOutput::highPass2, 1000.0f, true }, { VAFilter::stateVariable, dsp::FilterOutput::matchedLowPass2, 5000.0f, true } },
     };
 
     constexpr int maximumBlock = 300;
@@ -515,95 +517,6 @@ TEST (VAFilter, ProcessingTwoModulesTogetherGivesWhatEachGivesAlone)
             for (int channel = 0; channel < 2; ++channel)
                 for (int i = 0; i < n; ++i)
                     ASSERT_EQ (a.getSample (channel, i), b.getSample (channel, i)) << "module " << channel << ", sample " << position + i;
-
-            position += n;
-        }
-    }
-}
-
-// Two one-poles fed by inputs drawn in their loop give exactly what the same inputs written into
-// blocks and processed together give, the gains applied to the drawn inputs as to a block's (unit,
-// held, ramping); a block whose responses nobody takes leaves both where processing would. Random
-// block lengths from 1, one cutoff gliding or modulated.
-TEST (VAFilter, TwoOnePolesFedByDrawnInputsGiveWhatBlocksGive)
-{
-    struct Case
-    {
-        float firstGain, secondGain;
-        bool rampGains, modulated;
-    };
-    const Case cases[] = {
-        { 1.0f, 1.0f, false, false },
-        { 0.5f, 1.0f, false, true },
-        { 0.25f, 2.0f, true, false },
-    };
-
-    constexpr int maximumBlock = 300;
-    for (const auto& c : cases)
-    {
-        juce::AudioBuffer<float> modulation (1, maximumBlock);
-        VAFilter drawn[2], written[2];
-        for (auto* pair : { drawn, written })
-            for (int m = 0; m < 2; ++m)
-            {
-                auto& p = pair[m].parameters;
-                p.kind.value = VAFilter::firstOrder;
-                p.output.value = m == 0 ? dsp::FilterOutput::lowPass1 : dsp::FilterOutput::highPass1;
-                p.cutoff.value = m == 0 ? 9000.0f : 120.0f;
-                p.gain.value = m == 0 ? c.firstGain : c.secondGain;
-                pair[m].cutoffModulation = { c.modulated && m == 1, juce::dsp::AudioBlock<float> (modulation), 100.0f, 4000.0f };
-                pair[m].prepare ({ sampleRate, maximumBlock, 1 });
-                if (! c.rampGains)
-                    p.gain.resetRamp (0);
-            }
-
-        // The drawn inputs: the same two sequences as the written ones, one sample per call.
-        struct Inputs
-        {
-            std::array<float, 2> operator()() noexcept { return { (float) first.nextSample(), (float) second.nextSample() }; }
-            dsp::noise::White first;
-            dsp::noise::Pink second;
-        };
-        Inputs inputs, reference;
-
-        std::mt19937 random (9);
-        std::uniform_int_distribution<int> length (1, maximumBlock);
-        juce::AudioBuffer<float> a (2, maximumBlock), b (2, maximumBlock);
-        int position = 0, block = 0;
-        while (position < 30000)
-        {
-            const auto n = length (random);
-            const auto taken = block++ % 3 != 1;
-            if (c.rampGains && block % 4 == 0)
-                for (auto* pair : { drawn, written })
-                    pair[0].parameters.gain.value *= 1.5f;
-
-            for (int i = 0; i < n; ++i)
-            {
-                const auto x = reference();
-                b.setSample (0, i, x[0]);
-                b.setSample (1, i, x[1]);
-                modulation.setSample (0, i, 0.5f + 0.4f * std::sin ((float) (position + i) * 0.001f));
-            }
-            for (int m = 0; m < 2; ++m)
-            {
-                drawn[m].updateParameters();
-                written[m].updateParameters();
-            }
-
-            juce::dsp::AudioBlock<float> blockA (a), blockB (b);
-            const auto scope = "case " + std::to_string (&c - cases) + ", block " + std::to_string (block);
-            if (taken)
-                VAFilter::processTogether (drawn[0], drawn[1], (size_t) n, inputs, dsp::va::InPlace<2> { { a.getWritePointer (0), a.getWritePointer (1) } });
-            else
-                VAFilter::processTogether (drawn[0], drawn[1], (size_t) n, inputs, [] (size_t, auto) noexcept {});
-            VAFilter::processTogether (written[0], blockB.getSubBlock (0, (size_t) n).getSingleChannelBlock (0),
-                                       written[1], blockB.getSubBlock (0, (size_t) n).getSingleChannelBlock (1));
-
-            if (taken)
-                for (int channel = 0; channel < 2; ++channel)
-                    for (int i = 0; i < n; ++i)
-                        ASSERT_EQ (a.getSample (channel, i), b.getSample (channel, i)) << scope << ", module " << channel << ", sample " << i;
 
             position += n;
         }

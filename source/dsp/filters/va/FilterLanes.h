@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstring>
+#include <optional>
 #include <type_traits>
 
 /** The loop that runs linear filters side by side, one per lane of a LaneVector, in place over
@@ -15,6 +16,18 @@
 
 namespace orbo::dsp::va
 {
+
+/** One filter of a linear kind over a run of samples, in place: the filter, the run of
+    coefficients it takes (the one-poles' gains or the state-variable filters' coefficients, with
+    `steady` when every step has the first's), the response it gives and its samples. */
+template <typename Filter, typename Run>
+struct Lane
+{
+    Filter* filter;
+    const Run* run;
+    int response;
+    float* samples;
+};
 
 /** The lanes' samples: step i's inputs read from them, its responses written back. */
 template <size_t lanes>
@@ -52,8 +65,8 @@ struct InPlace
 };
 
 /** What step i of the lanes' recursion needs, from each lane's run of coefficients (which
-    begins at step `start`, the one-poles' gains or the state-variable filters' coefficients):
-    the state-space factors of the lanes' responses. `steady`: the first step's for every step. */
+    begins at step `start`): the state-space factors of the lanes' responses. `steady`: the first
+    step's for every step. */
 template <typename Filter, typename Run, size_t lanes, bool steady>
 struct LaneFactors
 {
@@ -61,8 +74,8 @@ struct LaneFactors
     static constexpr bool onePole = std::is_same_v<Filter, VAFirstOrderFilter>;
     using Step = typename Filter::template StateSpace<Vector>;
 
-    LaneFactors (const std::array<const Run*, lanes>& lanesRuns, size_t runStart, const typename Filter::template Weights<Vector>& responses) noexcept
-        : runs (lanesRuns), start (runStart), weights (responses), first (gather (runStart))
+    LaneFactors (const std::array<Lane<Filter, Run>, lanes>& group, size_t runStart, const typename Filter::template Weights<Vector>& responses) noexcept
+        : runs (group), start (runStart), weights (responses), first (gather (runStart))
     {
     }
 
@@ -70,16 +83,16 @@ struct LaneFactors
 
     forcedinline Step gather (size_t i) const noexcept
     {
-        typename Filter::template Coefficients<Vector> step;
+        typename Filter::template Coefficients<Vector> step {};
         for (size_t lane = 0; lane < lanes; ++lane)
         {
             if constexpr (onePole)
             {
-                setLane (step, lane, runs[lane]->gains[i - start]);
+                setLane (step, lane, runs[lane].run->gains[i - start]);
             }
             else
             {
-                const auto& c = runs[lane]->steps[i - start];
+                const auto& c = runs[lane].run->steps[i - start];
                 setLane (step.g, lane, c.g);
                 setLane (step.rho, lane, c.rho);
                 setLane (step.alpha0, lane, c.alpha0);
@@ -90,67 +103,104 @@ struct LaneFactors
         return Filter::stateSpaceOf (step, weights);
     }
 
-    const std::array<const Run*, lanes>& runs;
+    const std::array<Lane<Filter, Run>, lanes>& runs;
     size_t start;
     const typename Filter::template Weights<Vector>& weights;
     Step first;
 };
 
-/** The recursion of `lanes` filters side by side over steps start .. end - 1: step i filters
-    input (i) (a LaneVector<lanes>) and hands the responses to output (i, y), lane l's filter with
-    the coefficients of runs[l] (indexed from start; with `steady` its first for every step, and
-    then the steps go in fours), giving the response of responses[l]. InPlace<lanes> is both, for
-    samples filtered in place. */
-template <typename Filter, size_t lanes, bool steady, typename Run, typename Input, typename Output>
-void runLaneKernel (const std::array<Filter*, lanes>& filters, const std::array<const Run*, lanes>& runs, const std::array<int, lanes>& responses,
-                    size_t start, size_t end, Input&& input, Output&& output) noexcept
+/** The recursion of `lanes` filters side by side over steps start .. end - 1, in place: lane l's
+    filter with the coefficients of its run (indexed from start; with `steady` its first for every
+    step, and then the steps go in fours), giving its response. */
+template <typename Filter, size_t lanes, bool steady, typename Run>
+void runLaneKernel (const std::array<Lane<Filter, Run>, lanes>& group, size_t start, size_t end) noexcept
 {
     using Vector = LaneVector<lanes>;
     typename Filter::template Weights<Vector> weights;
+    InPlace<lanes> samples;
     for (size_t lane = 0; lane < lanes; ++lane)
-        weights.set (lane, responses[lane]);
+    {
+        weights.set (lane, group[lane].response);
+        samples.samples[lane] = group[lane].samples;
+    }
 
-    const LaneFactors<Filter, Run, lanes, steady> factors { runs, start, weights };
+    const LaneFactors<Filter, Run, lanes, steady> factors { group, start, weights };
     if constexpr (std::is_same_v<Filter, VAFirstOrderFilter>)
     {
-        Vector state;
+        Vector state {};
         for (size_t lane = 0; lane < lanes; ++lane)
-            setLane (state, lane, filters[lane]->s);
+            setLane (state, lane, group[lane].filter->s);
 
-        Filter::template run<steady> (start, end, state, input, factors, output);
+        Filter::template run<steady> (start, end, state, samples, factors, samples);
 
         for (size_t lane = 0; lane < lanes; ++lane)
-            filters[lane]->s = laneOf (state, lane);
+            group[lane].filter->s = laneOf (state, lane);
     }
     else
     {
-        Vector v1, v2;
+        Vector v1 {}, v2 {};
         for (size_t lane = 0; lane < lanes; ++lane)
         {
-            setLane (v1, lane, filters[lane]->s1);
-            setLane (v2, lane, filters[lane]->s2);
+            setLane (v1, lane, group[lane].filter->s1);
+            setLane (v2, lane, group[lane].filter->s2);
         }
 
-        Filter::template run<steady> (start, end, v1, v2, input, factors, output);
+        Filter::template run<steady> (start, end, v1, v2, samples, factors, samples);
 
         for (size_t lane = 0; lane < lanes; ++lane)
         {
-            filters[lane]->s1 = laneOf (v1, lane);
-            filters[lane]->s2 = laneOf (v2, lane);
+            group[lane].filter->s1 = laneOf (v1, lane);
+            group[lane].filter->s2 = laneOf (v2, lane);
         }
     }
 }
 
-/** runLaneKernel() with `steady` known only at run time. */
-template <typename Filter, size_t lanes, typename Run, typename Input, typename Output>
-void runLanes (bool steady, const std::array<Filter*, lanes>& filters, const std::array<const Run*, lanes>& runs,
-               const std::array<int, lanes>& responses, size_t start, size_t end, Input&& input, Output&& output) noexcept
+/** Filters lanes over steps start .. end - 1, two at a time as the lanes of one loop: a lane
+    waits for another whose run is as steady as its own (a steady run steps in fours, a moving one
+    one step at a time, so each lane gives exactly what it gives alone); one left without a
+    partner at the end runs alone. */
+template <typename Filter, typename Run>
+class LanePairs
 {
-    if (steady)
-        runLaneKernel<Filter, lanes, true> (filters, runs, responses, start, end, input, output);
-    else
-        runLaneKernel<Filter, lanes, false> (filters, runs, responses, start, end, input, output);
-}
+public:
+    using LaneOf = Lane<Filter, Run>;
+
+    LanePairs (size_t runStart, size_t runEnd) noexcept : start (runStart), end (runEnd) {}
+
+    void add (const LaneOf& lane) noexcept
+    {
+        auto& partner = waiting[lane.run->steady ? 1 : 0];
+        if (! partner.has_value())
+        {
+            partner = lane;
+            return;
+        }
+
+        filter<2> ({ *partner, lane });
+        partner.reset();
+    }
+
+    /** Runs the lanes still waiting for a partner. */
+    void finish() noexcept
+    {
+        for (auto& lane : waiting)
+            if (lane.has_value())
+                filter<1> ({ *lane });
+    }
+
+private:
+    template <size_t lanes>
+    void filter (const std::array<LaneOf, lanes>& group) const noexcept
+    {
+        if (group[0].run->steady)
+            runLaneKernel<Filter, lanes, true> (group, start, end);
+        else
+            runLaneKernel<Filter, lanes, false> (group, start, end);
+    }
+
+    size_t start, end;
+    std::array<std::optional<LaneOf>, 2> waiting;
+};
 
 } // namespace orbo::dsp::va
 
