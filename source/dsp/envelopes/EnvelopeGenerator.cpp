@@ -59,7 +59,7 @@ void EnvelopeGenerator::setHoldSeconds (double seconds) noexcept
     p.holdSamples = (int) std::floor (p.holdMilliseconds / 1000.0 * p.holdSampleRate);
     // A new length ends a hold that runs at its next sample.
     if (stage == holdStage)
-        holdSamplesLeft = 1;
+        samplesLeft = 1;
 }
 
 void EnvelopeGenerator::prepare (const juce::dsp::ProcessSpec& spec) noexcept
@@ -110,19 +110,22 @@ int EnvelopeGenerator::stageAfterPeak() const noexcept
 void EnvelopeGenerator::startHold() noexcept
 {
     // A hold of no samples still takes one.
-    holdSamplesLeft = std::max (parameters.holdSamples, 1);
+    samplesLeft = std::max (parameters.holdSamples, 1);
     stage = holdStage;
 }
+
+// The stage machine: the segment each stage steps (beginSegment) and what ends it (arrive). The
+// lane kernel below only steps segments and asks arrive() wherever one may end.
 
 EnvelopeGenerator::Segmentation EnvelopeGenerator::beginSegment() noexcept
 {
     constexpr auto infinity = std::numeric_limits<double>::infinity();
     // A value that holds: c v + offset with c = 1 and offset = -0 is v, to the bit.
-    constexpr Segmentation flat { 1.0, -0.0, -infinity, infinity };
-    constexpr Segmentation everySample { 1.0, -0.0, infinity, infinity };
+    constexpr Segmentation flat { 1.0, -0.0, -infinity, infinity, 0 };
+    constexpr Segmentation everySample { 1.0, -0.0, infinity, infinity, 0 };
     // A segment heading for `aim`: v <- c v + (1 - c) aim.
     const auto towards = [] (const Segment& s, double aim, double below, double above) {
-        return Segmentation { s.coefficient, (1.0 - s.coefficient) * aim, below, above };
+        return Segmentation { s.coefficient, (1.0 - s.coefficient) * aim, below, above, 0 };
     };
 
     auto& p = parameters;
@@ -140,9 +143,9 @@ EnvelopeGenerator::Segmentation EnvelopeGenerator::beginSegment() noexcept
             return towards (p.attackSegment, peak + p.attackSegment.ratio, -infinity, peak);
 
         case holdStage:
-            // The value holds; the kernel ends the hold after its length.
+            // The value holds for the hold's length.
             segmentKind = SegmentKind::hold;
-            return flat;
+            return { flat.coefficient, flat.offset, flat.below, flat.above, samplesLeft };
 
         case decayStage:
         {
@@ -167,7 +170,7 @@ EnvelopeGenerator::Segmentation EnvelopeGenerator::beginSegment() noexcept
     }
 }
 
-bool EnvelopeGenerator::arrive (double& v, bool holdEnds) noexcept
+bool EnvelopeGenerator::arrive (double& v, bool lengthRanOut) noexcept
 {
     const auto peak = currentPeak;
     switch (segmentKind)
@@ -189,10 +192,10 @@ bool EnvelopeGenerator::arrive (double& v, bool holdEnds) noexcept
             return true;
 
         case SegmentKind::hold:
-            if (! holdEnds)
+            if (! lengthRanOut)
                 return false;
 
-            holdSamplesLeft = 0;
+            samplesLeft = 0;
             stage = gate ? stageAfterPeak() : (int) releaseStage;
             return true;
 
@@ -233,6 +236,12 @@ bool EnvelopeGenerator::arrive (double& v, bool holdEnds) noexcept
 
 namespace
 {
+    using Quad = dsp::DoubleQuad;
+    constexpr size_t maximumLanes = 4;
+    /** The samples made at once from the value before them: one Eight of each output. */
+    constexpr size_t groupLength = 8;
+    constexpr auto never = std::numeric_limits<size_t>::max();
+
     /** A group's eight samples of one output, written with one store. */
     using Eight = float __attribute__ ((vector_size (32)));
 
@@ -258,41 +267,112 @@ namespace
     }
 }
 
-// The lanes' recursions are independent: where the processor has AVX, a copy compiled for it
-// steps all four in one register. (No lambda here takes or returns a vector: one would be
-// compiled apart from the AVX copy.)
-ORBO_ALSO_BUILT_FOR ("arch=x86-64-v4", "avx")
-void EnvelopeGenerator::runLanes (EnvelopeGenerator* const* lanes, size_t numLanes, size_t n) noexcept
+/** Up to four envelopes stepped side by side, one per lane of a DoubleQuad, each through its
+    segment's recursion v <- c v + o. The recursion is linear: g + 1 steps ahead, v becomes
+    c^(g+1) v + o (1 + c + ... + c^g). So the samples of a group are made from the value before
+    it side by side, without waiting for each other; only a group in which a lane leaves its
+    segment's bounds or a segment's length runs out is made one sample at a time, where the
+    envelope's arrive() decides exactly. Every step is forced inline into the kernel's copies for
+    each instruction set. */
+class EnvelopeGenerator::LaneKernel
 {
-    using Quad = dsp::DoubleQuad;
-    constexpr size_t maximumLanes = 4;
-    constexpr auto never = std::numeric_limits<size_t>::max();
-    jassert (numLanes > 0 && numLanes <= maximumLanes);
+public:
+    forcedinline LaneKernel (EnvelopeGenerator* const* lanes, size_t numLanes) noexcept
+        : envelopes (lanes), count (numLanes), firstPower (1.0), firstSum (-0.0), lastPower (1.0), lastSum (-0.0), below (0.0), above (0.0), v (0.0)
+    {
+        jassert (numLanes > 0 && numLanes <= maximumLanes);
 
-    // The recursion v <- c v + o is linear: g + 1 steps ahead, v becomes c^(g+1) v + o (1 + c +
-    // ... + c^g). So the samples of a group are made from the value before it side by side,
-    // without waiting for each other; only a group in which a lane leaves its bounds or a hold
-    // ends is made again one sample at a time, where arrive() decides exactly.
-    constexpr size_t groupLength = 8; // one Eight of each output
+        // Until its segment is chosen a lane holds its value (c = 1 and o = -0 give v to the bit);
+        // the lanes past the envelopes hold 0.
+        for (size_t k = 0; k < maximumLanes; ++k)
+        {
+            std::fill (powers[k], powers[k] + groupLength, 1.0);
+            std::fill (sums[k], sums[k] + groupLength, -0.0);
+            firstPowers[k] = lastPowers[k] = 1.0;
+            firstSums[k] = lastSums[k] = -0.0;
+            belows[k] = -std::numeric_limits<double>::infinity();
+            aboves[k] = std::numeric_limits<double>::infinity();
+            values[k] = k < count ? envelopes[k]->value : 0.0;
+            signs[k] = 0.0;
+            ends[k] = never;
+            signedBlocks[k] = k < count ? envelopes[k]->signedSamples : nullptr;
+            clampedBlocks[k] = k < count ? envelopes[k]->clampedSamples : nullptr;
+            anyMoves = anyMoves || (k < count && envelopes[k]->moves);
+        }
 
-    // Lane k's segment: sample g of a group is powers[k][g] v + sums[k][g] of the value v before
-    // it, powers[k][g] = c^(g+1) and sums[k][g] = o (1 + c + ... + c^g). Across the lanes: one
-    // step (columns 0) and a whole group (the last columns), the bounds, the values and the
-    // signs; and the sample at which each lane's hold ends (never outside a hold). Until its
-    // segment is chosen a lane holds its value; the lanes past numLanes hold 0.
-    alignas (32) double powers[maximumLanes][groupLength], sums[maximumLanes][groupLength];
-    double firstPowers[maximumLanes], firstSums[maximumLanes], lastPowers[maximumLanes], lastSums[maximumLanes];
-    double belows[maximumLanes], aboves[maximumLanes];
-    double values[maximumLanes], signs[maximumLanes];
-    size_t holdEnds[maximumLanes];
-    size_t nextHoldEnd = never;
-    // Each lane's blocks, null where not connected.
-    float* signedBlocks[maximumLanes] {};
-    float* clampedBlocks[maximumLanes] {};
+        // A lane whose settings move chooses its segment at every sample.
+        for (size_t k = 0; k < count; ++k)
+            if (! envelopes[k]->moves)
+                chooseSegment (k, 0);
+        loadVectors();
+    }
 
-    /** Chooses lane k's segment from sample `next` on. */
-    const auto setLane = [&] (size_t k, size_t next) {
-        auto& e = *lanes[k];
+    /** Makes samples i .. i + 7 as one group when nothing moves and every lane's segment surely
+        goes on through them; otherwise makes nothing and returns false. */
+    forcedinline bool makeGroup (size_t i, size_t n) noexcept
+    {
+        if (anyMoves || i + groupLength > n || nextEnd < i + groupLength)
+            return false;
+
+        // A segment heads for an aim beyond its one finite bound, so when the group's last value
+        // lies inside, every value before it does.
+        const auto last = lastPower * v + lastSum;
+        if (! insideBounds (last))
+            return false;
+
+        // Each lane's samples from its value before them; negated where the amount is: the sign
+        // bit flipped.
+        v.store (values);
+        for (size_t k = 0; k < count; ++k)
+        {
+            const auto o = groupFrom (powers[k], sums[k], values[k], signs[k]);
+            if (signedBlocks[k] != nullptr)
+                std::memcpy (signedBlocks[k] + i, &o, sizeof (o));
+            if (clampedBlocks[k] != nullptr)
+            {
+                const auto clamped = clampedBelowAtZero (o);
+                std::memcpy (clampedBlocks[k] + i, &clamped, sizeof (clamped));
+            }
+        }
+
+        v = last;
+        return true;
+    }
+
+    /** Makes sample i: one step of every lane, then the end of any lane's segment there. */
+    forcedinline void makeSample (size_t i) noexcept
+    {
+        if (anyMoves)
+            followMovingSettings (i);
+
+        v = firstPower * v + firstSum;
+        v.store (values);
+        if (! insideBounds (v) || i == nextEnd)
+            return endSegments (i);
+
+        for (size_t k = 0; k < count; ++k)
+            write (k, i);
+    }
+
+    /** Leaves every envelope's value, and what is left of a segment's length, as the block's end
+        finds them. */
+    forcedinline void finish (size_t n) noexcept
+    {
+        v.store (values);
+        for (size_t k = 0; k < count; ++k)
+        {
+            keepLength (k, n);
+            envelopes[k]->value = values[k];
+        }
+    }
+
+private:
+    /** Lane k's segment from sample `next` on, as its envelope chooses it: the group's powers
+        c^(g+1) and sums o (1 + c + ... + c^g), the bounds, value and sign, and the sample at which
+        a segment of limited length ends. */
+    forcedinline void chooseSegment (size_t k, size_t next) noexcept
+    {
+        auto& e = *envelopes[k];
         const auto s = e.beginSegment();
         powers[k][0] = s.coefficient;
         sums[k][0] = s.offset;
@@ -309,54 +389,72 @@ void EnvelopeGenerator::runLanes (EnvelopeGenerator* const* lanes, size_t numLan
         aboves[k] = s.above;
         values[k] = e.value;
         signs[k] = e.currentAmount < 0.0 ? -0.0 : 0.0;
-        holdEnds[k] = e.segmentKind == SegmentKind::hold ? next + (size_t) e.holdSamplesLeft - 1 : never;
-        nextHoldEnd = *std::min_element (holdEnds, holdEnds + maximumLanes);
-    };
-    /** Leaves in lane k's envelope how much of its hold lies from sample `next` on. */
-    const auto keepHold = [&] (size_t k, size_t next) {
-        if (holdEnds[k] != never)
-            lanes[k]->holdSamplesLeft = (int) (holdEnds[k] + 1 - next);
-    };
-    /** Lane k's value v as its outputs' sample i. */
-    const auto write = [&] (size_t k, size_t i, double v) {
-        const auto o = outputsFor (v, std::signbit (signs[k]));
+        ends[k] = s.length > 0 ? next + (size_t) s.length - 1 : never;
+        nextEnd = *std::min_element (ends, ends + maximumLanes);
+    }
+
+    /** Gives lane k's envelope what is left of its segment's length from sample `next` on. */
+    forcedinline void keepLength (size_t k, size_t next) noexcept
+    {
+        if (ends[k] != never)
+            envelopes[k]->samplesLeft = (int) (ends[k] + 1 - next);
+    }
+
+    /** The lanes whose amount, sustain or release move read them at sample i and choose their
+        segments afresh. */
+    forcedinline void followMovingSettings (size_t i) noexcept
+    {
+        v.store (values);
+        for (size_t k = 0; k < count; ++k)
+        {
+            auto& e = *envelopes[k];
+            if (e.moves)
+            {
+                keepLength (k, i);
+                e.value = values[k];
+                e.readBlockSample (i);
+                chooseSegment (k, i);
+            }
+        }
+        loadVectors();
+    }
+
+    /** Sample i, at which a lane left its bounds or a segment's length ran out: arrive() decides,
+        lane by lane, and a lane that arrived starts its next segment with the next sample. */
+    forcedinline void endSegments (size_t i) noexcept
+    {
+        bool arrived[maximumLanes] {};
+        for (size_t k = 0; k < count; ++k)
+            arrived[k] = envelopes[k]->arrive (values[k], ends[k] == i);
+
+        for (size_t k = 0; k < count; ++k)
+            write (k, i);
+
+        for (size_t k = 0; k < count; ++k)
+        {
+            if (arrived[k])
+            {
+                envelopes[k]->value = values[k];
+                chooseSegment (k, i + 1);
+            }
+        }
+        loadVectors();
+    }
+
+    /** Lane k's value as its outputs' sample i. */
+    forcedinline void write (size_t k, size_t i) const noexcept
+    {
+        const auto o = outputsFor (values[k], std::signbit (signs[k]));
         if (signedBlocks[k] != nullptr)
             signedBlocks[k][i] = o.signedValue;
         if (clampedBlocks[k] != nullptr)
             clampedBlocks[k][i] = o.clampedValue;
-    };
-
-    auto anyMoves = false;
-    for (size_t k = 0; k < maximumLanes; ++k)
-    {
-        for (size_t g = 0; g < groupLength; ++g)
-        {
-            powers[k][g] = 1.0;
-            sums[k][g] = -0.0;
-        }
-        firstPowers[k] = lastPowers[k] = 1.0;
-        firstSums[k] = lastSums[k] = -0.0;
-        belows[k] = -std::numeric_limits<double>::infinity();
-        aboves[k] = std::numeric_limits<double>::infinity();
-        values[k] = signs[k] = 0.0;
-        holdEnds[k] = never;
-        if (k < numLanes)
-        {
-            values[k] = lanes[k]->value;
-            anyMoves = anyMoves || lanes[k]->moves;
-            signedBlocks[k] = lanes[k]->signedSamples;
-            clampedBlocks[k] = lanes[k]->clampedSamples;
-        }
     }
-    for (size_t k = 0; k < numLanes; ++k)
-        if (! lanes[k]->moves)
-            setLane (k, 0);
 
-    auto firstPower = Quad::load (firstPowers), firstSum = Quad::load (firstSums);
-    auto lastPower = Quad::load (lastPowers), lastSum = Quad::load (lastSums);
-    auto below = Quad::load (belows), above = Quad::load (aboves);
-    auto v = Quad::load (values);
-    const auto reload = [&] {
+    forcedinline bool insideBounds (const Quad& x) const noexcept { return dsp::allOf ((x > below) & (above > x)); }
+
+    forcedinline void loadVectors() noexcept
+    {
         firstPower = Quad::load (firstPowers);
         firstSum = Quad::load (firstSums);
         lastPower = Quad::load (lastPowers);
@@ -364,96 +462,48 @@ void EnvelopeGenerator::runLanes (EnvelopeGenerator* const* lanes, size_t numLan
         below = Quad::load (belows);
         above = Quad::load (aboves);
         v = Quad::load (values);
-    };
+    }
 
+    EnvelopeGenerator* const* const envelopes;
+    const size_t count;
+    bool anyMoves = false;
+
+    // Lane k's segment: sample g of a group is powers[k][g] v + sums[k][g] of the value v before
+    // it; one step (columns 0) and a whole group (the last columns) across the lanes, the bounds,
+    // the values and the signs; the sample at which each lane's segment ends (never for one of
+    // unlimited length) and the first of them; each lane's outputs, null where not connected.
+    alignas (32) double powers[maximumLanes][groupLength], sums[maximumLanes][groupLength];
+    double firstPowers[maximumLanes], firstSums[maximumLanes], lastPowers[maximumLanes], lastSums[maximumLanes];
+    double belows[maximumLanes], aboves[maximumLanes];
+    double values[maximumLanes], signs[maximumLanes];
+    size_t ends[maximumLanes];
+    size_t nextEnd = never;
+    float* signedBlocks[maximumLanes];
+    float* clampedBlocks[maximumLanes];
+
+    // The same across the lanes as vectors, and the lanes' values.
+    Quad firstPower, firstSum, lastPower, lastSum, below, above, v;
+};
+
+// The lanes' recursions are independent: where the processor has AVX, a copy compiled for it
+// steps all four in one register.
+ORBO_ALSO_BUILT_FOR ("arch=x86-64-v4", "avx")
+void EnvelopeGenerator::runLanes (EnvelopeGenerator* const* lanes, size_t numLanes, size_t n) noexcept
+{
+    LaneKernel kernel { lanes, numLanes };
     for (size_t i = 0; i < n;)
     {
-        if (! anyMoves && i + groupLength <= n && nextHoldEnd >= i + groupLength)
+        if (kernel.makeGroup (i, n))
         {
-            // A segment heads for an aim beyond its one finite bound, so when the group's last
-            // value lies inside, every value before it does.
-            const auto last = lastPower * v + lastSum;
-            if (dsp::allOf ((last > below) & (above > last)))
-            {
-                // Each lane's samples of the group, four at a time, from its value before them;
-                // negated where the amount is: the sign bit flipped.
-                v.store (values);
-                for (size_t k = 0; k < numLanes; ++k)
-                {
-                    const auto o = groupFrom (powers[k], sums[k], values[k], signs[k]);
-                    if (signedBlocks[k] != nullptr)
-                        std::memcpy (signedBlocks[k] + i, &o, sizeof (o));
-                    if (clampedBlocks[k] != nullptr)
-                    {
-                        const auto clamped = clampedBelowAtZero (o);
-                        std::memcpy (clampedBlocks[k] + i, &clamped, sizeof (clamped));
-                    }
-                }
-
-                v = last;
-                i += groupLength;
-                continue;
-            }
+            i += groupLength;
+            continue;
         }
 
         // One sample at a time, to the end of the group.
         for (const auto end = std::min (n, i + groupLength); i < end; ++i)
-        {
-            if (anyMoves)
-            {
-                // Amount, sustain and release read at this sample choose the segment afresh.
-                v.store (values);
-                for (size_t k = 0; k < numLanes; ++k)
-                {
-                    if (lanes[k]->moves)
-                    {
-                        keepHold (k, i);
-                        lanes[k]->value = values[k];
-                        lanes[k]->readBlockSample (i);
-                        setLane (k, i);
-                    }
-                }
-                reload();
-            }
-
-            v = firstPower * v + firstSum;
-            v.store (values);
-
-            // A lane outside its segment's bounds may have arrived, and a hold may end here:
-            // arrive() decides, lane by lane.
-            if (! dsp::allOf ((v > below) & (above > v)) || i == nextHoldEnd)
-            {
-                bool arrived[maximumLanes] {};
-                for (size_t k = 0; k < numLanes; ++k)
-                    arrived[k] = lanes[k]->arrive (values[k], holdEnds[k] == i);
-
-                for (size_t k = 0; k < numLanes; ++k)
-                    write (k, i, values[k]);
-
-                // The next sample starts the next segment.
-                for (size_t k = 0; k < numLanes; ++k)
-                {
-                    if (arrived[k])
-                    {
-                        lanes[k]->value = values[k];
-                        setLane (k, i + 1);
-                    }
-                }
-                reload();
-                continue;
-            }
-
-            for (size_t k = 0; k < numLanes; ++k)
-                write (k, i, values[k]);
-        }
+            kernel.makeSample (i);
     }
-
-    v.store (values);
-    for (size_t k = 0; k < numLanes; ++k)
-    {
-        keepHold (k, n);
-        lanes[k]->value = values[k];
-    }
+    kernel.finish (n);
 }
 
 void EnvelopeGenerator::process (bool bypassed, const juce::dsp::AudioBlock<float>& block) noexcept
@@ -476,7 +526,6 @@ void EnvelopeGenerator::processTogether (std::initializer_list<EnvelopeGenerator
 void EnvelopeGenerator::processTogether (EnvelopeGenerator* const* envelopes, size_t numEnvelopes, const juce::dsp::AudioBlock<float>& block) noexcept
 {
     const auto n = block.getNumSamples();
-    constexpr size_t maximumLanes = 4;
     EnvelopeGenerator* lanes[maximumLanes];
     size_t numLanes = 0;
 

@@ -135,24 +135,27 @@ private:
     /** What the lane kernel steps for the current stage: v <- c v + offset, a segment heading
         for its goal and overshooting by its ratio (c = 1 with an offset of -0 holds v to the
         bit), and the bounds of v between which the segment surely goes on; a value at or
-        outside them (or NaN) is handed to arrive(), which decides exactly. */
+        outside them (or NaN) is handed to arrive(), which decides exactly. A segment of limited
+        length (a hold) lasts `length` samples; 0 for one that lasts until it arrives. */
     struct Segmentation
     {
         double coefficient, offset, below, above;
+        int length;
     };
     enum class SegmentKind { flat, fall, rise, hold, decay, leaveSustain, release };
 
     /** The segment of the current stage towards the block's peak; a sustain settles the value. */
     Segmentation beginSegment() noexcept;
-    /** Whether v, just stepped, ends the segment (a hold ends where `holdEnds` says so): may
-        settle v and choose the next stage. */
-    bool arrive (double& v, bool holdEnds) noexcept;
+    /** Whether v, just stepped, ends the segment (one of limited length ends where
+        `lengthRanOut` says so): may settle v and choose the next stage. */
+    bool arrive (double& v, bool lengthRanOut) noexcept;
 
     /** The kernel: samples 0 .. n - 1 of up to four envelopes as lanes, each written to its
         outputs with the sign of its amount. While nothing moves, groups of samples are made from
         the value before them (the recursion k steps ahead), and sample by sample only where a
-        lane may arrive or a hold ends. */
+        lane may arrive or a segment's length runs out. */
     static void runLanes (EnvelopeGenerator* const* lanes, size_t numLanes, size_t n) noexcept;
+    class LaneKernel;
 
     /** The two outputs for the value v: negated for a negative amount, then clamped to >= 0. */
     struct Outputs
@@ -182,8 +185,9 @@ private:
     // hold, per sample for one in which they move.
     double currentAmount = 0.0, currentSustain = 0.0, currentPeak = 0.0;
     bool moves = false;
-    /** The samples of a running hold still to come, its last included. */
-    int holdSamplesLeft = 0;
+    /** The samples of a running segment of limited length (a hold) still to come, its last
+        included. */
+    int samplesLeft = 0;
     SegmentKind segmentKind = SegmentKind::flat;
     // The block's output samples; null for an output that is not connected.
     float* signedSamples = nullptr;
