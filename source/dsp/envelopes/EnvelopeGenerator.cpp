@@ -1,15 +1,13 @@
 #include "dsp/envelopes/EnvelopeGenerator.h"
 
 #include "dsp/simd/AlsoBuiltFor.h"
-#include "dsp/simd/DoubleQuad.h"
+#include "dsp/simd/Lanes.h"
+#include "dsp/simd/ScalarOperands.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
-
-// Left open to the end: GCC gives the diagnostic once a function is compiled, past its last line.
-#include "dsp/simd/QuadLaneMathsBegin.h"
 
 namespace orbo
 {
@@ -236,38 +234,55 @@ bool EnvelopeGenerator::arrive (double& v, bool lengthRanOut) noexcept
 
 namespace
 {
-    using Quad = dsp::DoubleQuad;
+    namespace simd = dsp::simd;
+    using Quad = simd::Lanes<double, 4>;
     constexpr size_t maximumLanes = 4;
     /** The samples made at once from the value before them: one Eight of each output. */
     constexpr size_t groupLength = 8;
     constexpr auto never = std::numeric_limits<size_t>::max();
 
     /** A group's eight samples of one output, written with one store. */
-    using Eight = float __attribute__ ((vector_size (32)));
+    using Eight = simd::Lanes<float, groupLength>;
 
     /** Samples g = 0 .. 7 of a group, powers[g] x start + sums[g] from the value before it,
         the sign bit flipped where `sign` has it, as floats: eight doubles side by side (one
         register where the processor has AVX-512). */
-    forcedinline Eight groupFrom (const double* powers, const double* sums, double start, double sign) noexcept
+    ORBO_LANES_INLINE Eight groupFrom (const double* powers, const double* sums, double start, double sign) noexcept
     {
-        using Doubles = double __attribute__ ((vector_size (64)));
-        using Bits = long long __attribute__ ((vector_size (64)));
-        Doubles p, s;
-        std::memcpy (&p, powers, sizeof (p));
-        std::memcpy (&s, sums, sizeof (s));
-        const auto signBit = (Bits) Doubles { sign, sign, sign, sign, sign, sign, sign, sign };
-        return __builtin_convertvector ((Doubles) ((Bits) (p * start + s) ^ signBit), Eight);
+        using Doubles = simd::Lanes<double, groupLength>;
+        const auto values = Doubles::load (powers) * start + Doubles::load (sums);
+        std::int64_t signBit;
+        std::memcpy (&signBit, &sign, sizeof (signBit));
+        return simd::convert<float> (simd::bitCast<double> (simd::bitCast<std::int64_t> (values) ^ signBit));
     }
 
     /** std::max (x, 0.0f) in every lane: 0 where x < 0, else x itself (-0 and NaN included). */
-    forcedinline Eight clampedBelowAtZero (const Eight& x) noexcept
+    ORBO_LANES_INLINE Eight clampedBelowAtZero (const Eight& x) noexcept
     {
-        using Mask = int __attribute__ ((vector_size (32)));
-        return (Eight) ((Mask) x & ~(x < Eight {}));
+        return simd::bitCast<float> (simd::bitCast<std::int32_t> (x) & ~(x < Eight (0.0f)).bits());
     }
+
+    /** The lanes' segments as the kernel keeps them, lane k in row k or place k. They live apart
+        from the kernel's vectors: a table is what the envelopes' calls may see, and the vectors
+        stay in registers. */
+    struct LaneTables
+    {
+        // Lane k's segment: sample g of a group is powers[k][g] v + sums[k][g] of the value v before
+        // it; one step (columns 0) and a whole group (the last columns) across the lanes, the bounds,
+        // the values and the signs; the sample at which each lane's segment ends (never for one of
+        // unlimited length) and the first of them; each lane's outputs, null where not connected.
+        alignas (32) double powers[maximumLanes][groupLength], sums[maximumLanes][groupLength];
+        double firstPowers[maximumLanes], firstSums[maximumLanes], lastPowers[maximumLanes], lastSums[maximumLanes];
+        double belows[maximumLanes], aboves[maximumLanes];
+        double values[maximumLanes], signs[maximumLanes];
+        size_t ends[maximumLanes];
+        size_t nextEnd = never;
+        float* signedBlocks[maximumLanes];
+        float* clampedBlocks[maximumLanes];
+    };
 }
 
-/** Up to four envelopes stepped side by side, one per lane of a DoubleQuad, each through its
+/** Up to four envelopes stepped side by side, one per lane of four doubles, each through its
     segment's recursion v <- c v + o. The recursion is linear: g + 1 steps ahead, v becomes
     c^(g+1) v + o (1 + c + ... + c^g). So the samples of a group are made from the value before
     it side by side, without waiting for each other; only a group in which a lane leaves its
@@ -277,8 +292,8 @@ namespace
 class EnvelopeGenerator::LaneKernel
 {
 public:
-    forcedinline LaneKernel (EnvelopeGenerator* const* lanes, size_t numLanes) noexcept
-        : envelopes (lanes), count (numLanes), firstPower (1.0), firstSum (-0.0), lastPower (1.0), lastSum (-0.0), below (0.0), above (0.0), v (0.0)
+    forcedinline LaneKernel (EnvelopeGenerator* const* lanes, size_t numLanes, LaneTables& tables) noexcept
+        : envelopes (lanes), count (numLanes), t (tables)
     {
         jassert (numLanes > 0 && numLanes <= maximumLanes);
 
@@ -286,17 +301,17 @@ public:
         // the lanes past the envelopes hold 0.
         for (size_t k = 0; k < maximumLanes; ++k)
         {
-            std::fill (powers[k], powers[k] + groupLength, 1.0);
-            std::fill (sums[k], sums[k] + groupLength, -0.0);
-            firstPowers[k] = lastPowers[k] = 1.0;
-            firstSums[k] = lastSums[k] = -0.0;
-            belows[k] = -std::numeric_limits<double>::infinity();
-            aboves[k] = std::numeric_limits<double>::infinity();
-            values[k] = k < count ? envelopes[k]->value : 0.0;
-            signs[k] = 0.0;
-            ends[k] = never;
-            signedBlocks[k] = k < count ? envelopes[k]->signedSamples : nullptr;
-            clampedBlocks[k] = k < count ? envelopes[k]->clampedSamples : nullptr;
+            std::fill (t.powers[k], t.powers[k] + groupLength, 1.0);
+            std::fill (t.sums[k], t.sums[k] + groupLength, -0.0);
+            t.firstPowers[k] = t.lastPowers[k] = 1.0;
+            t.firstSums[k] = t.lastSums[k] = -0.0;
+            t.belows[k] = -std::numeric_limits<double>::infinity();
+            t.aboves[k] = std::numeric_limits<double>::infinity();
+            t.values[k] = k < count ? envelopes[k]->value : 0.0;
+            t.signs[k] = 0.0;
+            t.ends[k] = never;
+            t.signedBlocks[k] = k < count ? envelopes[k]->signedSamples : nullptr;
+            t.clampedBlocks[k] = k < count ? envelopes[k]->clampedSamples : nullptr;
             anyMoves = anyMoves || (k < count && envelopes[k]->moves);
         }
 
@@ -311,7 +326,7 @@ public:
         goes on through them; otherwise makes nothing and returns false. */
     forcedinline bool makeGroup (size_t i, size_t n) noexcept
     {
-        if (anyMoves || i + groupLength > n || nextEnd < i + groupLength)
+        if (anyMoves || i + groupLength > n || t.nextEnd < i + groupLength)
             return false;
 
         // A segment heads for an aim beyond its one finite bound, so when the group's last value
@@ -322,17 +337,14 @@ public:
 
         // Each lane's samples from its value before them; negated where the amount is: the sign
         // bit flipped.
-        v.store (values);
+        v.store (t.values);
         for (size_t k = 0; k < count; ++k)
         {
-            const auto o = groupFrom (powers[k], sums[k], values[k], signs[k]);
-            if (signedBlocks[k] != nullptr)
-                std::memcpy (signedBlocks[k] + i, &o, sizeof (o));
-            if (clampedBlocks[k] != nullptr)
-            {
-                const auto clamped = clampedBelowAtZero (o);
-                std::memcpy (clampedBlocks[k] + i, &clamped, sizeof (clamped));
-            }
+            const auto o = groupFrom (t.powers[k], t.sums[k], t.values[k], t.signs[k]);
+            if (t.signedBlocks[k] != nullptr)
+                o.store (t.signedBlocks[k] + i);
+            if (t.clampedBlocks[k] != nullptr)
+                clampedBelowAtZero (o).store (t.clampedBlocks[k] + i);
         }
 
         v = last;
@@ -346,8 +358,8 @@ public:
             followMovingSettings (i);
 
         v = firstPower * v + firstSum;
-        v.store (values);
-        if (! insideBounds (v) || i == nextEnd)
+        v.store (t.values);
+        if (! insideBounds (v) || i == t.nextEnd)
             return endSegments (i);
 
         for (size_t k = 0; k < count; ++k)
@@ -358,11 +370,11 @@ public:
         finds them. */
     forcedinline void finish (size_t n) noexcept
     {
-        v.store (values);
+        v.store (t.values);
         for (size_t k = 0; k < count; ++k)
         {
             keepLength (k, n);
-            envelopes[k]->value = values[k];
+            envelopes[k]->value = t.values[k];
         }
     }
 
@@ -374,44 +386,44 @@ private:
     {
         auto& e = *envelopes[k];
         const auto s = e.beginSegment();
-        powers[k][0] = s.coefficient;
-        sums[k][0] = s.offset;
+        t.powers[k][0] = s.coefficient;
+        t.sums[k][0] = s.offset;
         for (size_t g = 1; g < groupLength; ++g)
         {
-            powers[k][g] = powers[k][g - 1] * s.coefficient;
-            sums[k][g] = sums[k][g - 1] * s.coefficient + s.offset;
+            t.powers[k][g] = t.powers[k][g - 1] * s.coefficient;
+            t.sums[k][g] = t.sums[k][g - 1] * s.coefficient + s.offset;
         }
-        firstPowers[k] = powers[k][0];
-        firstSums[k] = sums[k][0];
-        lastPowers[k] = powers[k][groupLength - 1];
-        lastSums[k] = sums[k][groupLength - 1];
-        belows[k] = s.below;
-        aboves[k] = s.above;
-        values[k] = e.value;
-        signs[k] = e.currentAmount < 0.0 ? -0.0 : 0.0;
-        ends[k] = s.length > 0 ? next + (size_t) s.length - 1 : never;
-        nextEnd = *std::min_element (ends, ends + maximumLanes);
+        t.firstPowers[k] = t.powers[k][0];
+        t.firstSums[k] = t.sums[k][0];
+        t.lastPowers[k] = t.powers[k][groupLength - 1];
+        t.lastSums[k] = t.sums[k][groupLength - 1];
+        t.belows[k] = s.below;
+        t.aboves[k] = s.above;
+        t.values[k] = e.value;
+        t.signs[k] = e.currentAmount < 0.0 ? -0.0 : 0.0;
+        t.ends[k] = s.length > 0 ? next + (size_t) s.length - 1 : never;
+        t.nextEnd = *std::min_element (t.ends, t.ends + maximumLanes);
     }
 
     /** Gives lane k's envelope what is left of its segment's length from sample `next` on. */
     forcedinline void keepLength (size_t k, size_t next) noexcept
     {
-        if (ends[k] != never)
-            envelopes[k]->samplesLeft = (int) (ends[k] + 1 - next);
+        if (t.ends[k] != never)
+            envelopes[k]->samplesLeft = (int) (t.ends[k] + 1 - next);
     }
 
     /** The lanes whose amount, sustain or release move read them at sample i and choose their
         segments afresh. */
     forcedinline void followMovingSettings (size_t i) noexcept
     {
-        v.store (values);
+        v.store (t.values);
         for (size_t k = 0; k < count; ++k)
         {
             auto& e = *envelopes[k];
             if (e.moves)
             {
                 keepLength (k, i);
-                e.value = values[k];
+                e.value = t.values[k];
                 e.readBlockSample (i);
                 chooseSegment (k, i);
             }
@@ -425,7 +437,7 @@ private:
     {
         bool arrived[maximumLanes] {};
         for (size_t k = 0; k < count; ++k)
-            arrived[k] = envelopes[k]->arrive (values[k], ends[k] == i);
+            arrived[k] = envelopes[k]->arrive (t.values[k], t.ends[k] == i);
 
         for (size_t k = 0; k < count; ++k)
             write (k, i);
@@ -434,7 +446,7 @@ private:
         {
             if (arrived[k])
             {
-                envelopes[k]->value = values[k];
+                envelopes[k]->value = t.values[k];
                 chooseSegment (k, i + 1);
             }
         }
@@ -444,42 +456,31 @@ private:
     /** Lane k's value as its outputs' sample i. */
     forcedinline void write (size_t k, size_t i) const noexcept
     {
-        const auto o = outputsFor (values[k], std::signbit (signs[k]));
-        if (signedBlocks[k] != nullptr)
-            signedBlocks[k][i] = o.signedValue;
-        if (clampedBlocks[k] != nullptr)
-            clampedBlocks[k][i] = o.clampedValue;
+        const auto o = outputsFor (t.values[k], std::signbit (t.signs[k]));
+        if (t.signedBlocks[k] != nullptr)
+            t.signedBlocks[k][i] = o.signedValue;
+        if (t.clampedBlocks[k] != nullptr)
+            t.clampedBlocks[k][i] = o.clampedValue;
     }
 
-    forcedinline bool insideBounds (const Quad& x) const noexcept { return dsp::allOf ((x > below) & (above > x)); }
+    forcedinline bool insideBounds (const Quad& x) const noexcept { return simd::allOf ((x > below) & (above > x)); }
 
     forcedinline void loadVectors() noexcept
     {
-        firstPower = Quad::load (firstPowers);
-        firstSum = Quad::load (firstSums);
-        lastPower = Quad::load (lastPowers);
-        lastSum = Quad::load (lastSums);
-        below = Quad::load (belows);
-        above = Quad::load (aboves);
-        v = Quad::load (values);
+        firstPower = Quad::load (t.firstPowers);
+        firstSum = Quad::load (t.firstSums);
+        lastPower = Quad::load (t.lastPowers);
+        lastSum = Quad::load (t.lastSums);
+        below = Quad::load (t.belows);
+        above = Quad::load (t.aboves);
+        v = Quad::load (t.values);
     }
 
     EnvelopeGenerator* const* const envelopes;
     const size_t count;
     bool anyMoves = false;
 
-    // Lane k's segment: sample g of a group is powers[k][g] v + sums[k][g] of the value v before
-    // it; one step (columns 0) and a whole group (the last columns) across the lanes, the bounds,
-    // the values and the signs; the sample at which each lane's segment ends (never for one of
-    // unlimited length) and the first of them; each lane's outputs, null where not connected.
-    alignas (32) double powers[maximumLanes][groupLength], sums[maximumLanes][groupLength];
-    double firstPowers[maximumLanes], firstSums[maximumLanes], lastPowers[maximumLanes], lastSums[maximumLanes];
-    double belows[maximumLanes], aboves[maximumLanes];
-    double values[maximumLanes], signs[maximumLanes];
-    size_t ends[maximumLanes];
-    size_t nextEnd = never;
-    float* signedBlocks[maximumLanes];
-    float* clampedBlocks[maximumLanes];
+    LaneTables& t;
 
     // The same across the lanes as vectors, and the lanes' values.
     Quad firstPower, firstSum, lastPower, lastSum, below, above, v;
@@ -490,7 +491,8 @@ private:
 ORBO_ALSO_BUILT_FOR ("arch=x86-64-v4", "avx")
 void EnvelopeGenerator::runLanes (EnvelopeGenerator* const* lanes, size_t numLanes, size_t n) noexcept
 {
-    LaneKernel kernel { lanes, numLanes };
+    LaneTables tables;
+    LaneKernel kernel { lanes, numLanes, tables };
     for (size_t i = 0; i < n;)
     {
         if (kernel.makeGroup (i, n))

@@ -178,7 +178,7 @@ void VAFilter::nextSettings (size_t start, size_t length, Settings& settings) no
     }
     else if (m1 != nullptr)
     {
-        std::array<float, runLength> ratios;
+        std::array<float, runLength> ratios {}; // whole: the vector routine is handed an array
         for (size_t i = 0; i < length; ++i)
             ratios[i] = cents[i] / 1200.0f;
         dsp::vector_maths::exp2 (ratios.data(), ratios.data(), length);

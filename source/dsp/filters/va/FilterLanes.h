@@ -4,7 +4,6 @@
 #include "dsp/filters/va/VAStateVariableFilter.h"
 
 #include <array>
-#include <cstring>
 #include <optional>
 #include <type_traits>
 
@@ -12,7 +11,6 @@
     their samples: each recursion is written once, in its filter class (`run`); this gives it
     the lanes' states, inputs and outputs, and each lane's coefficients from a run of them made
     ahead of the loop. */
-#include "dsp/simd/QuadLaneMathsBegin.h"
 
 namespace orbo::dsp::va
 {
@@ -43,18 +41,18 @@ struct InPlace
         return x;
     }
 
-    forcedinline void operator() (size_t i, Vector y) const noexcept
+    forcedinline void operator() (size_t i, const Vector& y) const noexcept
     {
         for (size_t lane = 0; lane < lanes; ++lane)
             samples[lane][i] = (float) laneOf (y, lane);
     }
 
     /** Steps i .. i + 3's responses, rounded to float together. */
-    forcedinline void operator() (size_t i, StepsOf<Vector, 4> y) const noexcept
+    forcedinline void operator() (size_t i, const StepsOf<Vector, 4>& y) const noexcept
     {
-        const auto rounded = __builtin_convertvector (y, FloatStepsOf<Vector, 4>);
+        const auto rounded = simd::convert<float> (y);
         if constexpr (lanes == 1)
-            std::memcpy (samples[0] + i, &rounded, sizeof (rounded));
+            rounded.store (samples[0] + i);
         else
             for (size_t t = 0; t < 4; ++t)
                 for (size_t lane = 0; lane < lanes; ++lane)
@@ -83,24 +81,19 @@ struct LaneFactors
 
     forcedinline Step gather (size_t i) const noexcept
     {
-        typename Filter::template Coefficients<Vector> step {};
-        for (size_t lane = 0; lane < lanes; ++lane)
+        if constexpr (onePole)
         {
-            if constexpr (onePole)
-            {
-                setLane (step, lane, runs[lane].run->gains[i - start]);
-            }
-            else
-            {
-                const auto& c = runs[lane].run->steps[i - start];
-                setLane (step.g, lane, c.g);
-                setLane (step.rho, lane, c.rho);
-                setLane (step.alpha0, lane, c.alpha0);
-                setLane (step.sigma, lane, c.sigma);
-            }
+            return Filter::stateSpaceOf (lanesFrom<Vector> ([&] (size_t lane) { return runs[lane].run->gains[i - start]; }), weights);
         }
-
-        return Filter::stateSpaceOf (step, weights);
+        else
+        {
+            const auto at = [&] (size_t lane) -> const auto& { return runs[lane].run->steps[i - start]; };
+            const typename Filter::template Coefficients<Vector> step { lanesFrom<Vector> ([&] (size_t lane) { return at (lane).g; }),
+                                                                        lanesFrom<Vector> ([&] (size_t lane) { return at (lane).rho; }),
+                                                                        lanesFrom<Vector> ([&] (size_t lane) { return at (lane).alpha0; }),
+                                                                        lanesFrom<Vector> ([&] (size_t lane) { return at (lane).sigma; }) };
+            return Filter::stateSpaceOf (step, weights);
+        }
     }
 
     const std::array<Lane<Filter, Run>, lanes>& runs;
@@ -204,4 +197,3 @@ private:
 
 } // namespace orbo::dsp::va
 
-#include "dsp/simd/QuadLaneMathsEnd.h"

@@ -1,7 +1,12 @@
 #pragma once
 
+#include "dsp/simd/Lanes.h"
+#include "dsp/simd/ScalarOperands.h"
+
 #include <array>
 #include <cstddef>
+#include <type_traits>
+#include <utility>
 
 namespace orbo::dsp::va
 {
@@ -45,109 +50,81 @@ inline void snapToZero (double& state) noexcept
 }
 
 /** The states or coefficients of filters that run side by side, one filter per lane: a double
-    for one lane, a vector of doubles (one SSE2 or NEON register) for two. Every operation acts on
-    each lane alone, exactly as on a double: a recursion written once over this type runs one
-    filter or several, and gives each lane what it gives alone. */
+    for one lane, lanes of doubles for several. Every operation acts on each lane alone, exactly as
+    on a double: a recursion written once over this type runs one filter or several, and gives
+    each lane what it gives alone. */
 template <size_t lanes>
-struct LaneVectorOf;
+using LaneVector = std::conditional_t<lanes == 1, double, simd::Lanes<double, lanes>>;
 
-template <>
-struct LaneVectorOf<1>
-{
-    using Type = double;
-};
+/** The lanes of a LaneVector type. */
+template <typename Vector>
+constexpr size_t lanesOf = sizeof (Vector) / sizeof (double);
 
-/** GCC's and Clang's vector extension: operators act lane by lane. */
-template <>
-struct LaneVectorOf<2>
-{
-    using Type = double __attribute__ ((vector_size (16)));
-};
-
-template <size_t lanes>
-using LaneVector = typename LaneVectorOf<lanes>::Type;
-
-/** n consecutive steps of a LaneVector side by side in one compiler vector, step t's lanes from
+/** n consecutive steps of a LaneVector side by side in one row of lanes, step t's lanes from
     t x lanes on: what a recursion that makes several steps at once computes in one operation
     (four steps of one lane fill one AVX register). */
 template <typename Vector, size_t n>
-struct StepsOfType
+using StepsOf = simd::Lanes<double, n * lanesOf<Vector>>;
+
+ORBO_LANES_INLINE double laneOf (double v, size_t) noexcept { return v; }
+ORBO_LANES_INLINE void setLane (double& v, size_t, double x) noexcept { v = x; }
+
+template <size_t n>
+ORBO_LANES_INLINE double laneOf (const simd::Lanes<double, n>& v, size_t lane) noexcept { return v[lane]; }
+template <size_t n>
+ORBO_LANES_INLINE void setLane (simd::Lanes<double, n>& v, size_t lane, double x) noexcept { v.set (lane, x); }
+
+namespace detail
 {
-    typedef double Type __attribute__ ((vector_size (n * sizeof (Vector))));
-};
+    template <typename Vector, typename Value, size_t... lane>
+    ORBO_LANES_INLINE Vector lanesFrom (Value& value, std::index_sequence<lane...>) noexcept
+    {
+        return Vector::of (value (lane)...);
+    }
+} // namespace detail
 
-template <typename Vector, size_t n>
-using StepsOf = typename StepsOfType<Vector, n>::Type;
-
-/** StepsOf's values rounded to float. */
-template <typename Vector, size_t n>
-struct FloatStepsOfType
+/** The lanes' values, lane l's from value (l) (a function of the lane that changes nothing): a
+    double for one lane. Made whole, not lane by lane into a vector that holds nothing yet. */
+template <typename Vector, typename Value>
+ORBO_LANES_INLINE Vector lanesFrom (Value&& value) noexcept
 {
-    typedef float Type __attribute__ ((vector_size (n * sizeof (Vector) / 2)));
-};
-
-template <typename Vector, size_t n>
-using FloatStepsOf = typename FloatStepsOfType<Vector, n>::Type;
-
-inline double laneOf (double v, size_t) noexcept { return v; }
-inline void setLane (double& v, size_t, double x) noexcept { v = x; }
-
-template <typename Vector>
-inline double laneOf (const Vector& v, size_t lane) noexcept { return v[lane]; }
-template <typename Vector>
-inline void setLane (Vector& v, size_t lane, double x) noexcept { v[lane] = x; }
-
-#include "dsp/simd/QuadLaneMathsBegin.h"
+    if constexpr (lanesOf<Vector> == 1)
+        return value ((size_t) 0);
+    else
+        return detail::lanesFrom<Vector> (value, std::make_index_sequence<lanesOf<Vector>>());
+}
 
 /** Every one of n steps' values v. */
 template <size_t n, typename Vector>
-inline __attribute__ ((always_inline)) StepsOf<Vector, n> spread (Vector v) noexcept
+ORBO_LANES_INLINE StepsOf<Vector, n> spread (const Vector& v) noexcept
 {
-    constexpr auto lanes = sizeof (Vector) / sizeof (double);
+    constexpr auto lanes = lanesOf<Vector>;
     StepsOf<Vector, n> steps;
     for (size_t i = 0; i < n * lanes; ++i)
-        steps[i] = laneOf (v, i % lanes);
+        steps.set (i, laneOf (v, i % lanes));
     return steps;
 }
 
 /** The steps' values, step t's from values[t]. */
 template <typename Vector, size_t n>
-inline __attribute__ ((always_inline)) StepsOf<Vector, n> stepsOf (const std::array<Vector, n>& values) noexcept
+ORBO_LANES_INLINE StepsOf<Vector, n> stepsOf (const std::array<Vector, n>& values) noexcept
 {
-    constexpr auto lanes = sizeof (Vector) / sizeof (double);
+    constexpr auto lanes = lanesOf<Vector>;
     StepsOf<Vector, n> steps;
     for (size_t i = 0; i < n * lanes; ++i)
-        steps[i] = laneOf (values[i / lanes], i % lanes);
+        steps.set (i, laneOf (values[i / lanes], i % lanes));
     return steps;
 }
 
 /** Step t's values. */
 template <typename Vector, size_t n>
-inline __attribute__ ((always_inline)) Vector stepOf (const StepsOf<Vector, n>& steps, size_t t) noexcept
+ORBO_LANES_INLINE Vector stepOf (const StepsOf<Vector, n>& steps, size_t t) noexcept
 {
-    constexpr auto lanes = sizeof (Vector) / sizeof (double);
+    constexpr auto lanes = lanesOf<Vector>;
     Vector v {};
     for (size_t lane = 0; lane < lanes; ++lane)
         setLane (v, lane, steps[t * lanes + lane]);
     return v;
-}
-
-#include "dsp/simd/QuadLaneMathsEnd.h"
-
-/** An empty barrier that leaves each value in its own register. Without it GCC packs the two
-    states of a one-lane recursion into one vector register, and the shuffles that takes sit on
-    the recursion's latency chain, which bounds a filter's speed. Changes no value. */
-template <typename Vector>
-inline void keepInOwnRegisters (Vector& a, Vector& b) noexcept
-{
-   #if defined (__GNUC__) && defined (__x86_64__)
-    asm ("" : "+x" (a), "+x" (b));
-   #elif defined (__GNUC__) && defined (__aarch64__)
-    asm ("" : "+w" (a), "+w" (b));
-   #else
-    (void) a;
-    (void) b;
-   #endif
 }
 
 /** The ladder's asymmetric soft limiter (slope 1 at 0, towards 2.62 above and -4.455 below),

@@ -9,7 +9,6 @@
 #include <array>
 #include <type_traits>
 
-#include "dsp/simd/QuadLaneMathsBegin.h"
 
 namespace orbo::dsp::va
 {
@@ -94,7 +93,7 @@ public:
         lp = G x + (1 - G) s, hp = x - lp and h = wh + G wm, y = (wl G + h (1 - G)) x
         + (wl - h) (1 - G) s; the state's update is that step's, a = 1 - 2G, b = 2G. */
     template <typename Vector>
-    forcedinline static StateSpace<Vector> stateSpaceOf (Vector gain, const Weights<Vector>& w) noexcept
+    forcedinline static StateSpace<Vector> stateSpaceOf (const Vector& gain, const Weights<Vector>& w) noexcept
     {
         const auto h = w.hp + gain * w.matched;
         const auto rest = 1.0 - gain;
@@ -104,7 +103,7 @@ public:
 
     /** One step: returns y and moves the state on (to exactly what the low-pass/high-pass step gives). */
     template <typename Vector>
-    forcedinline static Vector advance (Vector x, Vector& state, const StateSpace<Vector>& m) noexcept
+    forcedinline static Vector advance (const Vector& x, Vector& state, const StateSpace<Vector>& m) noexcept
     {
         const auto y = m.d * x + m.e * state;
         state = m.a * state + m.b * x;
@@ -157,7 +156,7 @@ public:
         state = lp + v, written out as (1 - 2 gain) state + 2 gain x so that a step waits on one
         product and one sum; returns the low-pass and stores the high-pass. */
     template <typename Vector>
-    forcedinline static Vector advance (Vector x, Vector& state, Vector gain, Vector& hp) noexcept
+    forcedinline static Vector advance (const Vector& x, Vector& state, const Vector& gain, Vector& hp) noexcept
     {
         const auto v = (x - state) * gain;
         const auto lp = v + state;
@@ -191,4 +190,3 @@ public:
 
 } // namespace orbo::dsp::va
 
-#include "dsp/simd/QuadLaneMathsEnd.h"

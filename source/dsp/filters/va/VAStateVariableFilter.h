@@ -4,6 +4,7 @@
 #include "dsp/filters/IFilterBase.h"
 #include "dsp/simd/VectorMaths.h"
 #include "dsp/filters/va/FilterMaths.h"
+#include "dsp/simd/RegisterBarrier.h"
 
 #include <juce_core/juce_core.h>
 
@@ -12,7 +13,6 @@
 #include <cmath>
 #include <type_traits>
 
-#include "dsp/simd/QuadLaneMathsBegin.h"
 
 namespace orbo::dsp::va
 {
@@ -93,14 +93,15 @@ public:
 
     /** g, rho and alpha0 of tangents and Qs, one per lane (sigma left 0). */
     template <typename Vector>
-    forcedinline static Coefficients<Vector> coefficientsOf (Vector tangent, Vector q) noexcept
+    forcedinline static Coefficients<Vector> coefficientsOf (const Vector& tangent, const Vector& q) noexcept
     {
+        using simd::select; // a double's, or found beside the lanes' masks
         // A filter not yet set (cutoff or Q of 0) gets finite coefficients.
-        const Vector damping = q > 0.0 ? 1.0 / (2.0 * q) : 0.0; // R = 1 / (2Q)
+        const Vector damping = select (q > 0.0, 1.0 / (2.0 * q), Vector (0.0)); // R = 1 / (2Q)
         Coefficients<Vector> c;
         c.g = tangent;
         c.alpha0 = 1.0 / (1.0 + 2.0 * damping * tangent + tangent * tangent);
-        c.rho = q > 24.9 ? tangent : 2.0 * damping + tangent;
+        c.rho = select (q > 24.9, tangent, 2.0 * damping + tangent);
         return c;
     }
 
@@ -133,7 +134,7 @@ public:
         size_t i = 0;
         for (; i + 2 <= count; i += 2)
         {
-            const auto c = coefficientsOf (Pair { tangents[i], tangents[i + 1] }, Pair { qs[i], qs[i + 1] });
+            const auto c = coefficientsOf (Pair::of (tangents[i], tangents[i + 1]), Pair::of (qs[i], qs[i + 1]));
             for (size_t t = 0; t < 2; ++t)
                 steps[i + t] = { c.g[t], c.rho[t], c.alpha0[t], 0.0 };
         }
@@ -226,7 +227,7 @@ public:
 
     /** One step: returns y and moves the states on. */
     template <typename Vector>
-    forcedinline static Vector advance (Vector x, Vector& v1, Vector& v2, const StateSpace<Vector>& m) noexcept
+    forcedinline static Vector advance (const Vector& x, Vector& v1, Vector& v2, const StateSpace<Vector>& m) noexcept
     {
         const auto y = (m.d * x + m.e * v1) + m.f * v2;
         const auto next1 = (m.a11 * v1 + m.a12 * v2) + m.b1 * x;
@@ -283,6 +284,15 @@ public:
         return f;
     }
 
+    /** The sum of the columns times the values, c0 u0 + ... + c5 u5, each value spread over its
+        column's n steps, summed in pairs: (c0 u0 + c1 u1) + ((c2 u2 + c3 u3) + (c4 u4 + c5 u5)). */
+    template <size_t n, typename Vector>
+    forcedinline static StepsOf<Vector, n> columnsTimes (const std::array<StepsOf<Vector, n>, 6>& c, const std::array<Vector, 6>& u) noexcept
+    {
+        return (c[0] * spread<n> (u[0]) + c[1] * spread<n> (u[1]))
+             + ((c[2] * spread<n> (u[2]) + c[3] * spread<n> (u[3])) + (c[4] * spread<n> (u[4]) + c[5] * spread<n> (u[5])));
+    }
+
     /** The filter's one recursion, over steps begin .. end - 1 of one filter or of several side
         by side (a lane each), the states in registers: step i filters input (i) with the
         state-space factors factorsAt (i) and hands its response to output (i, y) (or four
@@ -303,10 +313,8 @@ public:
             for (; i + 4 <= end; i += 4)
             {
                 const std::array<Vector, 6> u { stepOf<Vector, 2> (v, 0), stepOf<Vector, 2> (v, 1), input (i), input (i + 1), input (i + 2), input (i + 3) };
-                const auto states = [&f, &u] (size_t k) { return f.states[k] * spread<2> (u[k]); };
-                const auto responses = [&f, &u] (size_t k) { return f.responses[k] * spread<4> (u[k]); };
-                const auto y = (responses (0) + responses (1)) + ((responses (2) + responses (3)) + (responses (4) + responses (5)));
-                v = (states (0) + states (1)) + ((states (2) + states (3)) + (states (4) + states (5)));
+                const auto y = columnsTimes<4> (f.responses, u);
+                v = columnsTimes<2> (f.states, u);
                 if constexpr (std::is_invocable_v<Output&, size_t, StepsOf<Vector, 4>>)
                     output (i, y);
                 else
@@ -321,7 +329,7 @@ public:
         {
             const StateSpace<Vector> m = factorsAt (i);
             const auto y = advance (input (i), v1, v2, m);
-            keepInOwnRegisters (v1, v2);
+            simd::keepInOwnRegisters (v1, v2);
             output (i, y);
         }
     }
@@ -338,4 +346,3 @@ public:
 
 } // namespace orbo::dsp::va
 
-#include "dsp/simd/QuadLaneMathsEnd.h"
