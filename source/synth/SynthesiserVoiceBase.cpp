@@ -11,16 +11,11 @@
 
 namespace orbo
 {
-namespace
+ORBO_ALSO_BUILT_FOR ("arch=x86-64-v4", "avx2")
+bool SynthesiserVoiceBase::isSilentMono (const float* samples, int n) noexcept
 {
-    /** dsp::isSilent() on n samples, in wider vectors where the processor has them: every voice
-        looks at its whole mono result in every render call. */
-    ORBO_ALSO_BUILT_FOR ("arch=x86-64-v4", "avx2")
-    bool isSilentMono (const float* samples, int n) noexcept
-    {
-        float* channels[] = { const_cast<float*> (samples) };
-        return orbo::dsp::isSilent (juce::dsp::AudioBlock<float> (channels, 1, (size_t) n));
-    }
+    float* channels[] = { const_cast<float*> (samples) };
+    return orbo::dsp::isSilent (juce::dsp::AudioBlock<float> (channels, 1, (size_t) n));
 }
 
 SynthesiserVoiceBase::SynthesiserVoiceBase (const Context& context, const Layout& layoutToUse)

@@ -245,6 +245,9 @@ protected:
 private:
     /** True when the gate envelopes rest and no click holds the note. */
     bool hasFinishedSounding() const noexcept;
+    /** dsp::isSilent() on n samples, in wider vectors where the processor has them: every voice
+        looks at its whole mono result in every render call. */
+    static bool isSilentMono (const float* samples, int n) noexcept;
     void connectModulationBuffer (juce::dsp::AudioBlock<float>& block, bool& connected, int blockSize);
 
     const Layout layout;

@@ -1,18 +1,14 @@
 #include "dsp/gain/Waveshapers.h"
 
 #include "dsp/simd/AlsoBuiltFor.h"
+#include "dsp/simd/Lanes.h"
 
 #include <juce_core/juce_core.h>
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
-
-// The lane helpers pass eight-float vectors by value; all of them are inlined, so no vector
-// crosses a call (GCC's -Wpsabi warning about that call convention does not apply).
-#if defined (__GNUC__) && ! defined (__clang__)
- #pragma GCC diagnostic ignored "-Wpsabi"
-#endif
 
 namespace orbo::dsp::waveshapers
 {
@@ -66,46 +62,42 @@ namespace
         return table;
     }
 
-    /** Eight floats or ints as compiler vectors (two SSE registers, or one AVX register). */
-    using Floats = float __attribute__ ((vector_size (32)));
-    using Ints = int __attribute__ ((vector_size (32)));
+    /** Eight floats or ints (two SSE or NEON registers, or one AVX register). */
+    using Floats = simd::Lanes<float, 8>;
+    using Ints = simd::Lanes<std::int32_t, 8>;
     constexpr size_t lanes = 8;
 
     /** Eight readings: the distance d = |32 x| from the table's 0, held at 1024 (a NaN there too,
         on the side below 0), split into its entry k and fraction f (exactly: both are floats of
         d's binade), then value + f x step of entry k on x's side. */
-    forcedinline Floats asymmetricFromTable (const Table& table, Floats x) noexcept
+    forcedinline Floats asymmetricFromTable (const Table& table, const Floats& x) noexcept
     {
-        const auto scaled = 32.0f * x; // exact
-        const auto below = ~(scaled >= 0.0f); // all bits set below 0 and for NaN
-        const auto magnitude = (Floats) ((Ints) scaled & 0x7fffffff);
-        const auto distance = magnitude < 1024.0f ? magnitude : Floats {} + 1024.0f;
-        const auto whole = __builtin_convertvector (distance, Ints); // truncates
-        const auto fraction = distance - __builtin_convertvector (whole, Floats);
-        const auto indices = whole + (below & (int) entriesPerSide);
+        using namespace simd;
+        const auto scaled = Floats (32.0f) * x; // exact
+        const auto below = ~(scaled >= Floats (0.0f)); // set below 0 and for NaN
+        const auto magnitude = abs (scaled);
+        const auto distance = select (magnitude < Floats (1024.0f), magnitude, Floats (1024.0f));
+        const auto whole = convert<std::int32_t> (distance); // truncates
+        const auto fraction = distance - convert<float> (whole);
+        const auto indices = whole + (below.bits() & Ints ((int) entriesPerSide));
 
         // Each entry is loaded whole, as one 64-bit lane; the values and the steps are then
         // sorted out of the pairs.
-        using Pairs = double __attribute__ ((vector_size (32)));
+        using Pairs = Lanes<double, 4>;
         const auto entryAt = [&table, &indices] (size_t k) {
             double pair;
             std::memcpy (&pair, &table[(size_t) indices[k]], sizeof (pair));
             return pair;
         };
-        const auto first = (Floats) Pairs { entryAt (0), entryAt (1), entryAt (2), entryAt (3) };
-        const auto second = (Floats) Pairs { entryAt (4), entryAt (5), entryAt (6), entryAt (7) };
-        const auto values = __builtin_shufflevector (first, second, 0, 2, 4, 6, 8, 10, 12, 14);
-        const auto steps = __builtin_shufflevector (first, second, 1, 3, 5, 7, 9, 11, 13, 15);
-        return values + fraction * steps;
+        const auto first = bitCast<float> (Pairs::of (entryAt (0), entryAt (1), entryAt (2), entryAt (3)));
+        const auto second = bitCast<float> (Pairs::of (entryAt (4), entryAt (5), entryAt (6), entryAt (7)));
+        return evenLanes (first, second) + fraction * oddLanes (first, second);
     }
 
     /** n < 8 samples read as the first lanes of one vector, the other lanes 0. */
     forcedinline void asymmetricFromTable (const Table& table, float* samples, size_t n) noexcept
     {
-        Floats x {};
-        std::memcpy (&x, samples, n * sizeof (float));
-        x = asymmetricFromTable (table, x);
-        std::memcpy (samples, &x, n * sizeof (float));
+        asymmetricFromTable (table, Floats::loadFirst (samples, n)).storeFirst (samples, n);
     }
 }
 
@@ -123,12 +115,7 @@ void applyAsymmetricSaturation (float* samples, size_t numSamples) noexcept
     const auto& table = asymmetricTable();
     size_t i = 0;
     for (; i + lanes <= numSamples; i += lanes)
-    {
-        Floats x;
-        std::memcpy (&x, samples + i, sizeof (x));
-        x = asymmetricFromTable (table, x);
-        std::memcpy (samples + i, &x, sizeof (x));
-    }
+        asymmetricFromTable (table, Floats::load (samples + i)).store (samples + i);
     if (i < numSamples)
         asymmetricFromTable (table, samples + i, numSamples - i);
 }

@@ -2,10 +2,10 @@
 
 #include "dsp/parameters/HeldValue.h"
 #include "dsp/modulation/ModulationOutput.h"
+#include "dsp/simd/Lanes.h"
 
 #include <juce_dsp/juce_dsp.h>
 
-#include <cstring>
 
 namespace orbo
 {
@@ -39,26 +39,18 @@ struct ModulationInput
 
         const auto* x = samples() + offset;
         size_t i = 1;
-       #if defined (__GNUC__)
         // Sixteen samples compared at a time, without a branch between them: a block that holds
         // is read through at vector speed, one that moves stops at its first sixteen. (A NaN
         // differs from everything, as below.)
-        using Four = float __attribute__ ((vector_size (16)));
-        using Mask = int __attribute__ ((vector_size (16)));
-        const Four first { x[0], x[0], x[0], x[0] };
+        using Four = dsp::simd::Lanes<float, 4>;
+        const Four first (x[0]);
         for (; i + 16 <= n; i += 16)
         {
-            Four a, b, c, d;
-            std::memcpy (&a, x + i, sizeof (a));
-            std::memcpy (&b, x + i + 4, sizeof (b));
-            std::memcpy (&c, x + i + 8, sizeof (c));
-            std::memcpy (&d, x + i + 12, sizeof (d));
-            const Mask differs = (a != first) | (b != first) | (c != first) | (d != first);
-            const Mask halves = differs | __builtin_shufflevector (differs, differs, 2, 3, 0, 1);
-            if ((halves[0] | halves[1]) != 0)
+            const auto differs = (Four::load (x + i) != first) | (Four::load (x + i + 4) != first) | (Four::load (x + i + 8) != first)
+                               | (Four::load (x + i + 12) != first);
+            if (anyOf (differs))
                 return false;
         }
-       #endif
         for (; i < n; ++i)
             if (x[i] != x[0])
                 return false;

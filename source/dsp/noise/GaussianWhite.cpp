@@ -156,7 +156,8 @@ void GaussianWhite::valuesOf (Attempts& batch, size_t attempts) noexcept
     // rounding took from an s near 1 (where ln s' alone would lose most of its digits). Taken as
     // s - s', it is off by (s - s') (1 - s') / s', below 2^-24 (1 - s'), and |ln s| > 1 - s: within
     // 2^-24 of ln s relative, and without a division.
-    float rounded[capacity], logarithms[capacity], corrections[capacity];
+    // (rounded is cleared first: GCC cannot tell that the loop fills what the logarithm reads.)
+    float rounded[capacity] {}, logarithms[capacity], corrections[capacity];
     for (size_t a = 0; a < attempts; ++a)
     {
         // A rejected attempt's s (0, or above 1) becomes 1, its values never read. Chosen on the

@@ -1,9 +1,10 @@
 #include "dsp/noise/Pink.h"
 
 #include "dsp/simd/AlsoBuiltFor.h"
-#include "dsp/simd/DoubleQuad.h"
+#include "dsp/simd/Lanes.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace orbo::dsp::noise
 {
@@ -15,6 +16,7 @@ namespace
     constexpr double direct = 0.1848, outputGain = 0.25;
 
     using Row = std::array<double, groupSize>;
+    using Quad = simd::Lanes<double, groupSize>;
 
     /** c_k^n for n = 0 .. 4, in row k. */
     constexpr std::array<std::array<double, groupSize + 1>, poles> powers()
@@ -74,29 +76,28 @@ namespace
         return decay;
     }
 
-    forcedinline DoubleQuad quadOf (const Row& row) noexcept { return DoubleQuad::load (row.data()); }
+    forcedinline Quad quadOf (const Row& row) noexcept { return Quad::load (row.data()); }
 
     /** The group's four white samples, in order, converted side by side as nextSample() converts
         each (to float, times the scale, to double: every step the same rounding). */
-    forcedinline DoubleQuad drawWhite (White& white) noexcept
+    forcedinline Quad drawWhite (White& white) noexcept
     {
-        using Words = std::int32_t __attribute__ ((vector_size (16)));
-        Words words;
+        simd::Lanes<std::int32_t, groupSize> words;
         for (size_t j = 0; j < groupSize; ++j)
-            words[j] = white.nextWord();
-        const auto scaled = __builtin_convertvector (words, DoubleQuad::Floats) * White::scale;
-        return DoubleQuad::Lanes (__builtin_convertvector (scaled, DoubleQuad::Lanes));
+            words.set (j, white.nextWord());
+        const auto scaled = simd::convert<float> (words) * simd::Lanes<float, groupSize> (White::scale);
+        return simd::convert<double> (scaled);
     }
 
     /** Lane k of x in every lane. */
-    template <int k>
-    forcedinline DoubleQuad broadcast (const DoubleQuad& x) noexcept
+    template <size_t k>
+    forcedinline Quad broadcast (const Quad& x) noexcept
     {
-        return DoubleQuad (x.lanes[k]);
+        return simd::spreadLane<k> (x);
     }
 
     /** The states after the group of white samples w. */
-    forcedinline DoubleQuad movedStates (const DoubleQuad& states, const DoubleQuad& w) noexcept
+    forcedinline Quad movedStates (const Quad& states, const Quad& w) noexcept
     {
         const auto fed = quadOf (inputWeights (0)) * broadcast<0> (w) + quadOf (inputWeights (1)) * broadcast<1> (w)
                        + quadOf (inputWeights (2)) * broadcast<2> (w) + quadOf (inputWeights (3)) * broadcast<3> (w);
@@ -104,7 +105,7 @@ namespace
     }
 
     /** The group's four samples from the states before it and its white samples. */
-    forcedinline DoubleQuad samplesOf (const DoubleQuad& b, const DoubleQuad& w) noexcept
+    forcedinline Quad samplesOf (const Quad& b, const Quad& w) noexcept
     {
         const auto fromStates = quadOf (stateWeights (0)) * broadcast<0> (b) + quadOf (stateWeights (1)) * broadcast<1> (b)
                               + quadOf (stateWeights (2)) * broadcast<2> (b);
@@ -114,7 +115,7 @@ namespace
     }
 
     /** The one kernel: the next group's samples, the white generator and the states moved past it. */
-    forcedinline DoubleQuad nextGroup (White& white, DoubleQuad& states) noexcept
+    forcedinline Quad nextGroup (White& white, Quad& states) noexcept
     {
         const auto w = drawWhite (white);
         const auto y = samplesOf (states, w);
@@ -142,7 +143,7 @@ void Pink::fill (float* destination, size_t n) noexcept
     auto generator = white;
     auto b = quadOf (states);
     for (; i + groupSize <= n; i += groupSize)
-        nextGroup (generator, b).storeAsFloats (destination + i);
+        simd::convert<float> (nextGroup (generator, b)).store (destination + i);
     white = generator;
     b.store (states.data());
 
