@@ -1,301 +1,371 @@
 #include "dsp/resampling/HalfBandDownsampler.h"
 
 #include "dsp/Silence.h"
+#include "dsp/simd/AlsoBuiltFor.h"
+#include "dsp/simd/Lanes.h"
 
-// With GCC on x86-64 (and a build that does not assume AVX already, where JUCE's registers are
-// wide themselves) a stage whose two paths have as many sections each runs both paths in one AVX
-// or AVX-512 register, when the processor has them: the same stage compiled once for each.
-#if defined (__GNUC__) && ! defined (__clang__) && defined (__x86_64__) && ! defined (__AVX__)
- #define ORBO_HALF_BAND_WIDE 1
- #include <immintrin.h>
- // The helpers that take wide registers are always inlined into the AVX code: no wide register is
- // ever passed in a call, whatever GCC's warning about that call convention says.
- #pragma GCC diagnostic ignored "-Wpsabi"
-#else
- #define ORBO_HALF_BAND_WIDE 0
-#endif
+#include <algorithm>
 
 namespace orbo::dsp
 {
 namespace
 {
-    /** One cascade of first-order allpass sections, y = a x + s, s = x - a y, section by
-        section; returns its output. Written once for every register it runs in (one path of
-        four channels, or both paths of four or eight channels side by side). */
-    template <typename Vector>
-    forcedinline Vector allpassCascade (Vector x, const Vector* a, Vector* s, size_t count) noexcept
-    {
-        for (size_t n = 0; n < count; ++n)
-        {
-            const auto y = a[n] * x + s[n];
-            s[n] = x - a[n] * y;
-            x = y;
-        }
-        return x;
-    }
+    constexpr size_t maximumSections = 32;
 
-    /** A stage's output from its paths' outputs: (previous delayed + direct) / 2, then, where the
-        latency needs it, the Thiran allpass y[n] = x[n - 1] + alpha (x[n] - y[n - 1]). */
-    template <typename Vector>
-    forcedinline Vector stageOutput (Vector direct, Vector delayed, Vector& previous, Vector half, bool withFraction, Vector alpha,
-                                     Vector& fractionBefore, Vector& fractionY) noexcept
-    {
-        auto result = (previous + direct) * half;
-        previous = delayed;
-        if (withFraction)
-        {
-            fractionY = fractionBefore + alpha * (result - fractionY);
-            fractionBefore = result;
-            result = fractionY;
-        }
-        return result;
-    }
-}
+    /** One value of each of a group's G channels. */
+    template <size_t G>
+    using Half = simd::Lanes<float, G>;
 
-#if defined (__SSE2__)
-namespace
-{
-    /** The oversampled samples 2i .. 2i + 7 of four channels, transposed into sample order:
-        pairs[2k] holds the even and pairs[2k + 1] the odd sample of output i + k, one channel
-        per lane. */
-    __attribute__ ((always_inline)) inline void loadSamplePairs (const float* const* in, size_t i, __m128 (&pairs)[8]) noexcept
-    {
-        for (size_t half = 0; half < 2; ++half)
-        {
-            auto* p = pairs + 4 * half;
-            for (size_t lane = 0; lane < 4; ++lane)
-                p[lane] = _mm_loadu_ps (in[lane] + 2 * i + 4 * half);
-            _MM_TRANSPOSE4_PS (p[0], p[1], p[2], p[3]);
-        }
-    }
+    /** Both paths of a group: the direct path (the even samples) in the low half, the delayed path
+        (the odd samples) in the high half. */
+    template <size_t G>
+    using Wide = simd::Lanes<float, 2 * G>;
 
-    /** Outputs i .. i + 3 (r0 .. r3, one channel per lane) transposed back into the four channels. */
-    __attribute__ ((always_inline)) inline void storeSamples (float* const* out, size_t i, __m128 r0, __m128 r1, __m128 r2, __m128 r3) noexcept
+    /** Where one group of channels reads and writes a stage, and where it keeps its states: its
+        sections' [section] with `stateStride` floats from one to the next, the delayed path's
+        previous output and the Thiran's input and output. */
+    struct GroupView
     {
-        _MM_TRANSPOSE4_PS (r0, r1, r2, r3);
-        _mm_storeu_ps (out[0] + i, r0);
-        _mm_storeu_ps (out[1] + i, r1);
-        _mm_storeu_ps (out[2] + i, r2);
-        _mm_storeu_ps (out[3] + i, r3);
-    }
-}
-#endif
-
-#if ORBO_HALF_BAND_WIDE
-namespace
-{
-    /** What the wide way down keeps of one group of channels in one stage: where it reads and
-        writes (the channels, or a buffer of the samples lane by lane) and, from the group's first
-        channel on, its states: the sections' [section][channel] with `stride` floats per section,
-        the delayed path's previous output and the Thiran's input and output. */
-    struct WideGroup
-    {
-        const float* const* in;
-        const float* lanesIn;
-        float* const* out;
-        float* lanesOut;
+        const float* const* channelsIn; // or
+        const float* lanesIn;           // [sample][channel]
+        float* const* channelsOut;      // or
+        float* lanesOut;                // [sample][channel]
         float* state;
-        size_t stride;
-        float* delayed;
+        size_t stateStride;
+        float* previous;
         float* fractionInput;
         float* fractionOutput;
     };
-}
 
- #pragma GCC push_options
- #pragma GCC target ("avx")
-namespace
-{
-namespace avx
-{
-    /** Four channels per group, both paths in one 256-bit register: the even samples (direct
-        path) in the low half, the odd ones (delayed path) in the high half. */
-    struct Wide
+    /** A stage's coefficients in lanes: section n of each path in its half, and for a path with
+        fewer sections, which lanes have a section n (the others pass their samples through). */
+    template <size_t G>
+    struct StageLanes
     {
-        using Full = __m256;
-        using Half = __m128;
-        static constexpr size_t channels = 4;
-
-        static forcedinline Half low (Full x) noexcept { return _mm256_castps256_ps128 (x); }
-        static forcedinline Half high (Full x) noexcept { return _mm256_extractf128_ps (x, 1); }
-        static forcedinline Full combine (Half lowHalf, Half highHalf) noexcept { return _mm256_set_m128 (highHalf, lowHalf); }
-        static forcedinline Half broadcast (float x) noexcept { return _mm_set1_ps (x); }
-        static forcedinline Half loadHalf (const float* p) noexcept { return _mm_loadu_ps (p); }
-        static forcedinline void storeHalf (float* p, Half x) noexcept { _mm_storeu_ps (p, x); }
-        static forcedinline Full loadFull (const float* p) noexcept { return _mm256_loadu_ps (p); }
-
-        /** The oversampled samples 2i .. 2i + 7 of four channels, transposed into sample order:
-            pairs[k] holds the even samples of output i + k in its low half and the odd ones in
-            its high half, one channel per lane of each half. */
-        static forcedinline void loadPairs (const float* const* in, size_t i, Full (&pairs)[4]) noexcept
-        {
-            // each channel: e0 o0 e1 o1 | e2 o2 e3 o3
-            const auto c0 = _mm256_loadu_ps (in[0] + 2 * i), c1 = _mm256_loadu_ps (in[1] + 2 * i);
-            const auto c2 = _mm256_loadu_ps (in[2] + 2 * i), c3 = _mm256_loadu_ps (in[3] + 2 * i);
-            const auto t0 = _mm256_unpacklo_ps (c0, c1), t1 = _mm256_unpackhi_ps (c0, c1);
-            const auto t2 = _mm256_unpacklo_ps (c2, c3), t3 = _mm256_unpackhi_ps (c2, c3);
-            const auto even02 = _mm256_shuffle_ps (t0, t2, _MM_SHUFFLE (1, 0, 1, 0)), odd02 = _mm256_shuffle_ps (t0, t2, _MM_SHUFFLE (3, 2, 3, 2));
-            const auto even13 = _mm256_shuffle_ps (t1, t3, _MM_SHUFFLE (1, 0, 1, 0)), odd13 = _mm256_shuffle_ps (t1, t3, _MM_SHUFFLE (3, 2, 3, 2));
-            pairs[0] = _mm256_permute2f128_ps (even02, odd02, 0x20);
-            pairs[1] = _mm256_permute2f128_ps (even13, odd13, 0x20);
-            pairs[2] = _mm256_permute2f128_ps (even02, odd02, 0x31);
-            pairs[3] = _mm256_permute2f128_ps (even13, odd13, 0x31);
-        }
-
-        /** Outputs i .. i + 3 (one channel per lane) transposed back into the four channels. */
-        static forcedinline void storeOutputs (float* const* out, size_t i, const Half (&r)[4]) noexcept
-        {
-            storeSamples (out, i, r[0], r[1], r[2], r[3]);
-        }
+        Wide<G> a[maximumSections];
+        typename Wide<G>::Mask present[maximumSections];
+        size_t sections = 0;
     };
 
-    #include "dsp/resampling/HalfBandWideStage.h"
-} // namespace avx
-} // namespace
- #pragma GCC pop_options
-
- #pragma GCC push_options
- #pragma GCC target ("avx512f,avx512vl")
- // GCC 12's AVX-512 intrinsics read a deliberately undefined register where no lane is kept from
- // it, which its flow analysis reports when they are inlined here.
- #pragma GCC diagnostic push
- #pragma GCC diagnostic ignored "-Wuninitialized"
- #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-namespace
-{
-namespace avx512
-{
-    /** Eight channels per group, both paths in one 512-bit register: the even samples (direct
-        path) in the low half, the odd ones (delayed path) in the high half. */
-    struct Wide
+    /** The allpass states of one group and what its output keeps, while a stage runs. */
+    template <size_t G, size_t fixedSections>
+    struct GroupState
     {
-        using Full = __m512;
-        using Half = __m256;
-        static constexpr size_t channels = 8;
+        Wide<G> s[fixedSections > 0 ? fixedSections : maximumSections];
+        Half<G> previous, fractionBefore, fractionY;
+    };
 
-        static forcedinline Half low (Full x) noexcept { return _mm512_castps512_ps256 (x); }
-        static forcedinline Half high (Full x) noexcept { return _mm256_castpd_ps (_mm512_extractf64x4_pd (_mm512_castps_pd (x), 1)); }
-        static forcedinline Full combine (Half lowHalf, Half highHalf) noexcept
+    /** One output sample of a group's channels from their even and odd samples: both paths' allpass
+        cascades, y = a x + s, s = x - a y section by section, then (previous delayed + direct) / 2,
+        and where the latency needs it the Thiran allpass y[n] = x[n - 1] + alpha (x[n] - y[n - 1]).
+        Each lane does exactly what the oversampler does for its channel and path. */
+    template <size_t G, size_t fixedSections, bool uneven, bool withFraction>
+    forcedinline Half<G> step (const Wide<G>& evenAndOdd, const StageLanes<G>& c, GroupState<G, fixedSections>& g, const Half<G>& alpha) noexcept
+    {
+        const auto count = fixedSections > 0 ? fixedSections : c.sections;
+        auto x = evenAndOdd;
+        for (size_t n = 0; n < count; ++n)
         {
-            return _mm512_castpd_ps (_mm512_insertf64x4 (_mm512_castps_pd (_mm512_castps256_ps512 (lowHalf)), _mm256_castps_pd (highHalf), 1));
-        }
-        static forcedinline Half broadcast (float x) noexcept { return _mm256_set1_ps (x); }
-        static forcedinline Half loadHalf (const float* p) noexcept { return _mm256_loadu_ps (p); }
-        static forcedinline void storeHalf (float* p, Half x) noexcept { _mm256_storeu_ps (p, x); }
-        static forcedinline Full loadFull (const float* p) noexcept { return _mm512_loadu_ps (p); }
-
-        /** The oversampled samples 2i .. 2i + 7 of eight channels, transposed into sample order:
-            pairs[k] holds the even samples of output i + k in its low half and the odd ones in
-            its high half, one channel per lane of each half. */
-        static forcedinline void loadPairs (const float* const* in, size_t i, Full (&pairs)[4]) noexcept
-        {
-            // c[j]: channel j's e0 o0 e1 o1 | e2 o2 e3 o3, then channel j + 4's, in 128-bit quarters;
-            // each quarter is then transposed as the four-channel way does it.
-            Full c[4];
-            for (size_t j = 0; j < 4; ++j)
-                c[j] = combine (_mm256_loadu_ps (in[j] + 2 * i), _mm256_loadu_ps (in[j + 4] + 2 * i));
-            const auto t0 = _mm512_unpacklo_ps (c[0], c[1]), t1 = _mm512_unpackhi_ps (c[0], c[1]);
-            const auto t2 = _mm512_unpacklo_ps (c[2], c[3]), t3 = _mm512_unpackhi_ps (c[2], c[3]);
-            // quarters: outputs 0 and 2 of channels 0-3, then of channels 4-7
-            const auto even02 = _mm512_shuffle_ps (t0, t2, _MM_SHUFFLE (1, 0, 1, 0)), odd02 = _mm512_shuffle_ps (t0, t2, _MM_SHUFFLE (3, 2, 3, 2));
-            const auto even13 = _mm512_shuffle_ps (t1, t3, _MM_SHUFFLE (1, 0, 1, 0)), odd13 = _mm512_shuffle_ps (t1, t3, _MM_SHUFFLE (3, 2, 3, 2));
-            pairs[0] = _mm512_shuffle_f32x4 (even02, odd02, _MM_SHUFFLE (2, 0, 2, 0));
-            pairs[1] = _mm512_shuffle_f32x4 (even13, odd13, _MM_SHUFFLE (2, 0, 2, 0));
-            pairs[2] = _mm512_shuffle_f32x4 (even02, odd02, _MM_SHUFFLE (3, 1, 3, 1));
-            pairs[3] = _mm512_shuffle_f32x4 (even13, odd13, _MM_SHUFFLE (3, 1, 3, 1));
-        }
-
-        /** Outputs i .. i + 3 (one channel per lane) transposed back into the eight channels. */
-        static forcedinline void storeOutputs (float* const* out, size_t i, const Half (&r)[4]) noexcept
-        {
-            const auto t0 = _mm256_unpacklo_ps (r[0], r[1]), t1 = _mm256_unpackhi_ps (r[0], r[1]);
-            const auto t2 = _mm256_unpacklo_ps (r[2], r[3]), t3 = _mm256_unpackhi_ps (r[2], r[3]);
-            // channel j in the low half, channel j + 4 in the high half
-            const Half channels[4] { _mm256_shuffle_ps (t0, t2, _MM_SHUFFLE (1, 0, 1, 0)), _mm256_shuffle_ps (t0, t2, _MM_SHUFFLE (3, 2, 3, 2)),
-                                     _mm256_shuffle_ps (t1, t3, _MM_SHUFFLE (1, 0, 1, 0)), _mm256_shuffle_ps (t1, t3, _MM_SHUFFLE (3, 2, 3, 2)) };
-            for (size_t j = 0; j < 4; ++j)
+            const auto y = c.a[n] * x + g.s[n];
+            const auto s = x - c.a[n] * y;
+            if constexpr (uneven)
             {
-                _mm_storeu_ps (out[j] + i, _mm256_castps256_ps128 (channels[j]));
-                _mm_storeu_ps (out[j + 4] + i, _mm256_extractf128_ps (channels[j], 1));
+                g.s[n] = select (c.present[n], s, g.s[n]);
+                x = select (c.present[n], y, x);
+            }
+            else
+            {
+                g.s[n] = s;
+                x = y;
             }
         }
-    };
 
-    #include "dsp/resampling/HalfBandWideStage.h"
-} // namespace avx512
-} // namespace
- #pragma GCC diagnostic pop
- #pragma GCC pop_options
+        auto result = (g.previous + simd::lowHalf (x)) * Half<G> (0.5f);
+        g.previous = simd::highHalf (x);
+        if constexpr (withFraction)
+        {
+            g.fractionY = g.fractionBefore + alpha * (result - g.fractionY);
+            g.fractionBefore = result;
+            result = g.fractionY;
+        }
+        return result;
+    }
 
-namespace
-{
-    /** The wide registers the processor (and the system) has; settled once, when the library
-        loads. */
-    const bool processorHasAvx = []
+    /** Eight rows of eight lanes transposed: lane c of row j becomes lane j of row c. */
+    forcedinline void transpose (Half<8> (&r)[8]) noexcept
     {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports ("avx") != 0;
-    }();
+        using simd::shuffle;
+        Half<8> t[8], u[8];
+        for (size_t k = 0; k < 8; k += 2)
+        {
+            t[k] = shuffle<0, 8, 1, 9, 4, 12, 5, 13> (r[k], r[k + 1]);
+            t[k + 1] = shuffle<2, 10, 3, 11, 6, 14, 7, 15> (r[k], r[k + 1]);
+        }
+        for (size_t k = 0; k < 8; k += 4)
+        {
+            u[k] = shuffle<0, 1, 8, 9, 4, 5, 12, 13> (t[k], t[k + 2]);
+            u[k + 1] = shuffle<2, 3, 10, 11, 6, 7, 14, 15> (t[k], t[k + 2]);
+            u[k + 2] = shuffle<0, 1, 8, 9, 4, 5, 12, 13> (t[k + 1], t[k + 3]);
+            u[k + 3] = shuffle<2, 3, 10, 11, 6, 7, 14, 15> (t[k + 1], t[k + 3]);
+        }
+        for (size_t k = 0; k < 4; ++k)
+        {
+            r[k] = shuffle<0, 1, 2, 3, 8, 9, 10, 11> (u[k], u[k + 4]);
+            r[k + 4] = shuffle<4, 5, 6, 7, 12, 13, 14, 15> (u[k], u[k + 4]);
+        }
+    }
 
-    const bool processorHasAvx512 = []
+    /** The oversampled samples 2i .. 2i + 7 of a group's channels in sample order: x[k] holds the
+        even and the odd sample of output i + k. */
+    template <size_t G>
+    forcedinline void loadPairs (const float* const* in, size_t i, Wide<G> (&x)[4]) noexcept
     {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports ("avx512f") != 0 && __builtin_cpu_supports ("avx512vl") != 0;
-    }();
+        using simd::shuffle;
+        if constexpr (G == 8)
+        {
+            Half<8> r[8];
+            for (size_t c = 0; c < 8; ++c)
+                r[c] = Half<8>::load (in[c] + 2 * i);
+            transpose (r);
+            for (size_t k = 0; k < 4; ++k)
+                x[k] = simd::concatenate (r[2 * k], r[2 * k + 1]);
+        }
+        else
+        {
+            static_assert (G == 4);
+            // Each channel's e0 o0 e1 o1 | e2 o2 e3 o3, then pairs of channels interleaved.
+            Wide<4> r[4];
+            for (size_t c = 0; c < 4; ++c)
+                r[c] = Wide<4>::load (in[c] + 2 * i);
+            const auto t0 = shuffle<0, 8, 1, 9, 4, 12, 5, 13> (r[0], r[1]), t1 = shuffle<2, 10, 3, 11, 6, 14, 7, 15> (r[0], r[1]);
+            const auto t2 = shuffle<0, 8, 1, 9, 4, 12, 5, 13> (r[2], r[3]), t3 = shuffle<2, 10, 3, 11, 6, 14, 7, 15> (r[2], r[3]);
+            // e0 | e2 of the four channels, o0 | o2, e1 | e3, o1 | o3
+            const auto even02 = shuffle<0, 1, 8, 9, 4, 5, 12, 13> (t0, t2), odd02 = shuffle<2, 3, 10, 11, 6, 7, 14, 15> (t0, t2);
+            const auto even13 = shuffle<0, 1, 8, 9, 4, 5, 12, 13> (t1, t3), odd13 = shuffle<2, 3, 10, 11, 6, 7, 14, 15> (t1, t3);
+            x[0] = shuffle<0, 1, 2, 3, 8, 9, 10, 11> (even02, odd02);
+            x[1] = shuffle<0, 1, 2, 3, 8, 9, 10, 11> (even13, odd13);
+            x[2] = shuffle<4, 5, 6, 7, 12, 13, 14, 15> (even02, odd02);
+            x[3] = shuffle<4, 5, 6, 7, 12, 13, 14, 15> (even13, odd13);
+        }
+    }
+
+    /** Outputs i .. i + 3 of a group (one channel per lane) into its channels. */
+    template <size_t G>
+    forcedinline void storeOutputs (float* const* out, size_t i, const Half<G> (&r)[4]) noexcept
+    {
+        using simd::shuffle;
+        if constexpr (G == 8)
+        {
+            const auto t0 = shuffle<0, 8, 1, 9, 4, 12, 5, 13> (r[0], r[1]), t1 = shuffle<2, 10, 3, 11, 6, 14, 7, 15> (r[0], r[1]);
+            const auto t2 = shuffle<0, 8, 1, 9, 4, 12, 5, 13> (r[2], r[3]), t3 = shuffle<2, 10, 3, 11, 6, 14, 7, 15> (r[2], r[3]);
+            // Channel c's four outputs in the low half of columns[c], channel c + 4's in its high half.
+            const Half<8> columns[4] { shuffle<0, 1, 8, 9, 4, 5, 12, 13> (t0, t2), shuffle<2, 3, 10, 11, 6, 7, 14, 15> (t0, t2),
+                                       shuffle<0, 1, 8, 9, 4, 5, 12, 13> (t1, t3), shuffle<2, 3, 10, 11, 6, 7, 14, 15> (t1, t3) };
+            for (size_t c = 0; c < 4; ++c)
+            {
+                simd::lowHalf (columns[c]).store (out[c] + i);
+                simd::highHalf (columns[c]).store (out[c + 4] + i);
+            }
+        }
+        else
+        {
+            static_assert (G == 4);
+            const auto t0 = shuffle<0, 4, 1, 5> (r[0], r[1]), t1 = shuffle<2, 6, 3, 7> (r[0], r[1]);
+            const auto t2 = shuffle<0, 4, 1, 5> (r[2], r[3]), t3 = shuffle<2, 6, 3, 7> (r[2], r[3]);
+            shuffle<0, 1, 4, 5> (t0, t2).store (out[0] + i);
+            shuffle<2, 3, 6, 7> (t0, t2).store (out[1] + i);
+            shuffle<0, 1, 4, 5> (t1, t3).store (out[2] + i);
+            shuffle<2, 3, 6, 7> (t1, t3).store (out[3] + i);
+        }
+    }
+
+    /** One stage for `together` groups side by side: independent recursions, sample by sample, so
+        that the processor works on one while another waits for its own previous sample. */
+    template <size_t G, size_t fixedSections, bool uneven, size_t together, bool withFraction>
+    forcedinline void runGroups (const StageLanes<G>& c, const GroupView* group, size_t numOutput, float fraction) noexcept
+    {
+        constexpr auto groupSize = G;
+        const auto count = fixedSections > 0 ? fixedSections : c.sections;
+        GroupState<G, fixedSections> state[together];
+        for (size_t g = 0; g < together; ++g)
+        {
+            for (size_t n = 0; n < count; ++n)
+                state[g].s[n] = Wide<G>::load (group[g].state + n * group[g].stateStride);
+            state[g].previous = Half<G>::load (group[g].previous);
+            state[g].fractionBefore = Half<G>::load (group[g].fractionInput);
+            state[g].fractionY = Half<G>::load (group[g].fractionOutput);
+        }
+        const Half<G> alpha (fraction);
+
+        // Four output samples at a time; the channels' samples transposed into sample order and
+        // the results transposed back, those between stages read and written as they are.
+        size_t i = 0;
+        for (; i + 4 <= numOutput; i += 4)
+        {
+            Wide<G> x[together][4];
+            Half<G> r[together][4];
+            for (size_t g = 0; g < together; ++g)
+            {
+                if (group[g].lanesIn != nullptr)
+                    for (size_t k = 0; k < 4; ++k)
+                        x[g][k] = Wide<G>::load (group[g].lanesIn + 2 * groupSize * (i + k));
+                else
+                    loadPairs<G> (group[g].channelsIn, i, x[g]);
+            }
+            for (size_t k = 0; k < 4; ++k)
+                for (size_t g = 0; g < together; ++g)
+                    r[g][k] = step<G, fixedSections, uneven, withFraction> (x[g][k], c, state[g], alpha);
+            for (size_t g = 0; g < together; ++g)
+            {
+                if (group[g].lanesOut != nullptr)
+                    for (size_t k = 0; k < 4; ++k)
+                        r[g][k].store (group[g].lanesOut + groupSize * (i + k));
+                else
+                    storeOutputs<G> (group[g].channelsOut, i, r[g]);
+            }
+        }
+
+        for (; i < numOutput; ++i)
+            for (size_t g = 0; g < together; ++g)
+            {
+                Wide<G> x;
+                if (group[g].lanesIn != nullptr)
+                {
+                    x = Wide<G>::load (group[g].lanesIn + 2 * groupSize * i);
+                }
+                else
+                {
+                    float samples[2 * groupSize];
+                    for (size_t ch = 0; ch < groupSize; ++ch)
+                    {
+                        samples[ch] = group[g].channelsIn[ch][2 * i];
+                        samples[groupSize + ch] = group[g].channelsIn[ch][2 * i + 1];
+                    }
+                    x = Wide<G>::load (samples);
+                }
+
+                const auto r = step<G, fixedSections, uneven, withFraction> (x, c, state[g], alpha);
+                if (group[g].lanesOut != nullptr)
+                {
+                    r.store (group[g].lanesOut + groupSize * i);
+                    continue;
+                }
+                for (size_t ch = 0; ch < groupSize; ++ch)
+                    group[g].channelsOut[ch][i] = r[ch];
+            }
+
+        for (size_t g = 0; g < together; ++g)
+        {
+            for (size_t n = 0; n < count; ++n)
+                state[g].s[n].store (group[g].state + n * group[g].stateStride);
+            state[g].previous.store (group[g].previous);
+            state[g].fractionBefore.store (group[g].fractionInput);
+            state[g].fractionY.store (group[g].fractionOutput);
+        }
+    }
+
+    /** The stage for every group, as many side by side as keep the processor busy: three at a
+        time, but two and two of four. */
+    template <size_t G, size_t fixedSections, bool uneven, bool withFraction>
+    forcedinline void runStage (const StageLanes<G>& c, const GroupView* group, size_t numGroups, size_t numOutput, float fraction) noexcept
+    {
+        for (size_t g = 0; g < numGroups;)
+        {
+            const auto remaining = numGroups - g;
+            if (remaining == 1 || fixedSections == 0)
+            {
+                runGroups<G, fixedSections, uneven, 1, withFraction> (c, group + g, numOutput, fraction);
+                g += 1;
+            }
+            else if (remaining == 2 || remaining == 4)
+            {
+                runGroups<G, fixedSections, uneven, 2, withFraction> (c, group + g, numOutput, fraction);
+                g += 2;
+            }
+            else
+            {
+                runGroups<G, fixedSections, uneven, 3, withFraction> (c, group + g, numOutput, fraction);
+                g += 3;
+            }
+        }
+    }
+
+    template <size_t G, bool withFraction>
+    forcedinline void runStage (const StageLanes<G>& c, bool uneven, const GroupView* group, size_t numGroups, size_t numOutput,
+                                float fraction) noexcept
+    {
+        // The synthesis' designs have three and three sections at the host rate and two and two
+        // above: known counts let the compiler keep every state in a register.
+        if (! uneven && c.sections == 3)
+            runStage<G, 3, false, withFraction> (c, group, numGroups, numOutput, fraction);
+        else if (! uneven && c.sections == 2)
+            runStage<G, 2, false, withFraction> (c, group, numGroups, numOutput, fraction);
+        else
+            runStage<G, 0, true, withFraction> (c, group, numGroups, numOutput, fraction);
+    }
+
+    /** A stage of groups of G channels: its coefficients in lanes, then every group. */
+    template <size_t G>
+    forcedinline void runStage (const std::vector<float>& direct, const std::vector<float>& delayed, const GroupView* group, size_t numGroups,
+                                size_t numOutput, bool withFraction, float fraction) noexcept
+    {
+        StageLanes<G> lanes;
+        lanes.sections = direct.size();
+        for (size_t n = 0; n < lanes.sections; ++n)
+        {
+            const auto hasDelayed = n < delayed.size();
+            lanes.a[n] = simd::concatenate (Half<G> (direct[n]), Half<G> (hasDelayed ? delayed[n] : 0.0f));
+            lanes.present[n] = simd::concatenate (Half<G> (1.0f), Half<G> (hasDelayed ? 1.0f : 0.0f)) != Wide<G> (0.0f);
+        }
+
+        const auto uneven = delayed.size() != direct.size();
+        if (withFraction)
+            runStage<G, true> (lanes, uneven, group, numGroups, numOutput, fraction);
+        else
+            runStage<G, false> (lanes, uneven, group, numGroups, numOutput, fraction);
+    }
 }
-#endif
 
 void HalfBandDownsampler::prepare (const std::vector<StageDesign>& designs, size_t channels, size_t maximumBlockSizeToUse,
-                                   float fractionalDelay, Registers widest)
+                                   float fractionalDelay)
 {
-   #if ORBO_HALF_BAND_WIDE
-    // Groups of eight only where they save registers: up to four channels, one group of four
-    // waits less for each sample than one of eight.
-    const auto avx512 = widest == Registers::avx512 && processorHasAvx512 && channels > 4;
-    wide = lanes == 4 && (avx512 || (widest != Registers::narrow && processorHasAvx));
-    groupSize = avx512 ? 8 : 4;
-   #else
-    wide = false;
-    groupSize = lanes;
-    juce::ignoreUnused (widest);
-   #endif
+    // Groups of eight only where they save work: up to four channels, one group of four (in half
+    // the lanes) does less than one of eight.
+    groupSize = channels <= 4 ? 4 : 8;
     numChannels = channels;
+    numGroups = (channels + groupSize - 1) / groupSize;
     maximumBlockSize = maximumBlockSizeToUse;
-    numLanes = (channels + 7) / 8 * 8;
     stages.clear();
     intermediate.clear();
-    supported = ! designs.empty() && numLanes <= maximumLanes;
+    supported = ! designs.empty() && channels <= maximumChannels;
 
-    const auto linesOf = [] (size_t numFloats) { return std::vector<Line> (std::max ((numFloats + 15) / 16, (size_t) 1), Line {}); };
+    const auto linesOf = [] (size_t count) { return std::vector<Line> (std::max (count, (size_t) 1), Line {}); };
 
     for (const auto& design : designs)
     {
         auto structure = juce::dsp::FilterDesign<float>::designIIRLowpassHalfBandPolyphaseAllpassMethod (design.transitionWidth,
                                                                                                          design.stopbandDecibels);
-        Stage stage;
+        // As the oversampler keeps them: both paths' coefficients in one list (the delayed path's
+        // first section is its delay), the first half of it (rounded up) the direct path's.
+        std::vector<float> coefficients;
         for (int i = 0; i < structure.directPath.size(); ++i)
-            stage.coefficients.push_back (structure.directPath.getObjectPointer (i)->coefficients[0]);
+            coefficients.push_back (structure.directPath.getObjectPointer (i)->coefficients[0]);
         for (int i = 1; i < structure.delayedPath.size(); ++i)
-            stage.coefficients.push_back (structure.delayedPath.getObjectPointer (i)->coefficients[0]);
+            coefficients.push_back (structure.delayedPath.getObjectPointer (i)->coefficients[0]);
 
-        const auto numSections = stage.coefficients.size();
-        stage.directSections = numSections - numSections / 2;
-        stage.state = linesOf (numSections * numLanes);
-        stage.delayed = linesOf (numLanes);
-        supported = supported && numSections <= maximumSections;
+        Stage stage;
+        const auto direct = coefficients.size() - coefficients.size() / 2;
+        stage.direct.assign (coefficients.begin(), coefficients.begin() + (std::ptrdiff_t) direct);
+        stage.delayed.assign (coefficients.begin() + (std::ptrdiff_t) direct, coefficients.end());
+        stage.state = linesOf (stage.direct.size() * numGroups);
+        stage.previous = linesOf (numGroups);
+        supported = supported && stage.direct.size() <= maximumSections;
         stages.push_back (std::move (stage));
     }
 
-    // The wide registers take stages of two or three sections per path; the stages share one
-    // grouping of the channels, since the samples between them stay as the groups hold them.
-    for (const auto& stage : stages)
-        wide = wide && (stage.directSections == 2 || stage.directSections == 3) && stage.coefficients.size() == 2 * stage.directSections;
-    if (! wide)
-        groupSize = lanes;
-
     // Stage s reads 2^(s + 1) x the host samples.
     for (size_t s = 0; s + 1 < stages.size(); ++s)
-        intermediate.push_back (linesOf (numLanes * (maximumBlockSize << (s + 1))));
+        intermediate.push_back (linesOf ((numGroups * groupSize * (maximumBlockSize << (s + 1)) + 15) / 16));
 
     silence.assign (maximumBlockSize << stages.size(), 0.0f);
     discard.assign (maximumBlockSize, 0.0f);
@@ -312,8 +382,8 @@ void HalfBandDownsampler::prepare (const std::vector<StageDesign>& designs, size
     }
     alpha = (1.0f - delayFrac) / (1.0f + delayFrac);
     supported = supported && (! delayed || delayInt == 0);
-    fractionInput = linesOf (numLanes);
-    fractionOutput = linesOf (numLanes);
+    fractionInput = linesOf (numGroups);
+    fractionOutput = linesOf (numGroups);
 }
 
 bool HalfBandDownsampler::isAtRest() const noexcept
@@ -328,7 +398,7 @@ bool HalfBandDownsampler::isAtRest() const noexcept
     };
 
     for (const auto& stage : stages)
-        if (! zero (stage.state) || ! zero (stage.delayed))
+        if (! zero (stage.state) || ! zero (stage.previous))
             return false;
 
     return zero (fractionInput) && zero (fractionOutput);
@@ -347,10 +417,10 @@ void HalfBandDownsampler::process (const juce::dsp::AudioBlock<float>& input, ju
         return;
     }
 
-    const float* readPointers[maximumLanes];
-    float* writePointers[maximumLanes];
+    const float* readPointers[maximumChannels];
+    float* writePointers[maximumChannels];
 
-    for (size_t c = 0; c < numLanes; ++c)
+    for (size_t c = 0; c < numGroups * groupSize; ++c)
     {
         const auto real = c < channels;
         readPointers[c] = real ? input.getChannelPointer (c) : silence.data();
@@ -358,178 +428,50 @@ void HalfBandDownsampler::process (const juce::dsp::AudioBlock<float>& input, ju
     }
 
     // The first stage reads the channels, the last writes them; in between the groups' samples
-    // stay lane by lane, each group's from its first channel's share of the buffer on.
-    GroupSignals groups[maximumLanes / 4];
-    const auto numGroups = (numChannels + groupSize - 1) / groupSize;
-
+    // stay lane by lane.
     for (size_t s = stages.size(); s-- > 0;)
-    {
-        const auto outputSamples = numOutput << s;
-
-        for (size_t group = 0; group < numGroups; ++group)
-        {
-            auto& signals = groups[group];
-            const auto firstChannel = group * groupSize;
-            const auto intermediateOf = [&] (size_t stage)
-            {
-                return floats (intermediate[stage]) + firstChannel * (maximumBlockSize << (stage + 1));
-            };
-            signals = {};
-            signals.firstChannel = firstChannel;
-
-            if (s + 1 == stages.size())
-                signals.channelsIn = readPointers + firstChannel;
-            else
-                signals.lanesIn = intermediateOf (s);
-
-            if (s == 0)
-                signals.channelsOut = writePointers + firstChannel;
-            else
-                signals.lanesOut = intermediateOf (s - 1);
-        }
-
-        processStage (stages[s], groups, numGroups, outputSamples, s == 0);
-    }
+        processStage (s, s + 1 == stages.size() ? readPointers : nullptr, s == 0 ? writePointers : nullptr, numOutput << s);
 }
 
-template <size_t fixedDirect, size_t fixedSections>
-void HalfBandDownsampler::processGroups (Stage& stage, const GroupSignals* groups, size_t numGroups, size_t numOutput,
-                                         bool withFraction) noexcept
+// Built for AVX2 and AVX-512 too (both paths of a group of four, or one path of eight, in one
+// AVX register; both paths of eight in one AVX-512 register).
+ORBO_ALSO_BUILT_FOR ("arch=x86-64-v4", "avx2")
+void HalfBandDownsampler::processStage (size_t s, const float* const* channelsIn, float* const* channelsOut, size_t numOutput) noexcept
 {
-    // Known section counts let the compiler keep every state in a register.
-    const auto numSections = fixedSections > 0 ? fixedSections : stage.coefficients.size();
-    const auto direct = fixedSections > 0 ? fixedDirect : stage.directSections;
-    const auto half = Register::expand (0.5f);
-    const auto fraction = Register::expand (alpha);
+    auto& stage = stages[s];
 
-    Register coefficients[fixedSections > 0 ? fixedSections : maximumSections];
-    for (size_t n = 0; n < numSections; ++n)
-        coefficients[n] = Register::expand (stage.coefficients[n]);
-
-    for (size_t group = 0; group < numGroups; ++group)
+    // Between stages a group's samples lie together, sample by sample: stage s reads
+    // 2^(s + 1) x the host samples.
+    const auto laneBuffer = [this] (size_t stageIndex, size_t group)
     {
-        const auto& signals = groups[group];
-        const auto* const* in = signals.channelsIn;
-        auto* const* out = signals.channelsOut;
-        auto* state = floats (stage.state) + signals.firstChannel;
-        auto* previousDelayed = floats (stage.delayed) + signals.firstChannel;
-        auto* thiranInput = floats (fractionInput) + signals.firstChannel;
-        auto* thiranOutput = floats (fractionOutput) + signals.firstChannel;
+        return intermediate[stageIndex].front().values + group * groupSize * (maximumBlockSize << (stageIndex + 1));
+    };
 
-        Register s[fixedSections > 0 ? fixedSections : maximumSections];
-        for (size_t n = 0; n < numSections; ++n)
-            s[n] = Register::fromRawArray (state + n * numLanes);
-        auto previous = Register::fromRawArray (previousDelayed);
-        auto fractionBefore = Register::fromRawArray (thiranInput), fractionY = Register::fromRawArray (thiranOutput);
-        // One output sample of every lane from its even and odd input samples.
-        const auto step = [&] (Register even, Register odd) noexcept
-        {
-            // the direct path on the even sample, the delayed path on the odd one
-            const auto directOut = allpassCascade (even, coefficients, s, direct);
-            const auto delayedOut = allpassCascade (odd, coefficients + direct, s + direct, numSections - direct);
-            return stageOutput (directOut, delayedOut, previous, half, withFraction, fraction, fractionBefore, fractionY);
-        };
-
-        size_t i = 0;
-
-       #if defined (__SSE2__)
-        // Four output samples at a time: the lanes' inputs transposed into sample order, and the
-        // results transposed back, instead of gathering and scattering sample by sample.
-        if constexpr (lanes == 4)
-        {
-            for (; i + 4 <= numOutput; i += 4)
-            {
-                __m128 x[8];
-                if (in != nullptr)
-                    loadSamplePairs (in, i, x);
-                else
-                    for (size_t k = 0; k < 8; ++k)
-                        x[k] = _mm_load_ps (signals.lanesIn + 4 * (2 * i + k));
-
-                const __m128 r[4] { step (Register::fromNative (x[0]), Register::fromNative (x[1])).value,
-                                    step (Register::fromNative (x[2]), Register::fromNative (x[3])).value,
-                                    step (Register::fromNative (x[4]), Register::fromNative (x[5])).value,
-                                    step (Register::fromNative (x[6]), Register::fromNative (x[7])).value };
-                if (out != nullptr)
-                    storeSamples (out, i, r[0], r[1], r[2], r[3]);
-                else
-                    for (size_t k = 0; k < 4; ++k)
-                        _mm_store_ps (signals.lanesOut + 4 * (i + k), r[k]);
-            }
-        }
-       #endif
-
-        alignas (16) float even[lanes], odd[lanes], result[lanes];
-
-        for (; i < numOutput; ++i)
-        {
-            if (in != nullptr)
-                for (size_t lane = 0; lane < lanes; ++lane)
-                {
-                    even[lane] = in[lane][i << 1];
-                    odd[lane] = in[lane][(i << 1) + 1];
-                }
-
-            const auto r = in != nullptr ? step (Register::fromRawArray (even), Register::fromRawArray (odd))
-                                         : step (Register::fromRawArray (signals.lanesIn + 2 * lanes * i),
-                                                 Register::fromRawArray (signals.lanesIn + 2 * lanes * i + lanes));
-
-            if (out == nullptr)
-            {
-                r.copyToRawArray (signals.lanesOut + lanes * i);
-                continue;
-            }
-
-            r.copyToRawArray (result);
-            for (size_t lane = 0; lane < lanes; ++lane)
-                out[lane][i] = result[lane];
-        }
-
-        for (size_t n = 0; n < numSections; ++n)
-            s[n].copyToRawArray (state + n * numLanes);
-        previous.copyToRawArray (previousDelayed);
-
-        if (withFraction)
-        {
-            fractionBefore.copyToRawArray (thiranInput);
-            fractionY.copyToRawArray (thiranOutput);
-        }
-    }
-}
-
-void HalfBandDownsampler::processStage (Stage& stage, const GroupSignals* groups, size_t numGroups, size_t numOutput, bool lastStage) noexcept
-{
-    const auto withFraction = lastStage && delayed;
-
-   #if ORBO_HALF_BAND_WIDE
-    if (wide)
+    GroupView groups[maximumGroups];
+    for (size_t g = 0; g < numGroups; ++g)
     {
-        WideGroup wideGroups[maximumLanes / 4];
-        for (size_t group = 0; group < numGroups; ++group)
-        {
-            const auto first = groups[group].firstChannel;
-            wideGroups[group] = { groups[group].channelsIn, groups[group].lanesIn, groups[group].channelsOut, groups[group].lanesOut,
-                                  floats (stage.state) + first, numLanes, floats (stage.delayed) + first, floats (fractionInput) + first,
-                                  floats (fractionOutput) + first };
-        }
-        (groupSize == 8 ? avx512::downsampleWideStage : avx::downsampleWideStage) (stage.coefficients.data(), stage.directSections, wideGroups, numGroups,
-                                                                                   numOutput, withFraction, alpha);
+        const auto first = g * groupSize;
+        groups[g] = { channelsIn != nullptr ? channelsIn + first : nullptr,
+                      channelsIn != nullptr ? nullptr : laneBuffer (s, g),
+                      channelsOut != nullptr ? channelsOut + first : nullptr,
+                      channelsOut != nullptr ? nullptr : laneBuffer (s - 1, g),
+                      stage.state[g].values,
+                      numGroups * 2 * maximumGroupSize,
+                      stage.previous[g].values,
+                      fractionInput[g].values,
+                      fractionOutput[g].values };
     }
-    else
-   #endif
-    // The synthesis' designs have three and three sections at the host rate and two and two above.
-    if (stage.directSections == 3 && stage.coefficients.size() == 6)
-        processGroups<3, 6> (stage, groups, numGroups, numOutput, withFraction);
-    else if (stage.directSections == 2 && stage.coefficients.size() == 4)
-        processGroups<2, 4> (stage, groups, numGroups, numOutput, withFraction);
-    else
-        processGroups<0, 0> (stage, groups, numGroups, numOutput, withFraction);
 
-    // The allpass states that decayed below 1e-8 become 0, as the oversampler keeps them (read as
-    // plain floats: a register's lanes read and written one by one stall on every store).
-    auto* values = floats (stage.state);
-    for (size_t n = 0; n < stage.state.size() * 16; ++n)
-        juce::dsp::util::snapToZero (values[n]);
+    const auto withFraction = s == 0 && delayed;
+    if (groupSize == 4)
+        runStage<4> (stage.direct, stage.delayed, groups, numGroups, numOutput, withFraction, alpha);
+    else
+        runStage<8> (stage.direct, stage.delayed, groups, numGroups, numOutput, withFraction, alpha);
+
+    // The allpass states that decayed below 1e-8 become 0, as the oversampler keeps them.
+    for (auto& line : stage.state)
+        for (auto& value : line.values)
+            juce::dsp::util::snapToZero (value);
 }
 
 } // namespace orbo::dsp
