@@ -13,9 +13,9 @@ namespace orbo::ui
     {
     public:
         AnimatedComponentValue (juce::Component* componentToRepaint, T initialValue, int durationMilliseconds,
-                                typename AnimatedValue<T>::Easing easing, int timerFrequencyHz,
-                                typename AnimatedValue<T>::Clock clock = &juce::Time::getApproximateMillisecondCounter)
-            : AnimatedValue<T> (initialValue, durationMilliseconds, std::move (easing), timerFrequencyHz, clock),
+                                typename AnimatedValue<T>::Easing easingToUse, int timerFrequencyHz,
+                                typename AnimatedValue<T>::Clock clockToUse = &juce::Time::getApproximateMillisecondCounter)
+            : AnimatedValue<T> (initialValue, durationMilliseconds, std::move (easingToUse), timerFrequencyHz, clockToUse),
               component (componentToRepaint)
         {
             this->onValueChange = [this] (T)

@@ -2,8 +2,8 @@
 
 namespace orbo::ui
 {
-    TooltipWindow::TooltipWindow (juce::Component* parentComponent, int delay)
-        : parent (parentComponent),
+    TooltipWindow::TooltipWindow (juce::Component* parentToUse, int delay)
+        : parent (parentToUse),
           delayMilliseconds (delay),
           lookAndFeel (TooltipKind::Standard, *this)
     {

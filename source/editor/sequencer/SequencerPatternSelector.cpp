@@ -13,8 +13,8 @@ namespace orbo::vintor
 {
     namespace detail
     {
-        PatternSelectorButton::PatternSelectorButton (const juce::String& text, std::uint64_t index, SequencerState& state, Clipboard& clipboardToUse)
-            : ui::Button (ui::ButtonKind (6), text),
+        PatternSelectorButton::PatternSelectorButton (const juce::String& buttonText, std::uint64_t index, SequencerState& state, Clipboard& clipboardToUse)
+            : ui::Button (ui::ButtonKind (6), buttonText),
               patternIndex (index),
               sequencerState (state),
               clipboard (clipboardToUse),

@@ -9,10 +9,11 @@ namespace orbo::vintor
     class SequencerTrackLaneSelectionButton : public ui::Button
     {
     public:
-        SequencerTrackLaneSelectionButton (const juce::String& text, TrackLane lane, std::optional<ui::IconKind> icon, const juce::String& tooltip)
-            : ui::Button (ui::ButtonKind (6), text, icon), lane (lane)
+        SequencerTrackLaneSelectionButton (const juce::String& buttonText, TrackLane laneShown, std::optional<ui::IconKind> buttonIcon,
+                                           const juce::String& tooltipText)
+            : ui::Button (ui::ButtonKind (6), buttonText, buttonIcon), lane (laneShown)
         {
-            setTooltip (tooltip);
+            setTooltip (tooltipText);
         }
 
         const TrackLane lane;

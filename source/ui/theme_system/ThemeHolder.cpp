@@ -5,20 +5,20 @@ namespace orbo::ui::theme_system
     const juce::Identifier ThemeHolder::propertyName { "orbo::Theme" };
 
     ThemeHolder::ThemeHolder (juce::Component& owner)
-        : component (&owner)
+        : themedComponent (&owner)
     {
         owner.addComponentListener (this);
     }
 
     ThemeHolder::~ThemeHolder()
     {
-        if (auto* c = component.get())
+        if (auto* c = themedComponent.get())
             c->removeComponentListener (this);
     }
 
     void ThemeHolder::setTheme (Theme::Ptr theme)
     {
-        auto* c = component.get();
+        auto* c = themedComponent.get();
         if (c == nullptr)
             return;
 
@@ -26,7 +26,7 @@ namespace orbo::ui::theme_system
         clearCache();
         c->sendLookAndFeelChange();
 
-        if (auto* stillThere = component.get())
+        if (auto* stillThere = themedComponent.get())
             stillThere->resized();
     }
 
@@ -37,7 +37,7 @@ namespace orbo::ui::theme_system
 
     Theme* ThemeHolder::getTheme() const
     {
-        auto* c = component.get();
+        auto* c = themedComponent.get();
         return c != nullptr ? getAttachedTheme (*c) : nullptr;
     }
 

@@ -35,7 +35,7 @@ namespace orbo::ui::theme_system
                 if (auto* value = static_cast<const Scheme<Kind, Value>*> (it->second.get())->find (kind))
                     return *value;
 
-            for (auto* c = component.get(); c != nullptr; c = c->getParentComponent())
+            for (auto* c = themedComponent.get(); c != nullptr; c = c->getParentComponent())
             {
                 auto* theme = getAttachedTheme (*c);
                 if (theme == nullptr)
@@ -79,7 +79,7 @@ namespace orbo::ui::theme_system
         void componentParentHierarchyChanged (juce::Component&) override;
 
     protected:
-        juce::Component* getHolderComponent() const { return component.get(); }
+        juce::Component* getHolderComponent() const { return themedComponent.get(); }
 
     private:
         static Theme* getDefaultTheme();
@@ -94,7 +94,7 @@ namespace orbo::ui::theme_system
             static_cast<Scheme<Kind, Value>*> (entry.get())->set (kind, value);
         }
 
-        juce::WeakReference<juce::Component> component;
+        juce::WeakReference<juce::Component> themedComponent;
         std::map<std::type_index, std::shared_ptr<AbstractScheme>> cache;
 
         JUCE_DECLARE_NON_COPYABLE (ThemeHolder)

@@ -36,7 +36,7 @@ namespace orbo::ui::themes::vintor
 
     void SliderPainter::paintHook (juce::Graphics& g, Slider& slider)
     {
-        const auto colours = slider.getSpec<SliderKind, ColourSpec> (kind);
+        const auto colourSpec = slider.getSpec<SliderKind, ColourSpec> (kind);
         const auto layout = slider.getSpec<SliderKind, LayoutSpec> (kind);
 
         const auto bounds = slider.getLocalBounds().toFloat();
@@ -46,7 +46,7 @@ namespace orbo::ui::themes::vintor
 
         if (layout.outlineThickness > 0.0f)
         {
-            g.setColour (lookOf (colours.outline, slider));
+            g.setColour (lookOf (colourSpec.outline, slider));
 
             if (rounded)
                 g.drawRoundedRectangle (bounds, layout.cornerSize, layout.outlineThickness);
@@ -54,14 +54,14 @@ namespace orbo::ui::themes::vintor
                 g.drawRect (bounds, std::isfinite (layout.outlineThickness) ? std::trunc (layout.outlineThickness) : 0.0f);
         }
 
-        g.setColour (lookOf (colours.fill, slider));
+        g.setColour (lookOf (colourSpec.fill, slider));
 
         if (rounded)
             g.fillRoundedRectangle (bounds, layout.cornerSize);
         else
             g.fillRect (bounds);
 
-        g.setColour (lookOf (colours.bar, slider));
+        g.setColour (lookOf (colourSpec.bar, slider));
         const auto style = slider.getSliderStyle();
         const auto position = (float) slider.getPositionOfValue (slider.getValue());
 
@@ -80,7 +80,7 @@ namespace orbo::ui::themes::vintor
 
         const auto typeface = slider.getSpec<TypefaceKind, Typeface> (TypefaceKind::Value);
         g.setFont (typeface.font);
-        g.setColour (lookOf (colours.text, slider));
+        g.setColour (lookOf (colourSpec.text, slider));
         g.drawText (typeface.applyTextCase (getValueText (slider)), bounds, juce::Justification::centred, true);
     }
 
