@@ -7,7 +7,7 @@ namespace orbo::presets
 {
 
 /** A preset file found by the scan of a preset folder; named after the file without extension. */
-struct OnDiskPreset : public PresetBase
+struct OnDiskPreset final : public PresetBase
 {
     OnDiskPreset() = default;
     OnDiskPreset (juce::String presetName, juce::File presetFile)

@@ -39,6 +39,7 @@ public:
         no allocation and no system call, except in offline rendering, where a pattern switch
         compiles here. */
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using InternalProcessor::processBlock;
 
 private:
     void switchActivePattern() noexcept;

@@ -26,7 +26,6 @@ namespace orbo::vintor
                                                     step_sequencer::Sequence& sequenceToUse, SequencerGUIState& guiStateToUse)
         : laneSelector (sequenceToUse.spec, guiStateToUse),
           laneParameters (parameterState, parameters, sequenceToUse, guiStateToUse),
-          sequence (sequenceToUse),
           guiState (guiStateToUse)
     {
         trackConnection = guiState.selectedTrackIndexChanged.connect ([this] (int) { makeTrackTheme(); });

@@ -35,7 +35,6 @@ namespace orbo::vintor
         std::vector<std::unique_ptr<TrackLaneParameterDecorator>> decorators;
 
     private:
-        step_sequencer::Sequence& sequence;
         SequencerGUIState& guiState;
         Connection trackConnection;
         Connection pointsConnection;
