@@ -81,7 +81,7 @@ namespace
 
                 juce::MidiBuffer midi;
                 if (! call.inserted)
-                    for (const auto [note, at] : { std::pair { 38, 3000 }, std::pair { 41, 17000 }, std::pair { 36, 20011 } })
+                    for (const auto& [note, at] : { std::pair { 38, 3000 }, std::pair { 41, 17000 }, std::pair { 36, 20011 } })
                         if (at >= position && at < position + call.numSamples)
                             midi.addEvent (juce::MidiMessage::noteOn (10, note, (juce::uint8) 110), at - position);
 

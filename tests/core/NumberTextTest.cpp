@@ -82,7 +82,9 @@ TEST (NumberText, WriteFixedRoundsTheExactValueWithTiesToEven)
         EXPECT_EQ (number_text::writeFixed (c.value, c.decimals), juce::String (c.expected)) << c.value << ", " << c.decimals;
 
         if (c.decimals > 0)
+        {
             EXPECT_EQ (number_text::writeFixed (c.value, c.decimals), juce::String (c.value, c.decimals)) << c.value;
+        }
     }
 }
 

@@ -14,6 +14,7 @@ public:
     const juce::String getName() const override { return "Test"; }
     void prepareToPlay (double, int) override {}
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    using InternalProcessor::processBlock;
     bool acceptsMidi() const override { return false; }
 };
 

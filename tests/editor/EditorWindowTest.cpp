@@ -36,7 +36,9 @@ TEST_F (EditorFixture, InARealWindowZoomsPlaysShowsTooltipsAndClosesWithAMenuOpe
         orbo::test::runMessageLoop (300);
         // Only meaningful while the machine kept up: a busy one may have let the 700 ms pass.
         if (juce::Time::getMillisecondCounter() - rested < 600)
+        {
             EXPECT_FALSE (tips->isVisible());
+        }
         EXPECT_TRUE (orbo::test::runMessageLoopUntil ([tips] { return tips->isVisible(); }));
 
         // The settings menu opens as a window of its own.

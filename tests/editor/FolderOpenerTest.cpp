@@ -79,6 +79,8 @@ TEST (SystemFolderOpener, AnOpenerProgramThatCannotRunOpensNothing)
         EXPECT_EQ (orbo::vintor::SystemFolderOpener::canRun (program), runnable) << program;
 
         if (! runnable)
+        {
             EXPECT_FALSE (orbo::vintor::SystemFolderOpener (juce::StringArray (program)).openFolder (root)) << program;
+        }
     }
 }

@@ -284,7 +284,7 @@ namespace
     INSTANTIATE_TEST_SUITE_P (Formats, RealHost,
                               testing::Values (FormatUnderTest { "VST3", [] { return std::make_unique<juce::VST3PluginFormat>(); }, VINTOR_VST3_BUNDLE },
                                                FormatUnderTest { "LV2", [] { return std::make_unique<juce::LV2PluginFormat>(); }, VINTOR_LV2_URI }),
-                              [] (const auto& info) { return std::string (info.param.name); });
+                              [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 }
 
 namespace

@@ -173,7 +173,9 @@ TEST (FactoryPresets, ParametersAreTheSeventyFourOfThePluginWithValuesInRange)
             EXPECT_GE (value, range.start) << id;
             EXPECT_LE (value, range.end) << id;
             if (dynamic_cast<juce::AudioParameterChoice*> (parameter) != nullptr)
+            {
                 EXPECT_EQ (value, std::round (value)) << id;
+            }
         }
         EXPECT_EQ (parameters->getNumChildElements(), 74);
         found.sort (false);
@@ -257,7 +259,9 @@ TEST (FactoryPresets, SequenceHoldsFourPatternsOfFourCompleteTracksInTheModelsLa
                         }
                     }
                     if (step->hasAttribute (ids::rollStrokeLength.toString()))
+                    {
                         EXPECT_TRUE (rollStrokeLengthNames.contains (step->getStringAttribute (ids::rollStrokeLength.toString()))) << stepContext;
+                    }
 
                     for (auto* value : step->getChildIterator())
                     {
@@ -484,8 +488,10 @@ TEST_P (FactoryPresetRenders, EveryVoiceSoundsNothingClipsAndFourOnTheFloorKicks
             EXPECT_GT (render.peak (voice), juce::Decibels::decibelsToGain (-40.0f)) << "voice " << voice << " does not sound";
 
         if (pattern == 0 && hasFourOnTheFloorKick (preset))
+        {
             for (int beat = 0; beat < 16; ++beat)
                 EXPECT_TRUE (kickStrikesAt (render, beat)) << "no kick on beat " << beat;
+        }
 
         fingerprints.emplace_back (preset.name, levelFingerprint (render));
     }
@@ -497,4 +503,4 @@ TEST_P (FactoryPresetRenders, EveryVoiceSoundsNothingClipsAndFourOnTheFloorKicks
 }
 
 INSTANTIATE_TEST_SUITE_P (Patterns, FactoryPresetRenders, ::testing::Values (0, 1, 2, 3),
-                          [] (const auto& info) { return juce::String::charToString ((juce::juce_wchar) ('A' + info.param)).toStdString(); });
+                          [] (const auto& testInfo) { return juce::String::charToString ((juce::juce_wchar) ('A' + testInfo.param)).toStdString(); });

@@ -314,7 +314,9 @@ TEST_F (PresetManagerFixture, TheHostMayReadTheListWhileScansAreTakenOver)
             const auto count = manager->getNumPresets();
             for (int i = -1; i <= count; ++i)
                 if (auto name = manager->getPresetName (i))
+                {
                     EXPECT_TRUE (manager->indexOf (*name).has_value());
+                }
 
             manager->getCurrentPresetIndex();
         }

@@ -96,7 +96,9 @@ namespace
         {
             for (auto* parameter : parametersOf (actual))
                 if (const auto value = expected (*parameter))
+                {
                     EXPECT_NEAR (parameter->getValue(), *value, 1.0e-5f) << parameter->paramID << ", " << context;
+                }
         }
 
         /** The normalised value that `source` stores for the parameter of that id: a switch set
@@ -234,4 +236,4 @@ TEST_P (DecimalCommaLocale, TypedValuesAndValueTextsUseADecimalPoint)
 }
 
 INSTANTIATE_TEST_SUITE_P (Locales, DecimalCommaLocale, ::testing::Values ("C", "de_DE.UTF-8", "fr_FR.UTF-8"),
-                          [] (const auto& info) { return juce::String (info.param).upToFirstOccurrenceOf (".", false, false).toStdString(); });
+                          [] (const auto& testInfo) { return juce::String (testInfo.param).upToFirstOccurrenceOf (".", false, false).toStdString(); });

@@ -255,7 +255,9 @@ TEST_F (StateBlockFixture, EveryParameterAPresetSetsReadsBackExactlyAfterTheLoad
         const auto actual = rangedParameters (*processor);
         for (int i = 0; i < actual.size(); ++i)
             if (actual[i]->paramID != "syncTransportWithHost")
+            {
                 EXPECT_NEAR (actual[i]->getValue(), expected[i]->getValue(), 1.0e-6f) << actual[i]->getName (100) << ", program " << program;
+            }
     }
 }
 

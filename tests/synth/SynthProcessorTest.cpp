@@ -72,7 +72,9 @@ TEST (SynthProcessor, EachDrumSoundsOnTheMainPairAndOnlyOnItsOwnDirectPair)
 
         for (int channel = 2; channel < 10; channel += 2)
             if (channel != directPair)
+            {
                 EXPECT_EQ (lastSoundingSample (output, channel), -1) << "note " << note << " leaks into channel " << channel;
+            }
 
         // At 0 dB master volume the main pair is the direct pair through a centred equal-power pan.
         for (int side = 0; side < 2; ++side)

@@ -308,7 +308,9 @@ TEST (VintorSynthesiser, LaneSumsFollowEveryChangeOfLaneValuesDestinationsAndInt
         for (int v = 0; v < 4; ++v)
             for (auto* parameter : parameters.getVoiceParameters (v))
                 if (parameter != nullptr)
+                {
                     ASSERT_EQ (parameter->modulationValue.value, parameter->modulationTarget.value) << "block " << block << ", " << parameter->paramID;
+                }
     }
 }
 

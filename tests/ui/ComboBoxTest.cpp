@@ -71,7 +71,7 @@ namespace orbo::ui
         struct Item
         {
             bool separator = false, active = true, highlighted = false, ticked = false, subMenu = false;
-            juce::String text;
+            juce::String text {};
         };
 
         /** One popup item drawn by the box into a transparent 100 x 20 image. */

@@ -96,25 +96,25 @@ namespace orbo::ui
         theme_system::ThemeHoldingComponent first, second, third;
         theme_system::ThemeHoldingComponent plain; // has no range of its own
         Dial dial (DialKind::Small, DialPolarity::Unipolar, {});
-        const auto startAngle = [&dial] { return dial.getRotaryParameters().startAngleRadians; };
-        EXPECT_FLOAT_EQ (startAngle(), 0.5f);
+        const auto shownStartAngle = [&dial] { return dial.getRotaryParameters().startAngleRadians; };
+        EXPECT_FLOAT_EQ (shownStartAngle(), 0.5f);
 
         first.setTheme (rangeTheme (1.0f));
         first.addAndMakeVisible (dial);
-        EXPECT_FLOAT_EQ (startAngle(), 1.0f) << "added under a panel";
+        EXPECT_FLOAT_EQ (shownStartAngle(), 1.0f) << "added under a panel";
 
         second.setTheme (rangeTheme (2.0f));
         first.setTheme (rangeTheme (1.5f)); // the dial reads its look again where it is
-        EXPECT_FLOAT_EQ (startAngle(), 1.5f);
+        EXPECT_FLOAT_EQ (shownStartAngle(), 1.5f);
         second.addAndMakeVisible (dial);
-        EXPECT_FLOAT_EQ (startAngle(), 2.0f) << "moved to another panel";
+        EXPECT_FLOAT_EQ (shownStartAngle(), 2.0f) << "moved to another panel";
 
         plain.addAndMakeVisible (dial);
         first.addAndMakeVisible (plain);
-        EXPECT_FLOAT_EQ (startAngle(), 1.5f) << "found through a parent without a range";
+        EXPECT_FLOAT_EQ (shownStartAngle(), 1.5f) << "found through a parent without a range";
         third.setTheme (rangeTheme (3.0f));
         third.addAndMakeVisible (plain);
-        EXPECT_FLOAT_EQ (startAngle(), 3.0f) << "its parent moved under another panel";
+        EXPECT_FLOAT_EQ (shownStartAngle(), 3.0f) << "its parent moved under another panel";
         EXPECT_FLOAT_EQ (dial.getRotaryParameters().endAngleRadians, 6.0f);
 
         defaultTheme = previousDefault;
@@ -143,9 +143,13 @@ namespace orbo::ui
                 const auto outOfArc = p < c.arcFrom - 0.02f || p > c.arcTo + 0.02f;
                 const auto colour = d.at (onArc (42.0f, p, 20.0f));
                 if (inArc)
+                {
                     EXPECT_TRUE (nearer (colour, accent, subtle)) << c.value << " + " << c.modulation << " at " << p;
+                }
                 else if (outOfArc)
+                {
                     EXPECT_TRUE (nearer (colour, subtle, accent)) << c.value << " + " << c.modulation << " at " << p;
+                }
             }
         }
     }
@@ -236,7 +240,9 @@ namespace orbo::ui
             EXPECT_TRUE (markerAt (1.0f, 26.5f)) << "tick at the maximum";
             EXPECT_FALSE (markerAt (1.0f, 31.0f));
             if (c.tickAtMinimum)
+            {
                 EXPECT_TRUE (markerAt (0.0f, 26.5f)) << "tick at the minimum";
+            }
             EXPECT_FALSE (markerAt (0.25f, 26.5f)) << "nothing between the markers";
             EXPECT_FALSE (markerAt (0.75f, 26.5f));
 

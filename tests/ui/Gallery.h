@@ -30,7 +30,7 @@ namespace orbo::test::gallery
         std::function<std::unique_ptr<juce::Component>()> make;
         std::function<void (juce::Component&, bool selected)> select = [] (juce::Component&, bool) {};
         /** Where the widget sits in its cell; empty: its desired size, centred. */
-        juce::Rectangle<int> bounds;
+        juce::Rectangle<int> bounds {};
         /** Undoes what a state left behind (an editor a press opened), after each picture. */
         std::function<void (juce::Component&)> reset = [] (juce::Component&) {};
         /** What the cell shows behind the widget; a widget that fills itself with the panel

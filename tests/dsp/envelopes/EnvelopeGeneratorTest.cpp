@@ -311,8 +311,10 @@ TEST (EnvelopeGenerator, OnlyABlockSpentAtRestIsMarkedAsHoldingOneValue)
         sawRest = process();
         EXPECT_EQ (sawRest, wasIdle) << "block " << block;
         if (sawRest)
+        {
             for (int i = 0; i < EnvelopeFixture::blockSize; ++i)
                 ASSERT_EQ (f.buffer.getSample (1, i), f.buffer.getSample (1, 0)) << i;
+        }
     }
     EXPECT_TRUE (sawRest) << "the release ends within the run";
 

@@ -85,12 +85,12 @@ private:
     void tune (float cutoffHz, float resonance)
     {
         const auto c = (double) cutoffHz, q = stateVariable() ? (double) resonance * 24.293 + 0.707 : 0.0;
-        if (tuned && approximatelyEqual (c, cutoff) && approximatelyEqual (q, this->q))
+        if (tuned && approximatelyEqual (c, tunedCutoff) && approximatelyEqual (q, tunedQ))
             return;
 
         tuned = true;
-        cutoff = c;
-        this->q = q;
+        tunedCutoff = c;
+        tunedQ = q;
         const auto angle = std::min (juce::MathConstants<double>::pi * c / sampleRate, juce::MathConstants<double>::pi * 0.45);
         if (stateVariable())
         {
@@ -148,7 +148,7 @@ private:
     VAFilter settings; // its parameters' ramps only
     std::vector<State> states;
     bool tuned = false;
-    double cutoff = 0.0, q = 0.0, g = 0.0, rho = 0.0, alpha0 = 0.0, sigma = 0.0;
+    double tunedCutoff = 0.0, tunedQ = 0.0, g = 0.0, rho = 0.0, alpha0 = 0.0, sigma = 0.0;
 };
 
 /** How the module is driven: one module of one or two channels through process(), or two

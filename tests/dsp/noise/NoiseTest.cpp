@@ -607,7 +607,9 @@ TEST (NoiseOscillator, StreamsWhiteNoiseAsProcessWould)
             {
                 ASSERT_EQ (actual.getSample (0, i), expected.getSample (0, i)) << scope << ", sample " << i;
                 if (streams)
+                {
                     ASSERT_EQ (actual.getSample (0, i), (float) referenceWhite.nextSample() * referenceLevel.nextValue()) << scope << ", sample " << i;
+                }
             }
         }
     }

@@ -115,9 +115,9 @@ TEST (SquareWaveOscillatorCore, HasAmplitudePointNineSevenAndIsSilentAtWidthsZer
         dsp::SquareWaveOscillatorCore silent;
         silent.parameters.pulseWidth.resetRamp (0);
         silent.parameters.pulseWidth.value = width;
-        const auto x = render (silent, 1000.0, 480);
-        for (size_t i = 144; i < x.size(); ++i) // after the 3 ms width ramp
-            ASSERT_NEAR (x[i], 0.0f, 1.0e-12f); // width 1: p + 1 wraps back to p up to rounding
+        const auto quiet = render (silent, 1000.0, 480);
+        for (size_t i = 144; i < quiet.size(); ++i) // after the 3 ms width ramp
+            ASSERT_NEAR (quiet[i], 0.0f, 1.0e-12f); // width 1: p + 1 wraps back to p up to rounding
     }
 }
 

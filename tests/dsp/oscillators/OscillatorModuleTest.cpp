@@ -419,10 +419,14 @@ TEST (LowFrequencyOscillator, AdvancingSilentlyLeavesZerosMarkedAsOneValue)
             const auto x = out.getSample (0, (int) i);
             magnitude = std::max (magnitude, std::abs (x));
             if (step.silent)
+            {
                 ASSERT_TRUE (x == 0.0f && ! std::signbit (x)) << "step " << index << ", sample " << i << ": " << x;
+            }
         }
         if (! step.silent)
+        {
             EXPECT_GT (magnitude, 0.0f) << "step " << index;
+        }
     }
 }
 

@@ -131,7 +131,9 @@ TEST (SquareWaveOscillatorCore, BlocksFollowThePlainArithmeticSampleBySample)
                 {
                     const auto expected = plain.next (moving ? frequencies[i] : c.from, (double) width.getNextValue());
                     if (taken)
+                    {
                         ASSERT_NEAR (out[i], expected, 1.0e-6) << c.from << " Hz at " << c.rate << ", width " << c.width << ", sample " << t;
+                    }
                 }
                 ASSERT_EQ (bitsOf (core.phase), bitsOf (plain.phase)) << c.from << " Hz at " << c.rate << ", after sample " << t;
             }

@@ -197,9 +197,9 @@ TEST (PopupMenuLookAndFeel, IdealSizesMeasureTextAsDrawn)
     MenuOwner clearOwner (true);
     PopupMenuLookAndFeel clear (PopupMenuKind::ContextMenu, clearOwner);
     const auto image = drawItem (clear, wide, false, columnWidth, 40);
-    const auto text = orbo::test::paintedBounds (image);
-    EXPECT_LE (text.getRight(), columnWidth - 14) << "not cut off by an ellipsis";
-    EXPECT_GE (text.getWidth(), upperWidth - 3);
+    const auto painted = orbo::test::paintedBounds (image);
+    EXPECT_LE (painted.getRight(), columnWidth - 14) << "not cut off by an ellipsis";
+    EXPECT_GE (painted.getWidth(), upperWidth - 3);
 }
 
 TEST (PopupMenuLookAndFeel, WithoutAnyThemeItDrawsPlainSizes)
