@@ -39,9 +39,18 @@ void ToolBar::openDocumentation (FolderOpener& opener, juce::Component* nearComp
 
     if (folder == juce::File())
     {
+        // Whoever sees this may have the plug-in alone, without the source it was built from:
+        // the message names the folders searched and what belongs there, not a build step.
+        auto searched = documentationFolder.getFullPathName();
+        if (installedDocumentationFolder != documentationFolder)
+            searched << " " << juce::translate ("or") << " " << installedDocumentationFolder.getFullPathName();
+
         showUserMessage (juce::MessageBoxIconType::InfoIcon, title,
-                         juce::translate ("The user guide is not installed. It belongs in FLDR (scripts/run in the source folder puts it there).")
-                             .replace ("FLDR", documentationFolder.getFullPathName()),
+                         juce::translate ("The user guide is not installed: Vintor looks for it in FLDR.").replace ("FLDR", searched)
+                             + "\n\n"
+                             + juce::translate ("The guide is the file guide.md with its folder \"pictures\", both in the folder \"docs\" "
+                                                "that comes with Vintor; copied into FLDR, they open from this menu.")
+                                   .replace ("FLDR", documentationFolder.getFullPathName()),
                          nearComponent);
         return;
     }

@@ -107,6 +107,16 @@ TEST_F (EditorFixture, InARealWindowDocumentationSaysWhereTheGuideIsWhenItCannot
         ASSERT_NE (message, nullptr) << says;
         EXPECT_TRUE (message->getDescription().contains (guide.getFullPathName())) << message->getDescription();
         EXPECT_TRUE (message->getDescription().contains (says)) << message->getDescription();
+
+        if (! installed)
+        {
+            // Whoever has the plug-in alone learns every folder searched and what belongs there;
+            // a build script of the source is no help to them.
+            EXPECT_TRUE (message->getDescription().contains (orbo::vintor::installedDocumentationFolder.getFullPathName()));
+            EXPECT_TRUE (message->getDescription().contains ("guide.md"));
+            EXPECT_FALSE (message->getDescription().contains ("scripts/")) << message->getDescription();
+        }
+
         orbo::test::closeMessageBoxes();
         guide.deleteRecursively();
     }
