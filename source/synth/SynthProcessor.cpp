@@ -120,11 +120,11 @@ void SynthProcessor::prepareRendering (const SynthOversampler& oversampler)
 
     // Sized for the largest oversampled block whatever the factor, so that a switch of the factor
     // (taken on the audio thread) changes rates but no buffer size.
-    const auto blockSize = oversampler.getHostBlockSize() << maximumOversamplingExponent;
+    const auto largestBlock = oversampler.getHostBlockSize() << maximumOversamplingExponent;
 
     synthesiser.setCurrentPlaybackSampleRate (rate);
-    synthesiser.prepare (blockSize);
-    masterAmplifier.prepare ({ rate, (juce::uint32) std::max (blockSize, 0), 2 });
+    synthesiser.prepare (largestBlock);
+    masterAmplifier.prepare ({ rate, (juce::uint32) std::max (largestBlock, 0), 2 });
 }
 
 void SynthProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)

@@ -65,7 +65,7 @@ struct ModulationInput
     bool constant = false;
 
     /** What the modulation matrix last filled the block with as one value. */
-    HeldValue held;
+    HeldValue held {};
     /** Set by a module that reads the port only through samples() (see above). */
     bool takesSoleSource = false;
     /** The source whose samples are the port's this block, set by the modulation matrix; null

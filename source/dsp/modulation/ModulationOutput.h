@@ -18,7 +18,7 @@ struct ModulationOutput
         envelope at rest); a reader may then take sample 0 for all of them. */
     bool constant = false;
     /** What the writer last filled the block with as one value (the writer's own record). */
-    HeldValue held;
+    HeldValue held {};
 };
 
 } // namespace orbo
