@@ -56,10 +56,13 @@ namespace
         return table;
     }
 
+    /** Built when the library loads, never on the audio thread: a table built on first use
+        would be built inside the first block that saturates, behind a guard that may wait. */
+    const Table asymmetricEntries = makeTable();
+
     const Table& asymmetricTable() noexcept
     {
-        static const auto table = makeTable(); // built once, on first use, thread-safely
-        return table;
+        return asymmetricEntries;
     }
 
     /** Eight floats or ints (two SSE or NEON registers, or one AVX register). */

@@ -71,18 +71,21 @@ namespace
         table[2049] = table[2048];
         return table;
     }
+
+    // Made when the library loads, never on the audio thread: a table made on first use would be
+    // made inside the first block that reads it, behind a guard that may wait.
+    const auto moogTable = makeMoogTable();
+    const auto korgTable = makeKorgTable();
 }
 
 double moogShaper (double u) noexcept
 {
-    static const auto table = makeMoogTable();
-    return lookUp (table, u);
+    return lookUp (moogTable, u);
 }
 
 double korgShaper (double u) noexcept
 {
-    static const auto table = makeKorgTable();
-    return lookUp (table, u);
+    return lookUp (korgTable, u);
 }
 
 } // namespace orbo::dsp::va
