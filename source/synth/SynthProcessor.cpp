@@ -31,7 +31,6 @@ SynthProcessor::SynthProcessor (juce::AudioProcessor& pluginProcessor,
                                 Settings& settingsToUse)
     : processor (pluginProcessor),
       parameterState (parameterStateToUse),
-      parameters (parametersToUse),
       settings (settingsToUse),
       midiQueue (midiQueueToUse),
       synthesiser (parameterStateToUse, parametersToUse, visualisations)

@@ -51,6 +51,7 @@ public:
 
     const juce::String getName() const override;
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    using InternalProcessor::processBlock;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
     bool hasEditor() const override { return true; }
 
@@ -76,7 +77,6 @@ private:
 
     juce::AudioProcessor& processor;
     orbo::ParameterSource& parameterState;
-    Parameters& parameters;
     Settings& settings;
     AdHocMidiMessageQueue& midiQueue;
 

@@ -134,6 +134,7 @@ namespace
 
         const juce::String getName() const override { return "Outputs"; }
         void prepareToPlay (double, int) override {}
+        using juce::AudioProcessor::processBlock;
         void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
     };
 

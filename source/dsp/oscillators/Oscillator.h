@@ -134,13 +134,13 @@ public:
             return { dsp::decibelsToGain (drive), dsp::decibelsToGain (compensation) };
         }
 
-        ShapeGains of (float shape, float modulation) noexcept
+        ShapeGains of (float shapeSetting, float modulation) noexcept
         {
-            if (! known || std::memcmp (&shape, &knownShape, sizeof (float)) != 0
+            if (! known || std::memcmp (&shapeSetting, &knownShape, sizeof (float)) != 0
                 || std::memcmp (&modulation, &knownModulation, sizeof (float)) != 0)
             {
-                *this = compute (shape, modulation);
-                knownShape = shape;
+                *this = compute (shapeSetting, modulation);
+                knownShape = shapeSetting;
                 knownModulation = modulation;
                 known = true;
             }

@@ -11,7 +11,6 @@ namespace orbo::ui::themes::legacy::styles
     namespace
     {
         constexpr float maximumTrackThickness = 20.0f;
-        constexpr float innerTrackInset = 4.0f;
         constexpr float valueBarInset = 2.0f;
         constexpr float stepGap = 1.0f;
 
