@@ -11,7 +11,16 @@
 
 namespace
 {
-    float productOf (volatile float a, volatile float b) { return a * b; }
+    // The operands pass through volatile memory, so that the product is made at run time under the
+    // mode then in force (the compiler folds a product of known values, volatile parameters or not).
+    volatile float left = 0.0f, right = 0.0f;
+
+    float productOf (float a, float b)
+    {
+        left = a;
+        right = b;
+        return left * right;
+    }
 }
 
 TEST (AudioThreadScope, FlushesSubnormalsToZeroAndRestoresTheCallersMode)
