@@ -19,6 +19,13 @@
     helper marked forcedinline is inlined. Elsewhere (Clang, aarch64, Apple's platforms, debug
     builds) the plain build serves alone: on aarch64 that is NEON, which every such processor has.
 
+    Clang 16 gives the chooser of a function's copies a name of its own (`<symbol>.ifunc`), which
+    a call from another file, seeing a declaration without the attribute, does not reach; it also
+    makes no copies of templates, nor of a function already called in its file. For copies there,
+    every declaration of such a function would carry the attribute. A kernel built this way is kept
+    to what both compilers copy: a non-template function (a member of a class template is fine)
+    with external linkage, whose arguments are pointers and plain values.
+
     Sanitizer builds make no copies: the loader runs a copy's resolver before the sanitizer's
     runtime exists, and an instrumented resolver can crash the program before main. */
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -58,6 +59,74 @@ namespace detail
     {
         static_assert (N >= 1 && (N & (N - 1)) == 0, "a lane count is a power of two");
         typedef T Type __attribute__ ((vector_size (sizeof (T) * N)));
+    };
+
+    /** The width of the registers every copy of the build has, where it is known when compiling:
+        16 bytes on aarch64 (NEON). On x86-64 the copies differ (SSE2, AVX, AVX-512), and each
+        compiler's own lowering of lanes wider than the registers serves. */
+   #if defined (__aarch64__)
+    constexpr size_t registerBytes = 16;
+   #else
+    constexpr size_t registerBytes = 0;
+   #endif
+
+    /** Whether an operation on this many bytes of lanes is split into registers here: GCC does a
+        comparison, a select, a conversion or a shuffle of lanes wider than the registers lane by
+        lane, where register by register serves. */
+    template <size_t bytes>
+    constexpr bool byRegisters = registerBytes > 0 && bytes > registerBytes;
+
+    /** Lanes<T, N> or LaneMask<T, N> cut into `parts` equal parts. */
+    template <typename X, size_t parts>
+    struct PartOf;
+
+    template <template <typename, size_t> class Kind, typename T, size_t N, size_t parts>
+    struct PartOf<Kind<T, N>, parts>
+    {
+        using Type = Kind<T, N / parts>;
+    };
+
+    template <size_t parts, typename X>
+    ORBO_LANES_INLINE typename PartOf<X, parts>::Type partOf (const X& x, size_t index) noexcept
+    {
+        typename PartOf<X, parts>::Type part;
+        std::memcpy (&part.v, reinterpret_cast<const char*> (&x.v) + index * sizeof (part.v), sizeof (part.v));
+        return part;
+    }
+
+    /** op on the arguments' parts of one register each (the widest of them cut into registers,
+        the others into as many parts), the results put together. */
+    template <typename Result, typename Op, typename... Args>
+    ORBO_LANES_INLINE Result inRegisters (const Op& op, const Args&... args) noexcept
+    {
+        constexpr auto parts = std::max ({ sizeof (Result), sizeof (Args)... }) / registerBytes;
+        Result result;
+        for (size_t index = 0; index < parts; ++index)
+        {
+            const auto part = op (partOf<parts> (args, index)...);
+            std::memcpy (reinterpret_cast<char*> (&result.v) + index * sizeof (part.v), &part.v, sizeof (part.v));
+        }
+        return result;
+    }
+
+    enum class Comparison
+    {
+        equal, unequal, less, lessOrEqual, greater, greaterOrEqual
+    };
+
+    template <Comparison c>
+    struct Compare
+    {
+        template <typename X>
+        ORBO_LANES_INLINE auto operator() (const X& a, const X& b) const noexcept
+        {
+            if constexpr (c == Comparison::equal) return a == b;
+            else if constexpr (c == Comparison::unequal) return a != b;
+            else if constexpr (c == Comparison::less) return a < b;
+            else if constexpr (c == Comparison::lessOrEqual) return a <= b;
+            else if constexpr (c == Comparison::greater) return a > b;
+            else return a >= b;
+        }
     };
 } // namespace detail
 
@@ -137,14 +206,28 @@ struct Lanes
     ORBO_LANES_INLINE friend Lanes operator<< (const Lanes& a, int bits) noexcept { return a.v << bits; }
     ORBO_LANES_INLINE friend Lanes operator>> (const Lanes& a, int bits) noexcept { return a.v >> bits; }
 
-    ORBO_LANES_INLINE friend Mask operator== (const Lanes& a, const Lanes& b) noexcept { return Mask::from (a.v == b.v); }
-    ORBO_LANES_INLINE friend Mask operator!= (const Lanes& a, const Lanes& b) noexcept { return Mask::from (a.v != b.v); }
-    ORBO_LANES_INLINE friend Mask operator< (const Lanes& a, const Lanes& b) noexcept { return Mask::from (a.v < b.v); }
-    ORBO_LANES_INLINE friend Mask operator<= (const Lanes& a, const Lanes& b) noexcept { return Mask::from (a.v <= b.v); }
-    ORBO_LANES_INLINE friend Mask operator> (const Lanes& a, const Lanes& b) noexcept { return Mask::from (a.v > b.v); }
-    ORBO_LANES_INLINE friend Mask operator>= (const Lanes& a, const Lanes& b) noexcept { return Mask::from (a.v >= b.v); }
+    ORBO_LANES_INLINE friend Mask operator== (const Lanes& a, const Lanes& b) noexcept { return compare<detail::Comparison::equal> (a, b); }
+    ORBO_LANES_INLINE friend Mask operator!= (const Lanes& a, const Lanes& b) noexcept { return compare<detail::Comparison::unequal> (a, b); }
+    ORBO_LANES_INLINE friend Mask operator< (const Lanes& a, const Lanes& b) noexcept { return compare<detail::Comparison::less> (a, b); }
+    ORBO_LANES_INLINE friend Mask operator<= (const Lanes& a, const Lanes& b) noexcept { return compare<detail::Comparison::lessOrEqual> (a, b); }
+    ORBO_LANES_INLINE friend Mask operator> (const Lanes& a, const Lanes& b) noexcept { return compare<detail::Comparison::greater> (a, b); }
+    ORBO_LANES_INLINE friend Mask operator>= (const Lanes& a, const Lanes& b) noexcept { return compare<detail::Comparison::greaterOrEqual> (a, b); }
 
 private:
+    template <detail::Comparison c>
+    ORBO_LANES_INLINE static Mask compare (const Lanes& a, const Lanes& b) noexcept
+    {
+        using detail::Comparison;
+        if constexpr (detail::byRegisters<sizeof (Vector)>)
+            return detail::inRegisters<Mask> (detail::Compare<c> {}, a, b);
+        else if constexpr (c == Comparison::equal) return Mask::from (a.v == b.v);
+        else if constexpr (c == Comparison::unequal) return Mask::from (a.v != b.v);
+        else if constexpr (c == Comparison::less) return Mask::from (a.v < b.v);
+        else if constexpr (c == Comparison::lessOrEqual) return Mask::from (a.v <= b.v);
+        else if constexpr (c == Comparison::greater) return Mask::from (a.v > b.v);
+        else return Mask::from (a.v >= b.v);
+    }
+
     // (Helpers return Lanes, never a bare vector: see -Wpsabi above.)
     template <size_t... I>
     ORBO_LANES_INLINE static Lanes broadcast (T x, std::index_sequence<I...>) noexcept { return Vector { ((void) I, x)... }; }
@@ -188,9 +271,20 @@ struct LaneMask
         included). */
     ORBO_LANES_INLINE friend Lanes<T, N> select (const LaneMask& m, const Lanes<T, N>& ifTrue, const Lanes<T, N>& ifFalse) noexcept
     {
+        // Bitwise, not the compilers' vector conditional, which tests each lane against zero first.
         using V = typename Lanes<T, N>::Vector;
-        return (V) (((Vector) ifTrue.v & m.v) | ((Vector) ifFalse.v & ~m.v));
+        if constexpr (detail::byRegisters<sizeof (Vector)>)
+            return detail::inRegisters<Lanes<T, N>> (Select {}, m, ifTrue, ifFalse);
+        else
+            return (V) (((Vector) ifTrue.v & m.v) | ((Vector) ifFalse.v & ~m.v));
     }
+
+private:
+    struct Select
+    {
+        template <typename M, typename X>
+        ORBO_LANES_INLINE X operator() (const M& m, const X& ifTrue, const X& ifFalse) const noexcept { return select (m, ifTrue, ifFalse); }
+    };
 };
 
 // Scalar twins, so that one formula can be written for a plain value and for lanes.
@@ -240,9 +334,26 @@ ORBO_LANES_INLINE T abs (T x) noexcept { return std::fabs (x); }
     truncates towards zero (a value out of U's range is undefined), double to float rounds to the
     nearest. */
 template <typename U, typename T, size_t N>
+ORBO_LANES_INLINE Lanes<U, N> convert (const Lanes<T, N>& x) noexcept;
+
+namespace detail
+{
+    template <typename U>
+    struct Convert
+    {
+        template <typename T, size_t N>
+        ORBO_LANES_INLINE Lanes<U, N> operator() (const Lanes<T, N>& x) const noexcept { return convert<U> (x); }
+    };
+} // namespace detail
+
+template <typename U, typename T, size_t N>
 ORBO_LANES_INLINE Lanes<U, N> convert (const Lanes<T, N>& x) noexcept
 {
-    return __builtin_convertvector (x.v, typename Lanes<U, N>::Vector);
+    // (GCC widens and narrows wide lanes register by register itself.)
+    if constexpr (sizeof (T) == sizeof (U) && detail::byRegisters<N * sizeof (T)>)
+        return detail::inRegisters<Lanes<U, N>> (detail::Convert<U> {}, x);
+    else
+        return __builtin_convertvector (x.v, typename Lanes<U, N>::Vector);
 }
 
 /** A mask over lanes of another width (the same lanes set). */
@@ -270,18 +381,115 @@ ORBO_LANES_INLINE Lanes<T, N> abs (const Lanes<T, N>& x) noexcept
     return bitCast<T> (bitCast<BitsOf<T>> (x) & Bits (magnitude));
 }
 
+namespace detail
+{
+    template <size_t... I>
+    struct Picks
+    {
+    };
+
+    /** Where one register's worth (K lanes) of a shuffle's result comes from: at most two
+        registers' worth of its sources (first, second: indices over a's then b's), and which of
+        their 2K lanes each lane takes. */
+    template <size_t K>
+    struct ChunkPlan
+    {
+        size_t first = 0, second = 0;
+        size_t lanes[K] {};
+        bool fits = true;
+    };
+
+    template <size_t K, size_t... I>
+    constexpr ChunkPlan<K> chunkPlan (size_t chunk)
+    {
+        constexpr size_t picks[] = { I... };
+        ChunkPlan<K> plan;
+        size_t sources[2] {};
+        size_t found = 0;
+        for (size_t j = 0; j < K; ++j)
+        {
+            const auto source = picks[chunk * K + j] / K;
+            size_t slot = 0;
+            while (slot < found && sources[slot] != source)
+                ++slot;
+            if (slot == found)
+            {
+                if (found == 2)
+                {
+                    plan.fits = false;
+                    return plan;
+                }
+                sources[found++] = source;
+            }
+            plan.lanes[j] = slot * K + picks[chunk * K + j] % K;
+        }
+        plan.first = sources[0];
+        plan.second = found == 2 ? sources[1] : sources[0];
+        return plan;
+    }
+
+    template <size_t K, size_t... I>
+    constexpr bool everyChunkFits()
+    {
+        for (size_t chunk = 0; chunk < sizeof... (I) / K; ++chunk)
+            if (! chunkPlan<K, I...> (chunk).fits)
+                return false;
+        return true;
+    }
+
+    /** Register `index` of a's registers followed by b's. */
+    template <size_t K, typename T, size_t N>
+    ORBO_LANES_INLINE Lanes<T, K> registerOf (const Lanes<T, N>& a, const Lanes<T, N>& b, size_t index) noexcept
+    {
+        constexpr auto perSource = N / K;
+        Lanes<T, K> x;
+        std::memcpy (&x.v, reinterpret_cast<const char*> (index < perSource ? &a.v : &b.v) + (index % perSource) * sizeof (x.v), sizeof (x.v));
+        return x;
+    }
+
+    template <size_t chunk, size_t K, typename T, size_t N, size_t M, size_t... I, size_t... J>
+    ORBO_LANES_INLINE void shuffleChunk (Lanes<T, M>& out, const Lanes<T, N>& a, const Lanes<T, N>& b, Picks<I...>,
+                                         std::index_sequence<J...>) noexcept
+    {
+        constexpr auto plan = chunkPlan<K, I...> (chunk);
+        const auto x = registerOf<K> (a, b, plan.first), y = registerOf<K> (a, b, plan.second);
+        const auto picked = (typename Lanes<T, K>::Vector) __builtin_shufflevector (x.v, y.v, plan.lanes[J]...);
+        std::memcpy (reinterpret_cast<char*> (&out.v) + chunk * sizeof (picked), &picked, sizeof (picked));
+    }
+
+    /** A shuffle of lanes wider than the registers, register by register: where each register of
+        the result draws on at most two registers of the sources, the compiler then keeps to
+        register shuffles (GCC otherwise moves the lanes one by one). */
+    template <size_t K, size_t... I, typename T, size_t N, size_t... C>
+    ORBO_LANES_INLINE Lanes<T, sizeof... (I)> shuffleByRegisters (const Lanes<T, N>& a, const Lanes<T, N>& b, std::index_sequence<C...>) noexcept
+    {
+        Lanes<T, sizeof... (I)> out;
+        (shuffleChunk<C, K> (out, a, b, Picks<I...> {}, std::make_index_sequence<K>()), ...);
+        return out;
+    }
+} // namespace detail
+
 /** The lanes picked by index from the 2N lanes of a then b (index N on is b's lane index - N). */
 template <size_t... I, typename T, size_t N>
 ORBO_LANES_INLINE Lanes<T, sizeof... (I)> shuffle (const Lanes<T, N>& a, const Lanes<T, N>& b) noexcept
 {
-    return (typename Lanes<T, sizeof... (I)>::Vector) __builtin_shufflevector (a.v, b.v, I...);
+    constexpr auto M = sizeof... (I);
+    constexpr auto K = detail::registerBytes / sizeof (T);
+    if constexpr (K > 0)
+    {
+        if constexpr ((N > K || M > K) && N % K == 0 && M % K == 0)
+            if constexpr (detail::everyChunkFits<K, I...>())
+                return detail::shuffleByRegisters<K, I...> (a, b, std::make_index_sequence<M / K>());
+    }
+
+    return (typename Lanes<T, M>::Vector) __builtin_shufflevector (a.v, b.v, I...);
 }
 
 /** The lanes picked by index from x. */
 template <size_t... I, typename T, size_t N>
 ORBO_LANES_INLINE Lanes<T, sizeof... (I)> shuffle (const Lanes<T, N>& x) noexcept
 {
-    return (typename Lanes<T, sizeof... (I)>::Vector) __builtin_shufflevector (x.v, x.v, I...);
+    return shuffle<I...> (x, x);
 }
 
 namespace detail
@@ -372,7 +580,8 @@ namespace detail
     }
 } // namespace detail
 
-/** Lane `lane` of x in every lane. */
+/** Lane `lane` of x in every lane: a shuffle, which stays in registers (a broadcast of the lane
+    read out GCC 12 builds lane by lane at 256 and 512 bits). */
 template <size_t lane, typename T, size_t N>
 ORBO_LANES_INLINE Lanes<T, N> spreadLane (const Lanes<T, N>& x) noexcept
 {
