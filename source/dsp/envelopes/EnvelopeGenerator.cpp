@@ -2,7 +2,6 @@
 
 #include "dsp/simd/AlsoBuiltFor.h"
 #include "dsp/simd/Lanes.h"
-#include "dsp/simd/ScalarOperands.h"
 
 #include <algorithm>
 #include <cmath>

@@ -194,6 +194,20 @@ struct Lanes
     ORBO_LANES_INLINE friend Lanes operator/ (const Lanes& a, const Lanes& b) noexcept { return a.v / b.v; }
     ORBO_LANES_INLINE friend Lanes operator- (const Lanes& a) noexcept { return -a.v; }
 
+    /* A plain value on one side: the vector extension's own operation of a vector and a scalar,
+       the same IEEE operation on each lane as with the value broadcast. The compiler then
+       broadcasts it with one instruction, where GCC 12 builds the broadcasting constructor of wide
+       lanes (256 and 512 bits) lane by lane inside a kernel. An exact match, these are preferred
+       to the conversion to Lanes. */
+    ORBO_LANES_INLINE friend Lanes operator+ (const Lanes& a, T b) noexcept { return a.v + b; }
+    ORBO_LANES_INLINE friend Lanes operator+ (T a, const Lanes& b) noexcept { return a + b.v; }
+    ORBO_LANES_INLINE friend Lanes operator- (const Lanes& a, T b) noexcept { return a.v - b; }
+    ORBO_LANES_INLINE friend Lanes operator- (T a, const Lanes& b) noexcept { return a - b.v; }
+    ORBO_LANES_INLINE friend Lanes operator* (const Lanes& a, T b) noexcept { return a.v * b; }
+    ORBO_LANES_INLINE friend Lanes operator* (T a, const Lanes& b) noexcept { return a * b.v; }
+    ORBO_LANES_INLINE friend Lanes operator/ (const Lanes& a, T b) noexcept { return a.v / b; }
+    ORBO_LANES_INLINE friend Lanes operator/ (T a, const Lanes& b) noexcept { return a / b.v; }
+
     ORBO_LANES_INLINE Lanes& operator+= (const Lanes& b) noexcept { v = v + b.v; return *this; }
     ORBO_LANES_INLINE Lanes& operator-= (const Lanes& b) noexcept { v = v - b.v; return *this; }
     ORBO_LANES_INLINE Lanes& operator*= (const Lanes& b) noexcept { v = v * b.v; return *this; }
@@ -202,6 +216,7 @@ struct Lanes
     ORBO_LANES_INLINE friend Lanes operator& (const Lanes& a, const Lanes& b) noexcept { return a.v & b.v; }
     ORBO_LANES_INLINE friend Lanes operator| (const Lanes& a, const Lanes& b) noexcept { return a.v | b.v; }
     ORBO_LANES_INLINE friend Lanes operator^ (const Lanes& a, const Lanes& b) noexcept { return a.v ^ b.v; }
+    ORBO_LANES_INLINE friend Lanes operator^ (const Lanes& a, T b) noexcept { return a.v ^ b; }
     ORBO_LANES_INLINE friend Lanes operator~ (const Lanes& a) noexcept { return ~a.v; }
     ORBO_LANES_INLINE friend Lanes operator<< (const Lanes& a, int bits) noexcept { return a.v << bits; }
     ORBO_LANES_INLINE friend Lanes operator>> (const Lanes& a, int bits) noexcept { return a.v >> bits; }

@@ -40,13 +40,28 @@ std::vector<T> awkwardValues (size_t n)
     return values;
 }
 
-/** The formula every lane type is held to, written once for a plain value and for lanes. */
+template <typename V>
+struct ValueOf
+{
+    using Type = V;
+};
+
+template <typename T, size_t N>
+struct ValueOf<Lanes<T, N>>
+{
+    using Type = T;
+};
+
+/** The formula every lane type is held to, written once for a plain value and for lanes: lanes
+    with lanes, with a broadcast value, and with a plain value on either side. */
 template <typename V>
 V formula (const V& a, const V& b, const V& c)
 {
+    using T = typename ValueOf<V>::Type;
     const auto sum = a * b + c; // two roundings: never a fused multiply-add
     const auto quotient = (sum - a) / (b + V (0.75));
-    return select (quotient < c, min (quotient, a), max (-quotient, b)) + abs (a) * V (0.5);
+    const auto mixed = T (1.5) - quotient / T (3) + T (2) / (c + T (1)) * a;
+    return select (mixed < c, min (mixed, a), max (-mixed, b - T (1))) + T (0.5) * abs (a) + (T (0.25) + T (1) / (T (4) - c));
 }
 
 template <typename T, size_t N>

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "dsp/simd/Lanes.h"
-#include "dsp/simd/ScalarOperands.h"
 
 #include <array>
 #include <cstddef>
