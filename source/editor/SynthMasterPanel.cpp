@@ -6,6 +6,7 @@
 #include "editor/TrackTheme.h"
 #include "step_sequencer/ManualAudioPlayHead.h"
 #include "step_sequencer/SequencerState.h"
+#include "step_sequencer/ValueLimits.h"
 #include "ui/CentredColumn.h"
 
 #include <cmath>
@@ -15,8 +16,6 @@ namespace orbo::vintor
 
 namespace
 {
-    constexpr double minimumTempo = 30.0;
-    constexpr double maximumTempo = 300.0;
     constexpr double tempoStep = 0.1;
 }
 
@@ -48,7 +47,7 @@ SynthMasterPanel::SynthMasterPanel (juce::AudioProcessorValueTreeState& paramete
     syncSwitch.button.onClick = [this] { updateControls(); };
 
     auto& tempo = bpmDial.dial;
-    tempo.setRange (minimumTempo, maximumTempo, tempoStep);
+    tempo.setRange (step_sequencer::value_limits::tempo.minimum, step_sequencer::value_limits::tempo.maximum, tempoStep);
     tempo.textFromValueFunction = [this] (double value)
     {
         return syncSwitch.button.getToggleState() ? juce::String ("SYNC") : number_text::writeFixed (value, 1) + " BPM";
@@ -134,7 +133,10 @@ void SynthMasterPanel::showPatternTempo()
 {
     if (tempoPattern != nullptr)
     {
-        const auto tempo = (double) tempoPattern->state.getProperty (ids::bpm, (double) tempoPattern->bpm.getDefault());
+        // The model keeps the tempo finite; a NaN would differ from itself and make the dial send
+        // it back to the pattern for ever.
+        const auto stored = (double) tempoPattern->state.getProperty (ids::bpm, (double) tempoPattern->bpm.getDefault());
+        const auto tempo = std::isfinite (stored) ? stored : (double) tempoPattern->bpm.getDefault();
         bpmDial.dial.setValue (tempo, juce::dontSendNotification);
     }
 

@@ -3,6 +3,7 @@
 #include "state/SettingsLimits.h"
 #include "state/UntrustedXml.h"
 #include "state/ValueTreeXml.h"
+#include "step_sequencer/ValueLimits.h"
 
 namespace orbo::vintor
 {
@@ -56,6 +57,7 @@ void DefaultSettings::loadFromFile()
             // The file may have been edited by hand: an unusable zoom or oversampling factor never
             // reaches an instance. Corrected before the tree is listened to, so nothing is saved.
             settings_limits::sanitiseSettingsTree (loaded, ids::uiScale, ids::oversamplingFactor, 1.0f);
+            step_sequencer::value_limits::limitStoredFlag (loaded, ids::tooltipsEnabled);
             defaultSettings = loaded;
         }
     }

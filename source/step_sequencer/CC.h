@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Identifiers.h"
+#include "step_sequencer/ValueLimits.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -16,6 +17,8 @@ public:
     CC (const juce::ValueTree& tree, juce::UndoManager* undo)
         : state (tree), undoManager (undo)
     {
+        value_limits::limitStoredNumber (state, vintor::ids::controllerNumber, value_limits::controllerNumber,
+                                         value_limits::Reading::integer);
         controllerId.referTo (state, vintor::ids::controllerId, undoManager, {});
         controllerNumber.referTo (state, vintor::ids::controllerNumber, undoManager, 0);
 

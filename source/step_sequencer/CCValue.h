@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Identifiers.h"
+#include "step_sequencer/ValueLimits.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -14,6 +15,8 @@ public:
     CCValue (const juce::ValueTree& tree, juce::UndoManager* undo)
         : state (tree), undoManager (undo)
     {
+        value_limits::limitStoredNumber (state, vintor::ids::controllerValue, value_limits::controllerValue,
+                                         value_limits::Reading::real);
         controllerId.referTo (state, vintor::ids::controllerId, undoManager, {});
         controllerValue.referTo (state, vintor::ids::controllerValue, undoManager, 0.0f);
     }

@@ -69,10 +69,11 @@ namespace
             return;
 
         const auto* probability = findMember (*body, "condition.probability");
-        if (probability == nullptr || ! probability->IsNumber())
+        if (probability == nullptr || ! probability->IsNumber() || std::isnan (probability->GetDouble()))
             return;
 
-        condition.probability = (float) probability->GetDouble();
+        // A damaged file's probability beyond 0..1 (infinity included) means never or always.
+        condition.probability = (float) juce::jlimit (0.0, 1.0, probability->GetDouble());
 
         const auto* each = findMember (*body, "condition.each");
         if (each == nullptr)

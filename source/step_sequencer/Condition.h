@@ -50,8 +50,9 @@ struct Condition
     /** The pretty-printed JSON document of this condition. */
     juce::String toJson() const;
 
-    /** Reads a JSON document; reading stops at the first missing or mistyped member, keeping the
-        fields read so far and the defaults {0, 1.0, 0, 0} for the rest. Never throws. */
+    /** Reads a JSON document; reading stops at the first missing or mistyped member (a NaN
+        probability included), keeping the fields read so far and the defaults {0, 1.0, 0, 0} for
+        the rest. A probability beyond 0..1 reads as the nearest end. Never throws. */
     static Condition fromJson (const juce::String& text);
 
     /** The chooser's name of this condition ("PROB", "1st", "! 1st", "X:Y"), or empty for kind 0

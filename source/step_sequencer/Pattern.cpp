@@ -1,5 +1,7 @@
 #include "step_sequencer/Pattern.h"
 
+#include "step_sequencer/ValueLimits.h"
+
 namespace orbo::step_sequencer
 {
 namespace
@@ -26,6 +28,7 @@ Pattern::Pattern (const juce::ValueTree& tree, PatternSpec patternSpec, juce::Un
       tracks (state, spec, undoManager),
       index (state)
 {
+    value_limits::limitStoredNumber (state, vintor::ids::bpm, value_limits::tempo, value_limits::Reading::real);
     bpm.referTo (state, vintor::ids::bpm, undoManager, 120.0f);
 
     while (tracks.size() < spec.numTracks)

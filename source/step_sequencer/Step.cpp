@@ -1,5 +1,7 @@
 #include "step_sequencer/Step.h"
 
+#include "step_sequencer/ValueLimits.h"
+
 namespace orbo::step_sequencer
 {
 
@@ -16,6 +18,14 @@ Step::Step (const juce::ValueTree& tree, juce::UndoManager* undo)
       ccValues (state, undoManager)
 {
     using namespace vintor;
+    using namespace value_limits;
+    limitStoredFlag (state, ids::isEnabled);
+    limitStoredNumber (state, ids::midiNoteNumber, stepNoteNumber, Reading::integer);
+    limitStoredNumber (state, ids::gateLength, stepGateLength, Reading::real);
+    limitStoredNumber (state, ids::velocity, value_limits::velocity, Reading::real);
+    limitStoredNumber (state, ids::rollDurationPPQ, rollDuration, Reading::real);
+    limitStoredNumber (state, ids::rollVelocityRamp, value_limits::rollVelocityRamp, Reading::real);
+
     isEnabled.referTo (state, ids::isEnabled, undoManager, false);
     midiNoteNumber.referTo (state, ids::midiNoteNumber, undoManager, -1);
     gateLength.referTo (state, ids::gateLength, undoManager, -1.0);

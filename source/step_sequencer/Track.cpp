@@ -1,6 +1,7 @@
 #include "step_sequencer/Track.h"
 
 #include "step_sequencer/NoteLength.h"
+#include "step_sequencer/ValueLimits.h"
 
 namespace orbo::step_sequencer
 {
@@ -14,6 +15,20 @@ Track::Track (const juce::ValueTree& tree, PatternSpec patternSpec, juce::UndoMa
       index (state)
 {
     using namespace vintor;
+    using namespace value_limits;
+    const auto real = Reading::real, integer = Reading::integer;
+    const Range lastStepRange { -1.0, (double) spec.numSteps - 1.0 };
+
+    limitStoredFlag (state, ids::isMuted);
+    limitStoredNumber (state, ids::midiChannel, value_limits::midiChannel, integer);
+    limitStoredNumber (state, ids::midiNoteNumber, trackNoteNumber, integer);
+    limitStoredNumber (state, ids::gateLength, trackGateLength, real);
+    limitStoredNumber (state, ids::stepLengthPPQ, stepLength, real);
+    limitStoredNumber (state, ids::lastStep, lastStepRange, integer);
+    limitStoredNumber (state, ids::stepNudge, value_limits::stepNudge, integer);
+    limitStoredNumber (state, ids::playbackDirection, value_limits::playbackDirection, integer, Beyond::removed);
+    limitStoredNumber (state, ids::swing, value_limits::swing, real);
+
     name.referTo (state, ids::name, undoManager, {});
     midiChannel.referTo (state, ids::midiChannel, undoManager, 1);
     isMuted.referTo (state, ids::isMuted, undoManager, false);

@@ -47,6 +47,9 @@ TEST_F (DefaultSettingsFixture, LoadsTheFileOrFallsBackToTheBuiltInDefaults)
         { "huge values", "<DEFAULT_SETTINGS uiScale=\"1e30\" oversamplingFactor=\"40\"/>", 2.0f, false, 2 },
         { "tiny zoom, negative oversampling", "<DEFAULT_SETTINGS uiScale=\"0.01\" oversamplingFactor=\"-3\"/>", 0.5f, false, 0 },
         { "words", "<DEFAULT_SETTINGS uiScale=\"big\" oversamplingFactor=\"many\"/>", 1.0f, false, 0 },
+        { "not numbers", "<DEFAULT_SETTINGS uiScale=\"nan\" tooltipsEnabled=\"nan\" oversamplingFactor=\"-inf\"/>", 1.0f, false, 0 },
+        // JUCE's own integer reader overflows on the lowest int.
+        { "lowest int", "<DEFAULT_SETTINGS uiScale=\"-2147483648\" tooltipsEnabled=\"-2147483648\" oversamplingFactor=\"-2147483648\"/>", 1.0f, true, 0 },
     };
 
     for (const auto& c : cases)

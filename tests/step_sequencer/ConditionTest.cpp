@@ -63,6 +63,13 @@ TEST (Condition, ReadingStopsAtTheFirstFailureKeepingWhatWasRead)
         { "{\"condition\": {\"condition.kind\": 3000000000}}", 0, 1.0f, 0, 0 },
         { "{\"condition\": {\"condition.probability\": 1, \"condition.each\": {\"each.of\": 3, \"each.when\": 2}, \"condition.kind\": 4}}", 4, 1.0f, 2, 3 },
         { " {\n\t\"condition\":{\"condition.kind\":2,\"condition.probability\":0,\"condition.each\":{\"each.when\":0,\"each.of\":0}}}", 2, 0.0f, 0, 0 },
+        // A damaged file's probability: NaN stops the reading, anything else beyond 0..1 reads as
+        // the nearest end, so that the conditions lane and the draw only ever meet 0..1.
+        { "{\"condition\": {\"condition.kind\": 1, \"condition.probability\": NaN, \"condition.each\": {\"each.when\": 2}}}", 1, 1.0f, 0, 0 },
+        { "{\"condition\": {\"condition.kind\": 1, \"condition.probability\": Infinity}}", 1, 1.0f, 0, 0 },
+        { "{\"condition\": {\"condition.kind\": 1, \"condition.probability\": -Infinity}}", 1, 0.0f, 0, 0 },
+        { "{\"condition\": {\"condition.kind\": 1, \"condition.probability\": 1e300}}", 1, 1.0f, 0, 0 },
+        { "{\"condition\": {\"condition.kind\": 1, \"condition.probability\": -0.5}}", 1, 0.0f, 0, 0 },
     };
 
     for (const auto& c : cases)

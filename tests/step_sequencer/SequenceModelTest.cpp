@@ -209,3 +209,73 @@ TEST (SequenceModel, PositionQueriesFollowReordering)
     f.tree.moveChild (2, 0, nullptr);
     EXPECT_EQ (f.sequence->patterns.getObjects()[0]->getIndex(), 0);
 }
+
+// A number from a file that the model cannot use is corrected when its object binds it, outside
+// the undo history: NaN reads as the default, anything else beyond the range as its nearest end
+// (a playback direction as the default, its ends meaning unrelated things). Every text within the
+// range stays exactly as it was written.
+TEST (SequenceModel, StoredNumbersOutsideTheirRangesAreCorrectedAndOthersKeptAsWritten)
+{
+    const struct { const juce::Identifier& type; const juce::Identifier& property; const char* stored; juce::var expected; } cases[] = {
+        { ids::PATTERN, ids::bpm, "nan", {} },
+        { ids::PATTERN, ids::bpm, "inf", 300.0 },
+        { ids::PATTERN, ids::bpm, "-1e308", 30.0 },
+        { ids::PATTERN, ids::bpm, "29.9", 30.0 },
+        { ids::PATTERN, ids::bpm, "300.0", "300.0" },
+        { ids::PATTERN, ids::bpm, "30", "30" },
+        { ids::PATTERN, ids::bpm, "122.40000152587891", "122.40000152587891" },
+        { ids::TRACK, ids::stepLengthPPQ, "0", 0.0625 },
+        { ids::TRACK, ids::stepLengthPPQ, "0.08333333333333333", "0.08333333333333333" },
+        { ids::TRACK, ids::lastStep, "16", 15 },
+        { ids::TRACK, ids::lastStep, "-1", "-1" },
+        { ids::TRACK, ids::lastStep, "-2147483648", -1 },
+        { ids::TRACK, ids::stepNudge, "99999999999999999999", 16 },
+        { ids::TRACK, ids::stepNudge, "-16", "-16" },
+        { ids::TRACK, ids::playbackDirection, "3", {} },
+        { ids::TRACK, ids::playbackDirection, "2", "2" },
+        { ids::TRACK, ids::swing, "-inf", -1.0 },
+        { ids::TRACK, ids::midiChannel, "0", 1 },
+        { ids::TRACK, ids::isMuted, "-2147483648", true },
+        { ids::TRACK, ids::isMuted, "0", "0" },
+        { ids::STEP, ids::velocity, "1.0000001", 1.0 },
+        { ids::STEP, ids::velocity, "0.393701", "0.393701" },
+        { ids::STEP, ids::gateLength, "-1.0", "-1.0" },
+        { ids::STEP, ids::rollVelocityRamp, "nan", {} },
+        { ids::STEP, ids::midiNoteNumber, "128", 127 },
+        { ids::STEP, ids::isEnabled, "-2147483648", true },
+        { ids::CC, ids::controllerNumber, "-5", 0 },
+        { ids::CC, ids::controllerNumber, "119", "119" },
+        { ids::CCVALUE, ids::controllerValue, "1e300", 1.0 },
+        { ids::CCVALUE, ids::controllerValue, "-0.8", "-0.8" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.type.toString() + " " + c.property.toString() + "=\"" + c.stored + "\"");
+
+        juce::ValueTree sequenceTree (ids::SEQUENCE);
+        juce::ValueTree pattern (ids::PATTERN), track (ids::TRACK), step (ids::STEP), lane (ids::CC), value (ids::CCVALUE);
+        step.appendChild (value, nullptr);
+        track.appendChild (lane, nullptr);
+        track.appendChild (step, nullptr);
+        pattern.appendChild (track, nullptr);
+        sequenceTree.appendChild (pattern, nullptr);
+
+        for (auto tree : { pattern, track, step, lane, value })
+            if (tree.hasType (c.type))
+                tree.setProperty (c.property, c.stored, nullptr);
+
+        juce::UndoManager undo;
+        Sequence sequence (sequenceTree, &undo, PatternSpec {});
+
+        for (auto tree : { pattern, track, step, lane, value })
+        {
+            if (tree.hasType (c.type))
+            {
+                EXPECT_TRUE (tree[c.property].equalsWithSameType (c.expected)) << tree[c.property].toString().toStdString();
+            }
+        }
+
+        EXPECT_FALSE (undo.canUndo());
+    }
+}

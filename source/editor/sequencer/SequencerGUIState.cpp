@@ -1,6 +1,9 @@
 #include "editor/sequencer/SequencerGUIState.h"
 #include "core/Identifiers.h"
 #include "step_sequencer/SequencerState.h"
+#include "step_sequencer/ValueLimits.h"
+
+#include <limits>
 
 namespace orbo::vintor
 {
@@ -13,6 +16,14 @@ namespace orbo::vintor
 
     void SequencerGUIState::refreshCachedValues()
     {
+        // A restored selection may name anything (the readers accept every int), but a text at the
+        // lowest int overflows JUCE's reader: that one reads as the default.
+        using namespace step_sequencer::value_limits;
+        constexpr Range anyInt { (double) std::numeric_limits<int>::min() + 1.0, (double) std::numeric_limits<int>::max() };
+
+        for (const auto* property : { &ids::selectedTrackIndex, &ids::selectedTrackLane, &ids::selectedTrackParameter })
+            limitStoredNumber (state, *property, anyInt, Reading::integer, Beyond::removed);
+
         selectedTrackIndex.referTo (state, ids::selectedTrackIndex, nullptr, 0);
         selectedTrackLane.referTo (state, ids::selectedTrackLane, nullptr, TrackLane::stepGrid);
         selectedTrackParameter.referTo (state, ids::selectedTrackParameter, nullptr, TrackParameter::none);

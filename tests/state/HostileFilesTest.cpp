@@ -1,0 +1,314 @@
+// Damaged and hand-made files as a hostile user would make them: a number that is no number or
+// far beyond what the editor writes in every numeric attribute, and sequences, attributes and
+// names by the hundred thousand. Each comes in through a host's state block, a user preset found
+// by the folder scan, or the default settings file.
+
+#include <gtest/gtest.h>
+
+#include "MessageLoop.h"
+#include "core/DataPaths.h"
+#include "core/Identifiers.h"
+#include "core/VintorPluginProcessor.h"
+#include "editor/VintorPluginEditor.h"
+#include "editor/VintorPluginEditorImpl.h"
+#include "step_sequencer/ValueLimits.h"
+#include "ui/GuiTest.h"
+
+#include <cmath>
+#include <functional>
+
+using namespace orbo::vintor;
+namespace value_limits = orbo::step_sequencer::value_limits;
+
+namespace
+{
+    /** Numbers no file of the plug-in holds. "-2147483648" overflows JUCE's own integer reader. */
+    const juce::StringArray hostileNumbers { "nan", "inf", "-inf", "1e308", "-1e308", "-2147483648", "99999999999999999999" };
+
+    enum class Route
+    {
+        stateBlock,
+        userPreset
+    };
+
+    const char* describe (Route route) { return route == Route::stateBlock ? "state block" : "user preset"; }
+
+    struct HostileFilesFixture : ::testing::Test
+    {
+        const juce::File userFolder = userPresetFolder;
+
+        std::unique_ptr<VintorPluginProcessor> makeProcessor()
+        {
+            auto processor = std::make_unique<VintorPluginProcessor>();
+            auto& packs = processor->getDependencies().presetManager.getOnDiskPacks();
+            EXPECT_TRUE (orbo::test::runMessageLoopUntil ([&] { return ! packs.isScanPending(); }));
+            orbo::test::runPendingMessages();
+            return processor;
+        }
+
+        /** Brings a state's text into the instance as a host restores it or as a user preset
+            that a rescan lists and the user then chooses. */
+        void load (VintorPluginProcessor& processor, const juce::String& text, Route route)
+        {
+            if (route == Route::stateBlock)
+            {
+                juce::MemoryBlock block;
+                juce::MemoryOutputStream stream (block, false);
+                stream.writeInt (0x21324356);
+                stream.writeInt ((int) text.getNumBytesAsUTF8());
+                stream << text;
+                stream.writeByte (0);
+                stream.flush();
+                processor.setStateInformation (block.getData(), (int) block.getSize());
+            }
+            else
+            {
+                ASSERT_TRUE (userFolder.getChildFile ("Hostile.xml").replaceWithText (text));
+                auto& presets = processor.getDependencies().presetManager;
+                presets.rescan();
+                ASSERT_TRUE (orbo::test::runMessageLoopUntil ([&] { return ! presets.getOnDiskPacks().isScanPending(); }));
+                orbo::test::runPendingMessages();
+
+                const auto index = presets.indexOf ({ orbo::presets::PresetKind::OnDisk, "User", "Hostile" });
+                ASSERT_TRUE (index.has_value());
+                presets.loadPresetAtIndex (*index);
+            }
+
+            orbo::test::runPendingMessages();
+        }
+
+        void SetUp() override { userFolder.createDirectory(); }
+        void TearDown() override
+        {
+            userFolder.deleteRecursively();
+            defaultSettingsFile.deleteFile();
+        }
+    };
+
+    /** The instance's own state with `hostile` in every numeric attribute of the sequence (and a
+        lane value on every step), the settings, the editor's selection and the parameters. */
+    juce::String makeHostileState (VintorPluginProcessor& processor, const juce::String& hostile)
+    {
+        auto xml = processor.getDependencies().stateManager.createStateXml();
+
+        const auto setAll = [&hostile] (juce::XmlElement& element, std::initializer_list<const char*> names)
+        {
+            for (const auto* name : names)
+                element.setAttribute (name, hostile);
+        };
+
+        for (auto* part : xml->getChildIterator())
+        {
+            if (part->hasTagName ("SETTINGS"))
+                setAll (*part, { "uiScale", "oversamplingFactor" });
+            else if (part->hasTagName ("SEQUENCER_GUI_STATE"))
+                setAll (*part, { "selectedTrackIndex", "selectedTrackLane", "selectedTrackParameter" });
+            else if (part->hasTagName ("PARAMETERS"))
+                for (auto* parameter : part->getChildIterator())
+                    if (parameter->getStringAttribute ("id") != "syncTransportWithHost")
+                        parameter->setAttribute ("value", hostile);
+        }
+
+        for (auto* pattern : xml->getChildByName ("SEQUENCE")->getChildIterator())
+        {
+            setAll (*pattern, { "bpm" });
+
+            for (auto* track : pattern->getChildIterator())
+            {
+                setAll (*track, { "midiChannel", "isMuted", "midiNoteNumber", "gateLength", "stepLengthPPQ", "lastStep",
+                                  "stepNudge", "playbackDirection", "swing" });
+                juce::StringArray laneIds;
+
+                for (auto* child : track->getChildIterator())
+                {
+                    if (child->hasTagName ("CC"))
+                    {
+                        laneIds.add (child->getStringAttribute ("controllerId"));
+                        setAll (*child, { "controllerNumber" });
+                        continue;
+                    }
+
+                    setAll (*child, { "isEnabled", "midiNoteNumber", "gateLength", "velocity", "rollDurationPPQ", "rollVelocityRamp" });
+                    child->deleteAllChildElements();
+
+                    for (const auto& id : laneIds)
+                    {
+                        auto* value = child->createNewChildElement ("CCVALUE");
+                        value->setAttribute ("controllerId", id);
+                        value->setAttribute ("controllerValue", hostile);
+                    }
+                }
+            }
+        }
+
+        return xml->toString();
+    }
+
+    bool isWithin (double value, value_limits::Range range) { return std::isfinite (value) && range.contains (value); }
+
+    /** Every number of the sequence model, as the editor and the compilation read it, lies in
+        the range the editor works in. */
+    void expectUsableModel (SequencerState& state, const juce::String& context)
+    {
+        using namespace value_limits;
+        const auto& sequence = state.getSequence();
+        ASSERT_EQ (sequence.patterns.size(), 4u) << context;
+
+        for (const auto& pattern : sequence.patterns.getObjects())
+        {
+            EXPECT_TRUE (isWithin (pattern->bpm.get(), tempo)) << context;
+            EXPECT_TRUE (isWithin ((double) pattern->state.getProperty (ids::bpm, 120.0), tempo)) << context << ", as the editor reads it";
+
+            for (const auto& track : pattern->tracks.getObjects())
+            {
+                EXPECT_TRUE (isWithin (track->midiChannel.get(), midiChannel)) << context;
+                EXPECT_TRUE (isWithin (track->midiNoteNumber.get(), trackNoteNumber)) << context;
+                EXPECT_TRUE (isWithin (track->gateLength.get(), trackGateLength)) << context;
+                EXPECT_TRUE (isWithin (track->stepLengthPPQ.get(), stepLength)) << context;
+                EXPECT_TRUE (isWithin (track->lastStep.get(), { -1.0, 15.0 })) << context;
+                EXPECT_TRUE (isWithin (track->stepNudge.get(), stepNudge)) << context;
+                EXPECT_TRUE (isWithin (track->playbackDirection.get(), playbackDirection)) << context;
+                EXPECT_TRUE (isWithin (track->swing.get(), swing)) << context;
+
+                for (const auto& lane : track->ccs.getObjects())
+                    EXPECT_TRUE (isWithin (lane->controllerNumber.get(), controllerNumber)) << context;
+
+                for (const auto& step : track->steps.getObjects())
+                {
+                    EXPECT_TRUE (isWithin (step->midiNoteNumber.get(), stepNoteNumber)) << context;
+                    EXPECT_TRUE (isWithin (step->gateLength.get(), stepGateLength)) << context;
+                    EXPECT_TRUE (isWithin (step->velocity.get(), velocity)) << context;
+                    EXPECT_TRUE (isWithin (step->rollDurationPPQ.get(), rollDuration)) << context;
+                    EXPECT_TRUE (isWithin (step->rollVelocityRamp.get(), rollVelocityRamp)) << context;
+
+                    for (const auto& value : step->ccValues.getObjects())
+                        EXPECT_TRUE (isWithin (value->controllerValue.get(), controllerValue)) << context;
+                }
+            }
+        }
+    }
+
+    /** One second on the plug-in's own transport: every sample is finite. */
+    bool playsFiniteAudio (VintorPluginProcessor& processor)
+    {
+        auto& deps = processor.getDependencies();
+        auto* sync = deps.parameterState.getParameter ("syncTransportWithHost");
+        sync->setValueNotifyingHost (0.0f);
+        deps.manualPlayHead.transportPlay (true);
+        processor.prepareToPlay (48000.0, 512);
+
+        bool finite = true;
+        juce::AudioBuffer<float> block (2, 512);
+        juce::MidiBuffer midi;
+
+        for (int b = 0; b < 94; ++b)
+        {
+            midi.clear();
+            processor.processBlock (block, midi);
+
+            for (int channel = 0; channel < block.getNumChannels(); ++channel)
+                for (int i = 0; i < block.getNumSamples(); ++i)
+                    finite = finite && std::isfinite (block.getSample (channel, i));
+        }
+
+        deps.manualPlayHead.transportPlay (false);
+        return finite;
+    }
+
+    /** Counts the changes of a tree's properties, anywhere below it. */
+    struct ChangeCounter : juce::ValueTree::Listener
+    {
+        explicit ChangeCounter (juce::ValueTree treeToWatch) : tree (std::move (treeToWatch)) { tree.addListener (this); }
+        ~ChangeCounter() override { tree.removeListener (this); }
+        void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override { ++changes; }
+
+        juce::ValueTree tree;
+        int changes = 0;
+    };
+}
+
+TEST_F (HostileFilesFixture, EveryNumberOfAStateOrPresetReachesTheModelAndTheAudioInRange)
+{
+    for (const auto route : { Route::stateBlock, Route::userPreset })
+        for (const auto& hostile : hostileNumbers)
+        {
+            const auto context = "\"" + hostile + "\" through a " + describe (route);
+            SCOPED_TRACE (context);
+
+            auto processor = makeProcessor();
+            load (*processor, makeHostileState (*processor, hostile), route);
+            auto& deps = processor->getDependencies();
+
+            expectUsableModel (deps.sequencerState, context);
+            EXPECT_TRUE (isWithin (deps.settings.uiScale.get(), { 0.5, 2.0 })) << context;
+            EXPECT_TRUE (isWithin (deps.settings.oversamplingFactor.get().get(), { 0.0, 2.0 })) << context;
+            EXPECT_TRUE (playsFiniteAudio (*processor)) << context;
+
+            // Saved again, no number is written as "nan" or "inf" (JUCE's writer of a NaN is
+            // undefined behaviour, which the sanitizer build stops at).
+            juce::MemoryBlock saved;
+            processor->getStateInformation (saved);
+            const auto savedText = saved.toString();
+            EXPECT_FALSE (savedText.containsIgnoreCase ("nan") || savedText.containsIgnoreCase ("inf")) << context;
+        }
+}
+
+TEST_F (HostileFilesFixture, DefaultSettingsOfAnyNumberGiveUsableSettings)
+{
+    for (const auto& hostile : hostileNumbers)
+    {
+        SCOPED_TRACE (hostile);
+        ASSERT_TRUE (defaultSettingsFile.create().wasOk());
+        ASSERT_TRUE (defaultSettingsFile.replaceWithText ("<DEFAULT_SETTINGS uiScale=\"" + hostile + "\" tooltipsEnabled=\"" + hostile
+                                                          + "\" oversamplingFactor=\"" + hostile + "\"/>"));
+
+        auto processor = makeProcessor();
+        auto& deps = processor->getDependencies();
+        EXPECT_TRUE (isWithin (deps.defaultSettings.uiScale.get(), { 0.5, 2.0 }));
+        EXPECT_TRUE (isWithin (deps.defaultSettings.oversamplingFactor.get().get(), { 0.0, 2.0 }));
+        EXPECT_TRUE (isWithin (deps.settings.uiScale.get(), { 0.5, 2.0 }));
+        EXPECT_TRUE (isWithin (deps.settings.oversamplingFactor.get().get(), { 0.0, 2.0 }));
+        EXPECT_TRUE (playsFiniteAudio (*processor));
+    }
+}
+
+// A tempo of NaN made the tempo dial send itself a changed value on every turn of the message
+// loop (NaN differs from itself), for ever. With the editor open the tempo settles on the nearest
+// usable one, nothing writes to the sequence any more, and every lane paints.
+TEST_F (HostileFilesFixture, TheEditorSettlesOnEveryHostileNumber)
+{
+    const struct { const char* hostile; double tempo; } cases[] = {
+        { "nan", 120.0 }, { "inf", 300.0 }, { "-inf", 30.0 }, { "1e308", 300.0 }, { "-1e308", 30.0 }, { "-2147483648", 30.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.hostile);
+        auto processor = makeProcessor();
+        std::unique_ptr<VintorPluginEditor> editor (dynamic_cast<VintorPluginEditor*> (processor->createEditorIfNeeded()));
+        ASSERT_NE (editor, nullptr);
+        orbo::test::ignoreXErrors();
+
+        auto& deps = processor->getDependencies();
+        deps.parameterState.getParameter ("syncTransportWithHost")->setValueNotifyingHost (0.0f);
+        load (*processor, makeHostileState (*processor, c.hostile), Route::stateBlock);
+        orbo::test::runMessageLoop (200);
+
+        const ChangeCounter counter (deps.sequencerState.sequenceTree);
+        orbo::test::runMessageLoop (300);
+        EXPECT_EQ (counter.changes, 0);
+
+        const auto& dial = editor->getContent().getSynthPanel().getMasterPanel().getTempoDial().dial;
+        EXPECT_DOUBLE_EQ (dial.getValue(), c.tempo);
+
+        for (const auto lane : { TrackLane::velocity, TrackLane::conditions, TrackLane::rolls, TrackLane::modulation1 })
+        {
+            deps.sequencerGUIState.selectTrackLane (lane);
+            orbo::test::runPendingMessages();
+            EXPECT_TRUE (editor->createComponentSnapshot (editor->getLocalBounds()).isValid());
+        }
+
+        editor.reset();
+        orbo::test::runPendingMessages();
+    }
+}
