@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <optional>
+#include <string_view>
+#include <unordered_set>
 
 namespace orbo::vintor::untrusted_xml
 {
@@ -15,6 +17,12 @@ namespace
     {
     public:
         explicit Scanner (const juce::String& text) : position (text.getCharPointer()) {}
+
+        /** Why the text was refused: its first fault found. */
+        juce::String getProblem() const
+        {
+            return problem.isNotEmpty() ? problem : "not well-formed XML as the plug-in writes it";
+        }
 
         bool scanDocument()
         {
@@ -56,7 +64,7 @@ namespace
                         return false;
 
                     if (! isSelfClosing && ++depth > maximumDepth)
-                        return false;
+                        return refuse ("nested deeper than " + juce::String (maximumDepth) + " elements");
                 }
             }
 
@@ -65,6 +73,12 @@ namespace
         }
 
     private:
+        bool refuse (const juce::String& reason)
+        {
+            problem = reason;
+            return false;
+        }
+
         static bool isBlank (juce::juce_wchar c) noexcept
         {
             return c == ' ' || (c >= 9 && c <= 13);
@@ -124,6 +138,25 @@ namespace
                 ++count;
 
             return count;
+        }
+
+        /** Skips an element's or attribute's name and counts it among the different names; false
+            when there is no name or one name too many. Names hold ASCII characters only, so their
+            bytes are their characters. */
+        bool scanCountedName()
+        {
+            const auto* start = position.getAddress();
+            const auto length = skipName();
+
+            if (length == 0)
+                return false;
+
+            names.emplace (start, (std::size_t) length);
+
+            if ((int) names.size() > maximumNames)
+                return refuse ("more than " + juce::String (maximumNames) + " different element and attribute names");
+
+            return true;
         }
 
         /** At "<": skips a comment, a processing instruction or (inside an element) a CDATA
@@ -203,17 +236,20 @@ namespace
         }
 
         /** At "<": a start tag with its attributes, up to ">" or "/>". */
-        bool scanStartTag() noexcept
+        bool scanStartTag()
         {
-            if (*position != '<' || ++numElements > maximumElements)
+            if (*position != '<')
                 return false;
+
+            if (++numElements > maximumElements)
+                return refuse ("more than " + juce::String (maximumElements) + " elements");
 
             ++position;
 
-            if (skipName() == 0)
+            if (! scanCountedName())
                 return false;
 
-            for (;;)
+            for (int numAttributes = 0;; ++numAttributes)
             {
                 const auto blanks = skipBlanks();
 
@@ -231,8 +267,11 @@ namespace
                     return true;
                 }
 
-                if (blanks == 0 || skipName() == 0)
+                if (blanks == 0 || ! scanCountedName())
                     return false;
+
+                if (numAttributes == maximumAttributesPerElement)
+                    return refuse ("an element with more than " + juce::String (maximumAttributesPerElement) + " attributes");
 
                 skipBlanks();
 
@@ -302,13 +341,63 @@ namespace
         int numElements = 0;
         bool isSelfClosing = false;
         bool failed = false;
+        std::unordered_set<std::string_view> names;
+        juce::String problem;
     };
 
+    juce::String describeSizeLimit()
+    {
+        return "larger than " + juce::String ((juce::int64) maximumBytes) + " bytes";
+    }
+
+    /** Why `text` is refused, or nothing when it may be handed to JUCE's parser. */
+    std::optional<juce::String> findProblem (const juce::String& text)
+    {
+        const auto* bytes = text.toRawUTF8();
+        const auto numBytes = text.getNumBytesAsUTF8();
+
+        if (numBytes > maximumBytes)
+            return describeSizeLimit();
+
+        if (! juce::CharPointer_UTF8::isValidString (bytes, (int) numBytes))
+            return juce::String ("not valid UTF-8");
+
+        Scanner scanner (text);
+
+        if (! scanner.scanDocument())
+            return scanner.getProblem();
+
+        return std::nullopt;
+    }
+
+    /** One line for the host's log: which text was ignored and why. */
+    void logRefusal (const juce::String& source, const juce::String& problem)
+    {
+        juce::Logger::writeToLog ("Vintor: ignored " + source + ": " + problem);
+    }
+
+    std::unique_ptr<juce::XmlElement> parseText (const juce::String& text, const juce::String& source)
+    {
+        if (const auto problem = findProblem (text))
+        {
+            logRefusal (source, *problem);
+            return nullptr;
+        }
+
+        juce::XmlDocument document (text);
+        auto element = document.getDocumentElement();
+
+        if (element == nullptr)
+            logRefusal (source, document.getLastParseError());
+
+        return element;
+    }
+
     /** The UTF-8 bytes from `data`, up to `numBytes` or the first zero byte, as a string, when they
-        are valid UTF-8 within the size limit. */
+        are valid UTF-8. */
     std::optional<juce::String> makeText (const char* data, std::size_t numBytes)
     {
-        if (numBytes > maximumBytes || ! juce::CharPointer_UTF8::isValidString (data, (int) numBytes))
+        if (! juce::CharPointer_UTF8::isValidString (data, (int) numBytes))
             return std::nullopt;
 
         return juce::String::fromUTF8 (data, (int) numBytes);
@@ -317,20 +406,12 @@ namespace
 
 bool isAcceptable (const juce::String& text)
 {
-    const auto* bytes = text.toRawUTF8();
-    const auto numBytes = text.getNumBytesAsUTF8();
-
-    return numBytes <= maximumBytes
-        && juce::CharPointer_UTF8::isValidString (bytes, (int) numBytes)
-        && Scanner (text).scanDocument();
+    return ! findProblem (text).has_value();
 }
 
 std::unique_ptr<juce::XmlElement> parse (const juce::String& text)
 {
-    if (! isAcceptable (text))
-        return nullptr;
-
-    return juce::XmlDocument (text).getDocumentElement();
+    return parseText (text, "an XML text");
 }
 
 std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file)
@@ -345,10 +426,13 @@ std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file)
     stream.readIntoMemoryBlock (data, (::ssize_t) maximumBytes + 1);
 
     if (data.getSize() > maximumBytes)
+    {
+        logRefusal (file.getFullPathName(), describeSizeLimit());
         return nullptr;
+    }
 
     // UTF-16 with a byte-order mark, UTF-8 with or without one; invalid UTF-8 reads as Windows-1252.
-    return parse (juce::String::createStringFromData (data.getData(), (int) data.getSize()));
+    return parseText (juce::String::createStringFromData (data.getData(), (int) data.getSize()), file.getFullPathName());
 }
 
 std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int sizeInBytes)
@@ -363,8 +447,25 @@ std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int sizeInB
     if (length <= 0)
         return nullptr;
 
-    const auto text = makeText (static_cast<const char*> (data) + 8, (std::size_t) juce::jmin (sizeInBytes - 8, length));
-    return text.has_value() ? parse (*text) : nullptr;
+    const auto numBytes = (std::size_t) juce::jmin (sizeInBytes - 8, length);
+
+    const juce::String source ("a state block");
+
+    if (numBytes > maximumBytes)
+    {
+        logRefusal (source, describeSizeLimit());
+        return nullptr;
+    }
+
+    const auto text = makeText (static_cast<const char*> (data) + 8, numBytes);
+
+    if (! text.has_value())
+    {
+        logRefusal (source, "not valid UTF-8");
+        return nullptr;
+    }
+
+    return parseText (*text, source);
 }
 
 } // namespace orbo::vintor::untrusted_xml

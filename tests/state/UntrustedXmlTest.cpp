@@ -15,6 +15,26 @@ namespace
         return juce::String::repeatedString (text, times);
     }
 
+    /** `count` attributes named from `first` on, each with an empty value. */
+    juce::String attributes (int first, int count)
+    {
+        juce::MemoryOutputStream stream;
+        for (int i = first; i < first + count; ++i)
+            stream << " a" << i << "=\"\"";
+        return stream.toUTF8();
+    }
+
+    /** Elements of `perElement` attributes each, `numNames` different names in all. */
+    juce::String namedElements (int numNames, int perElement)
+    {
+        juce::MemoryOutputStream stream;
+        stream << "<a>";
+        for (int first = 0; first < numNames; first += perElement)
+            stream << "<b" << attributes (first, juce::jmin (perElement, numNames - first)) << "/>";
+        stream << "</a>";
+        return stream.toUTF8();
+    }
+
     /** `depth` elements, each inside the one before. */
     juce::String nested (int depth)
     {
@@ -60,6 +80,9 @@ TEST (UntrustedXml, AcceptsWhatTheWritersAndAPersonWrite)
         "<VINTOR/> anything after the root is never read <<<",
         nested (untrusted_xml::maximumDepth),
         "<a>" + repeated ("<b/>", untrusted_xml::maximumElements - 1) + "</a>",
+        "<a" + attributes (0, untrusted_xml::maximumAttributesPerElement) + "/>",
+        namedElements (untrusted_xml::maximumNames - 2, 32),   // with "a" and "b"
+        "<a>" + repeated ("<b" + attributes (0, untrusted_xml::maximumAttributesPerElement) + "/>", 1000) + "</a>",
     };
 
     for (const auto& text : texts)
@@ -141,6 +164,12 @@ TEST (UntrustedXml, RefusesWhatNoFileOfThePlugInHas)
         { "deep behind over-long encodings", "<a>" + repeated (fromBytes ("\xc0\xbc" "a>"), 200000) },
         { "too many elements", "<a>" + repeated ("<b/>", untrusted_xml::maximumElements) + "</a>" },
         { "larger than the limit", "<a b=\"" + repeated ("x", (int) untrusted_xml::maximumBytes) + "\"/>" },
+        // JUCE keeps every name in one sorted pool: a million different names take minutes.
+        { "one attribute too many on an element", "<a" + attributes (0, untrusted_xml::maximumAttributesPerElement + 1) + "/>" },
+        { "200,000 attributes on an element", "<a" + attributes (0, 200000) + "/>" },
+        { "one name too many", namedElements (untrusted_xml::maximumNames - 1, 32) },
+        { "a million names on 50,000 elements", namedElements (1000000, 20) },
+        { "2,000 different element names", [] { juce::String all ("<a>"); for (int i = 0; i < 2000; ++i) all << "<e" << i << "/>"; return all + "</a>"; }() },
         { "a document type", "<!DOCTYPE a [<!ENTITY e \"<a><a></a></a>\">]><a>&e;</a>" },
         { "an external document type", "<!DOCTYPE a SYSTEM \"/etc/passwd\"><a>&e;</a>" },
         { "another declaration", "<a><!ELEMENT a ANY></a>" },
