@@ -11,7 +11,7 @@ class CCList : public ModelObjectList<CC, juce::UndoManager*>
 {
 public:
     CCList (const juce::ValueTree& trackTree, juce::UndoManager* undo)
-        : ModelObjectList (trackTree, vintor::ids::CC, undo) {}
+        : ModelObjectList (trackTree, vintor::ids::CC, unlimited, undo) {}
 
     /** Appends a lane for the controller number unless the track already has one (outside the
         undo history). */

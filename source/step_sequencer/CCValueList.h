@@ -11,7 +11,7 @@ class CCValueList : public ModelObjectList<CCValue, juce::UndoManager*>
 {
 public:
     CCValueList (const juce::ValueTree& stepTree, juce::UndoManager* undo)
-        : ModelObjectList (stepTree, vintor::ids::CCVALUE, undo) {}
+        : ModelObjectList (stepTree, vintor::ids::CCVALUE, unlimited, undo) {}
 };
 
 } // namespace orbo::step_sequencer

@@ -35,7 +35,7 @@ public:
 
     /** The `activePattern` parameter has four choices, and every sequence holds at least four
         patterns; the audio thread does not read the pattern list to know that. */
-    static constexpr std::uint64_t numSelectablePatterns = 4;
+    static constexpr std::uint64_t numSelectablePatterns = step_sequencer::numSelectablePatterns;
 
     /** The pattern index that a value of the `activePattern` parameter names, or nothing for a
         value outside the choices (truncated, as a choice index). */

@@ -4,9 +4,56 @@
 #include "step_sequencer/PatternCompiler.h"
 
 #include <thread>
+#include <utility>
 
 namespace orbo::vintor
 {
+
+namespace
+{
+    int countChildren (const juce::ValueTree& tree, const juce::Identifier& type)
+    {
+        int count = 0;
+
+        for (const auto& child : tree)
+            count += child.hasType (type) ? 1 : 0;
+
+        return count;
+    }
+
+    /** One line for the host's log when a restored sequence holds patterns, tracks or steps
+        beyond those that can play: they stay in the tree as they are, so that saving gives the
+        file back, but the model builds nothing for them. */
+    void logUnplayableChildren (const step_sequencer::Sequence& sequence)
+    {
+        const auto patterns = countChildren (sequence.state, ids::PATTERN) - (int) sequence.patterns.size();
+        int tracks = 0;
+        int steps = 0;
+
+        for (const auto& pattern : sequence.patterns.getObjects())
+        {
+            tracks += countChildren (pattern->state, ids::TRACK) - (int) pattern->tracks.size();
+
+            for (const auto& track : pattern->tracks.getObjects())
+                steps += countChildren (track->state, ids::STEP) - (int) track->steps.size();
+        }
+
+        juce::StringArray surplus;
+
+        for (const auto& [count, what] : { std::pair<int, const char*> { patterns, " patterns" }, { tracks, " tracks" }, { steps, " steps" } })
+            if (count > 0)
+                surplus.add (juce::String (count) + what);
+
+        if (surplus.isEmpty())
+            return;
+
+        juce::Logger::writeToLog ("Vintor: the restored sequence holds " + surplus.joinIntoString (", ")
+                                  + " beyond the " + juce::String ((juce::int64) sequence.numSelectablePatterns) + " patterns of "
+                                  + juce::String ((juce::int64) sequence.spec.numTracks) + " tracks of "
+                                  + juce::String ((juce::int64) sequence.spec.numSteps)
+                                  + " steps that can play; they are kept unchanged in the state, unused");
+    }
+}
 
 
 SequencerState::SequencerState (juce::UndoManager* undo, const std::atomic<float>* activePattern)
@@ -97,6 +144,7 @@ void SequencerState::rebuildSequence()
 {
     ensurePatternCount (sequenceTree);
     auto newSequence = makeSequence();
+    logUnplayableChildren (*newSequence);
 
     // Publish the new sequence only while the audio thread does not hold the old one.
     for (;;)

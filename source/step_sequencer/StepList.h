@@ -6,12 +6,13 @@
 namespace orbo::step_sequencer
 {
 
-/** The `STEP` children of a track, which the track completes to `numSteps`. */
+/** The `STEP` children of a track that can be played: the first `numSteps`, to which the track
+    completes them. */
 class StepList : public ModelObjectList<Step, juce::UndoManager*>
 {
 public:
     StepList (const juce::ValueTree& trackTree, std::uint64_t stepCount, juce::UndoManager* undo)
-        : ModelObjectList (trackTree, vintor::ids::STEP, undo), numSteps (stepCount) {}
+        : ModelObjectList (trackTree, vintor::ids::STEP, (std::size_t) stepCount, undo), numSteps (stepCount) {}
 
     const std::uint64_t numSteps;
 };

@@ -6,12 +6,13 @@
 namespace orbo::step_sequencer
 {
 
-/** The `TRACK` children of a pattern. */
+/** The `TRACK` children of a pattern that can be played: the first `numTracks`. */
 class TrackList : public ModelObjectList<Track, PatternSpec, juce::UndoManager*>
 {
 public:
     TrackList (const juce::ValueTree& patternTree, PatternSpec patternSpec, juce::UndoManager* undo)
-        : ModelObjectList (patternTree, vintor::ids::TRACK, patternSpec, undo), spec (patternSpec) {}
+        : ModelObjectList (patternTree, vintor::ids::TRACK, (std::size_t) patternSpec.numTracks, patternSpec, undo),
+          spec (patternSpec) {}
 
     const PatternSpec spec;
 };

@@ -312,3 +312,101 @@ TEST_F (HostileFilesFixture, TheEditorSettlesOnEveryHostileNumber)
         orbo::test::runPendingMessages();
     }
 }
+
+namespace
+{
+    /** `count` texts, the i-th written by `write`. */
+    juce::String joined (int count, const std::function<void (juce::MemoryOutputStream&, int)>& write)
+    {
+        juce::MemoryOutputStream stream;
+        for (int i = 0; i < count; ++i)
+            write (stream, i);
+        return stream.toUTF8();
+    }
+
+    juce::String repeated (const juce::String& text, int times)
+    {
+        return joined (times, [&text] (juce::MemoryOutputStream& stream, int) { stream << text; });
+    }
+
+    /** `count` attributes with names from `first` on, each with an empty value. */
+    juce::String attributes (int first, int count)
+    {
+        juce::MemoryOutputStream stream;
+        for (int i = first; i < first + count; ++i)
+            stream << " a" << i << "=\"\"";
+        return stream.toUTF8();
+    }
+
+    int countTrees (const juce::ValueTree& tree)
+    {
+        int count = 1;
+        for (const auto& child : tree)
+            count += countTrees (child);
+        return count;
+    }
+
+    /** A state of kickDecay 0.5 (the mark that it loaded), with `extra` after that parameter and a
+        sequence. */
+    juce::String makeLargeState (const juce::String& sequence, const juce::String& extra = {})
+    {
+        return "<VINTOR schemaVersion=\"1.2.0\"><PARAMETERS><PARAM id=\"kickDecay\" value=\"0.5\"/>" + extra
+               + "</PARAMETERS><SEQUENCE>" + sequence + "</SEQUENCE></VINTOR>";
+    }
+}
+
+// What loading a file costs grows with the file, never faster: the largest shapes of a few
+// megabytes that a hand-made file can take load or are refused well within the bound, where
+// thousands of patterns, tracks or steps took minutes and a gigabyte, and a million attribute
+// names minutes more. Surplus patterns, tracks and steps are kept in the state as they came.
+// (bench/HostileStateBench measures the times.)
+TEST_F (HostileFilesFixture, LargeFilesLoadOrAreRefusedWithinAGenerousBound)
+{
+    const struct { const char* name; juce::String text; bool loads; int sequenceTrees; } cases[] = {
+        { "99,000 bare patterns", makeLargeState (repeated ("<PATTERN/>", 99000)), true, 99001 },
+        { "99,000 tracks in one pattern", makeLargeState ("<PATTERN>" + repeated ("<TRACK/>", 99000) + "</PATTERN>"), true, 99002 },
+        { "99,000 steps on one track", makeLargeState ("<PATTERN><TRACK>" + repeated ("<STEP isEnabled=\"1\"/>", 99000) + "</TRACK></PATTERN>"), true, 99003 },
+        { "99,000 lanes on one track", makeLargeState ("<PATTERN><TRACK>" + repeated ("<CC controllerNumber=\"7\"/>", 99000)
+                                                       + repeated ("<STEP isEnabled=\"1\"/>", 16) + "</TRACK></PATTERN>"), true, 99019 },
+        { "99,000 lane values on one step", makeLargeState ("<PATTERN><TRACK><STEP isEnabled=\"1\">"
+                                                            + repeated ("<CCVALUE controllerValue=\"0.5\"/>", 99000) + "</STEP></TRACK></PATTERN>"), true, 99004 },
+        { "35,000 elements of 64 attributes (15.7 MB)", makeLargeState ({}, repeated ("<X" + attributes (0, 64) + "/>", 35000)), true, 1 },
+        { "200,000 names on one element", makeLargeState ({}, "<X" + attributes (0, 200000) + "/>"), false, 0 },
+        { "1,300,000 names on one element (13 MB)", makeLargeState ({}, "<X" + attributes (0, 1300000) + "/>"), false, 0 },
+        { "1,000,000 names on 50,000 elements",
+          makeLargeState ({}, joined (50000, [] (juce::MemoryOutputStream& s, int e) { s << "<X" << attributes (e * 20, 20) << "/>"; })), false, 0 },
+        { "99,000 element names", makeLargeState ({}, joined (99000, [] (juce::MemoryOutputStream& s, int e) { s << "<X" << e << "/>"; })), false, 0 },
+    };
+
+    for (const auto& c : cases)
+        for (const auto route : { Route::stateBlock, Route::userPreset })
+        {
+            SCOPED_TRACE (juce::String (c.name) + " through a " + describe (route));
+            ASSERT_LT (c.text.getNumBytesAsUTF8(), (size_t) 16 * 1024 * 1024);
+
+            auto processor = makeProcessor();
+            auto& deps = processor->getDependencies();
+            deps.parameterState.getParameter ("kickDecay")->setValueNotifyingHost (0.0f);
+
+            const auto start = juce::Time::getMillisecondCounterHiRes();
+            load (*processor, c.text, route);
+            const auto elapsed = juce::Time::getMillisecondCounterHiRes() - start;
+
+            EXPECT_LT (elapsed, orbo::test::generousTimeoutMilliseconds);
+            EXPECT_EQ (std::abs (deps.parameterState.getRawParameterValue ("kickDecay")->load() - 0.5f) < 1.0e-6f, c.loads);
+
+            const auto& sequence = deps.sequencerState.getSequence();
+            ASSERT_EQ (sequence.patterns.size(), 4u);
+            for (const auto& pattern : sequence.patterns.getObjects())
+            {
+                ASSERT_EQ (pattern->tracks.size(), 4u);
+                for (const auto& track : pattern->tracks.getObjects())
+                    ASSERT_EQ (track->steps.size(), 16u);
+            }
+
+            if (c.loads)
+            {
+                EXPECT_GE (countTrees (deps.sequencerState.sequenceTree), c.sequenceTrees) << "all kept";
+            }
+        }
+}

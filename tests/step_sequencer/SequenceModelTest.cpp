@@ -210,6 +210,62 @@ TEST (SequenceModel, PositionQueriesFollowReordering)
     EXPECT_EQ (f.sequence->patterns.getObjects()[0]->getIndex(), 0);
 }
 
+// Only four patterns can play, each of four tracks of sixteen steps. A file with more keeps them
+// in the tree, saved again as they were, but they get no objects: they are not completed, compiled
+// or shown. The lists still follow edits, taking the next child in when one of theirs goes.
+TEST (SequenceModel, ChildrenBeyondThePlayableOnesAreKeptButGetNoObjects)
+{
+    juce::ValueTree sequenceTree (ids::SEQUENCE);
+    for (int p = 0; p < 6; ++p)
+        sequenceTree.appendChild (juce::ValueTree (ids::PATTERN).setProperty (ids::bpm, 100 + p, nullptr), nullptr);
+
+    auto firstPattern = sequenceTree.getChild (0);
+    for (int t = 0; t < 6; ++t)
+        firstPattern.appendChild (juce::ValueTree (ids::TRACK).setProperty (ids::midiNoteNumber, t, nullptr), nullptr);
+
+    auto firstTrack = firstPattern.getChild (0);
+    for (int s = 0; s < 20; ++s)
+        firstTrack.appendChild (juce::ValueTree (ids::STEP).setProperty (ids::midiNoteNumber, s, nullptr), nullptr);
+
+    juce::UndoManager undo;
+    Sequence sequence (sequenceTree, &undo, PatternSpec {});
+    const auto& patterns = sequence.patterns.getObjects();
+    ASSERT_EQ (patterns.size(), 4u);
+    ASSERT_EQ (patterns[0]->tracks.size(), 4u);
+    ASSERT_EQ (patterns[0]->tracks.getObjects()[0]->steps.size(), 16u);
+    EXPECT_EQ (patterns[0]->tracks.getObjects()[0]->steps.getObjects()[15]->midiNoteNumber.get(), 15);
+
+    EXPECT_EQ (sequenceTree.getNumChildren(), 6);
+    EXPECT_EQ (sequenceTree.getChild (5).getNumChildren(), 0);   // never completed
+    EXPECT_EQ (firstPattern.getNumChildren(), 6);
+    EXPECT_EQ (firstTrack.getNumChildren(), 20);
+
+    // An object whose child goes makes room for the next child; the others keep their objects.
+    const auto secondPattern = patterns[1];
+    sequenceTree.removeChild (0, &undo);
+    ASSERT_EQ (patterns.size(), 4u);
+    EXPECT_EQ (patterns[0], secondPattern);
+    EXPECT_EQ (patterns[3]->bpm.get(), 104.0f);
+    EXPECT_EQ (patterns[3]->tracks.size(), 4u);
+
+    // A child inserted in front takes a place among the objects; moving a surplus child in works
+    // as well, and undo brings the first order back.
+    sequenceTree.addChild (juce::ValueTree (ids::PATTERN).setProperty (ids::bpm, 99, nullptr), 0, &undo);
+    EXPECT_EQ (patterns[0]->bpm.get(), 99.0f);
+    EXPECT_EQ (patterns[1], secondPattern);
+    sequenceTree.moveChild (5, 1, &undo);
+    EXPECT_EQ (patterns[1]->bpm.get(), 105.0f);
+    EXPECT_EQ (patterns[2], secondPattern);
+
+    while (undo.canUndo())
+        undo.undo();
+
+    ASSERT_EQ (patterns.size(), 4u);
+    EXPECT_EQ (patterns[0]->bpm.get(), 100.0f);
+    EXPECT_EQ (patterns[1], secondPattern);
+    EXPECT_EQ (patterns[3]->bpm.get(), 103.0f);
+}
+
 // A number from a file that the model cannot use is corrected when its object binds it, outside
 // the undo history: NaN reads as the default, anything else beyond the range as its nearest end
 // (a playback direction as the default, its ends meaning unrelated things). Every text within the
