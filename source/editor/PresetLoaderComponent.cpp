@@ -34,6 +34,7 @@ PresetLoaderComponent::PresetLoaderComponent (presets::PresetManager& presetMana
     nextButton.onClick = [this] { presetManager.loadNextPreset(); };
 
     nameLabel.setJustification (juce::Justification::centred);
+    nameLabel.shortensWithEllipsis = true;
 
     randomButton.setTooltip (texts::randomPresetTooltip);
     randomButton.onClick = [this] { presetManager.loadRandomPreset(); };

@@ -147,7 +147,7 @@ namespace orbo::ui
         if (layout == Layout::SingleLine)
         {
             g.drawText (shown, juce::Rectangle<float> (0.0f, typeface.textYOffset, (float) getWidth(), (float) getHeight()),
-                        justification, false);
+                        justification, shortensWithEllipsis);
         }
         else if (shown.isNotEmpty())
         {

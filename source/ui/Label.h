@@ -78,6 +78,9 @@ namespace orbo::ui
         void resized() override;
 
         bool editable = false;
+        /** A single line too long for the label ends in "..." (otherwise its end is cut off):
+            for texts from files, such as names, that may be of any length. */
+        bool shortensWithEllipsis = false;
         int maxLength = 0;                  ///< 0: no limit
         juce::String allowedCharacters;     ///< empty: every character
 

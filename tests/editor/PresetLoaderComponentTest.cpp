@@ -1,5 +1,6 @@
 #include "EditorFixture.h"
 #include "core/DataPaths.h"
+#include "ui/GuiTest.h"
 
 using orbo::test::EditorFixture;
 
@@ -224,4 +225,39 @@ TEST_F (PresetLoaderTest, AnEmptyNameOrOneLeavingTheUserFolderIsRefusedAndWrites
     EXPECT_TRUE (written.isEmpty()) << written[0].getFullPathName();
     EXPECT_EQ (deps.presetManager.getNumPresets(), presetsBefore);
     EXPECT_EQ (deps.presetManager.currentlySelectedPreset.get().toString(), currentBefore);
+}
+
+// A name of 200 characters: the file and the state keep all of it; the top bar shows as much as
+// fits, ending in "...", and the preset menu stays at its maximum width with the item's end in
+// "..." as well.
+TEST_F (PresetLoaderTest, ALongNameIsShortenedWhereShownAndKeptWholeInTheFileAndTheState)
+{
+    const auto name = "Long " + juce::String::repeatedString ("W", 195);
+    dialog->fileToChoose = orbo::vintor::userPresetFolder.getChildFile (name);
+    presetLoader().savePresetAs();
+    awaitScan();
+
+    EXPECT_TRUE (orbo::vintor::userPresetFolder.getChildFile (name + ".xml").existsAsFile());
+    EXPECT_EQ (deps.presetManager.currentlySelectedPreset.get().presetName, name);
+    EXPECT_TRUE (deps.stateManager.createStateXml()->getChildByName ("PRESET_MANAGER")
+                     ->getStringAttribute ("currentlySelectedPreset").endsWith ("/User/" + name));
+
+    auto& label = presetLoader().getNameLabel();
+    EXPECT_EQ (label.getText(), name);
+    ASSERT_GT (label.getWidth(), 0);
+    const auto image = label.createComponentSnapshot (label.getLocalBounds());
+    const auto painted = orbo::test::paintedBounds (image);
+    ASSERT_FALSE (painted.isEmpty());
+    const auto end = orbo::test::paintedBounds (image.getClippedImage (painted.withLeft (painted.getRight() - 4)));
+    EXPECT_LT (end.getHeight() * 2, painted.getHeight()) << "ends in the dots of an ellipsis";
+
+    const auto menu = presetLoader().createPresetMenu();
+    const auto* item = orbo::test::findMenuItem (menu, "User/" + name);
+    ASSERT_NE (item, nullptr);
+    orbo::ui::themes::vintor::PopupMenuLookAndFeel look (orbo::ui::themes::vintor::PopupMenuKind::PresetMenu, presetLoader());
+    int width = 0, height = 0;
+    look.getIdealPopupMenuItemSize (item->text, false, 17, width, height);
+    EXPECT_EQ (width, 320);
+
+    orbo::vintor::userPresetFolder.getChildFile (name + ".xml").deleteFile();
 }

@@ -226,4 +226,26 @@ namespace orbo::ui
         test::runPendingMessages();
         EXPECT_TRUE (edits.isEmpty()) << "no callback reached the destroyed label";
     }
+
+    // A name from a file may be longer than its label: shortened, it ends in "..." (dots low on
+    // the line); otherwise its end is just cut off, mid-letter.
+    TEST (Label, ALongSingleLineEndsInAnEllipsisWhenAskedTo)
+    {
+        for (const auto shortens : { false, true })
+        {
+            Panel panel;
+            Label label (TypefaceKind::Body, juce::String::repeatedString ("W", 200), {}, juce::Justification::centred);
+            label.shortensWithEllipsis = shortens;
+            panel.addAndMakeVisible (label);
+            label.setBounds (0, 0, 150, 30);
+
+            const auto image = label.createComponentSnapshot (label.getLocalBounds());
+            const auto painted = test::paintedBounds (image);
+            ASSERT_FALSE (painted.isEmpty());
+            EXPECT_LE (painted.getRight(), 150);
+
+            const auto end = test::paintedBounds (image.getClippedImage (painted.withLeft (painted.getRight() - 4)));
+            EXPECT_EQ (end.getHeight() * 2 < painted.getHeight(), shortens);
+        }
+    }
 }

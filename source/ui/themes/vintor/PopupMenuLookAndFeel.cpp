@@ -140,10 +140,14 @@ namespace orbo::ui::themes::vintor
         idealHeight = isSeparator ? spec.separatorHeight
                                   : (int) std::ceil (typeface.font.getHeight()) + 2 * spec.itemVerticalInset;
 
-        // Measured as drawn, case applied, so that no item is cut off.
+        // Measured as drawn, case applied, so that no item is cut off, up to the maximum width: a
+        // name from a file may be of any length, and the menu stays on the screen.
         const auto textWidth = (int) std::ceil (typeface.getTextWidth (text));
         idealWidth = juce::jmax (spec.minimumItemWidth,
                                  textWidth + 2 * (spec.itemHorizontalInset + spec.tickGap) + 2 * spec.subMenuArrowWidth);
+
+        if (spec.maximumItemWidth > 0)
+            idealWidth = juce::jmin (idealWidth, juce::jmax (spec.minimumItemWidth, spec.maximumItemWidth));
     }
 
     int PopupMenuLookAndFeel::getPopupMenuBorderSize()

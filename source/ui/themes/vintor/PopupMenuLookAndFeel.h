@@ -49,6 +49,7 @@ namespace orbo::ui::themes::vintor
             int subMenuArrowWidth = 0;
             float menuCornerSize = 0.0f;
             float itemCornerSize = 0.0f;
+            int maximumItemWidth = 0;    ///< 0: none; a longer item text ends in "..."
         };
 
         PopupMenuLookAndFeel (PopupMenuKind kind, theme_system::ThemeHolder& holder);

@@ -22,6 +22,7 @@ namespace
 
     PopupMenuLookAndFeel::SizeSpec contextSizes() { return { 2, 5, 60, 7, 12, 0, 0, 0, 2.0f, 2.0f }; }
     PopupMenuLookAndFeel::SizeSpec tickSizes() { return { 2, 5, 140, 7, 6, 6, 8, 8, 2.0f, 2.0f }; }
+    PopupMenuLookAndFeel::SizeSpec presetSizes() { return { 2, 5, 140, 7, 6, 6, 0, 8, 2.0f, 2.0f, 200 }; }
 
     /** A component carrying a theme with the menu colours (optionally a transparent background, so
         that only text and icons leave pixels), an upper-case body typeface, square tick and arrow
@@ -46,6 +47,7 @@ namespace
             theme->setScheme<PopupMenuKind, PopupMenuLookAndFeel::SizeSpec> ({
                 { PopupMenuKind::ContextMenu, contextSizes() },
                 { PopupMenuKind::TickMenu, tickSizes() },
+                { PopupMenuKind::PresetMenu, presetSizes() },
             });
             setTheme (theme);
         }
@@ -200,6 +202,31 @@ TEST (PopupMenuLookAndFeel, IdealSizesMeasureTextAsDrawn)
     const auto painted = orbo::test::paintedBounds (image);
     EXPECT_LE (painted.getRight(), columnWidth - 14) << "not cut off by an ellipsis";
     EXPECT_GE (painted.getWidth(), upperWidth - 3);
+}
+
+// A preset's name comes from its file and may be of any length: the menu grows with it only up to
+// its maximum width, and the text that does not fit ends in "..." inside the item.
+TEST (PopupMenuLookAndFeel, ItemsGrowToTheMaximumWidthAndLongerTextsEndInAnEllipsis)
+{
+    MenuOwner owner;
+    PopupMenuLookAndFeel presetMenu (PopupMenuKind::PresetMenu, owner);
+    const auto name = juce::String::repeatedString ("W", 200);
+
+    int width = 0, height = 0;
+    presetMenu.getIdealPopupMenuItemSize (name, false, 17, width, height);
+    EXPECT_EQ (width, 200);
+    presetMenu.getIdealPopupMenuItemSize ("a", false, 17, width, height);
+    EXPECT_EQ (width, 140) << "short names as before";
+
+    MenuOwner clearOwner (true);
+    PopupMenuLookAndFeel clear (PopupMenuKind::PresetMenu, clearOwner);
+    const auto image = drawItem (clear, item (name), false, 204, 40);
+    const auto painted = orbo::test::paintedBounds (image);
+    EXPECT_LE (painted.getRight(), 204 - 2 - 6 - 8) << "inside the text box, left of the arrow column";
+
+    // The last glyphs drawn are the dots of the ellipsis, low on the line, not a cut-off "W".
+    const auto end = orbo::test::paintedBounds (image.getClippedImage (painted.withLeft (painted.getRight() - 4)));
+    EXPECT_LT (end.getHeight() * 2, painted.getHeight());
 }
 
 TEST (PopupMenuLookAndFeel, WithoutAnyThemeItDrawsPlainSizes)

@@ -163,10 +163,11 @@ namespace orbo::ui::themes::vintor::hardware
         });
 
         // Popup menus: context menus have neither tick nor arrow column; the others reserve an
-        // arrow column, the tick and settings menus a tick column too.
+        // arrow column, the tick and settings menus a tick column too. The preset menu lists
+        // names from files, which end in "..." beyond its maximum width.
         setScheme<PopupMenuKind, PopupMenuLookAndFeel::SizeSpec> ({
             { PopupMenuKind::ContextMenu, { 2, 5, 60, 7, 12, 0, 0, 0, 2.0f, 2.0f } },
-            { PopupMenuKind::PresetMenu, { 2, 5, 140, 7, 6, 6, 0, 8, 2.0f, 2.0f } },
+            { PopupMenuKind::PresetMenu, { 2, 5, 140, 7, 6, 6, 0, 8, 2.0f, 2.0f, 320 } },
             { PopupMenuKind::TickMenu, { 2, 5, 140, 7, 6, 6, 8, 8, 2.0f, 2.0f } },
             { PopupMenuKind::SettingsMenu, { 2, 5, 140, 7, 6, 6, 8, 8, 2.0f, 2.0f } },
         });
