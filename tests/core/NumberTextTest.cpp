@@ -113,5 +113,15 @@ TEST (NumberText, WriteGivesTheFrameworksTextOfADouble)
     }
 
     for (const auto value : values)
+    {
+        // JUCE's own writer converts a NaN to an int, which is undefined behaviour (the sanitizer
+        // build stops there): a NaN is checked against the C library's text instead.
+        if (std::isnan (value))
+        {
+            EXPECT_EQ (number_text::write (value), std::signbit (value) ? "-nan" : "nan");
+            continue;
+        }
+
         ASSERT_EQ (number_text::write (value), juce::var (value).toString()) << std::hexfloat << value;
+    }
 }
