@@ -3,6 +3,7 @@
 // up to a gigabyte) before loading became linear in the file; every file below 1 MB should load or
 // be refused within a second, every file below 16 MB within a few.
 
+#include "StateBlocks.h"
 #include "core/VintorPluginProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -47,18 +48,6 @@ namespace
                + "</PARAMETERS><SEQUENCE>" + sequence + "</SEQUENCE></VINTOR>";
     }
 
-    juce::MemoryBlock makeBlock (const juce::String& text)
-    {
-        juce::MemoryBlock block;
-        juce::MemoryOutputStream stream (block, false);
-        stream.writeInt (0x21324356);
-        stream.writeInt ((int) text.getNumBytesAsUTF8());
-        stream << text;
-        stream.writeByte (0);
-        stream.flush();
-        return block;
-    }
-
     /** Drops the log line that each refused or trimmed state writes, once per iteration. */
     struct SilentLogger : juce::Logger
     {
@@ -73,7 +62,7 @@ namespace
         VintorPluginProcessor processor;
         runPendingMessages();
 
-        const auto block = makeBlock (makeText());
+        const auto block = orbo::test::stateBlockOf (makeText());
 
         for (auto _ : benchState)
         {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "MessageLoop.h"
+#include "StateBlocks.h"
 #include "core/DataPaths.h"
 #include "core/Identifiers.h"
 #include "core/VintorPluginProcessor.h"
@@ -52,13 +53,7 @@ namespace
         {
             if (route == Route::stateBlock)
             {
-                juce::MemoryBlock block;
-                juce::MemoryOutputStream stream (block, false);
-                stream.writeInt (0x21324356);
-                stream.writeInt ((int) text.getNumBytesAsUTF8());
-                stream << text;
-                stream.writeByte (0);
-                stream.flush();
+                const auto block = orbo::test::stateBlockOf (text);
                 processor.setStateInformation (block.getData(), (int) block.getSize());
             }
             else

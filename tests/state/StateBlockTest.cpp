@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "MessageLoop.h"
+#include "StateBlocks.h"
 #include "core/DataPaths.h"
 #include "core/VintorPluginProcessor.h"
 #include "step_sequencer/Condition.h"
@@ -412,19 +413,6 @@ TEST_F (StateBlockFixture, ARestoredOversamplingSettingTakesEffect)
 //==============================================================================
 namespace
 {
-    /** A state block around any text, even one that must never reach the XML parser. */
-    juce::MemoryBlock makeRawBlock (const juce::String& text)
-    {
-        juce::MemoryBlock block;
-        juce::MemoryOutputStream stream (block, false);
-        stream.writeInt (0x21324356);
-        stream.writeInt ((int) text.getNumBytesAsUTF8());
-        stream << text;
-        stream.writeByte (0);
-        stream.flush();
-        return block;
-    }
-
     /** A state of only kickDecay, with `inside` after it in PARAMETERS or, for a condition, as the
         condition of the first step of pattern A's first track. */
     juce::String makeDamagedState (const juce::String& inside, bool asCondition)
@@ -474,7 +462,7 @@ TEST_F (StateBlockFixture, DamagedStatesAndPresetsNeverTakeTheHostDown)
         setPlainValue (*processor, "kickDecay", 0.31f);
         const auto expectedDecay = c.loads ? 0.5f : 0.31f;
 
-        setState (*processor, makeRawBlock (c.text));
+        setState (*processor, orbo::test::stateBlockOf (c.text));
         EXPECT_NEAR (getPlainValue (*processor, "kickDecay"), expectedDecay, 1.0e-6f) << "state";
 
         setPlainValue (*processor, "kickDecay", 0.31f);
