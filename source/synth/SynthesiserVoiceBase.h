@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/simd/AlsoBuiltFor.h"
 #include "core/ModulationRecords.h"
 #include "dsp/gain/Amplifier.h"
 #include "dsp/noise/DeferredNoiseSteps.h"
@@ -212,6 +213,7 @@ protected:
     float* mixChannel (int startSample) noexcept;
 
     /** Runs every sample of a block through the fast tanh saturator. */
+    ORBO_DECLARED_ALSO_BUILT_FOR ("avx2")
     static void saturate (juce::dsp::AudioBlock<float> block) noexcept;
 
     /** Stores the trigger level for the editor (the plain velocity at note-on, 0 at note-off). */
@@ -247,6 +249,7 @@ private:
     bool hasFinishedSounding() const noexcept;
     /** dsp::isSilent() on n samples, in wider vectors where the processor has them: every voice
         looks at its whole mono result in every render call. */
+    ORBO_DECLARED_ALSO_BUILT_FOR ("arch=x86-64-v4", "avx2")
     static bool isSilentMono (const float* samples, int n) noexcept;
     void connectModulationBuffer (juce::dsp::AudioBlock<float>& block, bool& connected, int blockSize);
 

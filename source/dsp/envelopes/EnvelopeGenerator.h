@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/simd/AlsoBuiltFor.h"
 #include "dsp/parameters/BooleanParameter.h"
 #include "dsp/parameters/IntegerParameter.h"
 #include "dsp/modulation/ModulationInput.h"
@@ -154,6 +155,7 @@ private:
         outputs with the sign of its amount. While nothing moves, groups of samples are made from
         the value before them (the recursion k steps ahead), and sample by sample only where a
         lane may arrive or a segment's length runs out. */
+    ORBO_DECLARED_ALSO_BUILT_FOR ("arch=x86-64-v4", "avx")
     static void runLanes (EnvelopeGenerator* const* lanes, size_t numLanes, size_t n) noexcept;
     class LaneKernel;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/simd/AlsoBuiltFor.h"
 #include "dsp/noise/White.h"
 
 #include <array>
@@ -29,10 +30,12 @@ public:
     }
 
     /** n samples as float, the same as n calls of nextSample(). */
+    ORBO_DECLARED_ALSO_BUILT_FOR ("avx2")
     void fill (float* destination, size_t n) noexcept;
 
     /** Moves on by n samples exactly as n calls of nextSample() would: whole groups move only
         the one-poles' states. */
+    ORBO_DECLARED_ALSO_BUILT_FOR ("avx2")
     void discard (size_t n) noexcept;
 
     static constexpr size_t groupSize = 4;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/simd/AlsoBuiltFor.h"
 #include "dsp/parameters/ParameterSmoothing.h"
 #include "dsp/oscillators/SawWaveOscillatorCore.h"
 #include "dsp/parameters/SmoothedParameter.h"
@@ -45,6 +46,7 @@ public:
         four samples are computed at once, as the lanes of one vector; blocks of any length take
         the same kernel. The core is left at its last frequency, as setFrequency() leaves it.
         Real-time safe: no allocation, no lock. */
+    ORBO_DECLARED_ALSO_BUILT_FOR ("arch=x86-64-v4", "avx")
     void render (const double* frequencies, float* destination, size_t n) noexcept;
     void render (const double* frequencies, double* destination, size_t n) noexcept;
 

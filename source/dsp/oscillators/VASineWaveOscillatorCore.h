@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/simd/AlsoBuiltFor.h"
 #include "dsp/oscillators/OscillatorCore.h"
 
 #include <cstddef>
@@ -45,6 +46,7 @@ public:
 
     /** The values of n steps, each depending on its step alone, so steps may be evaluated in any
         order and runs of any length give the same values. */
+    ORBO_DECLARED_ALSO_BUILT_FOR ("avx2")
     void valuesOf (const Step* steps, float* destination, size_t n) const noexcept;
 
     /** The kernel: n samples. Sample j's frequency is frequencies[j], or the `frequency` set
@@ -54,6 +56,7 @@ public:
         in order, wrapping as it goes, so every phase is the one that setFrequency() and step()
         per sample give, to the bit; the values follow by groups of eight, their phases never
         leaving the registers. The core is left at its last frequency, as setFrequency() leaves it. Real-time safe: no allocation, no lock. */
+    ORBO_DECLARED_ALSO_BUILT_FOR ("avx2")
     void render (const double* frequencies, float* destination, size_t n) noexcept;
 
     static constexpr double dcOffset = -0.01161;

@@ -14,17 +14,25 @@
     between code built for different instruction sets (where the two would disagree on how it is
     passed).
 
-    Copies are made where the compiler and the loader support them (GCC on x86-64 Linux, through
-    the loader's indirect functions) and only in optimised builds without assertions, where every
-    helper marked forcedinline is inlined. Elsewhere (Clang, aarch64, Apple's platforms, debug
+    Copies are made where the compiler and the loader support them (GCC and Clang on x86-64 Linux,
+    through the loader's indirect functions) and only in optimised builds without assertions, where
+    every helper marked forcedinline is inlined. Elsewhere (aarch64, Apple's platforms, debug
     builds) the plain build serves alone: on aarch64 that is NEON, which every such processor has.
 
-    Clang 16 gives the chooser of a function's copies a name of its own (`<symbol>.ifunc`), which
-    a call from another file, seeing a declaration without the attribute, does not reach; it also
-    makes no copies of templates, nor of a function already called in its file. For copies there,
-    every declaration of such a function would carry the attribute. A kernel built this way is kept
-    to what both compilers copy: a non-template function (a member of a class template is fine)
-    with external linkage, whose arguments are pointers and plain values.
+    The two compilers disagree on declarations. Clang wants the attribute on every declaration of
+    the function, the one in its class or header included: a call that sees a declaration without
+    it does not reach the chooser of the copies. GCC wants it on the definition only: a call that
+    sees it makes a chooser of its own, which names copies only the defining file can see. So the
+    definition carries ORBO_ALSO_BUILT_FOR and every other declaration ORBO_DECLARED_ALSO_BUILT_FOR,
+    with the same list (Clang refuses a mismatch). Clang 16 makes no copies of function templates,
+    and its copies of a class template's member leave out the inline functions they call (the
+    link fails), so such a member says ORBO_ALSO_BUILT_FOR_IN_TEMPLATE, which only GCC copies.
+
+    Where the copies cannot share one source, because a wider one calls routines that exist only
+    for its instruction set (a library's 256-bit functions, say), the function is defined twice
+    with the same signature: once after ORBO_PLAIN_BUILD, once after ORBO_BUILT_FOR ("avx"), inside
+    #if ORBO_MAKES_COPIES. The loader chooses between them exactly as between the copies above.
+    Such a pair is called only in its own file, where both compilers see every body.
 
     Sanitizer builds make no copies: the loader runs a copy's resolver before the sanitizer's
     runtime exists, and an instrumented resolver can crash the program before main. */
@@ -38,9 +46,23 @@
  #define ORBO_SANITIZED 1
 #endif
 
-#if defined (__GNUC__) && ! defined (__clang__) && defined (__x86_64__) && defined (__linux__) && defined (__OPTIMIZE__) \
-    && defined (NDEBUG) && ! defined (ORBO_SANITIZED)
+#if defined (__GNUC__) && defined (__x86_64__) && defined (__linux__) && defined (__OPTIMIZE__) && defined (NDEBUG) \
+    && ! defined (ORBO_SANITIZED)
+ #define ORBO_MAKES_COPIES 1
  #define ORBO_ALSO_BUILT_FOR(...) __attribute__ ((target_clones (__VA_ARGS__, "default")))
+ #define ORBO_BUILT_FOR(set) __attribute__ ((target (set)))
+ #define ORBO_PLAIN_BUILD __attribute__ ((target ("default")))
+ #if defined (__clang__)
+  #define ORBO_DECLARED_ALSO_BUILT_FOR(...) ORBO_ALSO_BUILT_FOR (__VA_ARGS__)
+  #define ORBO_ALSO_BUILT_FOR_IN_TEMPLATE(...)
+ #else
+  #define ORBO_DECLARED_ALSO_BUILT_FOR(...)
+  #define ORBO_ALSO_BUILT_FOR_IN_TEMPLATE(...) ORBO_ALSO_BUILT_FOR (__VA_ARGS__)
+ #endif
 #else
+ #define ORBO_MAKES_COPIES 0
+ #define ORBO_PLAIN_BUILD
  #define ORBO_ALSO_BUILT_FOR(...)
+ #define ORBO_DECLARED_ALSO_BUILT_FOR(...)
+ #define ORBO_ALSO_BUILT_FOR_IN_TEMPLATE(...)
 #endif
