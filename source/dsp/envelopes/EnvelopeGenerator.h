@@ -11,6 +11,8 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <initializer_list>
 
 namespace orbo
@@ -167,7 +169,13 @@ private:
     static Outputs outputsFor (double v, bool negative) noexcept
     {
         const auto o = (float) (negative ? -v : v);
-        return { o, std::max (o, 0.0f) };
+        // std::max (o, 0.0f), which keeps -0 and NaN. Clang for ARM compiles that comparison (and
+        // its spelling as a bit mask) into FMAX, which makes -0 into +0, so it is asked in integers:
+        // below zero is a set sign bit on a magnitude from the smallest denormal up to infinity.
+        std::uint32_t bits;
+        std::memcpy (&bits, &o, sizeof (bits));
+        const auto below = (bits >> 31) != 0 && (bits & 0x7fffffffu) - 1u < 0x7f800000u;
+        return { o, below ? 0.0f : o };
     }
     /** A steady block at rest: every sample is the same, so outputs that still hold it from the
         last such block are left alone. */
