@@ -3,8 +3,9 @@
 #   dpkg --add-architecture arm64 && apt-get install g++-aarch64-linux-gnu libsleef-dev:arm64 ...
 #   cmake -S . -B build-aarch64 -G Ninja -DCMAKE_BUILD_TYPE=Release \
 #         -DCMAKE_TOOLCHAIN_FILE=$PWD/cmake/aarch64-linux-gnu.cmake
-# scripts/test does both. Programs and tests run through qemu-user (qemu-user-static): CMake puts it
-# in front of every test, of GoogleTest's test discovery and of build steps that run a built program.
+# Programs and tests run through qemu-user (qemu-user-static): CMake puts it in front of every
+# test, of GoogleTest's test discovery and of build steps that run a built program. scripts/test
+# cross-builds with Clang (aarch64-linux-gnu-clang.cmake), which takes all but the compiler from here.
 
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
