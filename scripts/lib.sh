@@ -20,11 +20,12 @@ VINTOR_PACKAGES=(
 )
 
 # The second and third builds of scripts/test: Clang with LLVM's C++ library (the compiler and
-# library family of macOS), GoogleTest's sources for it, and a cross build for 64-bit ARM run
-# under qemu-user, against Debian's arm64 libraries.
+# library family of macOS), GoogleTest's sources for it, and a cross build for 64-bit ARM with
+# Clang run under qemu-user, against Debian's arm64 libraries (the cross GCC brings the C++
+# library, start files and linker that Clang uses for the target; its toolchain file uses it alone).
 VINTOR_CLANG_PACKAGES=(clang-16 libc++-16-dev libc++abi-16-dev googletest)
 VINTOR_AARCH64_PACKAGES=(
-    g++-aarch64-linux-gnu qemu-user-static binfmt-support pkgconf:arm64
+    clang-16 g++-aarch64-linux-gnu qemu-user-static binfmt-support pkgconf:arm64
     libfreetype-dev:arm64 libfontconfig1-dev:arm64 libx11-dev:arm64 libxrandr-dev:arm64 libxinerama-dev:arm64
     libxcursor-dev:arm64 libxext-dev:arm64 libasound2-dev:arm64 libjack-jackd2-dev:arm64
     libpng-dev:arm64 libjpeg-dev:arm64 zlib1g-dev:arm64 libsleef-dev:arm64
