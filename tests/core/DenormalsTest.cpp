@@ -13,13 +13,13 @@ namespace
 {
     // The operands pass through volatile memory, so that the product is made at run time under the
     // mode then in force (the compiler folds a product of known values, volatile parameters or not).
-    volatile float left = 0.0f, right = 0.0f;
+    volatile float multiplicand = 0.0f, multiplier = 0.0f;
 
     float productOf (float a, float b)
     {
-        left = a;
-        right = b;
-        return left * right;
+        multiplicand = a;
+        multiplier = b;
+        return multiplicand * multiplier;
     }
 }
 

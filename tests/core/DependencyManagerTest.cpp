@@ -26,7 +26,7 @@ namespace
         return pack;
     }
 
-    float getPlainValue (DependencyManager& dependencies, const char* id)
+    float plainValueOf (DependencyManager& dependencies, const char* id)
     {
         return dependencies.parameterState.getRawParameterValue (id)->load();
     }
@@ -44,7 +44,7 @@ TEST (DependencyManager, EndsConstructionWithTheDefaultFactoryPresetLoaded)
                                     { makePack ({ "Absolutely", "H 1 Easy 4-4", "Zebra" }) });
 
     EXPECT_EQ (dependencies.presetManager.currentlySelectedPreset.get().toString(), "InMemory/Factory/H 1 Easy 4-4");
-    EXPECT_EQ (getPlainValue (dependencies, "masterVolume"), -6.0f);
+    EXPECT_EQ (plainValueOf (dependencies, "masterVolume"), -6.0f);
 }
 
 TEST (DependencyManager, FallsBackToTheInitialPresetWhenTheDefaultIsMissing)
@@ -53,8 +53,8 @@ TEST (DependencyManager, FallsBackToTheInitialPresetWhenTheDefaultIsMissing)
     DependencyManager dependencies (processor, orbo::vintor::embedded_resources::makeInitPreset(), { makePack ({ "Absolutely" }) });
 
     EXPECT_EQ (dependencies.presetManager.currentlySelectedPreset.get().toString(), "InMemory//Init");
-    EXPECT_EQ (getPlainValue (dependencies, "masterVolume"), 0.0f);
-    EXPECT_EQ (getPlainValue (dependencies, "kickMod4Destination"), 3.0f);
+    EXPECT_EQ (plainValueOf (dependencies, "masterVolume"), 0.0f);
+    EXPECT_EQ (plainValueOf (dependencies, "kickMod4Destination"), 3.0f);
 }
 
 TEST (DependencyManager, HandsTheSixParameterGroupsToTheProcessor)

@@ -3,6 +3,7 @@
 // than the layout. Each runs through the whole plug-in while a pattern plays and notes arrive.
 
 #include "MessageLoop.h"
+#include "core/SettablePlayHead.h"
 
 #include "core/VintorPluginProcessor.h"
 
@@ -15,15 +16,9 @@
 
 namespace
 {
-    constexpr double sampleRate = 48000.0;
+    constexpr double hostSampleRate = 48000.0;
     constexpr int preparedBlockSize = 256;
     constexpr int samplesPerQuarter = 24000; // 120 beats per minute at 48 kHz
-
-    struct HostPlayHead : juce::AudioPlayHead
-    {
-        juce::Optional<PositionInfo> getPosition() const override { return info; }
-        PositionInfo info;
-    };
 
     /** One host call: `numSamples` samples of `numChannels` channels. An inserted call neither
         advances the host's transport nor counts towards the rendered output. */
@@ -58,7 +53,7 @@ namespace
             host.info.setBpm (120.0);
             host.info.setIsPlaying (true);
             processor.setPlayHead (&host);
-            processor.prepareToPlay (sampleRate, preparedBlockSize);
+            processor.prepareToPlay (hostSampleRate, preparedBlockSize);
         }
 
         /** Plays the calls in order and returns the main pair of the calls that are not inserted,
@@ -106,7 +101,7 @@ namespace
         }
 
         VintorPluginProcessor processor;
-        HostPlayHead host;
+        orbo::test::SettablePlayHead host;
         int position = 0;
     };
 
@@ -281,12 +276,12 @@ TEST (HostBlocks, TheOfflineFlagOfEveryBlockReachesTheSequencer)
         orbo::test::runMessageLoop (20);
         *dependencies.parameters.syncTransportWithHost = true;
 
-        HostPlayHead host;
+        orbo::test::SettablePlayHead host;
         host.info.setBpm (120.0);
         host.info.setIsPlaying (true);
         processor.setPlayHead (&host);
         processor.setNonRealtime (c.preparedOffline);
-        processor.prepareToPlay (sampleRate, 512);
+        processor.prepareToPlay (hostSampleRate, 512);
 
         std::vector<std::pair<int, int>> noteOns; // sample, note
         for (int block = 0; block < 14; ++block)

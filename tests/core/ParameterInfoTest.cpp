@@ -4,8 +4,8 @@
 #include <map>
 #include <set>
 
-using namespace orbo::vintor;
-
+namespace orbo::vintor
+{
 TEST (ParameterInfo, GroupRecordsHaveNoTooltipAndNoGroup)
 {
     const std::pair<const ParameterInfo*, const char*> groups[] = {
@@ -103,3 +103,5 @@ TEST (ParameterInfo, ModulationDestinationsAreTheVoicesOwnParametersInDescriptor
     EXPECT_EQ (modulationDestinations[3][6].parameter, &parameterInfo::cymbalResonance);
     EXPECT_EQ (modulationDestinations[0][7].parameter, &parameterInfo::kickPan);
 }
+
+} // namespace orbo::vintor

@@ -1,4 +1,5 @@
 #include "MessageLoop.h"
+#include "core/SettablePlayHead.h"
 
 #include "core/VintorPluginProcessor.h"
 
@@ -6,12 +7,6 @@
 
 namespace
 {
-    struct HostPlayHead : juce::AudioPlayHead
-    {
-        juce::Optional<PositionInfo> getPosition() const override { return info; }
-        PositionInfo info;
-    };
-
     /** A plug-in instance with a pattern of its own: the Kick on step 1 and the Snare on step 5 of
         pattern A (a sixteenth is 6000 samples at 120 beats per minute and 48 kHz). It starts from
         the Init program, since the default preset brings a beat of its own. */
@@ -66,7 +61,7 @@ namespace
 
         static constexpr int blockSize = 480;
         VintorPluginProcessor processor;
-        HostPlayHead host;
+        orbo::test::SettablePlayHead host;
         std::vector<std::pair<int, int>> noteOns;
     };
 }

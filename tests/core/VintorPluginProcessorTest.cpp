@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "MessageLoop.h"
 #include "core/DataPaths.h"
+#include "core/SettablePlayHead.h"
 #include "core/VintorPluginProcessor.h"
 
 #include <FactoryPresetData.h>
@@ -15,7 +16,7 @@ namespace
     const auto stereo = juce::AudioChannelSet::stereo();
     const auto disabled = juce::AudioChannelSet::disabled();
 
-    Layout makeLayout (juce::Array<juce::AudioChannelSet> inputs, juce::Array<juce::AudioChannelSet> outputs)
+    Layout busesLayout (juce::Array<juce::AudioChannelSet> inputs, juce::Array<juce::AudioChannelSet> outputs)
     {
         Layout layout;
         layout.inputBuses = std::move (inputs);
@@ -102,19 +103,19 @@ TEST (VintorPluginProcessor, AcceptsOnlyALeadingRunOfStereoOutputs)
     };
 
     const Case cases[] {
-        { "master alone", makeLayout ({}, { stereo, disabled, disabled, disabled, disabled }), true },
-        { "master and kick", makeLayout ({}, { stereo, stereo, disabled, disabled, disabled }), true },
-        { "all five", makeLayout ({}, { stereo, stereo, stereo, stereo, stereo }), true },
-        { "fewer buses", makeLayout ({}, { stereo, stereo }), true },
-        { "a disabled main input", makeLayout ({ disabled }, { stereo, disabled, disabled, disabled, disabled }), true },
-        { "drum without kick", makeLayout ({}, { stereo, disabled, stereo, disabled, disabled }), false },
-        { "cymbal after a gap", makeLayout ({}, { stereo, stereo, stereo, disabled, stereo }), false },
-        { "an input", makeLayout ({ stereo }, { stereo, disabled, disabled, disabled, disabled }), false },
-        { "a mono master", makeLayout ({}, { mono, disabled, disabled, disabled, disabled }), false },
-        { "a three-channel master", makeLayout ({}, { threeChannels, disabled, disabled, disabled, disabled }), false },
-        { "a disabled master", makeLayout ({}, { disabled, disabled, disabled, disabled, disabled }), false },
-        { "a mono voice output", makeLayout ({}, { stereo, mono, disabled, disabled, disabled }), false },
-        { "no output", makeLayout ({}, {}), false },
+        { "master alone", busesLayout ({}, { stereo, disabled, disabled, disabled, disabled }), true },
+        { "master and kick", busesLayout ({}, { stereo, stereo, disabled, disabled, disabled }), true },
+        { "all five", busesLayout ({}, { stereo, stereo, stereo, stereo, stereo }), true },
+        { "fewer buses", busesLayout ({}, { stereo, stereo }), true },
+        { "a disabled main input", busesLayout ({ disabled }, { stereo, disabled, disabled, disabled, disabled }), true },
+        { "drum without kick", busesLayout ({}, { stereo, disabled, stereo, disabled, disabled }), false },
+        { "cymbal after a gap", busesLayout ({}, { stereo, stereo, stereo, disabled, stereo }), false },
+        { "an input", busesLayout ({ stereo }, { stereo, disabled, disabled, disabled, disabled }), false },
+        { "a mono master", busesLayout ({}, { mono, disabled, disabled, disabled, disabled }), false },
+        { "a three-channel master", busesLayout ({}, { threeChannels, disabled, disabled, disabled, disabled }), false },
+        { "a disabled master", busesLayout ({}, { disabled, disabled, disabled, disabled, disabled }), false },
+        { "a mono voice output", busesLayout ({}, { stereo, mono, disabled, disabled, disabled }), false },
+        { "no output", busesLayout ({}, {}), false },
     };
 
     VintorPluginProcessor processor;
@@ -369,12 +370,6 @@ TEST (VintorPluginProcessor, CreatesAnEditorOfTheContentSize)
 //==============================================================================
 namespace
 {
-    struct HostPlayHead : juce::AudioPlayHead
-    {
-        juce::Optional<PositionInfo> getPosition() const override { return info; }
-        PositionInfo info;
-    };
-
     /** Instances whose user preset folder is this process's (temporary) one, emptied afterwards;
         each waits for its first preset scan. */
     struct UserPresetFixture : ::testing::Test
@@ -462,7 +457,7 @@ TEST_F (UserPresetFixture, ALoadedSessionOrPresetPlaysItsPatternFromTheFirstBloc
             setPlainValue (*processor, "syncTransportWithHost", 1.0f);
             orbo::test::runPendingMessages();
 
-            HostPlayHead host;
+            orbo::test::SettablePlayHead host;
             host.info.setBpm (120.0);
             host.info.setIsPlaying (true);
             processor->setPlayHead (&host);

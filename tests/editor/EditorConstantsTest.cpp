@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 #include "editor/EditorConstants.h"
 
-using namespace orbo::vintor;
-
+namespace orbo::vintor
+{
 TEST (EditorConstants, ConditionChoicesInChooserOrder)
 {
     EXPECT_EQ (conditionChoices.joinIntoString (","), "PROB,1st,! 1st,1:2,2:2,1:3,2:3,3:3,1:4,2:4,3:4,4:4");
@@ -29,3 +29,5 @@ TEST (EditorConstants, VoiceDialsShowShortLabelsInDialOrder)
         EXPECT_EQ (voiceGroups[t]->shortName.toLowerCase(), voices[t]);
     }
 }
+
+} // namespace orbo::vintor

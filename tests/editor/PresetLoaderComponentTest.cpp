@@ -1,4 +1,5 @@
 #include "EditorFixture.h"
+#include "RecordingFolderOpener.h"
 #include "core/DataPaths.h"
 #include "ui/GuiTest.h"
 
@@ -25,12 +26,6 @@ namespace
             onAnswer (replace);
         }
         void reportProblem (const juce::String& message) override { asked.add (message); }
-    };
-
-    struct RecordingOpener : orbo::vintor::FolderOpener
-    {
-        bool openFolder (const juce::File& folder) override { opened.add (folder.getFullPathName()); return true; }
-        juce::StringArray opened;
     };
 
     struct PresetLoaderTest : EditorFixture
@@ -100,7 +95,7 @@ TEST_F (PresetLoaderTest, InitLoadsTheInitialPresetAndCentresAllSixteenControlle
 
 TEST_F (PresetLoaderTest, TheMenuListsTheFactoryPresetsByIndexAndOpensTheUserFolder)
 {
-    RecordingOpener opener;
+    orbo::test::RecordingFolderOpener opener;
     presetLoader().setFolderOpener (opener);
 
     const auto menu = presetLoader().createPresetMenu();

@@ -15,8 +15,8 @@ namespace
                  &component, &component, juce::Time::getCurrentTime(), centre, juce::Time::getCurrentTime(), 1, false };
     }
 
-    const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
-    const auto right = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
+    const auto leftButton = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+    const auto rightButton = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
     const auto ctrlLeft = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier);
 }
 
@@ -25,7 +25,7 @@ TEST_F (EditorFixture, APadPlaysItsVoiceOnChannelTen)
     for (const auto& [track, expected] : { std::pair<size_t, const char*> { 2, "99 28 7F,89 28 7F" }, { 0, "99 24 7F,89 24 7F" } })
     {
         auto& pad = synthPanel().getPad (track);
-        pad.mouseDown (mouseEventOn (pad, left));
+        pad.mouseDown (mouseEventOn (pad, leftButton));
         pad.mouseUp (mouseEventOn (pad, {}));
         runPendingMessages();
 
@@ -37,7 +37,7 @@ TEST_F (EditorFixture, APopupClickOnAPadOpensItsMenuAndOnlyReleases)
 {
     ORBO_REQUIRE_DISPLAY(); // a menu is a window of its own
 
-    for (const auto& [track, modifiers, expected] : { std::tuple<size_t, juce::ModifierKeys, const char*> { 3, right, "89 29 7F" },
+    for (const auto& [track, modifiers, expected] : { std::tuple<size_t, juce::ModifierKeys, const char*> { 3, rightButton, "89 29 7F" },
                                                       { 1, ctrlLeft, "89 26 7F" } })
     {
         auto& pad = synthPanel().getPad (track);

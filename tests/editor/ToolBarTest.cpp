@@ -1,20 +1,12 @@
 #include "EditorFixture.h"
 #include "MessageBoxes.h"
+#include "RecordingFolderOpener.h"
 #include "core/DataPaths.h"
 #include "ui/GuiTest.h"
 
 using orbo::test::EditorFixture;
 using orbo::test::findMenuItem;
 using orbo::test::menuTexts;
-
-namespace
-{
-    struct RecordingOpener : orbo::vintor::FolderOpener
-    {
-        bool openFolder (const juce::File& folder) override { opened.add (folder.getFullPathName()); return true; }
-        juce::StringArray opened;
-    };
-}
 
 TEST_F (EditorFixture, TheSettingsMenuShowsZoomAndOversamplingWithTheirDefaults)
 {
@@ -63,7 +55,7 @@ TEST_F (EditorFixture, SettingsChangesAreNeverUndone)
 
 TEST_F (EditorFixture, DocumentationOpensTheUsersGuideFolder)
 {
-    RecordingOpener opener;
+    orbo::test::RecordingFolderOpener opener;
     toolBar().setFolderOpener (opener);
     ASSERT_TRUE (orbo::vintor::documentationFolder.createDirectory());
 

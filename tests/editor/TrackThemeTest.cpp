@@ -3,9 +3,8 @@
 #include "ui/theme_system/DefaultThemeSingleton.h"
 #include "ui/theme_system/ThemeHoldingComponent.h"
 
-using namespace orbo::ui;
-using namespace orbo::ui::theme_system;
-
+namespace orbo::ui::theme_system
+{
 namespace
 {
     /** Installs a default theme with a full palette for one test and restores the previous one. */
@@ -19,7 +18,7 @@ namespace
         Theme::Ptr previous;
     };
 
-    juce::uint32 colourOf (ThemeHolder& holder, ColourKind kind)
+    juce::uint32 argbOf (ThemeHolder& holder, ColourKind kind)
     {
         return holder.getSpec<ColourKind, juce::Colour> (kind).getARGB();
     }
@@ -46,12 +45,14 @@ TEST (TrackTheme, GivesEachTrackItsColourAsAccentAndLeavesOtherKindsToTheTree)
     for (const auto& [track, colour] : tracks)
     {
         panel.setTheme (orbo::vintor::makeTrackTheme (track));
-        EXPECT_EQ (colourOf (dial, ColourKind::Accent), colour) << "track " << track;
-        EXPECT_EQ (colourOf (dial, ColourKind::Foreground), 0xff000104u);
+        EXPECT_EQ (argbOf (dial, ColourKind::Accent), colour) << "track " << track;
+        EXPECT_EQ (argbOf (dial, ColourKind::Foreground), 0xff000104u);
     }
 
     // The colour was taken when the theme was built.
     ScopedDefaultTheme another (makePalette (0x200));
     dial.clearCache();
-    EXPECT_EQ (colourOf (dial, ColourKind::Accent), 0xff000109u);
+    EXPECT_EQ (argbOf (dial, ColourKind::Accent), 0xff000109u);
 }
+
+} // namespace orbo::ui::theme_system

@@ -7,8 +7,8 @@
 #include <atomic>
 #include <thread>
 
-using namespace orbo::presets;
-
+namespace orbo::presets
+{
 namespace
 {
     const std::string initXml = "<VINTOR schemaVersion=\"1.2.0\"><PARAMETERS/><SEQUENCE/></VINTOR>";
@@ -389,3 +389,5 @@ TEST_F (PresetManagerFixture, AFileSavedWhileAScanRunsIsStillLoaded)
     EXPECT_EQ (loadedMarkers, juce::StringArray ("Saved.xml"));
     EXPECT_EQ (manager->currentlySelectedPreset.get().presetName, "Saved");
 }
+
+} // namespace orbo::presets

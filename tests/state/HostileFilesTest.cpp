@@ -18,7 +18,8 @@
 #include <cmath>
 #include <functional>
 
-using namespace orbo::vintor;
+namespace orbo::vintor
+{
 namespace value_limits = orbo::step_sequencer::value_limits;
 
 namespace
@@ -405,3 +406,5 @@ TEST_F (HostileFilesFixture, LargeFilesLoadOrAreRefusedWithinAGenerousBound)
             }
         }
 }
+
+} // namespace orbo::vintor

@@ -10,8 +10,8 @@
 #include <limits>
 #include <random>
 
-using namespace orbo::presets;
-
+namespace orbo::presets
+{
 namespace
 {
     juce::MemoryBlock getState (juce::AudioProcessor& processor)
@@ -491,3 +491,5 @@ TEST_F (StateBlockFixture, DamagedStatesAndPresetsNeverTakeTheHostDown)
         EXPECT_EQ (file.getLastModificationTime(), modified);
     }
 }
+
+} // namespace orbo::presets

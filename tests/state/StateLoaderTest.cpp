@@ -4,15 +4,16 @@
 #include "presets/PresetManager.h"
 #include "state/StateLoader.h"
 
-using orbo::vintor::StateLoader;
-using namespace orbo::presets;
-
+namespace orbo::vintor
+{
 namespace
 {
-    const std::string initXml = "<VINTOR><PARAMETERS/><SEQUENCE/></VINTOR>";
+    using presets::InMemoryPreset, presets::InMemoryPresetPack, presets::InitPreset, presets::PresetKind, presets::PresetManager;
+
+    const std::string initPresetXml = "<VINTOR><PARAMETERS/><SEQUENCE/></VINTOR>";
     const std::string trapXml = "<VINTOR><PARAMETERS/></VINTOR>";
 
-    juce::String singleLine (const juce::ValueTree& tree)
+    juce::String singleLineXml (const juce::ValueTree& tree)
     {
         return tree.isValid() ? tree.createXml()->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())
                               : juce::String ("<invalid>");
@@ -21,7 +22,7 @@ namespace
     struct StateLoaderFixture : ::testing::Test
     {
         juce::TemporaryFile temporaryFolder;
-        PresetManager presetManager { InitPreset { "Init", initXml.data(), initXml.size() },
+        PresetManager presetManager { InitPreset { "Init", initPresetXml.data(), initPresetXml.size() },
                                       { InMemoryPresetPack { PresetKind::InMemory, "Factory",
                                                              { { "Trap", InMemoryPreset { "Trap", trapXml.data(), trapXml.size() } } } } },
                                       { { "User", temporaryFolder.getFile() } },
@@ -94,9 +95,9 @@ TEST_F (StateLoaderFixture, FillsTheSlotsByTagNameTheLaterChildWinning)
     auto loader = load ("<VINTOR schemaVersion=\"1.2.0\"><SEQUENCE/><SETTINGS uiScale=\"1.1\"/><OTHER/>"
                         "<SETTINGS uiScale=\"1.4\"/><SEQUENCER_GUI_STATE selectedTrackIndex=\"2\"/></VINTOR>");
 
-    EXPECT_EQ (singleLine (loader->settingsTree), "<SETTINGS uiScale=\"1.4\"/>");
-    EXPECT_EQ (singleLine (loader->sequenceTree), "<SEQUENCE/>");
-    EXPECT_EQ (singleLine (loader->sequencerGUIStateTree), "<SEQUENCER_GUI_STATE selectedTrackIndex=\"2\"/>");
+    EXPECT_EQ (singleLineXml (loader->settingsTree), "<SETTINGS uiScale=\"1.4\"/>");
+    EXPECT_EQ (singleLineXml (loader->sequenceTree), "<SEQUENCE/>");
+    EXPECT_EQ (singleLineXml (loader->sequencerGUIStateTree), "<SEQUENCER_GUI_STATE selectedTrackIndex=\"2\"/>");
     EXPECT_FALSE (loader->parametersTree.isValid());
     EXPECT_FALSE (loader->presetManagerTree.isValid());
 }
@@ -151,8 +152,10 @@ TEST_F (StateLoaderFixture, MigratesTreesOlderThan120)
     for (const auto& c : cases)
     {
         auto loader = load (c.xml);
-        EXPECT_EQ (singleLine (loader->parametersTree), c.parameters) << c.description;
-        EXPECT_EQ (singleLine (loader->settingsTree), c.settings) << c.description;
-        EXPECT_EQ (singleLine (loader->presetManagerTree), c.presetManager) << c.description;
+        EXPECT_EQ (singleLineXml (loader->parametersTree), c.parameters) << c.description;
+        EXPECT_EQ (singleLineXml (loader->settingsTree), c.settings) << c.description;
+        EXPECT_EQ (singleLineXml (loader->presetManagerTree), c.presetManager) << c.description;
     }
 }
+
+} // namespace orbo::vintor

@@ -11,11 +11,13 @@
 #include "state/StateManager.h"
 #include "step_sequencer/SequencerState.h"
 
-using namespace orbo::presets;
-using namespace orbo::vintor;
-
+namespace orbo::vintor
+{
 namespace
 {
+    using presets::FullyQualifiedPresetName, presets::InMemoryPreset, presets::InMemoryPresetPack, presets::InitPreset,
+          presets::PresetKind, presets::PresetManager;
+
     juce::AudioProcessorValueTreeState::ParameterLayout makeLayout()
     {
         juce::AudioProcessorValueTreeState::ParameterLayout layout;
@@ -319,3 +321,5 @@ TEST_F (StateManagerFixture, ACancelledSaveOnlyRescans)
     EXPECT_TRUE (presetManager.indexOf ({ PresetKind::OnDisk, "User", "Later" }).has_value());
     EXPECT_EQ (currentPreset(), "InMemory/Factory/Punchy");
 }
+
+} // namespace orbo::vintor

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-using namespace orbo::step_sequencer;
-
+namespace orbo::step_sequencer
+{
 TEST (NoteLength, ParsesTextsAndConvertsToQuarterNotes)
 {
     struct Case { const char* text; double numerator; double denominator; int kind; double quarterNotes; };
@@ -59,3 +59,5 @@ TEST (RollStrokeLength, NamesLengthsAndLookup)
     step.setProperty ("rollStrokeLength", "bogus", nullptr);
     EXPECT_EQ (cached.get().index, 0);
 }
+
+} // namespace orbo::step_sequencer

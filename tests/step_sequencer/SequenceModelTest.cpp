@@ -4,7 +4,8 @@
 
 #include <gtest/gtest.h>
 
-using namespace orbo::step_sequencer;
+namespace orbo::step_sequencer
+{
 namespace ids = orbo::vintor::ids;
 
 namespace
@@ -335,3 +336,5 @@ TEST (SequenceModel, StoredNumbersOutsideTheirRangesAreCorrectedAndOthersKeptAsW
         EXPECT_FALSE (undo.canUndo());
     }
 }
+
+} // namespace orbo::step_sequencer

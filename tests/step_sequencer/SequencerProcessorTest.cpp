@@ -2,6 +2,7 @@
 #include "TrackFixtures.h"
 
 #include "core/ParameterInfo.h"
+#include "core/SettablePlayHead.h"
 #include "core/TestProcessor.h"
 #include "step_sequencer/SequencerProcessor.h"
 
@@ -9,7 +10,8 @@
 
 #include <thread>
 
-using namespace orbo::step_sequencer;
+namespace orbo::step_sequencer
+{
 using orbo::vintor::SequencerProcessor;
 using orbo::vintor::SequencerState;
 
@@ -27,12 +29,6 @@ namespace
 
         return layout;
     }
-
-    struct HostPlayHead : juce::AudioPlayHead
-    {
-        juce::Optional<PositionInfo> getPosition() const override { return info; }
-        PositionInfo info;
-    };
 
     /** The sequencer as the plug-in builds it, with a host play head at 120 beats per minute. */
     struct ProcessorFixture
@@ -85,7 +81,7 @@ namespace
         SequencerState state { nullptr };
         ManualAudioPlayHead manualPlayHead;
         SequencerProcessor processor { parameters, state, manualPlayHead };
-        HostPlayHead host;
+        orbo::test::SettablePlayHead host;
     };
 }
 
@@ -219,3 +215,5 @@ TEST (SequencerProcessor, NoPlayHeadOrPositionPlaysNothing)
     f.processor.setPlayHead (nullptr);
     EXPECT_TRUE (f.processBlock (480).empty());
 }
+
+} // namespace orbo::step_sequencer

@@ -7,7 +7,8 @@
 #include <thread>
 
 using orbo::vintor::SequencerState;
-using namespace orbo::step_sequencer;
+namespace orbo::step_sequencer
+{
 namespace ids = orbo::vintor::ids;
 
 namespace
@@ -207,3 +208,5 @@ TEST (SequencerState, HandOverUnderConcurrentCompilations)
     EXPECT_FALSE (torn.load());
     EXPECT_GT (blocks.load(), 0);
 }
+
+} // namespace orbo::step_sequencer

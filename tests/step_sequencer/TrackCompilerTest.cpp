@@ -2,9 +2,8 @@
 
 #include <gtest/gtest.h>
 
-using namespace orbo::step_sequencer;
-using namespace orbo::step_sequencer::test;
-
+namespace orbo::step_sequencer::test
+{
 namespace
 {
     /** Note events as "time:on bytes/off time" and controller events as "time:cc bytes". */
@@ -231,3 +230,5 @@ TEST (TrackCompiler, MutedTracksKeepHeaderAndConditions)
     EXPECT_EQ (compiled.lengthPPQ, 4.0);
     EXPECT_EQ (compiled.stepConditions[5].kind, Condition::notFirstPass);
 }
+
+} // namespace orbo::step_sequencer::test

@@ -5,9 +5,8 @@
 #include <map>
 #include <random>
 
-using namespace orbo::step_sequencer;
-using namespace orbo::step_sequencer::test;
-
+namespace orbo::step_sequencer::test
+{
 namespace
 {
     std::vector<TimedMessage> renderTrack (const TrackSnapshot& snapshot, std::int64_t samples,
@@ -555,3 +554,5 @@ TEST (TrackPlayer, ANoteExactlyOnTheEndOfThePassSoundsAtZeroFromTheFirstPass)
     const auto played = playSegments (compileTrack (track), { { 0.0, 8.0 } }, 480);
     EXPECT_EQ (played.onsets, (std::vector<double> { 0.0, 3.75, 4.0, 7.75 }));
 }
+
+} // namespace orbo::step_sequencer::test

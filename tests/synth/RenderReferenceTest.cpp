@@ -14,12 +14,10 @@
 #include <algorithm>
 #include <optional>
 
-namespace orbo::vintor::test
+namespace orbo::vintor::test::render_reference
 {
 namespace
 {
-    using namespace render_reference;
-
     /** The vintor-host command line of a render. Offline, the sequencer compiles a pattern change
         at once. */
     juce::StringArray renderCommand (int program, int exponent, const juce::File& wav)
@@ -122,4 +120,4 @@ TEST (RenderReference, DISABLED_Record)
     ASSERT_TRUE (write (programs));
 }
 
-} // namespace orbo::vintor::test
+} // namespace orbo::vintor::test::render_reference

@@ -11,12 +11,10 @@
 
 #include <cmath>
 
-namespace orbo::vintor::test
+namespace orbo::vintor::test::render_reference
 {
 namespace
 {
-    using namespace render_reference;
-
     /** The render of the reference, as vintor-host makes it. */
     ThreadFreeRenderSetup referenceSetup (int program, int exponent)
     {
@@ -71,4 +69,4 @@ TEST (ThreadFreeRender, EveryProgramAt4xStaysWithinMinus100DecibelsOfTheReferenc
     expectEveryProgramWithinBound (2);
 }
 
-} // namespace orbo::vintor::test
+} // namespace orbo::vintor::test::render_reference

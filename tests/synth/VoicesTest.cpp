@@ -13,7 +13,7 @@ namespace orbo::vintor::test
 {
 namespace
 {
-    constexpr int kick = 36, drum = 38;
+    constexpr int kickNoteNumber = 36, drumNoteNumber = 38;
     constexpr int noteAt = 480;
 
     /** The frequency of a channel from its rising zero crossings between two times (linear
@@ -77,7 +77,7 @@ TEST (KickVoice, PitchFollowsKickPitch)
         harness.setParameter ("kickShape", 0.0f);
         harness.setParameter ("kickDecay", 1.0f);
 
-        const auto output = harness.render (48000, { noteOn (noteAt, kick) });
+        const auto output = harness.render (48000, { noteOn (noteAt, kickNoteNumber) });
         const auto measured = measureFrequency (output, 0, 0.1, 0.6);
 
         // The parameter stores the nearest step of its range; the tail runs at the set pitch.
@@ -94,7 +94,7 @@ TEST (KickVoice, BendRaisesThePitchAtTheStartOnly)
     harness.setParameter ("kickTime", 0.1f);
     harness.setParameter ("kickDecay", 1.0f);
 
-    const auto output = harness.render (48000, { noteOn (noteAt, kick) });
+    const auto output = harness.render (48000, { noteOn (noteAt, kickNoteNumber) });
 
     EXPECT_GT (measureFrequency (output, 0, 0.012, 0.03), 100.0);
     EXPECT_NEAR (measureFrequency (output, 0, 0.3, 0.8), 50.0, 1.0);
@@ -152,7 +152,7 @@ TEST (DrumVoice, TheSoundEndsWhenTheDecayHasRunItsCourse)
         harness.setParameter ("drumBend", 0.0f);
         harness.setParameter ("drumClick", 0.0f);
 
-        const auto output = harness.render (2 * 48000, { noteOn (noteAt, drum) });
+        const auto output = harness.render (2 * 48000, { noteOn (noteAt, drumNoteNumber) });
 
         // Attack 2 ms, then the release over drumDecay reaches exactly 0.
         const auto expectedEnd = noteAt + (0.002 + decay) * SynthHarness::sampleRate;
@@ -211,7 +211,7 @@ TEST (ControllerLanes, ALaneMovesItsDestinationAndValue63IsNeutral)
         std::vector<TimedMessage> messages;
         if (controllerValue.has_value())
             messages.push_back (controller (0, 102, *controllerValue));
-        messages.push_back (noteOn (noteAt, kick));
+        messages.push_back (noteOn (noteAt, kickNoteNumber));
 
         return harness.render (3 * 48000, messages);
     };

@@ -18,7 +18,7 @@ namespace
     /** Whether vintor-host sees the tests' X display: as a rule it runs without one. */
     enum class Display { removed, kept };
 
-    SnapshotRun runHost (const juce::StringArray& arguments, Display display = Display::removed)
+    SnapshotRun runSnapshot (const juce::StringArray& arguments, Display display = Display::removed)
     {
         juce::StringArray command { "/usr/bin/env" };
         if (display == Display::removed)
@@ -49,7 +49,7 @@ namespace
         juce::StringArray arguments { "snapshot", "--out", png.getFullPathName() };
         arguments.addArray (options);
 
-        const auto result = runHost (arguments, display);
+        const auto result = runSnapshot (arguments, display);
         EXPECT_EQ (result.exitCode, 0) << result.output;
         const auto image = juce::ImageFileFormat::loadFrom (png).convertedToFormat (juce::Image::ARGB);
         png.deleteFile();
@@ -81,7 +81,7 @@ TEST (VintorHostSnapshot, PaintsTheEditorWithoutADisplayAndLeavesTheStateAsItWas
     const auto savedBySnapshot = makeFile (".state");
     const auto savedByState = makeFile (".state");
 
-    const auto result = runHost ({ "snapshot", "--out", png.getFullPathName(), "--save-state",
+    const auto result = runSnapshot ({ "snapshot", "--out", png.getFullPathName(), "--save-state",
                                                  savedBySnapshot.getFullPathName(), "--param", "masterVolume=-6" });
     ASSERT_EQ (result.exitCode, 0) << result.output;
 
@@ -93,7 +93,7 @@ TEST (VintorHostSnapshot, PaintsTheEditorWithoutADisplayAndLeavesTheStateAsItWas
     // Left of the pattern panel only the picture's LCD glass shows.
     EXPECT_EQ (image.getPixelAt (45, 180).getARGB(), 0xff003a3eu);
 
-    ASSERT_EQ (runHost ({ "state", "--out", savedByState.getFullPathName(), "--param", "masterVolume=-6" }).exitCode, 0);
+    ASSERT_EQ (runSnapshot ({ "state", "--out", savedByState.getFullPathName(), "--param", "masterVolume=-6" }).exitCode, 0);
     juce::MemoryBlock a, b;
     ASSERT_TRUE (savedBySnapshot.loadFileAsData (a));
     ASSERT_TRUE (savedByState.loadFileAsData (b));
@@ -106,7 +106,7 @@ TEST (VintorHostSnapshot, PaintsTheEditorWithoutADisplayAndLeavesTheStateAsItWas
 TEST (VintorHostSnapshot, ScalePaintsTheEditorAtThatZoom)
 {
     const auto png = makeFile (".png");
-    const auto result = runHost ({ "snapshot", "--out", png.getFullPathName(), "--scale", "2" });
+    const auto result = runSnapshot ({ "snapshot", "--out", png.getFullPathName(), "--scale", "2" });
     ASSERT_EQ (result.exitCode, 0) << result.output;
 
     const auto image = juce::ImageFileFormat::loadFrom (png);
@@ -133,7 +133,7 @@ TEST (VintorHostSnapshot, RejectsBadOptionsWithExitCodeTwo)
 
     for (const auto& [arguments, message] : cases)
     {
-        const auto result = runHost (arguments);
+        const auto result = runSnapshot (arguments);
         EXPECT_EQ (result.exitCode, 2) << arguments.joinIntoString (" ");
         EXPECT_TRUE (result.output.contains (message)) << arguments.joinIntoString (" ") << ": " << result.output;
     }
@@ -226,9 +226,9 @@ TEST (VintorHostSnapshot, PaintsTheChosenLane)
     // The selection travels with the state, as a host would carry it.
     const auto png = makeFile (".png");
     const auto state = makeFile (".state");
-    ASSERT_EQ (runHost ({ "snapshot", "--out", png.getFullPathName(), "--track", "snare", "--lane", "m3",
+    ASSERT_EQ (runSnapshot ({ "snapshot", "--out", png.getFullPathName(), "--track", "snare", "--lane", "m3",
                                         "--save-state", state.getFullPathName() }).exitCode, 0);
-    const auto printed = runHost ({ "state", "--print", state.getFullPathName() }).output;
+    const auto printed = runSnapshot ({ "state", "--print", state.getFullPathName() }).output;
     EXPECT_TRUE (printed.contains ("selectedTrackIndex=\"2\"")) << printed.fromFirstOccurrenceOf ("SEQUENCER_GUI_STATE", true, false);
     EXPECT_TRUE (printed.contains ("selectedTrackLane=\"6\"")) << printed.fromFirstOccurrenceOf ("SEQUENCER_GUI_STATE", true, false);
     png.deleteFile();
@@ -238,7 +238,7 @@ TEST (VintorHostSnapshot, PaintsTheChosenLane)
 TEST (VintorHostSnapshot, PaintsTheSettingsMenuOpenOnADisplayAndSaysSoWithoutOne)
 {
     const auto png = makeFile (".png");
-    const auto withoutDisplay = runHost ({ "snapshot", "--out", png.getFullPathName(), "--settings-menu" });
+    const auto withoutDisplay = runSnapshot ({ "snapshot", "--out", png.getFullPathName(), "--settings-menu" });
     EXPECT_EQ (withoutDisplay.exitCode, 2) << withoutDisplay.output;
     EXPECT_TRUE (withoutDisplay.output.contains ("needs an X display")) << withoutDisplay.output;
     EXPECT_FALSE (png.exists());

@@ -16,7 +16,7 @@ namespace orbo::ui
         using theme_system::Theme;
 
         const juce::Colour itemBackground (0xff203040), tickedBackground (0xffd0a020), itemText (0xffe0e0e0),
-                           tickedText (0xff101010), subtle (0xff406080), popupBackground (0xff5a5a5a);
+                           tickedText (0xff101010), separatorFill (0xff406080), popupBackground (0xff5a5a5a);
 
         struct FaceStyle : StyleBase<ComboBox>
         {
@@ -56,7 +56,7 @@ namespace orbo::ui
                                                           { ColourKind::Accent, tickedBackground },
                                                           { ColourKind::Text, itemText },
                                                           { ColourKind::AccentText, tickedText },
-                                                          { ColourKind::SubtleFill, subtle } });
+                                                          { ColourKind::SubtleFill, separatorFill } });
             theme->setScheme<SizeKind, float> ({ { SizeKind::SeparatorHeight, 8.7f } });
             theme->setScheme<TypefaceKind, Typeface> ({ { TypefaceKind::Body, body }, { TypefaceKind::Heading1, heading } });
             theme->setScheme<ComboBoxKind, std::shared_ptr<StyleBase<ComboBox>>> ({ { ComboBoxKind::Standard, face } });
@@ -68,14 +68,14 @@ namespace orbo::ui
             return theme;
         }
 
-        struct Item
+        struct PopupItem
         {
             bool separator = false, active = true, highlighted = false, ticked = false, subMenu = false;
             juce::String text {};
         };
 
         /** One popup item drawn by the box into a transparent 100 x 20 image. */
-        juce::Image drawItem (ComboBox& box, const Item& item, int width = 100)
+        juce::Image drawItem (ComboBox& box, const PopupItem& item, int width = 100)
         {
             juce::Image image (juce::Image::ARGB, width, 20, true);
             juce::Graphics g (image);
@@ -176,7 +176,7 @@ namespace orbo::ui
 
         const auto at = [] (const juce::Image& image, int x) { return image.getPixelAt (x, 10); };
 
-        struct Case { Item item; juce::Colour fill; };
+        struct Case { PopupItem item; juce::Colour fill; };
         const Case cases[] = {
             { { false, true, false, false }, itemBackground },
             { { false, true, true, false }, deriveColour (itemBackground, itemText, WidgetState::Hovered) },
@@ -195,7 +195,7 @@ namespace orbo::ui
         }
 
         // The text colour follows the state as well: a disabled text is dimmed.
-        const auto textPixels = [&] (const Item& item)
+        const auto textPixels = [&] (const PopupItem& item)
         {
             const auto image = drawItem (box, item);
             std::set<juce::uint32> colours;
@@ -216,7 +216,7 @@ namespace orbo::ui
         const auto image = drawItem (box, { true });
 
         EXPECT_EQ (test::paintedBounds (image), juce::Rectangle<int> (2, 10, 96, 1));
-        EXPECT_TRUE (test::coloursMatch (image.getPixelAt (50, 10), subtle.withAlpha ((juce::uint8) 0x80)));
+        EXPECT_TRUE (test::coloursMatch (image.getPixelAt (50, 10), separatorFill.withAlpha ((juce::uint8) 0x80)));
 
         // An area narrower than the border draws nothing.
         EXPECT_TRUE (test::paintedBounds (drawItem (box, { true }, 3)).isEmpty());

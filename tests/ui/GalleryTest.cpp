@@ -24,7 +24,8 @@
 
 #include <gtest/gtest.h>
 
-namespace orbo::test::gallery
+// A namespace of this file's own, so that its using-directive reaches no other file of a batch.
+namespace orbo::test::gallery::pages
 {
     namespace
     {

@@ -21,9 +21,9 @@ namespace orbo::ui
             return theme;
         }
 
-        struct Panel : theme_system::ThemeHoldingComponent
+        struct LabelPanel : theme_system::ThemeHoldingComponent
         {
-            explicit Panel (theme_system::Theme::Ptr theme = new themes::legacy::DefaultTheme())
+            explicit LabelPanel (theme_system::Theme::Ptr theme = new themes::legacy::DefaultTheme())
             {
                 setTheme (theme);
                 setSize (200, 60);
@@ -33,7 +33,7 @@ namespace orbo::ui
 
     TEST (Label, DesiredSizeIsTheMeasuredTextWidthRoundedUpByTheFontHeight)
     {
-        Panel panel (spacedTheme());
+        LabelPanel panel (spacedTheme());
         Label label (TypefaceKind::Small, "ABC Def", {}, juce::Justification::centredLeft);
         panel.addAndMakeVisible (label);
 
@@ -57,7 +57,7 @@ namespace orbo::ui
 
     TEST (Label, HeightForWidthCountsWrappedLinesWithLeading)
     {
-        Panel panel (spacedTheme());
+        LabelPanel panel (spacedTheme());
         Label label (TypefaceKind::Body, {}, {}, juce::Justification::topLeft);
         panel.addAndMakeVisible (label);
         const auto body = panel.getSpec<TypefaceKind, Typeface> (TypefaceKind::Body);
@@ -74,7 +74,7 @@ namespace orbo::ui
 
     TEST (Label, PaintsInItsColourKindAndJustification)
     {
-        Panel panel;
+        LabelPanel panel;
         Label label (TypefaceKind::Heading1, "WWW", {}, juce::Justification::centredLeft);
         panel.addAndMakeVisible (label);
         label.setBounds (0, 0, 200, 60);
@@ -131,7 +131,7 @@ namespace orbo::ui
         void SetUp() override
         {
             ORBO_REQUIRE_DISPLAY();
-            panel = std::make_unique<Panel>();
+            panel = std::make_unique<LabelPanel>();
             label = std::make_unique<Label> (TypefaceKind::Body, "120", juce::String(), juce::Justification::centred);
             label->editable = true;
             label->maxLength = 6;
@@ -158,7 +158,7 @@ namespace orbo::ui
             ASSERT_NE (label->getEditor(), nullptr);
         }
 
-        std::unique_ptr<Panel> panel;
+        std::unique_ptr<LabelPanel> panel;
         std::unique_ptr<Label> label;
         std::unique_ptr<test::TestWindow> window;
         Connection connection;
@@ -233,7 +233,7 @@ namespace orbo::ui
     {
         for (const auto shortens : { false, true })
         {
-            Panel panel;
+            LabelPanel panel;
             Label label (TypefaceKind::Body, juce::String::repeatedString ("W", 200), {}, juce::Justification::centred);
             label.shortensWithEllipsis = shortens;
             panel.addAndMakeVisible (label);

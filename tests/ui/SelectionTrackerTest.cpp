@@ -6,10 +6,10 @@
 #include <vector>
 
 // Mouse and keys go through JUCE's own dispatch on a real window (the tests run under Xvfb).
+namespace orbo::ui
+{
 namespace
 {
-    using namespace orbo::ui;
-
     struct Item : juce::Component
     {
         explicit Item (juce::String itemName) { setName (itemName); }
@@ -73,8 +73,8 @@ namespace
         juce::int64 time = juce::Time::currentTimeMillis();
     };
 
-    const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
-    const auto right = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
+    const auto leftButton = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+    const auto rightButton = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
     const auto leftWithCtrl = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier);
 
     juce::Point<int> centreOf (int item) { return { 50, item * 40 + 19 }; }
@@ -122,12 +122,12 @@ TEST (SelectionTracker, ExclusivePressSelectsReportsInOrderAndIgnoresRepeats)
     t.tracker.select (*t.window.items[0], true, juce::sendNotificationSync);
     t.takeLog();
 
-    t.window.click (centreOf (2), left);
+    t.window.click (centreOf (2), leftButton);
     EXPECT_EQ (t.takeLog(), (Log { "changed A-", "changed C+", "selected C" }));
     EXPECT_EQ (t.states(), "..S");
     EXPECT_EQ (t.tracker.getSelectedIndex(), 2);
 
-    t.window.click (centreOf (2), left);
+    t.window.click (centreOf (2), leftButton);
     EXPECT_TRUE (t.takeLog().empty()) << "the selected item again";
 
     t.tracker.select (*t.window.items[1], true, juce::dontSendNotification);
@@ -140,14 +140,14 @@ TEST (SelectionTracker, LeftButtonOnlyIgnoresOtherButtonsButNotModifiers)
     if (! orbo::test::hasDisplay()) GTEST_SKIP() << "needs an X display";
     Tracked t (SelectionExclusivity::exclusive, MouseButtonSelectMode::leftButtonOnly);
 
-    t.window.click (centreOf (1), right);
+    t.window.click (centreOf (1), rightButton);
     EXPECT_EQ (t.states(), ".h.") << "hovered, not selected";
 
     t.window.click (centreOf (1), leftWithCtrl);
     EXPECT_EQ (t.states(), ".S.");
 
     Tracked any (SelectionExclusivity::exclusive, MouseButtonSelectMode::anyButton);
-    any.window.click (centreOf (1), right);
+    any.window.click (centreOf (1), rightButton);
     EXPECT_EQ (any.states(), ".S.");
 }
 
@@ -157,10 +157,10 @@ TEST (SelectionTracker, DraggingSelectsTheItemUnderThePointer)
     Tracked t (SelectionExclusivity::exclusive, MouseButtonSelectMode::leftButtonOnly);
 
     t.window.mouse (centreOf (0), {});
-    t.window.mouse (centreOf (0), left);
-    t.window.mouse (centreOf (1), left);
-    t.window.mouse ({ 50, 119 }, left); // the gap between the items
-    t.window.mouse (centreOf (2), left);
+    t.window.mouse (centreOf (0), leftButton);
+    t.window.mouse (centreOf (1), leftButton);
+    t.window.mouse ({ 50, 119 }, leftButton); // the gap between the items
+    t.window.mouse (centreOf (2), leftButton);
     t.window.mouse (centreOf (2), {});
 
     EXPECT_EQ (t.takeLog(), (Log { "changed A+", "selected A", "changed A-", "changed B+", "selected B", "changed B-", "changed C+", "selected C" }));
@@ -172,16 +172,16 @@ TEST (SelectionTracker, NonExclusiveDragPaintsThePressedItemsNewState)
     if (! orbo::test::hasDisplay()) GTEST_SKIP() << "needs an X display";
     Tracked t (SelectionExclusivity::nonExclusive);
 
-    t.window.mouse (centreOf (0), left);
-    t.window.mouse (centreOf (1), left);
-    t.window.mouse (centreOf (2), left);
+    t.window.mouse (centreOf (0), leftButton);
+    t.window.mouse (centreOf (1), leftButton);
+    t.window.mouse (centreOf (2), leftButton);
     t.window.mouse (centreOf (2), {});
     EXPECT_EQ (t.takeLog(), (Log { "changed A+", "changed B+", "changed C+" }));
     EXPECT_EQ (t.tracker.getSelectedIndex(), -1);
 
-    t.window.mouse (centreOf (1), left);
-    t.window.mouse (centreOf (0), left);
-    t.window.mouse (centreOf (2), left);
+    t.window.mouse (centreOf (1), leftButton);
+    t.window.mouse (centreOf (0), leftButton);
+    t.window.mouse (centreOf (2), leftButton);
     t.window.mouse (centreOf (2), {});
     EXPECT_EQ (t.takeLog(), (Log { "changed B-", "changed A-", "changed C-" }));
     EXPECT_EQ (t.states().find_first_of ("sS"), std::string::npos);
@@ -196,7 +196,7 @@ TEST (SelectionTracker, KeysReachTheColumnOnceAnItemWasPressedAndStopAtTheEnds)
     EXPECT_FALSE (t.window.key (juce::KeyPress::downKey)) << "the column has no focus yet";
     EXPECT_EQ (t.states(), "...");
 
-    t.window.click (centreOf (0), left);
+    t.window.click (centreOf (0), leftButton);
     EXPECT_TRUE (t.window.column.hasKeyboardFocus (true));
     t.takeLog();
 
@@ -242,9 +242,9 @@ TEST (SelectionTracker, SelectOnClickAcceptsAtMostFourteenPixelsOfMovement)
     {
         Tracked t (SelectionExclusivity::exclusive, MouseButtonSelectMode::anyButton, MouseClickSelectMode::selectOnClick);
         t.window.mouse ({ 10, 2 }, {});
-        t.window.mouse ({ 10, 2 }, left);
+        t.window.mouse ({ 10, 2 }, leftButton);
         EXPECT_EQ (t.states(), "h..") << "nothing on the press";
-        t.window.mouse ({ 10 + moved, 2 }, left);
+        t.window.mouse ({ 10 + moved, 2 }, leftButton);
         t.window.mouse ({ 10 + moved, 2 }, {});
         EXPECT_EQ (t.states(), selects ? "S.." : "h..") << moved;
     }
@@ -256,7 +256,9 @@ TEST (SelectionTracker, DisabledItemsAreIgnored)
     Tracked t (SelectionExclusivity::exclusive);
     t.window.items[1]->setEnabled (false);
 
-    t.window.click (centreOf (1), left);
+    t.window.click (centreOf (1), leftButton);
     EXPECT_EQ (t.states(), "...");
     EXPECT_TRUE (t.takeLog().empty());
 }
+
+} // namespace orbo::ui

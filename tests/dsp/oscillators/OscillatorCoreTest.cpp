@@ -60,7 +60,7 @@ TEST (VASineWaveOscillatorCore, ValuesOfARunMatchTheValuesOneByOneToTheBit)
 
 /** Samples of a core at a frequency and 48 kHz. */
 template <typename Core>
-std::vector<float> render (Core& core, double frequency, int n)
+std::vector<float> samplesOf (Core& core, double frequency, int n)
 {
     core.setSampleRate (48000.0);
     core.updateParameters();
@@ -87,7 +87,7 @@ TEST (KickOscillatorCore, PlaysItsFirstQuarterCycleAtHalfSpeedAfterAReset)
     vintor::KickOscillatorCore neverReset;
     neverReset.setSampleRate (48000.0);
     neverReset.setFrequency (480.0);
-    EXPECT_NEAR (zeroCrossing (render (neverReset, 480.0, 200)), 25, 1);
+    EXPECT_NEAR (zeroCrossing (samplesOf (neverReset, 480.0, 200)), 25, 1);
 
     vintor::KickOscillatorCore reset;
     reset.setSampleRate (48000.0);
@@ -106,7 +106,7 @@ TEST (KickOscillatorCore, PlaysItsFirstQuarterCycleAtHalfSpeedAfterAReset)
 TEST (SquareWaveOscillatorCore, HasAmplitudePointNineSevenAndIsSilentAtWidthsZeroAndOne)
 {
     dsp::SquareWaveOscillatorCore square;
-    const auto x = render (square, 100.0, 960);
+    const auto x = samplesOf (square, 100.0, 960);
     EXPECT_NEAR (x[100], 0.97f, 1.0e-6);
     EXPECT_NEAR (x[350], -0.97f, 1.0e-6);
 
@@ -115,7 +115,7 @@ TEST (SquareWaveOscillatorCore, HasAmplitudePointNineSevenAndIsSilentAtWidthsZer
         dsp::SquareWaveOscillatorCore silent;
         silent.parameters.pulseWidth.resetRamp (0);
         silent.parameters.pulseWidth.value = width;
-        const auto quiet = render (silent, 1000.0, 480);
+        const auto quiet = samplesOf (silent, 1000.0, 480);
         for (size_t i = 144; i < quiet.size(); ++i) // after the 3 ms width ramp
             ASSERT_NEAR (quiet[i], 0.0f, 1.0e-12f); // width 1: p + 1 wraps back to p up to rounding
     }
@@ -207,7 +207,7 @@ TEST (SawAndSquareCores, AliasFarLessThanNaiveOscillators)
             saw.push_back ((float) dsp::SawWaveOscillatorCore::computeSample (i * f0 / 48000.0, 48000.0, f0));
 
         dsp::SquareWaveOscillatorCore squareCore;
-        const auto square = render (squareCore, f0, 48000 * 2);
+        const auto square = samplesOf (squareCore, f0, 48000 * 2);
 
         const auto sawAlias = aliasDecibels (saw, f0), naiveSawAlias = aliasDecibels (naiveSaw, f0);
         const auto squareAlias = aliasDecibels (square, f0), naiveSquareAlias = aliasDecibels (naiveSquare, f0);

@@ -12,7 +12,7 @@ namespace orbo
 namespace
 {
 
-using Core = dsp::SquareWaveOscillatorCore;
+using SquareCore = dsp::SquareWaveOscillatorCore;
 
 std::uint64_t bitsOf (double x)
 {
@@ -51,7 +51,7 @@ struct PlainSquare
     {
         const auto d = wrap (at + 0.5);
         const auto w = f <= rate / 8.0 ? 4.0 : (f <= rate / 4.0 ? 2.0 : 1.0);
-        const auto* table = w == 1.0 ? Core::narrowResidual() : Core::wideResidual();
+        const auto* table = w == 1.0 ? SquareCore::narrowResidual() : SquareCore::wideResidual();
         const auto h = std::abs (f / rate);
         auto c = 0.0;
         auto position = -1.0;
@@ -101,7 +101,7 @@ TEST (SquareWaveOscillatorCore, BlocksFollowThePlainArithmeticSampleBySample)
         for (const bool taken : { true, false })
         {
             const auto moving = c.from != c.to;
-            Core core;
+            SquareCore core;
             core.setSampleRate (c.rate);
             core.frequencyOffset = c.offset;
             core.frequencyMultiplier = c.multiplier;
@@ -162,7 +162,7 @@ TEST (SquareWaveOscillatorCore, SkippedBlocksStepAHeldIncrementToTheBit)
     for (const auto increment : increments)
         for (const auto start : startPhases)
         {
-            Core core;
+            SquareCore core;
             core.setSampleRate (1.0);
             core.setFrequency (increment);
             core.phase = start;
@@ -180,7 +180,7 @@ TEST (SquareWaveOscillatorCore, SkippedBlocksStepAHeldIncrementToTheBit)
 TEST (SquareWaveOscillatorCore, NextSampleIsABlockOfOne)
 {
     // The per-sample call and a block give the same bits, as float and as double.
-    Core single, block;
+    SquareCore single, block;
     for (auto* core : { &single, &block })
     {
         core->setSampleRate (48000.0);
@@ -200,7 +200,7 @@ TEST (SquareWaveOscillatorCore, ANaNPhaseOrFrequencyNeverReachesTheTable)
     // A hostile state: the lanes read the residual tables only within them, and a phase that is
     // not a number starts again from 0.
     const auto nan = std::numeric_limits<double>::quiet_NaN();
-    Core core;
+    SquareCore core;
     core.setSampleRate (48000.0);
     core.phase = nan;
     core.setFrequency (440.0);

@@ -5,9 +5,10 @@
 #include "editor/sequencer/SequencerRollTrackLane.h"
 #include "ui/GuiTest.h"
 
+namespace orbo
+{
 namespace
 {
-    using namespace orbo;
     using step_sequencer::Condition;
 
     struct Lanes : orbo::test::SequencerEditorFixture
@@ -154,3 +155,5 @@ TEST_F (Lanes, BuildingRollControlsWritesNothingAndKeepsLongRolls)
         EXPECT_GT (cell (*other, 3).durationSpinner.getMaximum(), cell (*other, 3).durationSpinner.getMinimum()) << badLength;
     }
 }
+
+} // namespace orbo

@@ -7,9 +7,10 @@
 // The views are thrown away while the user is in the middle of a gesture: a preset load or a
 // pattern switch during a drag, or with a context menu open. Nothing may reach a deleted view or
 // the replaced model, and the new views must work at once.
+namespace orbo
+{
 namespace
 {
-    using namespace orbo;
     using orbo::test::TestWindow;
 
     struct Replacement : orbo::test::SequencerEditorFixture
@@ -101,3 +102,5 @@ TEST_F (Replacement, APatternSwitchDuringAValueDragAndAnOpenMenu)
     orbo::test::runPendingMessages();
     SUCCEED();
 }
+
+} // namespace orbo

@@ -7,9 +7,10 @@
 // A session at the sequencer editor in a real window while the plug-in plays its own transport:
 // a beat built by clicks, a drag, the wheel and the arrow keys, undone and redone, and a
 // pattern switch, with the notes of the played blocks checked against the edits.
+namespace orbo
+{
 namespace
 {
-    using namespace orbo;
     using orbo::test::TestWindow;
 
     struct Session : orbo::test::SequencerEditorFixture
@@ -132,3 +133,5 @@ TEST_F (Session, ABeatBuiltUndoneRedoneAndSwitched)
     EXPECT_TRUE (sequence().patterns.getObjects()[1]->tracks.getObjects()[0]->steps.getObjects()[2]->isEnabled.get());
     EXPECT_FALSE (sequence().patterns.getObjects()[0]->tracks.getObjects()[0]->steps.getObjects()[2]->isEnabled.get());
 }
+
+} // namespace orbo

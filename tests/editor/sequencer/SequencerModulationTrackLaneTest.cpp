@@ -5,9 +5,10 @@
 #include "ui/ColourKind.h"
 #include "ui/GuiTest.h"
 
+namespace orbo
+{
 namespace
 {
-    using namespace orbo;
     using Lane = vintor::SequencerModulationTrackLane;
 
     /** The Kick track's M1 lane (controller 102) or velocity lane, 680 x 100, in a window. */
@@ -176,3 +177,5 @@ TEST (ModulationLaneValues, AWriteWithoutAMatchingControllerLaneAppendsNothing)
     EXPECT_EQ (stepTree.getNumChildren(), 0);
     EXPECT_EQ (Lane::getStepControllerValue (step, 102), 0.0f);
 }
+
+} // namespace orbo

@@ -2,10 +2,10 @@
 #include "editor/sequencer/SequencerMuteButtons.h"
 #include "ui/GuiTest.h"
 
+namespace orbo
+{
 namespace
 {
-    using namespace orbo;
-
     struct MuteColumn : orbo::test::SequencerEditorFixture
     {
         void build (int height = 161)
@@ -62,3 +62,5 @@ TEST_F (MuteColumn, ButtonsStack38PixelsHighAndShrinkAtTheBottom)
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ (button (i).getBounds(), expected[(std::size_t) i]) << i;
 }
+
+} // namespace orbo

@@ -4,9 +4,10 @@
 #include "editor/sequencer/SequencerPanel.h"
 #include "ui/GuiTest.h"
 
+namespace orbo
+{
 namespace
 {
-    using namespace orbo;
     using orbo::test::TestWindow;
 
     struct PanelTest : orbo::test::SequencerEditorFixture
@@ -117,3 +118,5 @@ TEST_F (PanelTest, CopyPasteAndClearOfPatterns)
     undoManager().undo();
     EXPECT_EQ ((double) patterns.getChild (0)[ids::bpm], 99.0) << "one undo restores the cleared pattern";
 }
+
+} // namespace orbo

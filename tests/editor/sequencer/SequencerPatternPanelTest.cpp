@@ -3,9 +3,10 @@
 #include "editor/sequencer/SequencerPatternPanel.h"
 #include "ui/GuiTest.h"
 
+namespace orbo
+{
 namespace
 {
-    using namespace orbo;
     using vintor::TrackLane;
 
     struct PatternPanel : orbo::test::SequencerEditorFixture
@@ -136,3 +137,5 @@ TEST_F (PatternPanel, TheTrackSelectorSelectsTracksWithoutUndoAndClearsATrackInO
     guiState().selectTrack (track (3));
     EXPECT_TRUE (buttons[3]->isSelected()) << "the column follows a selection made elsewhere";
 }
+
+} // namespace orbo

@@ -1,12 +1,14 @@
 #include "SequencerEditorFixture.h"
+#include "editor/sequencer/SequencerControlsPanel.h"
 #include "editor/sequencer/SequencerGUIState.h"
 #include "editor/sequencer/SequencerTrackLaneSelector.h"
 #include "ui/GuiTest.h"
 #include "ui/theme_system/StyleBase.h"
 
+namespace orbo
+{
 namespace
 {
-    using namespace orbo;
     using vintor::TrackLane;
 
     struct LaneSelector : orbo::test::SequencerEditorFixture
@@ -104,8 +106,6 @@ TEST_F (LaneSelector, NeighbouringButtonsOverlapByOnePixel)
     EXPECT_EQ (*selector->getSelectedButtonBounds(), juce::Rectangle<int> (0, 0, 60, 20));
 }
 
-#include "editor/sequencer/SequencerControlsPanel.h"
-
 TEST_F (LaneSelector, DecoratorsRunFromTheSelectedLaneButtonToEachVisibleSetting)
 {
     orbo::ui::theme_system::Theme::Ptr theme = new orbo::ui::theme_system::Theme();
@@ -141,3 +141,5 @@ TEST_F (LaneSelector, DecoratorsRunFromTheSelectedLaneButtonToEachVisibleSetting
     guiState().selectTrackLane (TrackLane::rolls);
     EXPECT_TRUE (controls.decorators.empty());
 }
+
+} // namespace orbo

@@ -5,10 +5,10 @@
 #include "editor/sequencer/SequencerTrackParameters.h"
 #include "ui/GuiTest.h"
 
+namespace orbo
+{
 namespace
 {
-    using namespace orbo;
-
     struct TrackControls : orbo::test::SequencerEditorFixture
     {
         void build (int trackIndex = 0)
@@ -113,3 +113,5 @@ TEST_F (TrackControls, ANudgeDragOf250PixelsSweepsTheRangeInOneUndoStep)
     EXPECT_EQ (track (2)->stepNudge.get(), 0) << "Alt-click resets";
     expectOneUndoRestores (before);
 }
+
+} // namespace orbo

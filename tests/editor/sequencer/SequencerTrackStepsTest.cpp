@@ -3,9 +3,10 @@
 #include "editor/sequencer/SequencerTrackSteps.h"
 #include "ui/GuiTest.h"
 
+namespace orbo
+{
 namespace
 {
-    using namespace orbo;
     using orbo::test::TestWindow;
 
     /** The Kick row, 680 x 38, in a window. */
@@ -137,3 +138,5 @@ TEST_F (StepRow, TheHandleSitsOnTheLastStepAndItsDragSetsIt)
         EXPECT_TRUE (row->getLocalBounds().contains (row->getLastStepIndicator().getBounds())) << lastStep;
     }
 }
+
+} // namespace orbo

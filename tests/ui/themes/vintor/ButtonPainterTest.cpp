@@ -6,17 +6,21 @@
 
 #include <gtest/gtest.h>
 
-using namespace orbo::ui;
+namespace orbo::ui
+{
 using orbo::ui::themes::vintor::ButtonPainter;
-using namespace orbo::test::test_colours;
 
 namespace
 {
+    using orbo::test::test_colours::blue, orbo::test::test_colours::cyan, orbo::test::test_colours::green,
+          orbo::test::test_colours::magenta, orbo::test::test_colours::red, orbo::test::test_colours::white,
+          orbo::test::test_colours::yellow;
+
     /** Buttons of kind Toggle drawn by a ButtonPainter from test records: fill red, selected blue,
         hover green; texts yellow, selected cyan, hover magenta; no outline. */
-    struct ButtonFixture
+    struct PaintedButton
     {
-        explicit ButtonFixture (ButtonPainter::LayoutSpec layout = {}, ButtonPainter::ColourSpec colours = defaultColours())
+        explicit PaintedButton (ButtonPainter::LayoutSpec layout = {}, ButtonPainter::ColourSpec colours = defaultColours())
         {
             theme = orbo::test::makeColourTestTheme();
             theme->setScheme<ButtonKind, ButtonPainter::ColourSpec> ({ { ButtonKind::Toggle, colours } });
@@ -60,7 +64,7 @@ TEST (ButtonPainter, ChoosesTheColoursOfSelectionHoverAndEnablement)
 {
     ORBO_REQUIRE_DISPLAY();
 
-    ButtonFixture fixture;
+    PaintedButton fixture;
     juce::Component content;
     content.setSize (200, 40);
     auto plain = fixture.makeButton ({});
@@ -106,7 +110,7 @@ TEST (ButtonPainter, CaptionAndIconTakeTheCaptionColourAndDimWhenDisabled)
 {
     ButtonPainter::LayoutSpec layout;
     layout.iconSize = 10.0f;
-    ButtonFixture fixture (layout);
+    PaintedButton fixture (layout);
 
     auto iconOnly = fixture.makeButton ({}, IconKind::Stop, 30, 20);
     // The 6 x 6 icon sits centred in the 10 wide icon box centred in the button.
@@ -135,9 +139,9 @@ TEST (ButtonPainter, RoundCornersAndOutline)
     ButtonPainter::LayoutSpec layout;
     layout.cornerSize = 14.0f;
     layout.outlineThickness = 2.0f;
-    auto colours = ButtonFixture::defaultColours();
+    auto colours = PaintedButton::defaultColours();
     colours.outline = { ColourKind::White, 1.0f };
-    ButtonFixture fixture (layout, colours);
+    PaintedButton fixture (layout, colours);
 
     auto button = fixture.makeButton ({}, {}, 28, 28);
     const auto image = orbo::test::snapshot (*button);
@@ -151,7 +155,7 @@ TEST (ButtonPainter, RoundCornersAndOutline)
     // Square corners: the outline runs along the edge.
     ButtonPainter::LayoutSpec square;
     square.outlineThickness = 1.5f;
-    ButtonFixture squareFixture (square, colours);
+    PaintedButton squareFixture (square, colours);
     auto squareButton = squareFixture.makeButton ({}, {}, 20, 20);
     EXPECT_EQ (orbo::test::pixelAt (*squareButton, 0, 0), white);
     EXPECT_EQ (orbo::test::pixelAt (*squareButton, 10, 10), red);
@@ -166,7 +170,7 @@ TEST (ButtonPainter, DesiredSizeFollowsCaptionIconAndMinimum)
     layout.iconTextGap = 6.0f;
     layout.iconTrailingSpace = 7.0f;
     layout.outlineThickness = 1.0f;
-    ButtonFixture fixture (layout);
+    PaintedButton fixture (layout);
 
     const Typeface typeface { juce::Font (14.0f), TextCase::Upper };
     const auto captionWidth = std::ceil (typeface.getTextWidth ("abc"));
@@ -194,7 +198,7 @@ TEST (ButtonPainter, DesiredSizeFollowsCaptionIconAndMinimum)
         SCOPED_TRACE (c.what);
         auto spec = layout;
         spec.minimumSize = c.minimum;
-        ButtonFixture f (spec);
+        PaintedButton f (spec);
         auto button = f.makeButton (c.caption, c.icon);
         EXPECT_EQ (button->getDesiredSize(), juce::Rectangle<float> (0.0f, 0.0f, c.width, c.height));
     }
@@ -219,7 +223,7 @@ TEST (ButtonPainter, EmptyAndBrokenRecordsDrawNothing)
     broken.outlineThickness = std::numeric_limits<float>::quiet_NaN();
     broken.iconSize = std::numeric_limits<float>::infinity();
     broken.textInset = -5.0f;
-    ButtonFixture fixture (broken);
+    PaintedButton fixture (broken);
 
     for (auto size : { juce::Point<int> (0, 0), juce::Point<int> (40, 0), juce::Point<int> (40, 20) })
     {
@@ -231,3 +235,5 @@ TEST (ButtonPainter, EmptyAndBrokenRecordsDrawNothing)
         EXPECT_TRUE (std::isfinite (desired.getWidth()) && std::isfinite (desired.getHeight()));
     }
 }
+
+} // namespace orbo::ui

@@ -9,7 +9,8 @@
 
 #include <gtest/gtest.h>
 
-using namespace orbo::ui;
+namespace orbo::ui
+{
 using orbo::ui::themes::vintor::ComboBoxPainter;
 namespace vintor = orbo::ui::themes::vintor;
 
@@ -191,3 +192,5 @@ TEST (ComboBoxPainter, WithoutThemeOrSizeItDrawsNothingHarmful)
         EXPECT_EQ (painter.getDesiredSize (box).getHeight(), 0.0f);
     }
 }
+
+} // namespace orbo::ui

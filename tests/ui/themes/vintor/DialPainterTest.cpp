@@ -6,14 +6,15 @@
 
 #include <gtest/gtest.h>
 
-using namespace orbo::ui;
+namespace orbo::ui
+{
 using orbo::ui::themes::vintor::DialPainter;
 namespace hardware = orbo::ui::themes::vintor::hardware;
 
 namespace
 {
     const juce::Colour pointer { 0xfffffdf2 };
-    const juce::Colour accent { 0xff9bb7a9 };
+    const juce::Colour paletteAccent { 0xff9bb7a9 };
 
     /** A Medium dial over a range of 0 to 1 under a hardware theme; nothing else is drawn under
         it, so its snapshot holds only what the painter draws. */
@@ -41,7 +42,7 @@ namespace
         Dial dial { DialKind::Medium, DialPolarity::Unipolar, {} };
     };
 
-    bool isAccent (juce::Colour c) { return orbo::test::colourDistance (c, accent) < 6; }
+    bool isAccent (juce::Colour c) { return orbo::test::colourDistance (c, paletteAccent) < 6; }
 }
 
 // A 60 x 40 Medium dial: band 4, knob radius 26 around (30, 20). At 5/6 of its range the hardware
@@ -114,7 +115,7 @@ TEST (DialPainter, DisabledDialIsVeiledAndOnlyTheArcDims)
     EXPECT_EQ (veil.withAlpha ((juce::uint8) 255), juce::Colours::white);
     EXPECT_EQ (disabled.at (1, 1).getAlpha(), 0) << "the veil is an ellipse";
 
-    const auto dimmedArc = accent.withAlpha ((juce::uint8) 102).overlaidWith (juce::Colours::white.withAlpha ((juce::uint8) 0x33));
+    const auto dimmedArc = paletteAccent.withAlpha ((juce::uint8) 102).overlaidWith (juce::Colours::white.withAlpha ((juce::uint8) 0x33));
     EXPECT_LT (orbo::test::colourDistance (disabled.onBand (13.5f), dimmedArc), 8);
 
     // The pointer (at twelve o'clock, radius 10 to 16) keeps its colour under the veil.
@@ -161,3 +162,5 @@ TEST (DialPainter, DesiredSizesPerKind)
         EXPECT_EQ (dial.getDesiredSize(), juce::Rectangle<float> (0.0f, 0.0f, size, size));
     }
 }
+
+} // namespace orbo::ui

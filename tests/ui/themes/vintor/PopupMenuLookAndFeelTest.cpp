@@ -8,15 +8,16 @@
 
 #include <gtest/gtest.h>
 
-using namespace orbo::ui;
+namespace orbo::ui
+{
 using orbo::ui::themes::vintor::PopupMenuKind;
 using orbo::ui::themes::vintor::PopupMenuLookAndFeel;
 
 namespace
 {
     const juce::Colour menuBackground { 0xff102030 };
-    const juce::Colour text { 0xffe0e0e0 };
-    const juce::Colour accent { 0xff30c030 };
+    const juce::Colour menuText { 0xffe0e0e0 };
+    const juce::Colour menuAccent { 0xff30c030 };
     const juce::Colour accentText { 0xff000080 };
     const juce::Colour subtleFill { 0x80ff0000 };
 
@@ -34,8 +35,8 @@ namespace
             theme_system::Theme::Ptr theme = new theme_system::Theme ("menu test");
             theme->setScheme<ColourKind, juce::Colour> ({
                 { ColourKind::Background, transparentBackground ? juce::Colour (0x00000000) : menuBackground },
-                { ColourKind::Text, text },
-                { ColourKind::Accent, transparentBackground ? juce::Colour (0x00000000) : accent },
+                { ColourKind::Text, menuText },
+                { ColourKind::Accent, transparentBackground ? juce::Colour (0x00000000) : menuAccent },
                 { ColourKind::AccentText, accentText },
                 { ColourKind::SubtleFill, subtleFill },
             });
@@ -53,14 +54,14 @@ namespace
         }
     };
 
-    juce::PopupMenu::Item item (const juce::String& itemText)
+    juce::PopupMenu::Item item (const juce::String& caption)
     {
-        juce::PopupMenu::Item i (itemText);
+        juce::PopupMenu::Item i (caption);
         i.itemID = 1;
         return i;
     }
 
-    juce::Image drawItem (PopupMenuLookAndFeel& lookAndFeel, const juce::PopupMenu::Item& menuItem, bool highlighted,
+    juce::Image drawMenuItem (PopupMenuLookAndFeel& lookAndFeel, const juce::PopupMenu::Item& menuItem, bool highlighted,
                           int width = 120, int height = 40)
     {
         juce::Image image (juce::Image::ARGB, width, height, true);
@@ -87,8 +88,8 @@ TEST (PopupMenuLookAndFeel, SeparatorIsAFaintLineInsetByBorderAndItemInset)
     juce::PopupMenu::Item separator;
     separator.isSeparator = true;
 
-    const auto image = drawItem (lookAndFeel, separator, false, 100, 5);
-    const auto line = menuBackground.overlaidWith (text.withAlpha ((juce::uint8) 51));
+    const auto image = drawMenuItem (lookAndFeel, separator, false, 100, 5);
+    const auto line = menuBackground.overlaidWith (menuText.withAlpha ((juce::uint8) 51));
 
     EXPECT_LT (orbo::test::colourDistance (image.getPixelAt (14, 2), line), 4) << "inset 2 + 12 from the left, at the vertical middle";
     EXPECT_LT (orbo::test::colourDistance (image.getPixelAt (85, 2), line), 4);
@@ -98,7 +99,7 @@ TEST (PopupMenuLookAndFeel, SeparatorIsAFaintLineInsetByBorderAndItemInset)
     EXPECT_EQ (image.getPixelAt (50, 3), menuBackground);
     EXPECT_EQ (image.getPixelAt (1, 2).getAlpha(), 0) << "the border stays clear";
 
-    const auto highlighted = drawItem (lookAndFeel, separator, true, 100, 5);
+    const auto highlighted = drawMenuItem (lookAndFeel, separator, true, 100, 5);
     EXPECT_EQ (highlighted.getPixelAt (5, 0), menuBackground) << "a highlighted separator keeps the background";
 
     EXPECT_EQ (lookAndFeel.getPopupMenuColumnSeparatorWidthWithOptions (juce::PopupMenu::Options()), 1);
@@ -115,8 +116,8 @@ TEST (PopupMenuLookAndFeel, ItemColoursFollowHighlightAndEnablement)
 {
     MenuOwner owner;
     PopupMenuLookAndFeel lookAndFeel (PopupMenuKind::ContextMenu, owner);
-    EXPECT_EQ (drawItem (lookAndFeel, item ("w"), false).getPixelAt (3, 1), menuBackground);
-    EXPECT_EQ (drawItem (lookAndFeel, item ("w"), true).getPixelAt (3, 1), accent);
+    EXPECT_EQ (drawMenuItem (lookAndFeel, item ("w"), false).getPixelAt (3, 1), menuBackground);
+    EXPECT_EQ (drawMenuItem (lookAndFeel, item ("w"), true).getPixelAt (3, 1), menuAccent);
 
     // On a transparent background only the text leaves pixels: its strongest pixel shows its alpha.
     MenuOwner clearOwner (true);
@@ -124,9 +125,9 @@ TEST (PopupMenuLookAndFeel, ItemColoursFollowHighlightAndEnablement)
     auto disabled = item ("WWW");
     disabled.isEnabled = false;
 
-    EXPECT_EQ (maximumAlpha (drawItem (clear, item ("WWW"), false)), 255);
-    EXPECT_EQ (maximumAlpha (drawItem (clear, disabled, false)), 102) << "a disabled item's text at 0.4 of Text's alpha";
-    EXPECT_EQ (maximumAlpha (drawItem (clear, disabled, true)), 255) << "highlighted: AccentText, enabled or not";
+    EXPECT_EQ (maximumAlpha (drawMenuItem (clear, item ("WWW"), false)), 255);
+    EXPECT_EQ (maximumAlpha (drawMenuItem (clear, disabled, false)), 102) << "a disabled item's text at 0.4 of Text's alpha";
+    EXPECT_EQ (maximumAlpha (drawMenuItem (clear, disabled, true)), 255) << "highlighted: AccentText, enabled or not";
 
 }
 
@@ -140,8 +141,8 @@ TEST (PopupMenuLookAndFeel, TickColumnKeepsTextsAligned)
     ticked.isTicked = true;
 
     // Inner box starts at 2 + 6 = 8; the tick column is 8 wide, then a gap of 6: text from 22.
-    const auto tickedImage = drawItem (tickMenu, ticked, false);
-    const auto untickedImage = drawItem (tickMenu, item ("X"), false);
+    const auto tickedImage = drawMenuItem (tickMenu, ticked, false);
+    const auto untickedImage = drawMenuItem (tickMenu, item ("X"), false);
 
     const auto tickPixels = orbo::test::paintedBounds (tickedImage.getClippedImage ({ 0, 0, 16, 40 }));
     EXPECT_EQ (tickPixels, juce::Rectangle<int> (10, 18, 4, 4)) << "the tick icon centred in its column";
@@ -152,14 +153,14 @@ TEST (PopupMenuLookAndFeel, TickColumnKeepsTextsAligned)
     EXPECT_LE (textOf (untickedImage).getX(), 24);
 
     // Without a tick column the text starts right after the item inset (2 + 12), no gap.
-    const auto contextText = orbo::test::paintedBounds (drawItem (contextMenu, ticked, false));
+    const auto contextText = orbo::test::paintedBounds (drawMenuItem (contextMenu, ticked, false));
     EXPECT_GE (contextText.getX(), 14);
     EXPECT_LE (contextText.getX(), 16);
 
     // A sub-menu item shows the arrow icon at the right end of the inner box.
     auto withSubMenu = item ("X");
     withSubMenu.subMenu = std::make_unique<juce::PopupMenu>();
-    const auto arrowImage = drawItem (tickMenu, withSubMenu, false);
+    const auto arrowImage = drawMenuItem (tickMenu, withSubMenu, false);
     EXPECT_EQ (orbo::test::paintedBounds (arrowImage.getClippedImage ({ 100, 0, 20, 40 })).translated (100, 0),
                juce::Rectangle<int> (106, 18, 4, 4)) << "arrow column 8 wide ending at 120 - 2 - 6";
 }
@@ -198,7 +199,7 @@ TEST (PopupMenuLookAndFeel, IdealSizesMeasureTextAsDrawn)
     const auto columnWidth = upperWidth + 2 * 12 + 2 * 2;   // ideal width plus the border on both sides
     MenuOwner clearOwner (true);
     PopupMenuLookAndFeel clear (PopupMenuKind::ContextMenu, clearOwner);
-    const auto image = drawItem (clear, wide, false, columnWidth, 40);
+    const auto image = drawMenuItem (clear, wide, false, columnWidth, 40);
     const auto painted = orbo::test::paintedBounds (image);
     EXPECT_LE (painted.getRight(), columnWidth - 14) << "not cut off by an ellipsis";
     EXPECT_GE (painted.getWidth(), upperWidth - 3);
@@ -220,7 +221,7 @@ TEST (PopupMenuLookAndFeel, ItemsGrowToTheMaximumWidthAndLongerTextsEndInAnEllip
 
     MenuOwner clearOwner (true);
     PopupMenuLookAndFeel clear (PopupMenuKind::PresetMenu, clearOwner);
-    const auto image = drawItem (clear, item (name), false, 204, 40);
+    const auto image = drawMenuItem (clear, item (name), false, 204, 40);
     const auto painted = orbo::test::paintedBounds (image);
     EXPECT_LE (painted.getRight(), 204 - 2 - 6 - 8) << "inside the text box, left of the arrow column";
 
@@ -249,8 +250,8 @@ TEST (PopupMenuLookAndFeel, WithoutAnyThemeItDrawsPlainSizes)
     disabled.isEnabled = false;
     disabled.isTicked = true;
     disabled.subMenu = std::make_unique<juce::PopupMenu>();
-    drawItem (lookAndFeel, disabled, false, 0, 0);
-    drawItem (lookAndFeel, disabled, true, 3, 2);
+    drawMenuItem (lookAndFeel, disabled, false, 0, 0);
+    drawMenuItem (lookAndFeel, disabled, true, 3, 2);
     juce::Image image (juce::Image::ARGB, 4, 4, true);
     juce::Graphics g (image);
     lookAndFeel.drawPopupMenuBackground (g, 0, 0);
@@ -291,3 +292,5 @@ TEST (PopupMenuLookAndFeel, OpenMenuOutlivingItsOwnerIsClosed)
     EXPECT_EQ (modalCount(), 0) << "closed together with its owner";
     orbo::test::runMessageLoop (50);
 }
+
+} // namespace orbo::ui

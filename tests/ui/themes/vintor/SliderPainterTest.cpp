@@ -6,7 +6,8 @@
 
 #include <gtest/gtest.h>
 
-using namespace orbo::ui;
+namespace orbo::ui
+{
 using orbo::ui::themes::vintor::SliderPainter;
 namespace lcd = orbo::ui::themes::vintor::lcd;
 
@@ -129,3 +130,5 @@ TEST (SliderPainter, EmptySlidersAndMissingRecordsDoNotBreak)
         painter.paint (g, slider);
     }
 }
+
+} // namespace orbo::ui

@@ -20,9 +20,8 @@
 
 #include <gtest/gtest.h>
 
-using namespace orbo::ui;
-using namespace orbo::ui::themes::vintor;
-
+namespace orbo::ui::themes::vintor
+{
 namespace
 {
     struct PlainComponent : theme_system::ThemeHoldingComponent {};
@@ -262,3 +261,5 @@ TEST (HardwareTheme, ButtonsOfEveryKindAreInvisibleAndMeasureTheirCaption)
                    juce::Rectangle<float> (0.0f, 0.0f, std::ceil (typeface.font.getStringWidthFloat ("PLAY")), typeface.font.getHeight()));
     }
 }
+
+} // namespace orbo::ui::themes::vintor

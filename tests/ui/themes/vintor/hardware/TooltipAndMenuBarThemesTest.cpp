@@ -12,7 +12,8 @@
 
 #include <gtest/gtest.h>
 
-using namespace orbo::ui;
+namespace orbo::ui
+{
 namespace vintor = orbo::ui::themes::vintor;
 
 namespace
@@ -20,9 +21,9 @@ namespace
     const juce::Colour darkTeal { 0xff425e60 };
     const juce::Colour mint { 0xffb3d0c1 };
 
-    struct Panel : theme_system::ThemeHoldingComponent
+    struct ThemedPanel : theme_system::ThemeHoldingComponent
     {
-        explicit Panel (theme_system::Theme::Ptr theme)
+        explicit ThemedPanel (theme_system::Theme::Ptr theme)
         {
             setSize (200, 60);
             setTheme (theme);
@@ -32,7 +33,7 @@ namespace
 
 TEST (TooltipTheme, YellowTipsWithSlateTextThatKeepsItsCase)
 {
-    Panel tooltip (new vintor::hardware::TooltipTheme());
+    ThemedPanel tooltip (new vintor::hardware::TooltipTheme());
 
     EXPECT_EQ ((tooltip.getSpec<ColourKind, juce::Colour> (ColourKind::Background)), juce::Colour (0xffffd541));
     EXPECT_EQ ((tooltip.getSpec<ColourKind, juce::Colour> (ColourKind::Text)), juce::Colour (0xff3b474e));
@@ -52,7 +53,7 @@ TEST (TooltipTheme, YellowTipsWithSlateTextThatKeepsItsCase)
 TEST (MenuBarTheme, MintOnDarkTealWithUpperCaseHeadingsOnlyInside)
 {
     orbo::test::ScopedDefaultTheme defaultTheme (new vintor::hardware::Theme());
-    Panel menuBar (new vintor::hardware::MenuBarTheme());
+    ThemedPanel menuBar (new vintor::hardware::MenuBarTheme());
     theme_system::ThemeHoldingComponent outside;
 
     EXPECT_EQ ((menuBar.getSpec<ColourKind, juce::Colour> (ColourKind::Background)), darkTeal);
@@ -88,7 +89,7 @@ TEST (MenuBarTheme, ToggleButtonsShowNormalHoveredAndSelectedLooks)
     ORBO_REQUIRE_DISPLAY();
 
     orbo::test::ScopedDefaultTheme defaultTheme (new vintor::hardware::Theme());
-    Panel menuBar (new vintor::hardware::MenuBarTheme());
+    ThemedPanel menuBar (new vintor::hardware::MenuBarTheme());
     Button toggle (ButtonKind::Toggle, {}, IconKind::Gear);
     Button selected (ButtonKind::Toggle, {}, IconKind::Gear);
     Button other (ButtonKind::Flat, "x");
@@ -117,3 +118,5 @@ TEST (MenuBarTheme, ToggleButtonsShowNormalHoveredAndSelectedLooks)
 
     EXPECT_TRUE (orbo::test::paintedBounds (orbo::test::snapshot (other)).isEmpty());
 }
+
+} // namespace orbo::ui

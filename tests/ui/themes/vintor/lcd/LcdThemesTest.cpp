@@ -12,18 +12,19 @@
 
 #include <gtest/gtest.h>
 
-using namespace orbo::ui;
+namespace orbo::ui
+{
 namespace lcd = orbo::ui::themes::vintor::lcd;
 using orbo::ui::themes::vintor::ButtonPainter;
 
 namespace
 {
-    const juce::Colour sage { 0xff9bb7a9 };
-    const juce::Colour darkTeal { 0xff003a3e };
+    const juce::Colour lcdSage { 0xff9bb7a9 };
+    const juce::Colour lcdDarkTeal { 0xff003a3e };
 
-    struct Panel : theme_system::ThemeHoldingComponent
+    struct LcdPanel : theme_system::ThemeHoldingComponent
     {
-        explicit Panel (theme_system::Theme::Ptr theme)
+        explicit LcdPanel (theme_system::Theme::Ptr theme)
         {
             setSize (200, 100);
             setTheme (theme);
@@ -43,7 +44,7 @@ namespace
 
 TEST (LcdTheme, ColoursAndLetteringOfTheScreen)
 {
-    Panel screen (new lcd::Theme());
+    LcdPanel screen (new lcd::Theme());
 
     const std::pair<ColourKind, juce::uint32> colours[] = {
         { ColourKind::Foreground, 0xff9bb7a9 }, { ColourKind::ControlBackground, 0xff003a3e },
@@ -65,13 +66,13 @@ TEST (LcdTheme, ColoursAndLetteringOfTheScreen)
         EXPECT_EQ (typeface.textCase, TextCase::Upper);
     }
 
-    Panel overlay (new lcd::OverlayTheme());
+    LcdPanel overlay (new lcd::OverlayTheme());
     const auto body = overlay.getSpec<TypefaceKind, Typeface> (TypefaceKind::Body);
     EXPECT_NEAR (body.font.getHeightInPoints(), 11.0f, 0.01f);
     EXPECT_EQ (body.textCase, TextCase::AsIs) << "overlay text keeps its case";
     EXPECT_EQ ((overlay.getSpec<TypefaceKind, Typeface> (TypefaceKind::Button)).textCase, TextCase::Upper);
     EXPECT_EQ ((overlay.getSpec<ColourKind, juce::Colour> (ColourKind::Foreground)), juce::Colour (0xffffd541));
-    EXPECT_EQ ((overlay.getSpec<ColourKind, juce::Colour> (ColourKind::Accent)), sage) << "from its own LCD parent";
+    EXPECT_EQ ((overlay.getSpec<ColourKind, juce::Colour> (ColourKind::Accent)), lcdSage) << "from its own LCD parent";
     EXPECT_EQ ((overlay.getSpec<ColourKind, juce::Colour> (ColourKind::Transparent)), juce::Colour (0x00ffffff));
 }
 
@@ -79,19 +80,19 @@ TEST (LcdTheme, ColoursAndLetteringOfTheScreen)
 // sage fill; kinds the screen does not style draw nothing.
 TEST (LcdTheme, TabAndToggleButtonsAndUnstyledKinds)
 {
-    Panel screen (new lcd::Theme());
+    LcdPanel screen (new lcd::Theme());
     auto selected = addButton (screen, ButtonKind::Tab, "WWW", {}, { 0, 0, 60, 20 });
     auto unselected = addButton (screen, ButtonKind::Tab, "WWW", {}, { 70, 0, 60, 20 });
     auto filled = addButton (screen, ButtonKind::Filled, "WWW", {}, { 140, 0, 60, 20 });
     selected->setSelected (true);
 
     const auto on = orbo::test::snapshot (*selected);
-    EXPECT_EQ (on.getPixelAt (1, 1), sage);
-    EXPECT_EQ (on.getPixelAt (0, 0), sage);
-    EXPECT_LT (orbo::test::closestDistance (on, darkTeal), 60) << "dark caption";
+    EXPECT_EQ (on.getPixelAt (1, 1), lcdSage);
+    EXPECT_EQ (on.getPixelAt (0, 0), lcdSage);
+    EXPECT_LT (orbo::test::closestDistance (on, lcdDarkTeal), 60) << "dark caption";
 
     const auto off = orbo::test::snapshot (*unselected);
-    EXPECT_EQ (off.getPixelAt (0, 10), sage) << "frame";
+    EXPECT_EQ (off.getPixelAt (0, 10), lcdSage) << "frame";
     EXPECT_NEAR (off.getPixelAt (2, 2).getAlpha(), 64, 1) << "faint fill inside";
 
     EXPECT_TRUE (orbo::test::paintedBounds (orbo::test::snapshot (*filled)).isEmpty()) << "neutral hardware records";
@@ -106,12 +107,12 @@ TEST (LcdTheme, TabAndToggleButtonsAndUnstyledKinds)
 
 TEST (LcdOverlayTheme, RoundTogglesSolidBarsAndAnOutlinedBackdrop)
 {
-    Panel overlay (new lcd::OverlayTheme());
+    LcdPanel overlay (new lcd::OverlayTheme());
     Background backdrop (BackgroundKind::Control, &overlay);
     overlay.setSize (200, 101);
 
     const auto panel = orbo::test::snapshot (overlay);
-    EXPECT_EQ (panel.getPixelAt (100, 50).withAlpha ((juce::uint8) 255), darkTeal) << "dark teal backdrop";
+    EXPECT_EQ (panel.getPixelAt (100, 50).withAlpha ((juce::uint8) 255), lcdDarkTeal) << "dark teal backdrop";
     EXPECT_LT (orbo::test::colourDistance (panel.getPixelAt (100, 0).withAlpha ((juce::uint8) 255), juce::Colour (0xffcecece)), 12)
         << "grey outline";
 
@@ -127,7 +128,7 @@ TEST (LcdOverlayTheme, RoundTogglesSolidBarsAndAnOutlinedBackdrop)
 
     const auto solid = orbo::test::snapshot (*bar);
     EXPECT_EQ (solid.getPixelAt (1, 1), juce::Colour (0xffffd541));
-    EXPECT_LT (orbo::test::closestDistance (solid, darkTeal), 60) << "dark caption";
+    EXPECT_LT (orbo::test::closestDistance (solid, lcdDarkTeal), 60) << "dark caption";
     EXPECT_GE (bar->getDesiredSize().getHeight(), 21.0f);
 }
 
@@ -138,3 +139,5 @@ TEST (LcdGridSquareTheme, HoldsOnlyComboBoxSpecs)
     EXPECT_EQ ((theme.findSpec<ColourKind, juce::Colour> (ColourKind::Accent)), nullptr);
     EXPECT_EQ ((theme.getSpec<ComboBoxKind, ComboBox::TypefaceSpec> (ComboBoxKind::Standard)).textTypeface, TypefaceKind::Value);
 }
+
+} // namespace orbo::ui
