@@ -144,6 +144,33 @@ void SnareVoice::prepareModules (int blockSize, const juce::dsp::ProcessSpec& mo
     noiseAmplifier.prepare (mono);
 }
 
+void SnareVoice::renderNoiseLayers (juce::dsp::AudioBlock<float> noiseBlock, juce::dsp::AudioBlock<float> reverbBlock, bool heard) noexcept
+{
+    using Replacing = juce::dsp::ProcessContextReplacing<float>;
+    using orbo::dsp::noise::White;
+
+    // White noise through the low-pass, pink noise through the high-pass, the two one-poles
+    // filtered side by side.
+    reverbNoise.process (Replacing (reverbBlock));
+    noiseLowPass.updateParameters();
+    reverbHighPass.updateParameters();
+    if (heard || ! noiseSource.streams<White>())
+    {
+        noiseSource.process (Replacing (noiseBlock));
+        orbo::VAFilter::processTogether (noiseLowPass, noiseBlock, reverbHighPass, reverbBlock);
+    }
+    else
+    {
+        // Unheard, the filters only follow their noises: the white noise is drawn in the loop
+        // that runs them, and no response is made.
+        noiseSource.withStream<White> ([this, noiseBlock, reverbBlock] (auto& whiteNoise)
+                                       { orbo::VAFilter::advanceTogether (noiseLowPass, whiteNoise, noiseBlock, reverbHighPass, reverbBlock); });
+    }
+
+    if (! heard)
+        reverbBlock.clear();
+}
+
 void SnareVoice::renderVoice (int startSample, int numSamples) noexcept
 {
     parameterMatrix.processAudioDestinations ((size_t) numSamples);
@@ -152,18 +179,12 @@ void SnareVoice::renderVoice (int startSample, int numSamples) noexcept
 
     using Replacing = juce::dsp::ProcessContextReplacing<float>;
 
-    // The noise layers: white noise through the low-pass, pink noise through the high-pass, the two
-    // one-poles filtered side by side. Their amplifiers take their gain from the envelopes alone:
-    // while both envelopes rest, both layers are multiplied by zero and only move on.
+    // The noise layers' amplifiers take their gain from the envelopes alone: while both envelopes
+    // rest, both layers are multiplied by zero.
     auto noiseBlock = workChannel (noiseLayer, startSample, numSamples);
     auto reverbBlock = workChannel (reverbLayer, startSample, numSamples);
-    noiseSource.process (Replacing (noiseBlock));
-    reverbNoise.process (Replacing (reverbBlock));
-    noiseLowPass.updateParameters();
-    reverbHighPass.updateParameters();
-    orbo::VAFilter::processTogether (noiseLowPass, noiseBlock, reverbHighPass, reverbBlock);
-
     const auto heard = ! (noiseEnvelope.restedThroughLastBlock() && reverbEnvelope.restedThroughLastBlock());
+    renderNoiseLayers (noiseBlock, reverbBlock, heard);
     if (heard)
     {
         noiseAmplifier.process (Replacing (noiseBlock));
@@ -173,7 +194,6 @@ void SnareVoice::renderVoice (int startSample, int numSamples) noexcept
     {
         noiseAmplifier.advance ((size_t) numSamples, 1);
         reverbAmplifier.advance ((size_t) numSamples, 1);
-        reverbBlock.clear();
     }
 
     // While unheard, the reverb layer is cleared: a band-pass at rest keeps it so.

@@ -40,6 +40,9 @@ private:
     /** A body at rest restarts its phase. */
     void startSound (float velocity) noexcept override;
     void renderVoice (int startSample, int numSamples) noexcept override;
+    /** The noise and reverb layers before their amplifiers; unheard, only moved on (the reverb
+        layer then left cleared, the noise layer undefined). */
+    void renderNoiseLayers (juce::dsp::AudioBlock<float> noiseBlock, juce::dsp::AudioBlock<float> reverbBlock, bool heard) noexcept;
 
     const Settings settings;
 

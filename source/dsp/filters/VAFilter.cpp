@@ -133,6 +133,17 @@ void VAFilter::processTogether (VAFilter& first, juce::dsp::AudioBlock<float> fi
         filterLinear<StateVariable> (modules, blocks, 2);
 }
 
+bool VAFilter::canDrawTogether (const VAFilter& first, const juce::dsp::AudioBlock<float>& firstBlock,
+                                const VAFilter& second, const juce::dsp::AudioBlock<float>& secondBlock) noexcept
+{
+    const auto oneChannelOnePole = [] (const VAFilter& module, const juce::dsp::AudioBlock<float>& block)
+    {
+        return module.parameters.kind.current == firstOrder && module.firstOrderFilters.size() == 1 && block.getNumChannels() == 1;
+    };
+    return &first != &second && oneChannelOnePole (first, firstBlock) && oneChannelOnePole (second, secondBlock)
+        && firstBlock.getNumSamples() == secondBlock.getNumSamples();
+}
+
 template <typename Filter>
 bool VAFilter::restsThroughSilence (const juce::dsp::AudioBlock<float>& block, size_t channels) noexcept
 {
@@ -419,5 +430,9 @@ void VAFilter::processSaturating (std::vector<std::unique_ptr<Filter>>& filters,
 
     endBlock<Filter>();
 }
+
+// advanceTogether(), a template, runs the one-poles' block steps from the callers' files.
+template void VAFilter::beginBlock<VAFilter::OnePole> (size_t) noexcept;
+template void VAFilter::endBlock<VAFilter::OnePole>() noexcept;
 
 } // namespace orbo

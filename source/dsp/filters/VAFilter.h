@@ -5,6 +5,7 @@
 #include "dsp/modulation/ModulationInput.h"
 #include "dsp/parameters/ParameterSmoothing.h"
 #include "dsp/parameters/SmoothedParameter.h"
+#include "dsp/filters/va/FilterLanes.h"
 #include "dsp/filters/va/VAFirstOrderFilter.h"
 #include "dsp/filters/va/VAKorg35Filter.h"
 #include "dsp/filters/va/VAMoogFilter.h"
@@ -73,6 +74,16 @@ public:
         noise one-poles) are filtered side by side, as the lanes of one loop; other pairs one after
         the other. */
     static void processTogether (VAFilter& first, juce::dsp::AudioBlock<float> firstBlock,
+                                 VAFilter& second, juce::dsp::AudioBlock<float> secondBlock) noexcept;
+
+    /** Moves two modules on over a block as processTogether() would, where the first's input is
+        drawn, input () giving each next sample in order, rather than read from `firstBlock`: for
+        layers multiplied by zero downstream, whose filters must still follow their inputs. Two
+        one-channel first-order modules draw it inside the loop that runs their filters and
+        make no response; any other pair has it written into `firstBlock`'s first channel and
+        filtered by processTogether(). Either way the blocks' samples are left undefined. */
+    template <typename Input>
+    static void advanceTogether (VAFilter& first, Input& input, juce::dsp::AudioBlock<float> firstBlock,
                                  VAFilter& second, juce::dsp::AudioBlock<float> secondBlock) noexcept;
 
     /** 1200 log2 (maximum / minimum) of `cutoffModulation`, or 0 for a range from 0 or of no width. */
@@ -189,6 +200,28 @@ private:
     template <typename Filter>
     static void filterLinear (VAFilter* const* modules, const juce::dsp::AudioBlock<float>* blocks, size_t count) noexcept;
 
+    /** A drawn input times the module's gain ramp, as applyGain() gives a block's samples. The
+        input is a copy, which a loop keeps in registers; it is handed back when done. */
+    template <typename Input>
+    struct GainedInput
+    {
+        GainedInput (const Input& drawn, SmoothedParameter& ramp) noexcept
+            : input (drawn), gain (ramp), held (ramp.smoother.getTargetValue()), holds (! ramp.isRamping())
+        {
+        }
+
+        forcedinline float operator()() noexcept { return input() * (holds ? held : gain.nextValue()); }
+
+        Input input;
+        SmoothedParameter& gain;
+        const float held;
+        const bool holds;
+    };
+
+    /** True when two modules' blocks can run as two one-pole lanes with the first's input drawn. */
+    static bool canDrawTogether (const VAFilter& first, const juce::dsp::AudioBlock<float>& firstBlock,
+                                 const VAFilter& second, const juce::dsp::AudioBlock<float>& secondBlock) noexcept;
+
     /** A saturating kind's block, one sample at a time through each channel's filter. */
     template <typename Filter>
     void processSaturating (std::vector<std::unique_ptr<Filter>>& filters, juce::dsp::AudioBlock<float> block) noexcept;
@@ -203,5 +236,61 @@ private:
     };
     mutable KeptDepth keptCutoffDepth;
 };
+
+template <typename Input>
+void VAFilter::advanceTogether (VAFilter& first, Input& input, juce::dsp::AudioBlock<float> firstBlock,
+                                VAFilter& second, juce::dsp::AudioBlock<float> secondBlock) noexcept
+{
+    const auto n = firstBlock.getNumSamples();
+    if (! canDrawTogether (first, firstBlock, second, secondBlock))
+    {
+        for (size_t i = 0; i < n && firstBlock.getNumChannels() > 0; ++i)
+            firstBlock.getChannelPointer (0)[i] = input();
+        processTogether (first, firstBlock, second, secondBlock);
+        return;
+    }
+
+    // processTogether()'s steps, with the first input's gain taken as it is drawn.
+    first.beginBlock<OnePole> (n);
+    second.beginBlock<OnePole> (n);
+    GainedInput<Input> drawn { input, first.parameters.gain };
+    second.parameters.gain.applyGain (secondBlock);
+
+    std::array<OnePoleRun, 2> runs;
+    const auto steady = first.plan.steady && second.plan.steady;
+    for (size_t start = 0, end; start < n; start = end)
+    {
+        end = steady ? n : std::min (n, start + runLength); // settings that hold: one run
+        first.makeRun (start, end - start, runs[0], true);
+        second.makeRun (start, end - start, runs[1], true);
+        const std::array<dsp::va::Lane<OnePole, OnePoleRun>, 2> lanes {
+            { { first.firstOrderFilters.front().get(), &runs[0], first.parameters.output.current, firstBlock.getChannelPointer (0) },
+              { second.firstOrderFilters.front().get(), &runs[1], second.parameters.output.current, secondBlock.getChannelPointer (0) } }
+        };
+
+        if (runs[0].steady == runs[1].steady)
+        {
+            const dsp::va::DrawnBeside<GainedInput<Input>> inputs { drawn, secondBlock.getChannelPointer (0) };
+            if (runs[0].steady)
+                dsp::va::runLaneKernel<OnePole, 2, true> (lanes, start, end, inputs, dsp::va::NoResponses {});
+            else
+                dsp::va::runLaneKernel<OnePole, 2, false> (lanes, start, end, inputs, dsp::va::NoResponses {});
+            continue;
+        }
+
+        // A run that holds steps in fours, one that moves one step at a time: each lane goes
+        // alone, as processTogether() has them, the drawn inputs written first.
+        for (auto i = start; i < end; ++i)
+            firstBlock.getChannelPointer (0)[i] = drawn();
+        dsp::va::LanePairs<OnePole, OnePoleRun> pairs { start, end };
+        for (const auto& lane : lanes)
+            pairs.add (lane);
+        pairs.finish();
+    }
+
+    input = drawn.input;
+    first.endBlock<OnePole>();
+    second.endBlock<OnePole>();
+}
 
 } // namespace orbo

@@ -441,7 +441,8 @@ TEST (VAFilter, ACutoffModulatedPastItsLimitsIsExactlyTheLimit)
 
 // Two modules processed together give exactly what each gives on its own, whether they run side by
 // side (one kind; steady or moving coefficients, or one of each) or one after the other (two
-// kinds), with silence into a filter at rest, across random block lengths.
+// kinds), with silence into a filter at rest and gain ramps, across random block lengths. Every
+// third block the pair is only advanced, its first input drawn: the blocks after it still match.
 TEST (VAFilter, ProcessingTwoModulesTogetherGivesWhatEachGivesAlone)
 {
     struct Module
@@ -484,7 +485,7 @@ TEST (VAFilter, ProcessingTwoModulesTogetherGivesWhatEachGivesAlone)
         std::uniform_int_distribution<int> length (1, maximumBlock);
         std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
         juce::AudioBuffer<float> a (2, maximumBlock), b (2, maximumBlock);
-        int position = 0;
+        int position = 0, blocks = 0;
 
         while (position < 48000)
         {
@@ -502,19 +503,39 @@ TEST (VAFilter, ProcessingTwoModulesTogetherGivesWhatEachGivesAlone)
                 modulation.setSample (0, i, 0.5f + 0.4f * std::sin ((float) t * 0.001f));
             }
 
+            ++blocks;
             for (int m = 0; m < 2; ++m)
             {
-                together[m].updateParameters();
-                alone[m].updateParameters();
+                for (auto* module : { &together[m], &alone[m] })
+                {
+                    module->parameters.gain.value = blocks % (7 + m) == 3 ? 0.5f : 1.0f;
+                    module->updateParameters();
+                }
             }
 
             juce::dsp::AudioBlock<float> blockA (a), blockB (b);
-            VAFilter::processTogether (together[0], blockA.getSubBlock (0, (size_t) n).getSingleChannelBlock (0),
-                                       together[1], blockA.getSubBlock (0, (size_t) n).getSingleChannelBlock (1));
+            const auto firstA = blockA.getSubBlock (0, (size_t) n).getSingleChannelBlock (0);
+            const auto secondA = blockA.getSubBlock (0, (size_t) n).getSingleChannelBlock (1);
+            const auto advanced = blocks % 3 == 0;
+            if (advanced)
+            {
+                struct Reader // a copy of the stream is handed back: assignable
+                {
+                    float operator()() noexcept { return samples[drawn++]; }
+                    const float* samples;
+                    size_t drawn;
+                } input { a.getReadPointer (0), 0 };
+                VAFilter::advanceTogether (together[0], input, firstA, together[1], secondA);
+                ASSERT_EQ (input.drawn, (size_t) n);
+            }
+            else
+            {
+                VAFilter::processTogether (together[0], firstA, together[1], secondA);
+            }
             alone[0].process (blockB.getSubBlock (0, (size_t) n).getSingleChannelBlock (0), false);
             alone[1].process (blockB.getSubBlock (0, (size_t) n).getSingleChannelBlock (1), false);
 
-            for (int channel = 0; channel < 2; ++channel)
+            for (int channel = 0; channel < 2 && ! advanced; ++channel)
                 for (int i = 0; i < n; ++i)
                     ASSERT_EQ (a.getSample (channel, i), b.getSample (channel, i)) << "module " << channel << ", sample " << position + i;
 

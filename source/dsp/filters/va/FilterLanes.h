@@ -102,20 +102,41 @@ struct LaneFactors
     Step first;
 };
 
-/** The recursion of `lanes` filters side by side over steps start .. end - 1, in place: lane l's
-    filter with the coefficients of its run (indexed from start; with `steady` its first for every
-    step, and then the steps go in fours), giving its response. */
-template <typename Filter, size_t lanes, bool steady, typename Run>
-void runLaneKernel (const std::array<Lane<Filter, Run>, lanes>& group, size_t start, size_t end) noexcept
+/** Lane 0's inputs drawn, lane 1's read: step i's first input is draw () (called once per step,
+    in order), its second samples[i]. */
+template <typename Draw>
+struct DrawnBeside
+{
+    forcedinline LaneVector<2> operator() (size_t i) const noexcept
+    {
+        LaneVector<2> x {};
+        setLane (x, 0, (double) draw());
+        setLane (x, 1, (double) samples[i]);
+        return x;
+    }
+
+    Draw& draw;
+    const float* samples;
+};
+
+/** Responses that no one hears: none is made. */
+struct NoResponses
+{
+    template <typename Steps>
+    forcedinline void operator() (size_t, const Steps&) const noexcept {}
+};
+
+/** The recursion of `lanes` filters side by side over steps start .. end - 1: lane l's filter
+    with the coefficients of its run (indexed from start; with `steady` its first for every step,
+    and then the steps go in fours), filtering input (i) and handing its response to output (i, y)
+    (the lanes' own samples, in place, unless given). */
+template <typename Filter, size_t lanes, bool steady, typename Run, typename Input, typename Output>
+forcedinline void runLaneKernel (const std::array<Lane<Filter, Run>, lanes>& group, size_t start, size_t end, Input&& input, Output&& output) noexcept
 {
     using Vector = LaneVector<lanes>;
     typename Filter::template Weights<Vector> weights;
-    InPlace<lanes> samples;
     for (size_t lane = 0; lane < lanes; ++lane)
-    {
         weights.set (lane, group[lane].response);
-        samples.samples[lane] = group[lane].samples;
-    }
 
     const LaneFactors<Filter, Run, lanes, steady> factors { group, start, weights };
     if constexpr (std::is_same_v<Filter, VAFirstOrderFilter>)
@@ -124,7 +145,7 @@ void runLaneKernel (const std::array<Lane<Filter, Run>, lanes>& group, size_t st
         for (size_t lane = 0; lane < lanes; ++lane)
             setLane (state, lane, group[lane].filter->s);
 
-        Filter::template run<steady> (start, end, state, samples, factors, samples);
+        Filter::template run<steady> (start, end, state, input, factors, output);
 
         for (size_t lane = 0; lane < lanes; ++lane)
             group[lane].filter->s = laneOf (state, lane);
@@ -138,7 +159,7 @@ void runLaneKernel (const std::array<Lane<Filter, Run>, lanes>& group, size_t st
             setLane (v2, lane, group[lane].filter->s2);
         }
 
-        Filter::template run<steady> (start, end, v1, v2, samples, factors, samples);
+        Filter::template run<steady> (start, end, v1, v2, input, factors, output);
 
         for (size_t lane = 0; lane < lanes; ++lane)
         {
@@ -146,6 +167,15 @@ void runLaneKernel (const std::array<Lane<Filter, Run>, lanes>& group, size_t st
             group[lane].filter->s2 = laneOf (v2, lane);
         }
     }
+}
+
+template <typename Filter, size_t lanes, bool steady, typename Run>
+void runLaneKernel (const std::array<Lane<Filter, Run>, lanes>& group, size_t start, size_t end) noexcept
+{
+    InPlace<lanes> samples;
+    for (size_t lane = 0; lane < lanes; ++lane)
+        samples.samples[lane] = group[lane].samples;
+    runLaneKernel<Filter, lanes, steady> (group, start, end, samples, samples);
 }
 
 /** Filters lanes over steps start .. end - 1, two at a time as the lanes of one loop: a lane
