@@ -46,10 +46,10 @@ void expectTheOversamplersWayDown (const std::vector<HalfBandDownsampler::StageD
     juce::AudioBuffer<float> expected ((int) numChannels, (int) maximumBlockSize), actual (expected);
     juce::AudioBuffer<float> oversampled ((int) numChannels, (int) maximumBlockSize << numStages);
 
-    std::vector<size_t> lengths { 96, 1, 37, 96, 64 };
+    std::vector<size_t> lengths { 96, 1, 37, 39, 96, 64 }; // whole fours of outputs and 1, 2 or 3 beyond
     const auto numSoundingBlocks = lengths.size() - 1;
     lengths.insert (lengths.end(), 40, 96); // silence
-    lengths.insert (lengths.end(), { 5, 96, 37 });
+    lengths.insert (lengths.end(), { 5, 96, 3, 37 });
 
     for (size_t block = 0; block < lengths.size(); ++block)
     {
