@@ -39,11 +39,11 @@ namespace
 
     /** A stage's coefficients in lanes: section n of each path in its half, and for a path with
         fewer sections, which lanes have a section n (the others pass their samples through). */
-    template <size_t G>
+    template <size_t G, size_t capacity>
     struct StageLanes
     {
-        Wide<G> a[maximumSections];
-        typename Wide<G>::Mask present[maximumSections];
+        Wide<G> a[capacity];
+        typename Wide<G>::Mask present[capacity];
         size_t sections = 0;
     };
 
@@ -59,8 +59,8 @@ namespace
         cascades, y = a x + s, s = x - a y section by section, then (previous delayed + direct) / 2,
         and where the latency needs it the Thiran allpass y[n] = x[n - 1] + alpha (x[n] - y[n - 1]).
         Each lane does exactly what the oversampler does for its channel and path. */
-    template <size_t G, size_t fixedSections, bool uneven, bool withFraction>
-    forcedinline Half<G> step (const Wide<G>& evenAndOdd, const StageLanes<G>& c, GroupState<G, fixedSections>& g, const Half<G>& alpha) noexcept
+    template <size_t G, size_t fixedSections, bool uneven, bool withFraction, size_t capacity>
+    forcedinline Half<G> step (const Wide<G>& evenAndOdd, const StageLanes<G, capacity>& c, GroupState<G, fixedSections>& g, const Half<G>& alpha) noexcept
     {
         const auto count = fixedSections > 0 ? fixedSections : c.sections;
         auto x = evenAndOdd;
@@ -181,8 +181,8 @@ namespace
 
     /** One stage for `together` groups side by side: independent recursions, sample by sample, so
         that the processor works on one while another waits for its own previous sample. */
-    template <size_t G, size_t fixedSections, bool uneven, size_t together, bool withFraction>
-    forcedinline void runGroups (const StageLanes<G>& c, const GroupView* group, size_t numOutput, float fraction) noexcept
+    template <size_t G, size_t fixedSections, bool uneven, size_t together, bool withFraction, size_t capacity>
+    forcedinline void runGroups (const StageLanes<G, capacity>& c, const GroupView* group, size_t numOutput, float fraction) noexcept
     {
         constexpr auto groupSize = G;
         const auto count = fixedSections > 0 ? fixedSections : c.sections;
@@ -199,60 +199,78 @@ namespace
 
         // Four output samples at a time; the channels' samples transposed into sample order and
         // the results transposed back, those between stages read and written as they are.
+        // (Declared once: lanes start cleared, which each iteration would repeat.)
+        Wide<G> pairs[together][4];
+        Half<G> outputs[together][4];
         size_t i = 0;
         for (; i + 4 <= numOutput; i += 4)
         {
-            Wide<G> x[together][4];
-            Half<G> r[together][4];
             for (size_t g = 0; g < together; ++g)
             {
                 if (group[g].lanesIn != nullptr)
                     for (size_t k = 0; k < 4; ++k)
-                        x[g][k] = Wide<G>::load (group[g].lanesIn + 2 * groupSize * (i + k));
+                        pairs[g][k] = Wide<G>::load (group[g].lanesIn + 2 * groupSize * (i + k));
                 else
-                    loadPairs<G> (group[g].channelsIn, i, x[g]);
+                    loadPairs<G> (group[g].channelsIn, i, pairs[g]);
             }
             for (size_t k = 0; k < 4; ++k)
                 for (size_t g = 0; g < together; ++g)
-                    r[g][k] = step<G, fixedSections, uneven, withFraction> (x[g][k], c, state[g], alpha);
+                    outputs[g][k] = step<G, fixedSections, uneven, withFraction> (pairs[g][k], c, state[g], alpha);
             for (size_t g = 0; g < together; ++g)
             {
                 if (group[g].lanesOut != nullptr)
                     for (size_t k = 0; k < 4; ++k)
-                        r[g][k].store (group[g].lanesOut + groupSize * (i + k));
+                        outputs[g][k].store (group[g].lanesOut + groupSize * (i + k));
                 else
-                    storeOutputs<G> (group[g].channelsOut, i, r[g]);
+                    storeOutputs<G> (group[g].channelsOut, i, outputs[g]);
             }
         }
 
-        for (; i < numOutput; ++i)
+        // The last outputs short of four, by the same steps: the channels' samples staged as four
+        // outputs' worth (the rest zeros, never filtered). Every index into the groups' states
+        // is then known when compiling, which keeps the states in registers throughout.
+        if (const auto left = numOutput - i; left > 0)
+        {
+            float stagedIn[together][groupSize][8] {}, stagedOut[together][groupSize][4];
+            const float* stagedInputs[together][groupSize];
+            float* stagedOutputs[together][groupSize];
             for (size_t g = 0; g < together; ++g)
             {
-                Wide<G> x;
-                if (group[g].lanesIn != nullptr)
+                for (size_t ch = 0; ch < groupSize; ++ch)
                 {
-                    x = Wide<G>::load (group[g].lanesIn + 2 * groupSize * i);
-                }
-                else
-                {
-                    float samples[2 * groupSize];
-                    for (size_t ch = 0; ch < groupSize; ++ch)
-                    {
-                        samples[ch] = group[g].channelsIn[ch][2 * i];
-                        samples[groupSize + ch] = group[g].channelsIn[ch][2 * i + 1];
-                    }
-                    x = Wide<G>::load (samples);
+                    stagedInputs[g][ch] = stagedIn[g][ch];
+                    stagedOutputs[g][ch] = stagedOut[g][ch];
                 }
 
-                const auto r = step<G, fixedSections, uneven, withFraction> (x, c, state[g], alpha);
-                if (group[g].lanesOut != nullptr)
+                if (group[g].lanesIn != nullptr)
                 {
-                    r.store (group[g].lanesOut + groupSize * i);
+                    for (size_t k = 0; k < left; ++k)
+                        pairs[g][k] = Wide<G>::load (group[g].lanesIn + 2 * groupSize * (i + k));
                     continue;
                 }
                 for (size_t ch = 0; ch < groupSize; ++ch)
-                    group[g].channelsOut[ch][i] = r[ch];
+                    std::copy_n (group[g].channelsIn[ch] + 2 * i, 2 * left, stagedIn[g][ch]);
+                loadPairs<G> (stagedInputs[g], 0, pairs[g]);
             }
+
+            for (size_t k = 0; k < 4; ++k)
+                for (size_t g = 0; g < together; ++g)
+                    if (k < left)
+                        outputs[g][k] = step<G, fixedSections, uneven, withFraction> (pairs[g][k], c, state[g], alpha);
+
+            for (size_t g = 0; g < together; ++g)
+            {
+                if (group[g].lanesOut != nullptr)
+                {
+                    for (size_t k = 0; k < left; ++k)
+                        outputs[g][k].store (group[g].lanesOut + groupSize * (i + k));
+                    continue;
+                }
+                storeOutputs<G> (stagedOutputs[g], 0, outputs[g]);
+                for (size_t ch = 0; ch < groupSize; ++ch)
+                    std::copy_n (stagedOut[g][ch], left, group[g].channelsOut[ch] + i);
+            }
+        }
 
         for (size_t g = 0; g < together; ++g)
         {
@@ -266,8 +284,8 @@ namespace
 
     /** The stage for every group, as many side by side as keep the processor busy: three at a
         time, but two and two of four. */
-    template <size_t G, size_t fixedSections, bool uneven, bool withFraction>
-    forcedinline void runStage (const StageLanes<G>& c, const GroupView* group, size_t numGroups, size_t numOutput, float fraction) noexcept
+    template <size_t G, size_t fixedSections, bool uneven, bool withFraction, size_t capacity>
+    forcedinline void runStage (const StageLanes<G, capacity>& c, const GroupView* group, size_t numGroups, size_t numOutput, float fraction) noexcept
     {
         for (size_t g = 0; g < numGroups;)
         {
@@ -290,26 +308,11 @@ namespace
         }
     }
 
-    template <size_t G, bool withFraction>
-    forcedinline void runStage (const StageLanes<G>& c, bool uneven, const GroupView* group, size_t numGroups, size_t numOutput,
-                                float fraction) noexcept
+    /** A stage's coefficients in lanes, for paths of up to `capacity` sections. */
+    template <size_t G, size_t capacity>
+    forcedinline StageLanes<G, capacity> lanesOf (const std::vector<float>& direct, const std::vector<float>& delayed) noexcept
     {
-        // The synthesis' designs have three and three sections at the host rate and two and two
-        // above: known counts let the compiler keep every state in a register.
-        if (! uneven && c.sections == 3)
-            runStage<G, 3, false, withFraction> (c, group, numGroups, numOutput, fraction);
-        else if (! uneven && c.sections == 2)
-            runStage<G, 2, false, withFraction> (c, group, numGroups, numOutput, fraction);
-        else
-            runStage<G, 0, true, withFraction> (c, group, numGroups, numOutput, fraction);
-    }
-
-    /** A stage of groups of G channels: its coefficients in lanes, then every group. */
-    template <size_t G>
-    forcedinline void runStage (const std::vector<float>& direct, const std::vector<float>& delayed, const GroupView* group, size_t numGroups,
-                                size_t numOutput, bool withFraction, float fraction) noexcept
-    {
-        StageLanes<G> lanes;
+        StageLanes<G, capacity> lanes;
         lanes.sections = direct.size();
         for (size_t n = 0; n < lanes.sections; ++n)
         {
@@ -317,12 +320,33 @@ namespace
             lanes.a[n] = simd::concatenate (Half<G> (direct[n]), Half<G> (hasDelayed ? delayed[n] : 0.0f));
             lanes.present[n] = simd::concatenate (Half<G> (1.0f), Half<G> (hasDelayed ? 1.0f : 0.0f)) != Wide<G> (0.0f);
         }
+        return lanes;
+    }
 
+    template <size_t G, bool withFraction>
+    forcedinline void runStage (const std::vector<float>& direct, const std::vector<float>& delayed, const GroupView* group,
+                                size_t numGroups, size_t numOutput, float fraction) noexcept
+    {
+        // The synthesis' designs have three and three sections at the host rate and two and two
+        // above: known counts let the compiler keep every state and coefficient in a register.
         const auto uneven = delayed.size() != direct.size();
-        if (withFraction)
-            runStage<G, true> (lanes, uneven, group, numGroups, numOutput, fraction);
+        if (! uneven && direct.size() == 3)
+            runStage<G, 3, false, withFraction> (lanesOf<G, 3> (direct, delayed), group, numGroups, numOutput, fraction);
+        else if (! uneven && direct.size() == 2)
+            runStage<G, 2, false, withFraction> (lanesOf<G, 2> (direct, delayed), group, numGroups, numOutput, fraction);
         else
-            runStage<G, false> (lanes, uneven, group, numGroups, numOutput, fraction);
+            runStage<G, 0, true, withFraction> (lanesOf<G, maximumSections> (direct, delayed), group, numGroups, numOutput, fraction);
+    }
+
+    /** A stage of groups of G channels: its coefficients in lanes, then every group. */
+    template <size_t G>
+    forcedinline void runStage (const std::vector<float>& direct, const std::vector<float>& delayed, const GroupView* group, size_t numGroups,
+                                size_t numOutput, bool withFraction, float fraction) noexcept
+    {
+        if (withFraction)
+            runStage<G, true> (direct, delayed, group, numGroups, numOutput, fraction);
+        else
+            runStage<G, false> (direct, delayed, group, numGroups, numOutput, fraction);
     }
 }
 
