@@ -11,7 +11,7 @@
 
 namespace orbo
 {
-ORBO_ALSO_BUILT_FOR ("arch=x86-64-v4", "avx2")
+ORBO_ALSO_BUILT_FOR (ORBO_AVX512, "avx2")
 bool SynthesiserVoiceBase::isSilentMono (const float* samples, int n) noexcept
 {
     float* channels[] = { const_cast<float*> (samples) };

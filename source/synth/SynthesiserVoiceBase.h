@@ -249,7 +249,7 @@ private:
     bool hasFinishedSounding() const noexcept;
     /** dsp::isSilent() on n samples, in wider vectors where the processor has them: every voice
         looks at its whole mono result in every render call. */
-    ORBO_DECLARED_ALSO_BUILT_FOR ("arch=x86-64-v4", "avx2")
+    ORBO_DECLARED_ALSO_BUILT_FOR (ORBO_AVX512, "avx2")
     static bool isSilentMono (const float* samples, int n) noexcept;
     void connectModulationBuffer (juce::dsp::AudioBlock<float>& block, bool& connected, int blockSize);
 

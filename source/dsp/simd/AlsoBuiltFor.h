@@ -34,6 +34,11 @@
     #if ORBO_MAKES_COPIES. The loader chooses between them exactly as between the copies above.
     Such a pair is called only in its own file, where both compilers see every body.
 
+    The widest copy is named ORBO_AVX512 (x86-64-v4 for GCC: AVX-512 F, VL, BW, DQ and CD). Clang
+    16 picks an "arch=" copy by the processor's vendor rather than its features: never on Intel's
+    or AMD's processors, and on another vendor's even without AVX-512, where it would crash. So
+    for Clang it names the one feature such a copy needs most, AVX-512 VL (which brings F).
+
     Sanitizer builds make no copies: the loader runs a copy's resolver before the sanitizer's
     runtime exists, and an instrumented resolver can crash the program before main. */
 
@@ -44,6 +49,12 @@
 #endif
 #if defined (__SANITIZE_THREAD__) || defined (__SANITIZE_ADDRESS__)
  #define ORBO_SANITIZED 1
+#endif
+
+#if defined (__clang__)
+ #define ORBO_AVX512 "avx512vl"
+#else
+ #define ORBO_AVX512 "arch=x86-64-v4"
 #endif
 
 #if defined (__GNUC__) && defined (__x86_64__) && defined (__linux__) && defined (__OPTIMIZE__) && defined (NDEBUG) \
