@@ -169,6 +169,7 @@ forcedinline void runLaneKernel (const std::array<Lane<Filter, Run>, lanes>& gro
     }
 }
 
+/** runLaneKernel() in place: each lane's samples are its inputs and take its responses. */
 template <typename Filter, size_t lanes, bool steady, typename Run>
 void runLaneKernel (const std::array<Lane<Filter, Run>, lanes>& group, size_t start, size_t end) noexcept
 {
