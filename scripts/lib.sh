@@ -23,7 +23,19 @@ VINTOR_PACKAGES=(
 # library family of macOS), GoogleTest's sources for it, and a cross build for 64-bit ARM with
 # Clang run under qemu-user, against Debian's arm64 libraries (the cross GCC brings the C++
 # library, start files and linker that Clang uses for the target; its toolchain file uses it alone).
-VINTOR_CLANG_PACKAGES=(clang-16 libc++-16-dev libc++abi-16-dev googletest)
+#
+# Debian's libc++ runtimes of different LLVM versions conflict with one another, and a new Debian 12
+# machine already has LLVM 14's. So the Clang build takes libc++ of the LLVM version whose runtime
+# is installed (Clang 16 finds it through /usr/include/c++/v1), and 16's where none is: nothing is
+# removed either way.
+vintor_libcxx_version() {
+    local installed
+    installed="$(dpkg-query -W -f='${Package} ${Status}\n' 'libc++1-*' 2>/dev/null |
+        sed -n 's/^libc++1-\([0-9][0-9]*\) .*install ok installed$/\1/p' | sort -n | tail -n 1)"
+    echo "${installed:-16}"
+}
+VINTOR_LIBCXX_VERSION="${VINTOR_LIBCXX_VERSION:-$(vintor_libcxx_version)}"
+VINTOR_CLANG_PACKAGES=(clang-16 "libc++-$VINTOR_LIBCXX_VERSION-dev" "libc++abi-$VINTOR_LIBCXX_VERSION-dev" googletest)
 VINTOR_AARCH64_PACKAGES=(
     clang-16 g++-aarch64-linux-gnu qemu-user-static binfmt-support pkgconf:arm64
     libfreetype-dev:arm64 libfontconfig1-dev:arm64 libx11-dev:arm64 libxrandr-dev:arm64 libxinerama-dev:arm64
@@ -62,7 +74,8 @@ vintor_install_packages() {
         fi
         DEBIAN_FRONTEND=noninteractive vintor_sudo apt-get install -y -qq --no-remove "${missing[@]}"
     fi
-    [ $# -gt 0 ] || vintor_make_locales
+    # After every install: an upgrade of the locales package may have rebuilt the locale archive.
+    vintor_make_locales
 }
 
 # Lets the kernel start aarch64 programs through qemu-user: the test programs start themselves
@@ -77,15 +90,28 @@ vintor_enable_qemu_binfmt() {
     export QEMU_LD_PREFIX=/usr/aarch64-linux-gnu
 }
 
+# The decimal-comma locales are made the distribution's way: listed in /etc/locale.gen and built by
+# locale-gen. The locales package rebuilds its archive from that list whenever it is upgraded (as
+# installing the arm64 libraries does, which must match the machine's libc6), so a locale made any
+# other way would vanish then.
 vintor_make_locales() {
-    local sudo="" available
-    [ "$(id -u)" -ne 0 ] && sudo="sudo"
-    available="$(locale -a 2>/dev/null || true)"
+    local list=/etc/locale.gen name entry missing=()
     for name in "${VINTOR_TEST_LOCALES[@]}"; do
-        grep -qix "$name.utf-\?8" <<< "$available" && continue
-        echo "Generating the locale $name.UTF-8"
-        $sudo localedef -i "$name" -c -f UTF-8 "$name.UTF-8"
+        entry="$name.UTF-8 UTF-8"
+        if ! grep -qx "$entry" "$list" 2>/dev/null; then
+            echo "Adding the locale $name.UTF-8 to $list"
+            if grep -qx "# *$entry" "$list" 2>/dev/null; then
+                vintor_sudo sed -i "s/^# *$entry\$/$entry/" "$list"
+            else
+                echo "$entry" | vintor_sudo tee -a "$list" > /dev/null
+            fi
+        fi
+        locale -a 2>/dev/null | grep -qix "$name.utf-\?8" || missing+=("$name.UTF-8")
     done
+    if [ ${#missing[@]} -gt 0 ]; then
+        echo "Generating the locales ${missing[*]}"
+        vintor_sudo locale-gen
+    fi
 }
 
 # Configures, then builds the given targets and what they need, or everything without targets.
