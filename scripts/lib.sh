@@ -36,6 +36,10 @@ vintor_libcxx_version() {
 }
 VINTOR_LIBCXX_VERSION="${VINTOR_LIBCXX_VERSION:-$(vintor_libcxx_version)}"
 VINTOR_CLANG_PACKAGES=(clang-16 "libc++-$VINTOR_LIBCXX_VERSION-dev" "libc++abi-$VINTOR_LIBCXX_VERSION-dev" googletest)
+VINTOR_LIBCXX_OPTIONS=(
+    -DCMAKE_CXX_FLAGS=-stdlib=libc++ -DCMAKE_EXE_LINKER_FLAGS=-stdlib=libc++
+    -DCMAKE_SHARED_LINKER_FLAGS=-stdlib=libc++ -DCMAKE_MODULE_LINKER_FLAGS=-stdlib=libc++
+)
 VINTOR_AARCH64_PACKAGES=(
     clang-16 g++-aarch64-linux-gnu qemu-user-static binfmt-support pkgconf:arm64
     libfreetype-dev:arm64 libfontconfig1-dev:arm64 libx11-dev:arm64 libxrandr-dev:arm64 libxinerama-dev:arm64

@@ -125,6 +125,9 @@ public:
                     bool withMatchedSigma, std::array<Coefficients<double>, maximumSteps>& steps) noexcept
     {
         jassert (count > 0 && count <= maximumSteps);
+        if (count == 0)
+            return; // no step to make, and no last step to follow
+
         std::array<double, maximumSteps> tangents;
         for (size_t i = 0; i < count; ++i)
             tangents[i] = prewarpingAngle (cutoffs[i], halfSamplePeriod);
