@@ -1,12 +1,9 @@
 #pragma once
 
-#include "dsp/simd/Lanes.h"
-
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
 #include <cmath>
-#include <cstdint>
 
 // Precomputed sine and cosine tables, so that per-sample loops read a table instead of calling
 // the library functions. Built during static initialisation, read-only afterwards: any thread may
@@ -22,20 +19,13 @@ inline double sineWave (double cycles) { return std::sin (twoPi * cycles); }
 
 namespace orbo::dsp
 {
-/** x held within 0 .. upper, a NaN at 0: of one value or of lanes of them. */
+/** x held within 0 .. upper, a NaN at 0. */
 inline double heldWithin (double x, double upper) noexcept { return x > 0.0 ? (x < upper ? x : upper) : 0.0; }
 
-template <size_t N>
-forcedinline simd::Lanes<double, N> heldWithin (const simd::Lanes<double, N>& x, double upper) noexcept
-{
-    return simd::min (simd::max (x, simd::Lanes<double, N> (0.0)), simd::Lanes<double, N> (upper));
-}
-
 /** sin (2 pi x) over one cycle, x in 0..1 (held there), read by linear interpolation between 4096
-    points: the points and the reading of a juce::dsp::LookupTableTransform over 0..1, one phase or
-    lanes of them at a time. Each point is kept with its rise to the next (the difference that the
-    reading computes), side by side; a copy rounded to float serves readers that interpolate in
-    float. A NaN reads the value at 0. */
+    points: the points and the reading of a juce::dsp::LookupTableTransform over 0..1. Each point is
+    kept with its rise to the next (the difference that the reading computes), side by side; a copy
+    rounded to float serves readers that interpolate in float. A NaN reads the value at 0. */
 class SineCycleTable
 {
 public:
@@ -68,15 +58,6 @@ public:
         const auto position = scaler * heldWithin (x, 1.0);
         const auto index = (size_t) position;
         return segments[2 * index] + (position - (double) index) * segments[2 * index + 1];
-    }
-
-    template <size_t N>
-    forcedinline simd::Lanes<double, N> operator() (const simd::Lanes<double, N>& x) const noexcept
-    {
-        const auto position = simd::Lanes<double, N> (scaler) * heldWithin (x, 1.0);
-        const auto index = simd::convert<std::int32_t> (position); // truncates
-        const auto at = index + index;
-        return simd::gather (segments.data(), at) + (position - simd::convert<double> (index)) * simd::gather (segments.data() + 1, at);
     }
 
 private:

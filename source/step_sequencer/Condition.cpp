@@ -176,20 +176,4 @@ Condition Condition::fromName (const juce::String& name, Condition current)
     return current;
 }
 
-const juce::StringArray& conditionNames()
-{
-    static const juce::StringArray names = []
-    {
-        juce::StringArray list { "PROB", "1st", "! 1st" };
-
-        for (int of = 2; of <= 8; ++of)
-            for (int when = 1; when <= of; ++when)
-                list.add (juce::String (when) + ":" + juce::String (of));
-
-        return list;
-    }();
-
-    return names;
-}
-
 } // namespace orbo::step_sequencer

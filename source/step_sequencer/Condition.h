@@ -64,9 +64,6 @@ struct Condition
     static Condition fromName (const juce::String& name, Condition current);
 };
 
-/** The 38 chooser names: "PROB", "1st", "! 1st", then "X:Y" for Y = 2..8 and X = 1..Y. */
-const juce::StringArray& conditionNames();
-
 } // namespace orbo::step_sequencer
 
 namespace juce

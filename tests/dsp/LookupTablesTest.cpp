@@ -10,7 +10,7 @@ namespace orbo::dsp
 namespace
 {
 
-TEST (SineCycleTable, ReadsAsJucesLookupTableOverTheCycleToTheBitOneOrInLanes)
+TEST (SineCycleTable, ReadsAsJucesLookupTableOverTheCycleToTheBit)
 {
     // The same points and the same reading as JUCE's table transform, inside the cycle, at its
     // ends and held beyond them.
@@ -21,21 +21,11 @@ TEST (SineCycleTable, ReadsAsJucesLookupTableOverTheCycleToTheBitOneOrInLanes)
     for (int i = 0; i < 5000; ++i)
         phases.push_back (i * 0.000211 + 0.0001 * std::sin (i));
 
-    for (size_t i = 0; i < phases.size(); ++i)
-    {
-        const auto p = phases[i];
+    for (const auto p : phases)
         ASSERT_EQ (table (p), reference.processSample (p)) << "phase " << p;
-        const auto q = phases[(i + 1) % phases.size()], r = phases[(i + 2) % phases.size()];
-        const auto pair = table (simd::Lanes<double, 2>::of (p, q));
-        ASSERT_EQ (pair[0], reference.processSample (p)) << "phase " << p << " in a pair";
-        ASSERT_EQ (pair[1], reference.processSample (q)) << "phase " << q << " in a pair";
-        const auto quad = table (simd::Lanes<double, 4>::of (r, q, p, r));
-        ASSERT_EQ (quad[2], reference.processSample (p)) << "phase " << p << " in a quad";
-    }
 
     // A NaN phase reads the start of the cycle rather than outside the table.
     EXPECT_EQ (table (std::numeric_limits<double>::quiet_NaN()), 0.0);
-    EXPECT_EQ (table (simd::Lanes<double, 2>::of (0.25, std::numeric_limits<double>::quiet_NaN()))[1], 0.0);
 }
 
 } // namespace

@@ -152,14 +152,6 @@ TEST (Condition, PassTests)
 
 TEST (Condition, NamesAndChooserMapping)
 {
-    const auto& names = orbo::step_sequencer::conditionNames();
-    ASSERT_EQ (names.size(), 38);
-    EXPECT_EQ (names[0], "PROB");
-    EXPECT_EQ (names[2], "! 1st");
-    EXPECT_EQ (names[3], "1:2");
-    EXPECT_EQ (names[11], "4:4");
-    EXPECT_EQ (names[37], "8:8");
-
     const auto start = make (0, 0.25f, 0, 0);
     expectFields (Condition::fromName ("PROB", start), 1, 0.25f, 0, 0);
     expectFields (Condition::fromName ("1st", start), 2, 0.25f, 0, 0);

@@ -46,8 +46,6 @@ public:
     /** Clamped to 0..1. */
     void updateUnit() noexcept                          { update (0.0f, 1.0f, false); }
     void updateUnclamped() noexcept                     { update (std::numeric_limits<float>::lowest(), std::numeric_limits<float>::max(), false); }
-    /** The target is always 0. */
-    void updateZero() noexcept                          { update (0.0f, 0.0f, false); }
 
     /** One ramp step: the target when no steps remain, else the next ramp value. */
     float nextValue() noexcept              { return smoother.getNextValue(); }

@@ -136,14 +136,6 @@ TEST (SmoothedParameter, ApplyGainMultipliesEverySampleByTheRampOrTheConstant)
     }
 }
 
-TEST (SmoothedParameter, ZeroUpdateAlwaysTargetsZero)
-{
-    SmoothedParameter setting { 0.0f };
-    setting.value = 5.0f;
-    setting.updateZero();
-    EXPECT_FLOAT_EQ (setting.target, 0.0f);
-}
-
 TEST (IntegerParameter, TruncatesTowardZeroAndClampsToItsRange)
 {
     std::atomic<float> raw { 2.9f };
