@@ -5,13 +5,10 @@
 namespace orbo::vintor
 {
 
-/** The product's identity: the state block's schema version, the about text and the maker and
-    product levels of the data folders. */
+/** The product's identity: the state block's schema version, the internal processors' names, the
+    maker and product levels of the data folders and the background's lettering. */
 std::string getProductName();
 std::string getManufacturerName();
-std::string getAuthorName();
-std::string getProductYears();
 std::string getVersionString();
-std::string getBundleIdentifier();
 
 } // namespace orbo::vintor

@@ -16,12 +16,4 @@ inline constexpr std::array<std::array<std::int32_t, 5>, 4> trackMidiMappings {{
     { 41, 108, 109, 118, 119 },
 }};
 
-inline constexpr std::int32_t trackMidiNote (std::size_t track) noexcept { return trackMidiMappings[track][0]; }
-
-/** Controller number of modulation source `source` (0 to 3) of a track. */
-inline constexpr std::int32_t trackControllerNumber (std::size_t track, std::size_t source) noexcept
-{
-    return trackMidiMappings[track][source + 1];
-}
-
 } // namespace orbo::vintor

@@ -71,7 +71,6 @@ public:
 
     const OnDiskPresetPackCollection& getOnDiskPacks() const noexcept { return onDiskPacks; }
     OnDiskPresetPackCollection& getOnDiskPacks() noexcept { return onDiskPacks; }
-    const FullyQualifiedPresetName& getDefaultPreset() const noexcept { return defaultPreset; }
 
 private:
     friend class OnDiskPresetPackCollection;

@@ -32,8 +32,6 @@ public:
     /** The built-in defaults: zoom 1.0, tooltips on, 2x oversampling. */
     static juce::ValueTree makeDefaultTree();
 
-    const juce::File& getSettingsFile() const noexcept { return settingsFile; }
-
     juce::CachedValue<float> uiScale;
     juce::CachedValue<bool> tooltipsEnabled;
     juce::CachedValue<AtomicWrapper<int>> oversamplingFactor;

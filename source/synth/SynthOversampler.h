@@ -50,7 +50,6 @@ public:
         and numChannels channels. Allocates. */
     SynthOversampler (int exponent, size_t numChannels, double hostSampleRate, int hostBlockSize);
 
-    int getExponent() const noexcept { return exponent; }
     int getFactor() const noexcept { return 1 << exponent; }
     size_t getNumChannels() const noexcept { return numChannels; }
 

@@ -32,9 +32,7 @@ class VintorSynthesiser : public juce::Synthesiser
 public:
     static constexpr int numVoices = 4;
     static constexpr int lanesPerVoice = 4;
-    static constexpr int destinationsPerVoice = 8;
     static constexpr int numLanes = numVoices * lanesPerVoice;
-    static constexpr int numDestinations = numVoices * destinationsPerVoice;
 
     VintorSynthesiser (orbo::ParameterSource& parameterState,
                        Parameters& parameters,

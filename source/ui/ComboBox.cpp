@@ -23,12 +23,6 @@ namespace orbo::ui
         setLookAndFeel (nullptr);
     }
 
-    void ComboBox::setIconKind (IconKind newIconKind)
-    {
-        iconKind = newIconKind;
-        repaint();
-    }
-
     void ComboBox::paint (juce::Graphics& g)
     {
         if (auto style = getStyle())

@@ -55,7 +55,6 @@ namespace orbo::ui
 
         /** The icon the face style draws at the right end; IconKind::None for none. */
         IconKind getIconKind() const noexcept { return iconKind; }
-        void setIconKind (IconKind newIconKind);
 
         // juce::Component
         void paint (juce::Graphics&) override;

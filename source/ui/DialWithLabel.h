@@ -50,8 +50,6 @@ namespace orbo::ui
         void mouseEnter (const juce::MouseEvent&) override;
         void mouseExit (const juce::MouseEvent&) override;
 
-        LabelMode getLabelMode() const noexcept { return labelMode; }
-
         Dial dial;
         const DialKind dialKind;
 

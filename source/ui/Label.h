@@ -43,15 +43,12 @@ namespace orbo::ui
         const juce::String& getText() const noexcept { return text; }
 
         void setJustification (juce::Justification newJustification);
-        juce::Justification getJustification() const noexcept { return justification; }
 
         /** Changes the typeface kind: the measured width is dropped and the label repaints. */
         void setTypefaceKind (TypefaceKind newKind);
-        TypefaceKind getTypefaceKind() const noexcept { return typefaceKind; }
 
         /** Changes the colour kind of the text and repaints. */
         void setColourKind (ColourKind newKind);
-        ColourKind getColourKind() const noexcept { return colourKind; }
 
         void setLayout (Layout newLayout);
         Layout getLayout() const noexcept { return layout; }

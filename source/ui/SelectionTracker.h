@@ -173,7 +173,6 @@ namespace orbo::ui
 
         const juce::Array<T*>& getItems() const noexcept { return items; }
         int getSelectedIndex() const noexcept { return selectedIndex; }
-        int getHighlightedIndex() const noexcept { return highlightedIndex; }
 
         void mouseEnter (const juce::MouseEvent& event) override
         {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <type_traits>
 
 namespace orbo::dsp
 {
@@ -32,16 +31,6 @@ struct FilterOutput
     double operator[] (int response) const noexcept { return values[(size_t) response]; }
 
     std::array<double, numResponses> values {};
-
-    /** Calls f with the response as a compile-time constant: one of a filter's Responses, or
-        numResponses for any it lacks. A loop inside f then selects it without a branch. */
-    template <int... Responses, typename Function>
-    static void withResponse (int response, Function&& f) noexcept
-    {
-        const auto found = ((response == Responses && (f (std::integral_constant<int, Responses>()), true)) || ...);
-        if (! found)
-            f (std::integral_constant<int, numResponses>());
-    }
 };
 
 } // namespace orbo::dsp

@@ -17,7 +17,6 @@ public:
     virtual void setCutoff (double cutoffHz, double resonanceToUse, double thirdToUse) noexcept = 0;
     virtual void updateCoefficients() noexcept = 0;
     virtual FilterOutput process (double x) noexcept = 0;
-    virtual bool isNonLinear() const noexcept { return false; }
     virtual void setNonLinear (bool) noexcept {}
 
     double cutoff = 0.0;

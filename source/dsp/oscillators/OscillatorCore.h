@@ -69,17 +69,6 @@ private:
     Increment lastIncrement;
 
 protected:
-    /** (frequency + offset) x multiplier / fs for the current settings: the increment setFrequency()
-        last computed when it was computed from them, else divided afresh. */
-    double currentIncrement() const noexcept
-    {
-        if (frequency == lastIncrement.frequency && frequencyOffset == lastIncrement.offset
-            && frequencyMultiplier == lastIncrement.multiplier && sampleRate == lastIncrement.rate)
-            return lastIncrement.increment;
-
-        return incrementFor (frequency);
-    }
-
     /** Returns the phase before the step and advances by one increment. */
     forcedinline double advance() noexcept
     {

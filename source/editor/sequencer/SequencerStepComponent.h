@@ -36,10 +36,6 @@ namespace orbo::vintor
         /** Emitted on every drag with the step's state after the press toggled it. */
         Signal<bool, const juce::MouseEvent&> dragged;
 
-        float getShownVelocity() const { return velocityValue.value; }
-        float getShownProbability() const { return probabilityValue.value; }
-        float getShownModulation (int lane) const { return modulationValues[(std::size_t) lane]->value; }
-
     private:
         struct Targets
         {

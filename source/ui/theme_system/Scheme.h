@@ -52,8 +52,6 @@ namespace orbo::ui::theme_system
         /** Stores a value; only a theme holder's private cache uses this. */
         void set (Kind kind, const Value& value) { values.insert_or_assign (kind, value); }
 
-        bool hasParent() const { return ! parent.expired(); }
-
     private:
         std::unordered_map<Kind, Value> values;
         std::weak_ptr<Scheme> parent;

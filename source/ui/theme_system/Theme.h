@@ -74,13 +74,6 @@ namespace orbo::ui::theme_system
             extendScheme<Kind, Value> (pairs.begin(), pairs.size());
         }
 
-        /** Stores a scheme built elsewhere under its type; like setScheme, the first one wins. */
-        template <typename Kind, typename Value>
-        void addScheme (std::shared_ptr<Scheme<Kind, Value>> scheme)
-        {
-            schemes.emplace (std::type_index (typeid (Scheme<Kind, Value>)), std::move (scheme));
-        }
-
         /** The scheme of this type held by this theme itself (not its ancestors), or null. */
         template <typename Kind, typename Value>
         std::shared_ptr<Scheme<Kind, Value>> getOwnScheme() const

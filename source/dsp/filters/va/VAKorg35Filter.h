@@ -81,7 +81,6 @@ public:
         return out;
     }
 
-    bool isNonLinear() const noexcept override { return nonLinear; }
     void setNonLinear (bool shouldSaturate) noexcept override { nonLinear = shouldSaturate; }
 
     /** Clears states that decayed below -300 dB (once per block): no subnormals. */
