@@ -57,7 +57,7 @@ void VintorPluginProcessor::releaseResources()
 
 // Audio thread: no lock and no allocation of its own. The latency is reported by the synthesis
 // processor when it builds an oversampler, off the audio thread.
-void VintorPluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+void VintorPluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept
 {
     const juce::ScopedNoDenormals noDenormals;
 
@@ -74,7 +74,7 @@ void VintorPluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     synthProcessor.processBlock (buffer, midi);
 }
 
-void VintorPluginProcessor::processBlock (juce::AudioBuffer<double>&, juce::MidiBuffer&)
+void VintorPluginProcessor::processBlock (juce::AudioBuffer<double>&, juce::MidiBuffer&) noexcept
 {
     // Double precision is not offered, so hosts never call this.
 }

@@ -21,8 +21,8 @@ public:
     const juce::String getName() const override;
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
     void releaseResources() override;
-    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
-    void processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi) override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept override;
+    void processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi) noexcept override;
 
     /** Hosts switch offline rendering (an export, freewheeling) from block to block, on the audio
         thread: the flag reaches both sub-processors at once, as atomic stores only. */

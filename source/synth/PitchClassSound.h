@@ -12,8 +12,8 @@ template <int pitchClass>
 class PitchClassSound : public juce::SynthesiserSound
 {
 public:
-    bool appliesToNote (int midiNoteNumber) override { return midiNoteNumber % 12 == pitchClass; }
-    bool appliesToChannel (int) override { return true; }
+    bool appliesToNote (int midiNoteNumber) noexcept override { return midiNoteNumber % 12 == pitchClass; }
+    bool appliesToChannel (int) noexcept override { return true; }
 };
 
 } // namespace orbo::vintor

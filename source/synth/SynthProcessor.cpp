@@ -126,7 +126,7 @@ void SynthProcessor::prepareRendering (const SynthOversampler& oversampler)
     masterAmplifier.prepare ({ rate, (juce::uint32) std::max (largestBlock, 0), 2 });
 }
 
-void SynthProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
+void SynthProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) noexcept
 {
     juce::ScopedNoDenormals noDenormals;
 

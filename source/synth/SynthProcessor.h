@@ -52,7 +52,7 @@ public:
     const juce::String getName() const override;
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     using InternalProcessor::processBlock;
-    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) noexcept override;
     bool hasEditor() const override { return true; }
 
     /** The oversampling setting as the synthesis uses it: n in 0..2 for a factor of 2^n.

@@ -46,7 +46,7 @@ void SynthesiserVoiceBase::prepare (int blockSize)
     outputAmplifier.prepare ({ rate, (juce::uint32) blockSize, 2 });
 }
 
-void SynthesiserVoiceBase::startNote (int, float velocity, juce::SynthesiserSound*, int)
+void SynthesiserVoiceBase::startNote (int, float velocity, juce::SynthesiserSound*, int) noexcept
 {
     startSound (velocity);
 
@@ -57,7 +57,7 @@ void SynthesiserVoiceBase::startNote (int, float velocity, juce::SynthesiserSoun
     publishTriggerLevel (velocity);
 }
 
-void SynthesiserVoiceBase::stopNote (float, bool allowTailOff)
+void SynthesiserVoiceBase::stopNote (float, bool allowTailOff) noexcept
 {
     for (size_t e = 0; e < numEnvelopes; ++e)
         envelopes[e]->noteOff();
@@ -74,14 +74,14 @@ double SynthesiserVoiceBase::velocityScale (float velocity) noexcept
     return v * std::abs (v);
 }
 
-void SynthesiserVoiceBase::pitchWheelMoved (int newPitchWheelValue)
+void SynthesiserVoiceBase::pitchWheelMoved (int newPitchWheelValue) noexcept
 {
     // Bipolar, exactly 0 at the centre: 0 gives -1, 16383 gives 0.99987793.
     pitchWheel.value = newPitchWheelValue == 8192 ? 0.0f
                                                   : (float) (newPitchWheelValue + newPitchWheelValue) * (1.0f / 16384.0f) - 1.0f;
 }
 
-void SynthesiserVoiceBase::controllerMoved (int controllerNumber, int newControllerValue)
+void SynthesiserVoiceBase::controllerMoved (int controllerNumber, int newControllerValue) noexcept
 {
     for (size_t lane = 0; lane < layout.laneControllers.size(); ++lane)
     {
@@ -95,7 +95,7 @@ void SynthesiserVoiceBase::controllerMoved (int controllerNumber, int newControl
     }
 }
 
-void SynthesiserVoiceBase::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples)
+void SynthesiserVoiceBase::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples) noexcept
 {
     addedSound = false;
     if (numSamples <= 0)

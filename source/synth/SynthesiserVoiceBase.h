@@ -81,14 +81,14 @@ public:
         buffer, the envelopes, prepareModules(), the output stage. */
     void prepare (int blockSize);
 
-    bool canPlaySound (juce::SynthesiserSound* sound) final { return layout.isOwnSound (sound); }
-    void startNote (int midiNoteNumber, float velocity, juce::SynthesiserSound*, int currentPitchWheelPosition) final;
-    void stopNote (float velocity, bool allowTailOff) final;
-    bool isPlayingChannel (int) const override { return true; }
-    void pitchWheelMoved (int newPitchWheelValue) override;
-    void controllerMoved (int controllerNumber, int newControllerValue) override;
-    void renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples) override;
-    void renderNextBlock (juce::AudioBuffer<double>&, int, int) override {}
+    bool canPlaySound (juce::SynthesiserSound* sound) noexcept final { return layout.isOwnSound (sound); }
+    void startNote (int midiNoteNumber, float velocity, juce::SynthesiserSound*, int currentPitchWheelPosition) noexcept final;
+    void stopNote (float velocity, bool allowTailOff) noexcept final;
+    bool isPlayingChannel (int) const noexcept override { return true; }
+    void pitchWheelMoved (int newPitchWheelValue) noexcept override;
+    void controllerMoved (int controllerNumber, int newControllerValue) noexcept override;
+    void renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples) noexcept override;
+    void renderNextBlock (juce::AudioBuffer<double>&, int, int) noexcept override {}
 
     /** Tells the next render calls whether every output channel holds +0 over their range (an
         output cleared before the synthesiser renders): a silent voice then leaves its direct

@@ -63,7 +63,7 @@ void VintorSynthesiser::prepare (int blockSize)
 }
 
 bool VintorSynthesiser::renderBlock (juce::AudioBuffer<float>& output, const juce::MidiBuffer& midi, int startSample, int numSamples,
-                                     bool outputHoldsZeros)
+                                     bool outputHoldsZeros) noexcept
 {
     addedToMainPair = false;
     for (auto* voice : drumVoices)
@@ -77,7 +77,7 @@ bool VintorSynthesiser::renderBlock (juce::AudioBuffer<float>& output, const juc
     return addedToMainPair;
 }
 
-juce::SynthesiserVoice* VintorSynthesiser::findFreeVoice (juce::SynthesiserSound* soundToPlay, int, int, bool stealIfNoneAvailable) const
+juce::SynthesiserVoice* VintorSynthesiser::findFreeVoice (juce::SynthesiserSound* soundToPlay, int, int, bool stealIfNoneAvailable) const noexcept
 {
     for (auto* voice : voices)
         if (voice->canPlaySound (soundToPlay) && (stealIfNoneAvailable || ! voice->isVoiceActive()))
@@ -93,7 +93,7 @@ void VintorSynthesiser::publishModulation() noexcept
             parameter->modulationValue.value = parameter->modulationTarget.value;
 }
 
-void VintorSynthesiser::renderVoices (juce::AudioBuffer<float>& outputAudio, int startSample, int numSamples)
+void VintorSynthesiser::renderVoices (juce::AudioBuffer<float>& outputAudio, int startSample, int numSamples) noexcept
 {
     // The lane sums depend on the lane settings and values alone (the matrix has no audio-rate
     // source): while those stay as they were, the sums, their announcements and the published

@@ -47,7 +47,7 @@ public:
         `outputHoldsZeros` says so (silent voices then leave their direct pairs alone). Returns
         true when a voice added sound into outputs 1-2; false when they hold what they held. */
     bool renderBlock (juce::AudioBuffer<float>& output, const juce::MidiBuffer& midi, int startSample, int numSamples,
-                      bool outputHoldsZeros);
+                      bool outputHoldsZeros) noexcept;
 
     /** The value of every controller lane, index 4 x voice + lane (voices Kick, Drum, Snare,
         Cymbal). */
@@ -58,10 +58,10 @@ protected:
         the same drum restarts its voice). JUCE's general search for a voice to steal builds a
         list on the heap, which the audio thread must not. */
     juce::SynthesiserVoice* findFreeVoice (juce::SynthesiserSound* soundToPlay, int midiChannel, int midiNoteNumber,
-                                           bool stealIfNoneAvailable) const override;
+                                           bool stealIfNoneAvailable) const noexcept override;
 
-    void renderVoices (juce::AudioBuffer<float>& outputAudio, int startSample, int numSamples) override;
-    void renderVoices (juce::AudioBuffer<double>&, int, int) override {}
+    void renderVoices (juce::AudioBuffer<float>& outputAudio, int startSample, int numSamples) noexcept override;
+    void renderVoices (juce::AudioBuffer<double>&, int, int) noexcept override {}
 
 private:
     void publishModulation() noexcept;

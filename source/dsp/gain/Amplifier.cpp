@@ -14,7 +14,7 @@ void Amplifier::Parameters::resetSmoothing (double newSampleRate, double seconds
     pan.resetRamp (length);
 }
 
-void Amplifier::prepare (const juce::dsp::ProcessSpec& spec)
+void Amplifier::prepare (const juce::dsp::ProcessSpec& spec) noexcept
 {
     const auto channels = (size_t) spec.numChannels;
     const auto samples = (size_t) spec.maximumBlockSize;

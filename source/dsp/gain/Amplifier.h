@@ -46,7 +46,7 @@ public:
         1 reaches it without a copy. */
     Amplifier() noexcept { gainModulation.takesSoleSource = true; }
 
-    void prepare (const juce::dsp::ProcessSpec& spec);
+    void prepare (const juce::dsp::ProcessSpec& spec) noexcept;
     void process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept;
 
     /** process() of a stereo pair whose two channels both hold `mono` (prepared for two
