@@ -92,29 +92,6 @@ namespace orbo::ui
         return { 0.0f, 0.0f, measuredWidth, typeface.font.getHeight() + typeface.extraHeight };
     }
 
-    float Label::getHeightForWidth (float width)
-    {
-        if (! (width > 0.0f))
-            return 0.0f;
-
-        const auto typeface = getTypeface();
-
-        juce::AttributedString attributed;
-        attributed.setJustification (justification);
-        attributed.setWordWrap (juce::AttributedString::byWord);
-        attributed.setLineSpacing (0.0f);
-        attributed.append (textValue.toString(), typeface.font);
-
-        juce::TextLayout textLayout;
-        textLayout.createLayout (attributed, width, 1.0e7f);
-
-        const auto lines = textLayout.getNumLines();
-        if (lines == 0)
-            return 0.0f;
-
-        return (float) lines * typeface.font.getHeight() + (float) (lines - 1) * typeface.leading + typeface.extraHeight;
-    }
-
     // The cached look values are dropped too: a theme set on an ancestor reaches the label
     // through this call, and the label must not go on drawing with the old theme.
     void Label::lookAndFeelChanged()

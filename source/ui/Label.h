@@ -1,6 +1,5 @@
 #pragma once
 
-#include "AdaptiveDesiredSize.h"
 #include "ColourKind.h"
 #include "DesiredSize.h"
 #include "TextEditor.h"
@@ -24,7 +23,6 @@ namespace orbo::ui
         editable lets clicks through to what lies below. Message thread only. */
     class Label : public theme_system::ThemeHoldingComponent,
                   public DesiredSize,
-                  public AdaptiveDesiredSize,
                   private juce::Value::Listener
     {
     public:
@@ -63,10 +61,6 @@ namespace orbo::ui
 
         // DesiredSize: the measured text width (rounded up) by the font height.
         juce::Rectangle<float> getDesiredSize() override;
-
-        // AdaptiveDesiredSize
-        float getHeightForWidth (float width) override;
-        float getWidthForHeight (float) override { return -1.0f; }
 
         void mouseDown (const juce::MouseEvent&) override;
         void lookAndFeelChanged() override;

@@ -49,27 +49,6 @@ namespace orbo::ui
 
         label.setText ("x");
         EXPECT_EQ (label.getDesiredSize().getWidth(), std::ceil (heading.font.getStringWidthFloat ("x")));
-
-        EXPECT_EQ (label.getWidthForHeight (10.0f), -1.0f);
-        EXPECT_EQ (label.getHeightForWidth (0.0f), 0.0f);
-        EXPECT_EQ (label.getHeightForWidth (-3.0f), 0.0f);
-    }
-
-    TEST (Label, HeightForWidthCountsWrappedLinesWithLeading)
-    {
-        LabelPanel panel (spacedTheme());
-        Label label (TypefaceKind::Body, {}, {}, juce::Justification::topLeft);
-        panel.addAndMakeVisible (label);
-        const auto body = panel.getSpec<TypefaceKind, Typeface> (TypefaceKind::Body);
-
-        // Three words that each fill most of 100 units wrap into three lines.
-        juce::String word;
-        while (body.font.getStringWidthFloat (word + "m") < 70.0f)
-            word << "m";
-        label.setText (word + " " + word + " " + word);
-
-        EXPECT_EQ (label.getHeightForWidth (100.0f), 46.0f) << "3 x 14 + 2 x 2";
-        EXPECT_EQ (label.getHeightForWidth (1000.0f), 14.0f);
     }
 
     TEST (Label, PaintsInItsColourKindAndJustification)

@@ -35,12 +35,6 @@ namespace orbo::ui::theme_system
         cache.clear();
     }
 
-    Theme* ThemeHolder::getTheme() const
-    {
-        auto* c = themedComponent.get();
-        return c != nullptr ? getAttachedTheme (*c) : nullptr;
-    }
-
     Theme* ThemeHolder::getAttachedTheme (const juce::Component& c)
     {
         if (auto* value = c.getProperties().getVarPointer (propertyName))

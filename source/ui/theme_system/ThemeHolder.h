@@ -67,9 +67,6 @@ namespace orbo::ui::theme_system
 
         void clearCache();
 
-        /** The theme attached to this holder's component itself, or null. */
-        Theme* getTheme() const;
-
         /** The theme attached to `component` by a holder, or null. */
         static Theme* getAttachedTheme (const juce::Component& component);
 
