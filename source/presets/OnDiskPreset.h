@@ -13,13 +13,10 @@ struct OnDiskPreset final : public PresetBase
     OnDiskPreset (juce::String presetName, juce::File presetFile)
         : PresetBase (std::move (presetName)), file (std::move (presetFile)) {}
 
-    /** Parses the file; null when it is missing, refused as no preset could be (too large, too
-        deep) or does not parse. */
+    /** Parses the file; null when it is missing, no regular file (a named pipe is never waited
+        for), refused as no preset could be (too large, too deep) or does not parse. */
     std::unique_ptr<juce::XmlElement> createXml() const override
     {
-        if (! file.existsAsFile())
-            return nullptr;
-
         return vintor::untrusted_xml::parseFile (file);
     }
 

@@ -1,14 +1,17 @@
 #include "presets/OnDiskPresetPackCollection.h"
 #include "presets/PresetManager.h"
 
+#include "core/RegularFile.h"
+
 #include <algorithm>
 
 namespace orbo::presets
 {
 
-/** Lists the ".xml" files of each pack folder into fresh packs, then sends a change message. It
-    reads only the (never changing) folder list and writes only its own results; a request to exit
-    is honoured between any two files.
+/** Lists the regular ".xml" files of each pack folder (or links to them) into fresh packs, then
+    sends a change message; anything else so named (a named pipe, whose reading would block, or a
+    folder) is logged and left out. It reads only the (never changing) folder list and writes only
+    its own results; a request to exit is honoured between any two files.
 
     Stopping it waits for the thread however long that takes: a busy machine or a slow disk can
     hold any thread up for longer than a time-out, and JUCE's timed stop then kills it, which
@@ -28,14 +31,24 @@ public:
         {
             std::vector<std::pair<juce::String, juce::File>> files;
 
+            // Folders too, so that one named like a preset is reported with the other files that
+            // are none (JUCE takes a socket or a block device for a folder as well).
             for (const auto& entry : juce::RangedDirectoryIterator (packFolder.folder, false, "*.xml",
-                                                                    juce::File::findFiles,
+                                                                    juce::File::findFilesAndDirectories,
                                                                     juce::File::FollowSymlinks::yes))
             {
                 if (threadShouldExit())
                     return;
 
-                files.emplace_back (entry.getFile().getFileNameWithoutExtension(), entry.getFile());
+                const auto file = entry.getFile();
+
+                if (const auto problem = regular_file::findWhyNotRegular (file); problem.isNotEmpty())
+                {
+                    juce::Logger::writeToLog ("Vintor: no preset in " + file.getFullPathName() + ": " + problem);
+                    continue;
+                }
+
+                files.emplace_back (file.getFileNameWithoutExtension(), file);
             }
 
             // By name; a later file whose name is already taken is ignored.

@@ -39,7 +39,9 @@ juce::ValueTree DefaultSettings::makeDefaultTree()
 
 void DefaultSettings::loadFromFile()
 {
-    if (settingsFile.getFullPathName().isEmpty() || ! settingsFile.existsAsFile())
+    // Only the absence of anything under the name means defaults without a word; a named pipe, a
+    // folder or a link to nothing there is logged by the reading and then gives no settings.
+    if (settingsFile.getFullPathName().isEmpty() || ! (settingsFile.exists() || settingsFile.isSymbolicLink()))
     {
         defaultSettings = makeDefaultTree();
         refreshCachedValues();

@@ -1,5 +1,7 @@
 #include "state/UntrustedXml.h"
 
+#include "core/RegularFile.h"
+
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -347,7 +349,7 @@ namespace
 
     juce::String describeSizeLimit()
     {
-        return "larger than " + juce::String ((juce::int64) maximumBytes) + " bytes";
+        return regular_file::describeSizeLimit (maximumBytes);
     }
 
     /** Why `text` is refused, or nothing when it may be handed to JUCE's parser. */
@@ -416,22 +418,19 @@ std::unique_ptr<juce::XmlElement> parse (const juce::String& text)
 
 std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file)
 {
-    juce::FileInputStream stream (file);
+    const auto contents = regular_file::read (file, maximumBytes);
 
-    if (! stream.openedOk())
-        return nullptr;
-
-    // Read one byte beyond the limit, so that a file that grows meanwhile is refused as well.
-    juce::MemoryBlock data;
-    stream.readIntoMemoryBlock (data, (::ssize_t) maximumBytes + 1);
-
-    if (data.getSize() > maximumBytes)
+    if (! contents.wasRead())
     {
-        logRefusal (file.getFullPathName(), describeSizeLimit());
+        // A missing file is no refusal: callers ask for files that need not exist.
+        if (contents.outcome != regular_file::Outcome::missing)
+            logRefusal (file.getFullPathName(), contents.problem);
+
         return nullptr;
     }
 
     // UTF-16 with a byte-order mark, UTF-8 with or without one; invalid UTF-8 reads as Windows-1252.
+    const auto& data = contents.data;
     return parseText (juce::String::createStringFromData (data.getData(), (int) data.getSize()), file.getFullPathName());
 }
 

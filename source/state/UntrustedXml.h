@@ -45,8 +45,9 @@ bool isAcceptable (const juce::String& text);
 std::unique_ptr<juce::XmlElement> parse (const juce::String& text);
 
 /** The document element of a file (UTF-8, or UTF-16 with a byte-order mark); null when the file
-    is missing, larger than `maximumBytes`, refused or does not parse. External files named by
-    the text are never read. */
+    is missing, no regular file (a named pipe, a device, a folder: see core/RegularFile.h), larger
+    than `maximumBytes`, refused or does not parse. External files named by the text are never
+    read. */
 std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file);
 
 /** The XML of a host's state block, in the layout juce::AudioProcessor::copyXmlToBinary writes

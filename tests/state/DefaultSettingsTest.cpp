@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "MessageLoop.h"
+#include "core/SpecialFiles.h"
 #include "state/DefaultSettings.h"
 
 using orbo::vintor::DefaultSettings;
@@ -165,6 +166,31 @@ TEST_F (DefaultSettingsFixture, AFileNoSettingsCouldBeIsRefusedAndStays)
         }
         EXPECT_EQ (settingsFile.getSize(), (juce::int64) text.getNumBytesAsUTF8());
     }
+}
+
+// A named pipe in place of the file blocked every instance, and every vintor-host command, for
+// ever. What is no regular file gives the built-in defaults at once, with one line in the log.
+TEST_F (DefaultSettingsFixture, WhatIsNoRegularFileGivesTheDefaultsWithoutWaiting)
+{
+    const orbo::test::EndsTheRunIfBlocked watchdog;
+    ASSERT_TRUE (settingsFile.getParentDirectory().createDirectory().wasOk());
+
+    for (const auto kind : orbo::test::allSpecialFiles)
+    {
+        SCOPED_TRACE (orbo::test::describeSpecialFile (kind));
+        orbo::test::removeFolder (settingsFile.getParentDirectory());
+        ASSERT_TRUE (settingsFile.getParentDirectory().createDirectory().wasOk());
+        ASSERT_TRUE (orbo::test::makeSpecialFile (settingsFile, kind));
+
+        const orbo::test::LogCapture log;
+        DefaultSettings settings (settingsFile);
+        EXPECT_FLOAT_EQ (settings.uiScale.get(), 1.0f);
+        EXPECT_TRUE (settings.tooltipsEnabled.get());
+        EXPECT_EQ (settings.oversamplingFactor.get().get(), 1);
+        EXPECT_EQ (log.getLines(), juce::StringArray ("Vintor: ignored " + settingsFile.getFullPathName() + ": " + orbo::test::describeRefusal (kind)));
+    }
+
+    orbo::test::removeFolder (settingsFile.getParentDirectory());
 }
 
 TEST_F (DefaultSettingsFixture, TooltipChangesAreSignalledWithTheNewValue)

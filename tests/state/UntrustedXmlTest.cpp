@@ -4,6 +4,7 @@
 #include "core/EmbeddedResources.h"
 #include "core/VintorPluginProcessor.h"
 #include "state/UntrustedXml.h"
+#include "core/SpecialFiles.h"
 #include "step_sequencer/Condition.h"
 
 namespace untrusted_xml = orbo::vintor::untrusted_xml;
@@ -234,4 +235,44 @@ TEST (UntrustedXml, ReadsFilesInUtf8AndUtf16WithoutReadingOtherFiles)
 
     EXPECT_EQ (untrusted_xml::parseFile (external.getFile()), nullptr);
     EXPECT_EQ (untrusted_xml::parseFile (utf8.getFile().getSiblingFile ("missing.xml")), nullptr);
+}
+
+namespace
+{
+    struct UntrustedXmlFileFixture : ::testing::Test
+    {
+        juce::TemporaryFile temporaryFolder;
+        juce::File folder = temporaryFolder.getFile();
+
+        void SetUp() override { ASSERT_TRUE (folder.createDirectory().wasOk()); }
+        void TearDown() override { orbo::test::removeFolder (folder); }
+    };
+}
+
+// A named pipe waits for a writer when it is opened for reading: a preset or settings file that
+// is one blocked the host for ever.
+TEST_F (UntrustedXmlFileFixture, ReadsOnlyRegularFilesAndWaitsForNoPipe)
+{
+    const auto regular = folder.getChildFile ("Regular.xml");
+    ASSERT_TRUE (regular.replaceWithText ("<VINTOR/>"));
+    const auto link = folder.getChildFile ("Link.xml");
+    ASSERT_TRUE (regular.createSymbolicLink (link, false));
+    EXPECT_NE (untrusted_xml::parseFile (link), nullptr);
+
+    const orbo::test::EndsTheRunIfBlocked watchdog;
+
+    for (const auto kind : orbo::test::allSpecialFiles)
+    {
+        const auto description = orbo::test::describeSpecialFile (kind);
+        const auto file = orbo::test::makeSpecialFileName (folder, kind);
+        ASSERT_TRUE (orbo::test::makeSpecialFile (file, kind)) << description;
+
+        const orbo::test::LogCapture log;
+        EXPECT_EQ (untrusted_xml::parseFile (file), nullptr) << description;
+        EXPECT_EQ (log.getLines(), juce::StringArray ("Vintor: ignored " + file.getFullPathName() + ": " + orbo::test::describeRefusal (kind)));
+    }
+
+    const orbo::test::LogCapture log;
+    EXPECT_EQ (untrusted_xml::parseFile (folder.getChildFile ("Missing.xml")), nullptr);
+    EXPECT_TRUE (log.getLines().isEmpty()) << "a missing file is looked for, not refused";
 }
