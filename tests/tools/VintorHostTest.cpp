@@ -4,6 +4,9 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "core/DataPaths.h"
+#include "core/SpecialFiles.h"
+
 namespace
 {
     struct RunResult
@@ -184,6 +187,49 @@ TEST (VintorHost, RejectsBadCommandLinesWithExitCodeTwoAndAMessage)
         EXPECT_EQ (result.exitCode, 2) << c.arguments.joinIntoString (" ");
         EXPECT_TRUE (result.output.contains (c.message)) << c.arguments.joinIntoString (" ") << ": " << result.output;
     }
+}
+
+// A named pipe opened for reading waits for a writer: one given as a file, or lying where the
+// default settings or a user preset are looked for, held every command up for ever.
+TEST (VintorHost, ReadsNoNamedPipeAndWaitsForNone)
+{
+    using orbo::test::SpecialFile;
+    const auto wav = makeTemporaryFile (".wav").getFullPathName();
+    const auto pipe = makeTemporaryFile (".state");
+    ASSERT_TRUE (orbo::test::makeSpecialFile (pipe, SpecialFile::namedPipe));
+    const auto folder = makeTemporaryFile (".state");
+    ASSERT_TRUE (orbo::test::makeSpecialFile (folder, SpecialFile::folder));
+    const auto pipeName = pipe.getFullPathName();
+
+    const struct { juce::StringArray arguments; juce::String message; } refused[] {
+        { { "render", "--out", wav, "--state", pipeName }, pipeName + " (given to --state): a named pipe, not a regular file" },
+        { { "render", "--out", wav, "--midi-in", pipeName }, pipeName + " (given to --midi-in): a named pipe, not a regular file" },
+        { { "state", "--print", pipeName }, pipeName + " (given to --print): a named pipe, not a regular file" },
+        { { "info", "--state", folder.getFullPathName() }, "a folder, not a regular file" },
+    };
+
+    for (const auto& c : refused)
+    {
+        const auto result = runHost (c.arguments, true);
+        EXPECT_EQ (result.exitCode, 2) << c.arguments.joinIntoString (" ");
+        EXPECT_TRUE (result.output.contains (c.message)) << result.output;
+    }
+
+    const auto settings = orbo::vintor::defaultSettingsFile;
+    const auto preset = orbo::vintor::userPresetFolder.getChildFile ("Pipe.xml");
+    ASSERT_TRUE (settings.getParentDirectory().createDirectory().wasOk() && preset.getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE (orbo::test::makeSpecialFile (settings, SpecialFile::namedPipe) && orbo::test::makeSpecialFile (preset, SpecialFile::namedPipe));
+
+    const auto info = runHost ({ "info" }, true);
+    EXPECT_EQ (info.exitCode, 0);
+    EXPECT_TRUE (info.output.contains ("Vintor: ignored " + settings.getFullPathName() + ": a named pipe, not a regular file")) << info.output;
+    EXPECT_TRUE (info.output.contains ("Vintor: no preset in " + preset.getFullPathName() + ": a named pipe, not a regular file")) << info.output;
+
+    const auto chosen = runHost ({ "info", "--preset", "Pipe" }, true);
+    EXPECT_EQ (chosen.exitCode, 2);
+    EXPECT_TRUE (chosen.output.contains ("Pipe")) << chosen.output;
+
+    EXPECT_TRUE (settings.deleteFile() && preset.deleteFile() && pipe.deleteFile() && folder.deleteFile());
 }
 
 TEST (VintorHost, PrintsHelp)

@@ -5,6 +5,7 @@
 #include "editor/VintorPluginEditor.h"
 #include "editor/VintorPluginEditorImpl.h"
 
+#include "core/RegularFile.h"
 #include "state/UntrustedXml.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -17,6 +18,8 @@ namespace orbo::vintor::host
     {
         constexpr int maximumTextLength = 1024;
         constexpr int midiFileTicksPerQuarterNote = 960;
+        // A host's MIDI given to a render: a file of hours of dense playing stays below a few MB.
+        constexpr std::size_t maximumMidiFileBytes = 64 * 1024 * 1024;
 
         [[noreturn]] void throwCannotWrite (const juce::File& file)
         {
@@ -173,10 +176,15 @@ namespace orbo::vintor::host
 
             if (options.midiIn.has_value())
             {
-                juce::FileInputStream stream (*options.midiIn);
+                const auto contents = regular_file::read (*options.midiIn, maximumMidiFileBytes);
+                const auto name = options.midiIn->getFullPathName().toStdString();
+                if (! contents.wasRead())
+                    throw UsageError ("cannot read " + name + " as a MIDI file: " + contents.problem.toStdString());
+
+                juce::MemoryInputStream stream (contents.data, false);
                 juce::MidiFile file;
-                if (! stream.openedOk() || ! file.readFrom (stream))
-                    throw UsageError ("cannot read " + options.midiIn->getFullPathName().toStdString() + " as a MIDI file");
+                if (! file.readFrom (stream))
+                    throw UsageError ("cannot read " + name + " as a MIDI file");
 
                 file.convertTimestampTicksToSeconds();
 
@@ -345,10 +353,7 @@ namespace orbo::vintor::host
         {
             if (options.statePrint.has_value())
             {
-                juce::MemoryBlock block;
-                if (! options.statePrint->loadFileAsData (block))
-                    throw UsageError ("cannot read " + options.statePrint->getFullPathName().toStdString());
-
+                const auto block = PluginInstance::readStateBlock (*options.statePrint);
                 const auto xml = untrusted_xml::parseStateBlock (block.getData(), (int) block.getSize());
                 if (xml == nullptr)
                     throw UsageError (options.statePrint->getFullPathName().toStdString() + " is not a readable state block");

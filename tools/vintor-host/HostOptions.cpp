@@ -2,6 +2,7 @@
 #include "UsageError.h"
 
 #include "core/NumberText.h"
+#include "core/RegularFile.h"
 
 #include <map>
 
@@ -161,13 +162,11 @@ namespace orbo::vintor::host
 
         juce::File parseReadableFile (const juce::String& option, const juce::String& text)
         {
+            // Opened as it will be read, so that a named pipe does not block here or later.
             const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (text);
-            if (text.isEmpty() || ! file.existsAsFile())
-                throw UsageError ("cannot read " + text.toStdString() + " (given to " + option.toStdString() + "): no such file");
-
-            juce::FileInputStream stream (file);
-            if (! stream.openedOk())
-                throw UsageError ("cannot read " + text.toStdString() + " (given to " + option.toStdString() + ")");
+            const auto problem = text.isEmpty() ? juce::String ("no such file") : regular_file::findWhyUnreadable (file);
+            if (problem.isNotEmpty())
+                throw UsageError ("cannot read " + text.toStdString() + " (given to " + option.toStdString() + "): " + problem.toStdString());
 
             return file;
         }

@@ -1,7 +1,9 @@
 #include "PluginInstance.h"
 #include "UsageError.h"
 #include "core/ParameterInfo.h"
+#include "core/RegularFile.h"
 #include "core/VintorPluginProcessor.h"
+#include "state/UntrustedXml.h"
 
 // The plug-in's creation function, the one entry point that JUCE's plug-in wrappers call.
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
@@ -103,12 +105,21 @@ namespace orbo::vintor::host
         deliverPendingMessages();
     }
 
+    juce::MemoryBlock PluginInstance::readStateBlock (const juce::File& file)
+    {
+        // The magic and the length, the longest text the plug-in reads, and one byte beyond it:
+        // what the plug-in reads of a longer block is all in here.
+        auto contents = regular_file::read (file, untrusted_xml::maximumBytes + 8);
+
+        if (! contents.wasRead() && contents.outcome != regular_file::Outcome::tooLarge)
+            throw UsageError ("cannot read " + file.getFullPathName().toStdString() + ": " + contents.problem.toStdString());
+
+        return std::move (contents.data);
+    }
+
     void PluginInstance::restoreState (const juce::File& file)
     {
-        juce::MemoryBlock block;
-        if (! file.loadFileAsData (block))
-            throw UsageError ("cannot read " + file.getFullPathName().toStdString());
-
+        const auto block = readStateBlock (file);
         processor->setStateInformation (block.getData(), (int) block.getSize());
         deliverPendingMessages();
     }

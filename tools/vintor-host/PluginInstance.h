@@ -19,6 +19,11 @@ namespace orbo::vintor::host
 
         juce::MemoryBlock getStateBlock();
 
+        /** The bytes of a state block file, cut after the longest block the plug-in reads (which
+            changes nothing it reads of it); throws UsageError when the file is missing or no
+            regular file. */
+        static juce::MemoryBlock readStateBlock (const juce::File& file);
+
         /** Sets the editor zoom of this instance, carried through the state block as a host would. */
         void setUiScale (double scale);
 
