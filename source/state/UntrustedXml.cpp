@@ -5,7 +5,7 @@
 #include <cstring>
 #include <optional>
 #include <string_view>
-#include <unordered_set>
+#include <unordered_map>
 
 namespace orbo::vintor::untrusted_xml
 {
@@ -143,9 +143,9 @@ namespace
         }
 
         /** Skips an element's or attribute's name and counts it among the different names; false
-            when there is no name or one name too many. Names hold ASCII characters only, so their
-            bytes are their characters. */
-        bool scanCountedName()
+            when there is no name, one name too many, or an attribute's name that its element
+            already has. Names hold ASCII characters only, so their bytes are their characters. */
+        bool scanCountedName (bool isAttribute)
         {
             const auto* start = position.getAddress();
             const auto length = skipName();
@@ -153,10 +153,20 @@ namespace
             if (length == 0)
                 return false;
 
-            names.emplace (start, (std::size_t) length);
+            const auto [entry, isNew] = names.try_emplace (std::string_view (start, (std::size_t) length), 0);
 
-            if ((int) names.size() > maximumNames)
+            if (isNew && (int) names.size() > maximumNames)
                 return refuse ("more than " + juce::String (maximumNames) + " different element and attribute names");
+
+            if (isAttribute)
+            {
+                // The parser would keep both; the value limits downstream see only the first.
+                if (entry->second == numElements)
+                    return refuse ("an element with the attribute \"" + juce::String (start, (size_t) juce::jmin (length, 64))
+                                   + "\" twice");
+
+                entry->second = numElements;
+            }
 
             return true;
         }
@@ -248,7 +258,7 @@ namespace
 
             ++position;
 
-            if (! scanCountedName())
+            if (! scanCountedName (false))
                 return false;
 
             for (int numAttributes = 0;; ++numAttributes)
@@ -269,7 +279,7 @@ namespace
                     return true;
                 }
 
-                if (blanks == 0 || ! scanCountedName())
+                if (blanks == 0 || ! scanCountedName (true))
                     return false;
 
                 if (numAttributes == maximumAttributesPerElement)
@@ -343,7 +353,10 @@ namespace
         int numElements = 0;
         bool isSelfClosing = false;
         bool failed = false;
-        std::unordered_set<std::string_view> names;
+
+        /** Every element and attribute name, with the number of the element that last had it as
+            an attribute (0 for none): a repeated attribute is found in constant time. */
+        std::unordered_map<std::string_view, int> names;
         juce::String problem;
     };
 

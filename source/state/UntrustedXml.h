@@ -16,17 +16,20 @@ namespace orbo::vintor::untrusted_xml
     Before parsing, one pass without recursion checks that the text is what the plug-in's own files
     are: valid UTF-8, no larger than `maximumBytes`, no deeper than `maximumDepth`, with no more
     than `maximumElements` elements (16 MB of tiny elements would take the parser a gigabyte and
-    seconds), no more than `maximumAttributesPerElement` attributes on one element and no more
-    than `maximumNames` different element and attribute names, and plain well-formed XML: an
-    optional declaration, comments, processing instructions and CDATA, elements with quoted
-    attributes, character and named entity references, but no document type or other
-    declaration. Anything else is refused unparsed, exactly like a text that does not parse: the
-    caller gets no element and its file stays as it was; a refusal is logged with its reason.
+    seconds), no more than `maximumAttributesPerElement` attributes on one element, no attribute
+    twice on one element and no more than `maximumNames` different element and attribute names,
+    and plain well-formed XML: an optional declaration, comments, processing instructions and
+    CDATA, elements with quoted attributes, character and named entity references, but no
+    document type or other declaration. Anything else is refused unparsed, exactly like a text
+    that does not parse: the caller gets no element and its file stays as it was; a refusal is
+    logged with its reason.
 
     Names are bounded because JUCE keeps every name it reads, for the rest of the process, in one
     sorted pool that each new name is inserted into: 200,000 different names take seconds to
     parse, a million minutes. Attributes per element are bounded because a value tree looks each
-    one up among those it already holds.
+    one up among those it already holds. A repeated attribute is refused because the parsed
+    element keeps both, and what reads the first (the limits that correct a value) and what reads
+    the last need not agree.
 
     The limits are far above every file the plug-in writes: the largest factory preset is under
     40 kB, and the largest state (every step with every property and a value on each lane) about

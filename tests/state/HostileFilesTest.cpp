@@ -407,4 +407,33 @@ TEST_F (HostileFilesFixture, LargeFilesLoadOrAreRefusedWithinAGenerousBound)
         }
 }
 
+// The parser keeps both values of an attribute given twice, and the limits that correct a value
+// read only the first: NaN and overflowing numbers reached the model. Such a state is refused as
+// a whole (the kickDecay mark stays away), the same state without the repetition loads.
+TEST_F (HostileFilesFixture, AStateWithAnAttributeTwiceIsRefused)
+{
+    const struct { const char* name; juce::String once; juce::String twice; } cases[] = {
+        { "velocity", "<PATTERN><TRACK><STEP isEnabled=\"1\" velocity=\"nan\"/></TRACK></PATTERN>",
+          "<PATTERN><TRACK><STEP isEnabled=\"1\" velocity=\"nan\" velocity=\"nan\"/></TRACK></PATTERN>" },
+        { "bpm", "<PATTERN bpm=\"inf\"/>", "<PATTERN bpm=\"120\" bpm=\"inf\"/>" },
+        { "swing", "<PATTERN><TRACK swing=\"1e308\"/></PATTERN>", "<PATTERN><TRACK swing=\"1e308\" swing=\"1e308\"/></PATTERN>" },
+    };
+
+    for (const auto& c : cases)
+        for (const auto route : { Route::stateBlock, Route::userPreset })
+            for (const auto repeatedAttribute : { false, true })
+            {
+                SCOPED_TRACE (juce::String (c.name) + (repeatedAttribute ? " twice" : " once") + " through a " + describe (route));
+                auto processor = makeProcessor();
+                auto& deps = processor->getDependencies();
+                deps.parameterState.getParameter ("kickDecay")->setValueNotifyingHost (0.0f);
+
+                load (*processor, makeLargeState (repeatedAttribute ? c.twice : c.once), route);
+
+                const auto loaded = std::abs (deps.parameterState.getRawParameterValue ("kickDecay")->load() - 0.5f) < 1.0e-6f;
+                EXPECT_EQ (loaded, ! repeatedAttribute);
+                expectUsableModel (deps.sequencerState, c.name);
+            }
+}
+
 } // namespace orbo::vintor

@@ -77,6 +77,8 @@ TEST (UntrustedXml, AcceptsWhatTheWritersAndAPersonWrite)
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<VINTOR schemaVersion=\"1.2.0\">\r\n  <PARAMETERS/>\r\n</VINTOR>\r\n",
         "<!-- mine --><?pi x?>\n<VINTOR a='single' b = \"spaced\"><!-- a <b> comment --><X/></VINTOR >",
         "<VINTOR name=\"&amp;&lt;&gt;&quot;&apos;&#60;&#x3C;&#x1F600;\">text &amp; &#38; more<![CDATA[ <raw> & ]]></VINTOR>",
+        // A name may come again on another element, and as an element's and an attribute's.
+        "<a a=\"1\" b=\"2\"><b a=\"3\" b=\"4\"/><a b=\"5\" a=\"6\"/></a>",
         fromBytes ("<VINTOR note=\"Gr\xc3\xbc\xc3\x9f\x65 \xe2\x80\x94 ok\"/>"),
         "<VINTOR/> anything after the root is never read <<<",
         nested (untrusted_xml::maximumDepth),
@@ -187,6 +189,9 @@ TEST (UntrustedXml, RefusesWhatNoFileOfThePlugInHas)
         { "an unterminated reference", "<a>&amp</a>" },
         { "a reference that jumps to the next \";\"", "<a b=\"&x y\"/>;" },
         { "a character reference too long for the parser", "<a>&#x123456789;</a>" },
+        { "an attribute twice", "<a b=\"1\" b=\"1\"/>" },
+        { "an attribute twice, far apart", "<a b=\"1\"" + attributes (0, untrusted_xml::maximumAttributesPerElement - 2) + " b=\"2\"/>" },
+        { "an attribute twice on an inner element", "<VINTOR><SEQUENCE><STEP velocity=\"nan\" isEnabled=\"1\" velocity=\"nan\"/></SEQUENCE></VINTOR>" },
         { "CDATA before the root", "<![CDATA[x]]><a/>" },
         { "text before the root", "x<a/>" },
         { "nothing", "" },
