@@ -2,6 +2,7 @@
 
 #include "core/RegularFile.h"
 
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -31,6 +32,10 @@ namespace
             if (! skipProlog() || ! scanStartTag())
                 return false;
 
+            // The text between two pieces of markup, whose references count like a value's.
+            auto textStart = position.getAddress();
+            std::int64_t textReferences = 0;
+
             for (int depth = isSelfClosing ? 0 : 1; depth > 0;)
             {
                 const auto character = *position;
@@ -42,12 +47,21 @@ namespace
                 {
                     if (! skipReference())
                         return false;
+
+                    ++textReferences;
+                    continue;
                 }
-                else if (character != '<')
+
+                if (character != '<')
                 {
                     ++position;
+                    continue;
                 }
-                else if (skipMarkup (true))
+
+                if (! addReferenceCost (textReferences, textStart))
+                    return false;
+
+                if (skipMarkup (true))
                 {
                     // A comment, a processing instruction or a CDATA section: no element.
                     if (failed)
@@ -68,6 +82,9 @@ namespace
                     if (! isSelfClosing && ++depth > maximumDepth)
                         return refuse ("nested deeper than " + juce::String (maximumDepth) + " elements");
                 }
+
+                textStart = position.getAddress();
+                textReferences = 0;
             }
 
             // What follows the root element is never parsed.
@@ -94,9 +111,19 @@ namespace
                 || c == '_' || c == '-' || c == ':' || c == '.';
         }
 
-        static bool isHexDigit (juce::juce_wchar c) noexcept
+        /** The value of a decimal or hexadecimal digit, or -1 for another character. */
+        static int digitValue (juce::juce_wchar c, bool isHex) noexcept
         {
-            return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+            if (c >= '0' && c <= '9')
+                return (int) (c - '0');
+
+            if (isHex && c >= 'a' && c <= 'f')
+                return (int) (c - 'a') + 10;
+
+            if (isHex && c >= 'A' && c <= 'F')
+                return (int) (c - 'A') + 10;
+
+            return -1;
         }
 
         bool startsWith (const char* ascii) const noexcept
@@ -171,6 +198,19 @@ namespace
             return true;
         }
 
+        /** Adds what decoding the references of a value or a text costs the parser, which copies
+            the decoded text once for every reference: their number times the text's length. */
+        bool addReferenceCost (std::int64_t numReferences, const char* textStart)
+        {
+            referenceCost += numReferences * (std::int64_t) (position.getAddress() - textStart);
+
+            if (referenceCost > maximumReferenceCost)
+                return refuse ("references that cost the parser more than " + juce::String (maximumReferenceCost)
+                               + " to decode (their number times their value's length, summed)");
+
+            return true;
+        }
+
         /** At "<": skips a comment, a processing instruction or (inside an element) a CDATA
             section, setting `failed` when it is not closed. False when the markup here is none
             of them. */
@@ -210,9 +250,10 @@ namespace
             }
         }
 
-        /** At "&": a character reference of at most 12 decimal or 8 hexadecimal digits, or a
-            name, then ";". JUCE's parser jumps to the next ";" wherever it is. */
-        bool skipReference() noexcept
+        /** At "&": a character reference of at most 12 decimal or 8 hexadecimal digits to a
+            Unicode character, or a name, then ";". JUCE's parser jumps to the next ";" wherever
+            it is, and puts any number it reads into its text, even one that no character has. */
+        bool skipReference()
         {
             ++position;
 
@@ -224,13 +265,26 @@ namespace
                 if (isHex)
                     ++position;
 
+                const int maximumDigits = isHex ? 8 : 12;
                 int digits = 0;
+                std::int64_t code = 0;
 
-                for (; isHex ? isHexDigit (*position) : (*position >= '0' && *position <= '9'); ++position)
-                    ++digits;
+                for (;; ++position)
+                {
+                    const auto digit = digitValue (*position, isHex);
 
-                if (digits == 0 || digits > (isHex ? 8 : 12))
+                    if (digit < 0)
+                        break;
+
+                    if (++digits <= maximumDigits)
+                        code = code * (isHex ? 16 : 10) + digit;
+                }
+
+                if (digits == 0 || digits > maximumDigits)
                     return false;
+
+                if (code == 0 || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
+                    return refuse ("a character reference to no character");
             }
             else
             {
@@ -298,7 +352,7 @@ namespace
             }
         }
 
-        bool skipQuotedValue() noexcept
+        bool skipQuotedValue()
         {
             const auto quote = *position;
 
@@ -306,6 +360,8 @@ namespace
                 return false;
 
             ++position;
+            const auto* valueStart = position.getAddress();
+            std::int64_t numReferences = 0;
 
             for (;;)
             {
@@ -313,6 +369,9 @@ namespace
 
                 if (character == quote)
                 {
+                    if (! addReferenceCost (numReferences, valueStart))
+                        return false;
+
                     ++position;
                     return true;
                 }
@@ -324,6 +383,8 @@ namespace
                 {
                     if (! skipReference())
                         return false;
+
+                    ++numReferences;
                 }
                 else
                 {
@@ -353,6 +414,7 @@ namespace
         int numElements = 0;
         bool isSelfClosing = false;
         bool failed = false;
+        std::int64_t referenceCost = 0;
 
         /** Every element and attribute name, with the number of the element that last had it as
             an attribute (0 for none): a repeated attribute is found in constant time. */

@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 
 namespace orbo::vintor::untrusted_xml
@@ -17,12 +18,13 @@ namespace orbo::vintor::untrusted_xml
     are: valid UTF-8, no larger than `maximumBytes`, no deeper than `maximumDepth`, with no more
     than `maximumElements` elements (16 MB of tiny elements would take the parser a gigabyte and
     seconds), no more than `maximumAttributesPerElement` attributes on one element, no attribute
-    twice on one element and no more than `maximumNames` different element and attribute names,
-    and plain well-formed XML: an optional declaration, comments, processing instructions and
-    CDATA, elements with quoted attributes, character and named entity references, but no
-    document type or other declaration. Anything else is refused unparsed, exactly like a text
-    that does not parse: the caller gets no element and its file stays as it was; a refusal is
-    logged with its reason.
+    twice on one element, no more than `maximumNames` different element and attribute names, and
+    references that cost no more than `maximumReferenceCost` to decode; and plain well-formed XML:
+    an optional declaration, comments, processing instructions and CDATA, elements with quoted
+    attributes, character references to Unicode characters and named entity references, but no
+    document type or other declaration. Anything else is refused unparsed, exactly like a text that
+    does not parse: the caller gets no element and its file stays as it was; a refusal is logged
+    with its reason.
 
     Names are bounded because JUCE keeps every name it reads, for the rest of the process, in one
     sorted pool that each new name is inserted into: 200,000 different names take seconds to
@@ -30,6 +32,20 @@ namespace orbo::vintor::untrusted_xml
     one up among those it already holds. A repeated attribute is refused because the parsed
     element keeps both, and what reads the first (the limits that correct a value) and what reads
     the last need not agree.
+
+    References are bounded by what decoding them costs: JUCE's parser appends each decoded
+    reference to the attribute value read so far, and each append copies the whole value, so a
+    value costs about its references times its length in bytes. A track name of 400,000 "&#65;"
+    (2 MB) took seconds, 2,000,000 references minutes and gigabytes. `maximumReferenceCost` bounds
+    the sum over every attribute value and every text between two tags (the parser gathers text in
+    a growing buffer today, but the plug-in writes none, and one rule for every place a reference
+    can stand keeps the gate independent of that); the costliest text it lets through (one value
+    of a few megabytes with a hundred references) loads in about 0.25 s. JUCE writes "&", "<",
+    ">", '"', control characters and every character beyond ASCII as references: a step's
+    condition (JSON, 300 bytes with 21 "&quot;" and "&#10;") costs about 6,000, and the largest
+    state with a condition on every step and track names of 256 characters that are all
+    references about 7 million, 38 times below the limit (2 million with names of 64 such
+    characters).
 
     The limits are far above every file the plug-in writes: the largest factory preset is under
     40 kB, and the largest state (every step with every property and a value on each lane) about
@@ -40,6 +56,7 @@ constexpr int maximumDepth = 64;
 constexpr int maximumElements = 100000;
 constexpr int maximumAttributesPerElement = 64;
 constexpr int maximumNames = 1024;
+constexpr std::int64_t maximumReferenceCost = std::int64_t (1) << 28;
 
 /** True when `text` passes the checks above and may be handed to JUCE's parser. */
 bool isAcceptable (const juce::String& text);

@@ -372,6 +372,10 @@ TEST_F (HostileFilesFixture, LargeFilesLoadOrAreRefusedWithinAGenerousBound)
         { "1,000,000 names on 50,000 elements",
           makeLargeState ({}, joined (50000, [] (juce::MemoryOutputStream& s, int e) { s << "<X" << attributes (e * 20, 20) << "/>"; })), false, 0 },
         { "99,000 element names", makeLargeState ({}, joined (99000, [] (juce::MemoryOutputStream& s, int e) { s << "<X" << e << "/>"; })), false, 0 },
+        // JUCE's parser copies a value once for each of its references: these took seconds to minutes.
+        { "a track name of 400,000 references (2 MB)", makeLargeState ("<PATTERN><TRACK name=\"" + repeated ("&#65;", 400000) + "\"/></PATTERN>"), false, 0 },
+        { "a condition of 2,000,000 references (10 MB)",
+          makeLargeState ("<PATTERN><TRACK><STEP condition=\"" + repeated ("x&amp;", 2000000) + "\"/></TRACK></PATTERN>"), false, 0 },
     };
 
     for (const auto& c : cases)

@@ -7,6 +7,8 @@
 #include "core/SpecialFiles.h"
 #include "step_sequencer/Condition.h"
 
+#include <algorithm>
+
 namespace untrusted_xml = orbo::vintor::untrusted_xml;
 
 namespace
@@ -68,6 +70,25 @@ namespace
     {
         return juce::String (juce::CharPointer_ASCII (preset.data), preset.size);
     }
+
+    /** What the references of a text as JUCE writes it (double-quoted values, no text content)
+        cost to decode: per value, its references times its length in bytes. */
+    std::int64_t referenceCostOf (const juce::String& text)
+    {
+        const std::string bytes (text.toRawUTF8());
+        std::int64_t cost = 0;
+
+        for (auto start = bytes.find ("=\""); start != std::string::npos; start = bytes.find ("=\"", start))
+        {
+            start += 2;
+            const auto end = bytes.find ('"', start);
+            cost += (std::int64_t) std::count (bytes.begin() + (std::ptrdiff_t) start, bytes.begin() + (std::ptrdiff_t) end, '&')
+                  * (std::int64_t) (end - start);
+            start = end;
+        }
+
+        return cost;
+    }
 }
 
 TEST (UntrustedXml, AcceptsWhatTheWritersAndAPersonWrite)
@@ -77,6 +98,7 @@ TEST (UntrustedXml, AcceptsWhatTheWritersAndAPersonWrite)
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<VINTOR schemaVersion=\"1.2.0\">\r\n  <PARAMETERS/>\r\n</VINTOR>\r\n",
         "<!-- mine --><?pi x?>\n<VINTOR a='single' b = \"spaced\"><!-- a <b> comment --><X/></VINTOR >",
         "<VINTOR name=\"&amp;&lt;&gt;&quot;&apos;&#60;&#x3C;&#x1F600;\">text &amp; &#38; more<![CDATA[ <raw> & ]]></VINTOR>",
+        "<VINTOR name='&amp;&lt;&#x10FFFF;&#1;'>&lt;&#x41;&#65;</VINTOR>",
         // A name may come again on another element, and as an element's and an attribute's.
         "<a a=\"1\" b=\"2\"><b a=\"3\" b=\"4\"/><a b=\"5\" a=\"6\"/></a>",
         fromBytes ("<VINTOR note=\"Gr\xc3\xbc\xc3\x9f\x65 \xe2\x80\x94 ok\"/>"),
@@ -108,7 +130,7 @@ TEST (UntrustedXml, AcceptsWhatTheWritersAndAPersonWrite)
 }
 
 // The largest state the plug-in writes: every step of every track enabled, with every property,
-// a condition and a value on each of its lanes.
+// a condition and a value on each of its lanes, and names of characters written as references.
 TEST (UntrustedXml, AcceptsTheLargestStateFarBelowTheLimits)
 {
     VintorPluginProcessor processor;
@@ -123,7 +145,7 @@ TEST (UntrustedXml, AcceptsTheLargestStateFarBelowTheLimits)
     for (auto pattern : sequence)
         for (auto track : pattern)
         {
-            track.setProperty ("name", repeated ("N", 64), nullptr);
+            track.setProperty ("name", repeated (juce::CharPointer_UTF8 ("&<\"\xc3\xa9"), 64), nullptr);
             for (auto step : track)
             {
                 if (! step.hasType ("STEP"))
@@ -153,6 +175,10 @@ TEST (UntrustedXml, AcceptsTheLargestStateFarBelowTheLimits)
     EXPECT_EQ (depthOf (*xml), 6);
     EXPECT_LT (numElementsOf (*xml), untrusted_xml::maximumElements / 50);
     EXPECT_LT (block.getSize(), untrusted_xml::maximumBytes / 16);
+
+    const auto text = juce::String::fromUTF8 (static_cast<const char*> (block.getData()) + 8, (int) block.getSize() - 9);
+    EXPECT_EQ (xml->getChildByName ("SEQUENCE")->getChildElement (0)->getChildElement (0)->getStringAttribute ("name").length(), 256);
+    EXPECT_LT (referenceCostOf (text), untrusted_xml::maximumReferenceCost / 20);
 }
 
 TEST (UntrustedXml, RefusesWhatNoFileOfThePlugInHas)
@@ -189,6 +215,9 @@ TEST (UntrustedXml, RefusesWhatNoFileOfThePlugInHas)
         { "an unterminated reference", "<a>&amp</a>" },
         { "a reference that jumps to the next \";\"", "<a b=\"&x y\"/>;" },
         { "a character reference too long for the parser", "<a>&#x123456789;</a>" },
+        { "a character reference to zero", "<a b=\"&#0;\"/>" },
+        { "a character reference to a surrogate", "<a>&#xD800;</a>" },
+        { "a character reference beyond Unicode", "<a b='&#1114112;'/>" },
         { "an attribute twice", "<a b=\"1\" b=\"1\"/>" },
         { "an attribute twice, far apart", "<a b=\"1\"" + attributes (0, untrusted_xml::maximumAttributesPerElement - 2) + " b=\"2\"/>" },
         { "an attribute twice on an inner element", "<VINTOR><SEQUENCE><STEP velocity=\"nan\" isEnabled=\"1\" velocity=\"nan\"/></SEQUENCE></VINTOR>" },
@@ -240,6 +269,38 @@ TEST (UntrustedXml, ReadsFilesInUtf8AndUtf16WithoutReadingOtherFiles)
 
     EXPECT_EQ (untrusted_xml::parseFile (external.getFile()), nullptr);
     EXPECT_EQ (untrusted_xml::parseFile (utf8.getFile().getSiblingFile ("missing.xml")), nullptr);
+}
+
+// JUCE's parser copies a value once for every reference in it: megabytes of references took
+// from seconds to minutes. Refused at once, or parsed within the bound that only a copy per
+// reference of a long value could reach.
+TEST (UntrustedXml, ReferenceHeavyTextsAreRefusedOrParsedQuickly)
+{
+    constexpr double boundMilliseconds = 5000.0;
+    const auto withRuns = [] (int runLength, const char* reference, int times) { return repeated (repeated ("x", runLength) + reference, times); };
+
+    const struct { const char* description; juce::String text; bool accepted; } cases[] = {
+        { "400,000 decimal references in a value", "<a b=\"" + repeated ("&#65;", 400000) + "\"/>", false },
+        { "350,000 hexadecimal references in a single-quoted value", "<a b='" + repeated ("&#x41;", 350000) + "'/>", false },
+        { "350,000 \"x&amp;\" in a value", "<a b=\"" + repeated ("x&amp;", 350000) + "\"/>", false },
+        { "500,000 \"&lt;\" in text", "<a>" + repeated ("&lt;", 500000) + "</a>", false },
+        { "200,000 \"&#x10FFFF;\" in text beside comments", "<a><!-- -->" + repeated ("&#x10FFFF;", 200000) + "<!-- --></a>", false },
+        { "130,000 \"&quot;\" between runs in a value", "<a b=\"" + withRuns (10, "&quot;", 130000) + "\"/>", false },
+        { "1,400 values of 200 references each", "<a>" + repeated ("<b c=\"" + repeated ("&amp;", 200) + "\"/>", 1400) + "</a>", false },
+        { "1,400 texts of 200 references each", "<a>" + repeated ("<b/>" + repeated ("&amp;", 200), 1400) + "</a>", false },
+        { "the costliest value let through: 2 MB with 128 references", "<a b=\"" + withRuns (16379, "&amp;", 128) + "\"/>", true },
+        { "one reference more", "<a b=\"" + withRuns (16379, "&amp;", 128) + "&amp;\"/>", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        const auto xml = untrusted_xml::parse (c.text);
+        const auto elapsed = juce::Time::getMillisecondCounterHiRes() - start;
+
+        EXPECT_EQ (xml != nullptr, c.accepted) << c.description;
+        EXPECT_LT (elapsed, boundMilliseconds) << c.description;
+    }
 }
 
 namespace
