@@ -2,6 +2,7 @@
 
 #include "core/RegularFile.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -13,6 +14,54 @@ namespace orbo::vintor::untrusted_xml
 
 namespace
 {
+    /** An attribute value as JUCE's writer puts it into a text when the plug-in saves the value
+        again: "&", "<", ">", '"', control characters and every character beyond ASCII become
+        references. Counts its references and its bytes. */
+    struct RewrittenValue
+    {
+        std::int64_t numReferences = 0;
+        std::int64_t numBytes = 0;
+
+        void add (juce::juce_wchar character) noexcept
+        {
+            const auto length = writtenLength (character);
+            numBytes += length;
+            numReferences += length > 1 ? 1 : 0;
+        }
+
+        void addAsIs (int numCharacters) noexcept { numBytes += numCharacters; }
+
+    private:
+        /** The characters JUCE's writer leaves as they are. */
+        static bool isWrittenAsIs (juce::juce_wchar c) noexcept
+        {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+                || (c > 0 && c < 128 && std::strchr (" .,;:-()_+=?!$#@[]/|*%~{}'\\", (int) c) != nullptr);
+        }
+
+        static int writtenLength (juce::juce_wchar c) noexcept
+        {
+            if (isWrittenAsIs (c))
+                return 1;
+
+            switch (c)
+            {
+                case '&':   return 5;   // &amp;
+                case '"':   return 6;   // &quot;
+                case '<':
+                case '>':   return 4;   // &lt; &gt;
+                default:    break;
+            }
+
+            int digits = 1;
+
+            for (auto rest = (std::uint32_t) c; rest >= 10; rest /= 10)
+                ++digits;
+
+            return 3 + digits;          // &#N;
+        }
+    };
+
     /** Walks a text's characters as JUCE's parser decodes them (so that an over-long encoding of
         "<" is a "<" to both) and follows the structure of well-formed XML with a depth counter
         instead of recursion. Every method returns false on anything outside the accepted form. */
@@ -45,7 +94,7 @@ namespace
 
                 if (character == '&')
                 {
-                    if (! skipReference())
+                    if (! skipReference (nullptr))
                         return false;
 
                     ++textReferences;
@@ -109,6 +158,19 @@ namespace
         {
             return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
                 || c == '_' || c == '-' || c == ':' || c == '.';
+        }
+
+        /** The character of one of the five named references (as JUCE reads them, in any
+            case), or 0 for another name. */
+        static juce::juce_wchar findNamedCharacter (std::string_view name) noexcept
+        {
+            const auto is = [name] (std::string_view lowerCase)
+            {
+                return name.size() == lowerCase.size()
+                    && std::equal (name.begin(), name.end(), lowerCase.begin(), [] (char a, char b) { return (char) (a | 0x20) == b; });
+            };
+
+            return is ("amp") ? '&' : is ("lt") ? '<' : is ("gt") ? '>' : is ("quot") ? '"' : is ("apos") ? '\'' : 0;
         }
 
         /** The value of a decimal or hexadecimal digit, or -1 for another character. */
@@ -211,6 +273,18 @@ namespace
             return true;
         }
 
+        /** The same for a value as the plug-in writes it when it saves the value again. */
+        bool addRewrittenCost (const RewrittenValue& value)
+        {
+            rewrittenReferenceCost += value.numReferences * value.numBytes;
+
+            if (rewrittenReferenceCost > maximumReferenceCost)
+                return refuse ("characters that, saved again as references, would cost the parser more than "
+                               + juce::String (maximumReferenceCost) + " to decode");
+
+            return true;
+        }
+
         /** At "<": skips a comment, a processing instruction or (inside an element) a CDATA
             section, setting `failed` when it is not closed. False when the markup here is none
             of them. */
@@ -252,8 +326,9 @@ namespace
 
         /** At "&": a character reference of at most 12 decimal or 8 hexadecimal digits to a
             Unicode character, or a name, then ";". JUCE's parser jumps to the next ";" wherever
-            it is, and puts any number it reads into its text, even one that no character has. */
-        bool skipReference()
+            it is, and puts any number it reads into its text, even one that no character has.
+            What the reference stands for is added to `rewritten`, when there is one. */
+        bool skipReference (RewrittenValue* rewritten)
         {
             ++position;
 
@@ -285,13 +360,26 @@ namespace
 
                 if (code == 0 || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
                     return refuse ("a character reference to no character");
+
+                if (rewritten != nullptr)
+                    rewritten->add ((juce::juce_wchar) code);
             }
             else
             {
+                const auto* start = position.getAddress();
                 const auto length = skipName();
 
                 if (length == 0 || length > 32)
                     return false;
+
+                // Another name than the five is read as the name itself.
+                if (rewritten != nullptr)
+                {
+                    if (const auto character = findNamedCharacter (std::string_view (start, (std::size_t) length)))
+                        rewritten->add (character);
+                    else
+                        rewritten->addAsIs (length);
+                }
             }
 
             if (*position != ';')
@@ -362,6 +450,7 @@ namespace
             ++position;
             const auto* valueStart = position.getAddress();
             std::int64_t numReferences = 0;
+            RewrittenValue rewritten;
 
             for (;;)
             {
@@ -369,7 +458,7 @@ namespace
 
                 if (character == quote)
                 {
-                    if (! addReferenceCost (numReferences, valueStart))
+                    if (! addReferenceCost (numReferences, valueStart) || ! addRewrittenCost (rewritten))
                         return false;
 
                     ++position;
@@ -381,13 +470,14 @@ namespace
 
                 if (character == '&')
                 {
-                    if (! skipReference())
+                    if (! skipReference (&rewritten))
                         return false;
 
                     ++numReferences;
                 }
                 else
                 {
+                    rewritten.add (character);
                     ++position;
                 }
             }
@@ -415,6 +505,7 @@ namespace
         bool isSelfClosing = false;
         bool failed = false;
         std::int64_t referenceCost = 0;
+        std::int64_t rewrittenReferenceCost = 0;
 
         /** Every element and attribute name, with the number of the element that last had it as
             an attribute (0 for none): a repeated attribute is found in constant time. */

@@ -41,11 +41,14 @@ namespace orbo::vintor::untrusted_xml
     a growing buffer today, but the plug-in writes none, and one rule for every place a reference
     can stand keeps the gate independent of that); the costliest text it lets through (one value
     of a few megabytes with a hundred references) loads in about 0.25 s. JUCE writes "&", "<",
-    ">", '"', control characters and every character beyond ASCII as references: a step's
-    condition (JSON, 300 bytes with 21 "&quot;" and "&#10;") costs about 6,000, and the largest
-    state with a condition on every step and track names of 256 characters that are all
-    references about 7 million, 38 times below the limit (2 million with names of 64 such
-    characters).
+    ">", '"', control characters and every character beyond ASCII as references; the same sum is
+    bounded for the attribute values as the plug-in would write them when it saves the state
+    again, so that a text accepted with such characters as they are still loads once saved (a
+    name of 400,000 accented letters written as they are parses quickly but is refused: saved,
+    it would be 400,000 references). A step's condition (JSON, 300 bytes with 21 "&quot;" and "&#10;") costs about
+    6,000, and the largest state with a condition on every step and track names of 256
+    characters that are all references about 7 million, 38 times below the limit (2 million
+    with names of 64 such characters).
 
     The limits are far above every file the plug-in writes: the largest factory preset is under
     40 kB, and the largest state (every step with every property and a value on each lane) about

@@ -8,6 +8,7 @@
 #include "step_sequencer/Condition.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace untrusted_xml = orbo::vintor::untrusted_xml;
 
@@ -288,6 +289,9 @@ TEST (UntrustedXml, ReferenceHeavyTextsAreRefusedOrParsedQuickly)
         { "130,000 \"&quot;\" between runs in a value", "<a b=\"" + withRuns (10, "&quot;", 130000) + "\"/>", false },
         { "1,400 values of 200 references each", "<a>" + repeated ("<b c=\"" + repeated ("&amp;", 200) + "\"/>", 1400) + "</a>", false },
         { "1,400 texts of 200 references each", "<a>" + repeated ("<b/>" + repeated ("&amp;", 200), 1400) + "</a>", false },
+        // The plug-in writes these characters as references when it saves the state again.
+        { "400,000 raw \"\u00e9\" in a value (0.8 MB)", "<a b=\"" + repeated (juce::CharPointer_UTF8 ("\xc3\xa9"), 400000) + "\"/>", false },
+        { "300,000 raw '\"' in a single-quoted value", "<a b='" + repeated ("\"", 300000) + "'/>", false },
         { "the costliest value let through: 2 MB with 128 references", "<a b=\"" + withRuns (16379, "&amp;", 128) + "\"/>", true },
         { "one reference more", "<a b=\"" + withRuns (16379, "&amp;", 128) + "&amp;\"/>", false },
     };
@@ -300,6 +304,32 @@ TEST (UntrustedXml, ReferenceHeavyTextsAreRefusedOrParsedQuickly)
 
         EXPECT_EQ (xml != nullptr, c.accepted) << c.description;
         EXPECT_LT (elapsed, boundMilliseconds) << c.description;
+    }
+}
+
+// What the gate lets in, the plug-in may save again with its characters written as references
+// ("&", "<", ">", '"', control characters, every character beyond ASCII): that text still loads.
+TEST (UntrustedXml, WhatItAcceptsStillLoadsOnceSavedAgain)
+{
+    const struct { const char* description; juce::String character; int savedLength; } cases[] = {
+        { "\u00e9", juce::CharPointer_UTF8 ("\xc3\xa9"), 6 },   // &#233;
+        { "\"", "\"", 6 },                                      // &quot;
+        { ">", ">", 4 },                                        // &gt;
+        { "a tab", "\t", 4 },                                   // &#9;
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto name = [&c] (int length) { return "<VINTOR name='" + repeated (c.character, length) + "'/>"; };
+
+        // The most of the character in a name whose saved form (n references in n times the
+        // reference's length) stays within the cost limit.
+        const auto limit = (int) std::sqrt ((double) untrusted_xml::maximumReferenceCost / c.savedLength);
+
+        const auto accepted = untrusted_xml::parse (name (limit));
+        ASSERT_NE (accepted, nullptr) << c.description;
+        EXPECT_TRUE (untrusted_xml::isAcceptable (accepted->toString())) << c.description;
+        EXPECT_FALSE (untrusted_xml::isAcceptable (name (limit + 1))) << c.description;
     }
 }
 
