@@ -577,6 +577,11 @@ bool isAcceptable (const juce::String& text)
     return ! findProblem (text).has_value();
 }
 
+std::optional<juce::String> whyRefused (const juce::String& text)
+{
+    return findProblem (text);
+}
+
 std::unique_ptr<juce::XmlElement> parse (const juce::String& text)
 {
     return parseText (text, "an XML text");

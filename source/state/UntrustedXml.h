@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace orbo::vintor::untrusted_xml
 {
@@ -63,6 +64,9 @@ constexpr std::int64_t maximumReferenceCost = std::int64_t (1) << 28;
 
 /** True when `text` passes the checks above and may be handed to JUCE's parser. */
 bool isAcceptable (const juce::String& text);
+
+/** Why `text` is refused (the line a refusal logs, without its source), or nothing when it passes. */
+std::optional<juce::String> whyRefused (const juce::String& text);
 
 /** The document element of `text`, or null when the text is refused or does not parse. */
 std::unique_ptr<juce::XmlElement> parse (const juce::String& text);
