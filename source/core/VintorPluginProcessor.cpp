@@ -154,11 +154,12 @@ void VintorPluginProcessor::setStateInformation (const void* data, int sizeInByt
 {
     // A block that is too short, has another magic, a bad length, text that is refused as no
     // state could be (too large, too deep) or that does not parse gives no element and changes
-    // nothing; a root other than VINTOR is ignored by the state manager.
+    // nothing; a root other than VINTOR, or a state whose saved block would be refused in turn,
+    // is ignored by the state manager.
     if (const auto state = orbo::vintor::untrusted_xml::parseStateBlock (data, sizeInBytes))
     {
         const orbo::MessageThreadExclusion exclusion;
-        stateManager.replaceState (*state);
+        stateManager.replaceState (*state, "a state block");
     }
 }
 

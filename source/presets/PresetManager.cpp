@@ -144,12 +144,34 @@ void PresetManager::loadPresetAtIndex (int index)
     if (xml == nullptr || xml->getTagName() != ids::VINTOR.toString())
         return;
 
+    // The stored text of the current preset, which a refused preset must leave exactly as it was
+    // (a restored state may hold a name that reads differently once parsed).
+    juce::var previousPreset;
+
     {
         const juce::ScopedLock scopedLock (onDiskPacks.getLock());
+        previousPreset = presetManagerTree[ids::currentlySelectedPreset];
         currentlySelectedPreset = entry;
     }
 
+    if (presetApplier != nullptr && ! presetApplier (*xml))
+    {
+        const juce::ScopedLock scopedLock (onDiskPacks.getLock());
+
+        if (previousPreset.isVoid())
+            presetManagerTree.removeProperty (ids::currentlySelectedPreset, nullptr);
+        else
+            presetManagerTree.setProperty (ids::currentlySelectedPreset, previousPreset, nullptr);
+
+        return;
+    }
+
     presetLoaded.emit (*xml);
+}
+
+void PresetManager::setPresetApplier (std::function<bool (const juce::XmlElement&)> applier)
+{
+    presetApplier = std::move (applier);
 }
 
 void PresetManager::loadNextPreset()

@@ -7,6 +7,7 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <functional>
 #include <optional>
 #include <random>
 #include <vector>
@@ -19,7 +20,8 @@ namespace orbo::presets
     and the editor's preset menu.
 
     The current preset is kept in the small `PRESET_MANAGER` tree, saved with the state. A load
-    emits `presetLoaded` with the preset's XML; the state manager applies it.
+    makes the preset current, hands its XML to the applier (the state manager, which may refuse
+    it) and then emits `presetLoaded`; a refused preset leaves the current one as it was.
 
     The host may use the list from its own thread while the message thread takes a scan over, so
     every read of the name lists and packs happens under the scan collection's lock. Loading emits
@@ -44,9 +46,15 @@ public:
     /** The index of the current preset; nothing when it is not in the list. */
     std::optional<int> getCurrentPresetIndex() const;
 
-    /** Makes the preset at `index` current and emits `presetLoaded` with its XML. An index outside
-        the list, or a preset that cannot be found or parsed, changes nothing. */
+    /** Makes the preset at `index` current, has the applier apply its XML and emits
+        `presetLoaded` with it. An index outside the list, a preset that cannot be found or
+        parsed, or one that the applier refuses changes nothing and emits nothing. */
     void loadPresetAtIndex (int index);
+
+    /** Sets what applies a loaded preset's XML to the instance, returning false when it refuses
+        the preset; it runs with the preset already current, outside the scan's lock. Without an
+        applier every preset counts as applied. The applier's owner clears it before it goes. */
+    void setPresetApplier (std::function<bool (const juce::XmlElement&)> applier);
 
     /** The editor's next, previous and random choices. Next from a preset not in the list goes to
         entry 1; there is no wrap-around. Random never draws the Init preset (entry 0) and does
@@ -103,6 +111,7 @@ private:
     std::random_device randomDevice { "/dev/urandom" };
     std::mt19937 randomEngine;
     Connection pendingRescanLoad;
+    std::function<bool (const juce::XmlElement&)> presetApplier;
 
 public:
     Signal<const juce::XmlElement&> presetLoaded;

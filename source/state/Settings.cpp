@@ -23,14 +23,18 @@ void Settings::refreshCachedValues()
 {
     // Not listening while correcting, so the correction emits nothing.
     settings.removeListener (this);
-
-    const auto fallbackScale = settings_limits::saneUiScale (defaultSettings.uiScale.get(), 1.0f);
-    settings_limits::sanitiseSettingsTree (settings, ids::uiScale, ids::oversamplingFactor, fallbackScale);
+    correctTree (settings);
 
     uiScale.referTo (settings, ids::uiScale, nullptr);
     oversamplingFactor.referTo (settings, ids::oversamplingFactor, nullptr);
 
     settings.addListener (this);
+}
+
+void Settings::correctTree (juce::ValueTree& tree) const
+{
+    const auto fallbackScale = settings_limits::saneUiScale (defaultSettings.uiScale.get(), 1.0f);
+    settings_limits::sanitiseSettingsTree (tree, ids::uiScale, ids::oversamplingFactor, fallbackScale);
 }
 
 void Settings::replaceTree (const juce::ValueTree& tree)

@@ -23,6 +23,11 @@ public:
         oversampling factor that the editor or the synthesis could not use. Emits nothing. */
     void refreshCachedValues();
 
+    /** Corrects a zoom or oversampling factor of `tree` that the editor or the synthesis could not
+        use, as `refreshCachedValues` corrects the held tree: a restored tree corrected first is
+        held exactly as it is. */
+    void correctTree (juce::ValueTree& tree) const;
+
     /** Makes `tree` the settings (a restored state's) and refreshes the cached values. A restored
         oversampling factor that differs from the current one is announced as a change from the
         editor is, so the synthesis reconfigures for it. */

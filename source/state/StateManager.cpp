@@ -7,12 +7,15 @@
 #include "editor/sequencer/SequencerGUIState.h"
 #include "presets/PresetFileWriter.h"
 #include "presets/PresetManager.h"
+#include "state/ReloadCheck.h"
 #include "state/Settings.h"
 #include "state/StateLoader.h"
 #include "state/ValueTreeXml.h"
+#include "step_sequencer/PatternList.h"
 #include "step_sequencer/SequencerState.h"
 
 #include <cmath>
+#include <set>
 
 namespace orbo::vintor
 {
@@ -30,6 +33,49 @@ namespace
     {
         if (auto xml = createXml (tree))
             root.addChildElement (xml.release());
+    }
+
+    /** The five parts of a whole state, each written when valid. */
+    struct StateParts
+    {
+        juce::ValueTree parameters, sequence, settings, presetManager, sequencerGUIState;
+    };
+
+    std::unique_ptr<juce::XmlElement> writeStateParts (const StateParts& parts)
+    {
+        auto root = createRoot();
+
+        for (const auto* part : { &parts.parameters, &parts.sequence, &parts.settings, &parts.presetManager, &parts.sequencerGUIState })
+            appendIfValid (*root, *part);
+
+        return root;
+    }
+
+    /** The text of a state block: what juce::AudioProcessor::copyXmlToBinary writes. */
+    juce::String writeStateBlockText (const juce::XmlElement& state)
+    {
+        return state.toString (juce::XmlElement::TextFormat().singleLine());
+    }
+
+    /** Completes a restored SEQUENCE tree now, as the sequence model completes it when the state
+        rebuilds it later (SequencerState::makeSequence): four patterns at least, each playable
+        pattern with four tracks of sixteen steps and the default controller lanes, every lane with
+        an identity, stored numbers beyond their ranges corrected. The model's objects, made here
+        once and dropped, change only the tree; the rebuild then finds nothing left to complete,
+        so the tree saved from then on is the one checked here. */
+    void completeAsTheSequenceModelWill (juce::ValueTree& sequenceTree)
+    {
+        SequencerState::ensurePatternCount (sequenceTree);
+        const step_sequencer::PatternList patterns (sequenceTree, step_sequencer::PatternSpec {}, nullptr);
+
+        for (const auto& pattern : patterns.getObjects())
+        {
+            const auto& tracks = pattern->tracks.getObjects();
+
+            for (int i = 0; i < (int) tracks.size(); ++i)
+                for (auto number : step_sequencer::defaultControllerNumbers (i))
+                    tracks[(std::size_t) i]->ccs.addControllerIfMissing (number);
+        }
     }
 
     /** True when a stored value is a whole number text that a float parameter can hold: no
@@ -105,28 +151,57 @@ StateManager::StateManager (presets::PresetManager& presetManagerToUse,
       settings (settingsToUse),
       sequencerGUIState (sequencerGUIStateToUse)
 {
-    presetLoadedConnection = presetManager.presetLoaded.connect ([this] (const juce::XmlElement& preset)
-    {
-        applyLoadedPreset (preset);
-    });
-
+    presetManager.setPresetApplier ([this] (const juce::XmlElement& preset) { return applyLoadedPreset (preset); });
     presetManager.loadPresetAtIndex (presetManager.getCurrentPresetIndex().value_or (0));
 }
 
-void StateManager::replaceState (const juce::XmlElement& state)
+StateManager::~StateManager()
+{
+    presetManager.setPresetApplier ({});
+}
+
+bool StateManager::replaceState (const juce::XmlElement& state, const juce::String& source)
 {
     // Tag names are compared exactly (XmlElement::hasTagName ignores case).
     if (state.getTagName() != ids::VINTOR.toString())
-        return;
+        return false;
 
     StateLoader loader (state, presetManager);
     loader.readChildren();
     loader.runMigrations();
 
+    // Each part as its owner will hold it, so that the check below sees what will be saved.
     if (loader.parametersTree.isValid() && loader.parametersTree.hasType (parameterState.state.getType()))
-    {
         replaceNonFiniteValuesByDefaults (loader.parametersTree, parameterState);
+    else
+        loader.parametersTree = {};
 
+    if (loader.sequenceTree.isValid())
+        completeAsTheSequenceModelWill (loader.sequenceTree);
+
+    if (loader.settingsTree.isValid() && loader.settingsTree != settings.settings && loader.settingsTree.hasType (ids::SETTINGS))
+        settings.correctTree (loader.settingsTree);
+    else
+        loader.settingsTree = {};
+
+    if (! (loader.presetManagerTree.isValid() && loader.presetManagerTree != presetManager.presetManagerTree
+           && loader.presetManagerTree.hasType (ids::PRESET_MANAGER)))
+        loader.presetManagerTree = {};
+
+    if (! (loader.sequencerGUIStateTree.isValid() && loader.sequencerGUIStateTree != sequencerGUIState.state
+           && loader.sequencerGUIStateTree.hasType (ids::SEQUENCER_GUI_STATE)))
+        loader.sequencerGUIStateTree = {};
+
+    // Nothing has changed yet: a refused state leaves the instance, its undo history and its
+    // current preset exactly as they were, and nobody hears of it.
+    if (const auto problem = findProblemOnSave (loader))
+    {
+        reload_check::logIgnored (source, *problem);
+        return false;
+    }
+
+    if (loader.parametersTree.isValid())
+    {
         const juce::ScopedLock parameterLock (parameterState.lock);
         // Swaps the tree under the parameter state's own value-tree lock and clears the undo history.
         parameterState.replaceState (loader.parametersTree);
@@ -137,38 +212,83 @@ void StateManager::replaceState (const juce::XmlElement& state)
     if (loader.sequenceTree.isValid())
         sequencerState.replaceState (loader.sequenceTree);
 
-    if (loader.settingsTree.isValid() && loader.settingsTree != settings.settings
-        && loader.settingsTree.hasType (ids::SETTINGS))
-    {
+    if (loader.settingsTree.isValid())
         settings.replaceTree (loader.settingsTree);
-    }
 
-    if (loader.presetManagerTree.isValid() && loader.presetManagerTree != presetManager.presetManagerTree
-        && loader.presetManagerTree.hasType (ids::PRESET_MANAGER))
+    if (loader.presetManagerTree.isValid())
     {
         presetManager.presetManagerTree = loader.presetManagerTree;
         presetManager.refreshCachedValues();
     }
 
-    if (loader.sequencerGUIStateTree.isValid() && loader.sequencerGUIStateTree != sequencerGUIState.state
-        && loader.sequencerGUIStateTree.hasType (ids::SEQUENCER_GUI_STATE))
+    if (loader.sequencerGUIStateTree.isValid())
     {
         sequencerGUIState.state = loader.sequencerGUIStateTree;
         sequencerGUIState.refreshCachedValues();
     }
 
     stateReplaced.emit();
+    return true;
+}
+
+std::optional<juce::String> StateManager::findProblemOnSave (const StateLoader& loader) const
+{
+    const auto either = [] (const juce::ValueTree& loaded, const juce::ValueTree& held) { return loaded.isValid() ? loaded : held; };
+
+    auto state = writeStateParts ({ loader.parametersTree.isValid() ? loader.parametersTree : parameterState.copyState(),
+                                    either (loader.sequenceTree, sequencerState.sequenceTree),
+                                    either (loader.settingsTree, settings.settings),
+                                    either (loader.presetManagerTree, presetManager.presetManagerTree),
+                                    either (loader.sequencerGUIStateTree, sequencerGUIState.state) });
+
+    // The parameter state adds what the loaded parameters lack and writes values of its own.
+    if (loader.parametersTree.isValid())
+        if (auto* parameters = state->getFirstChildElement())
+            reserveParameterValues (*parameters);
+
+    return reload_check::findProblem (writeStateBlockText (*state));
+}
+
+void StateManager::reserveParameterValues (juce::XmlElement& parameters) const
+{
+    static const juce::Identifier idAttribute ("id"), valueAttribute ("value");
+
+    // Once adopted, a child whose id names a parameter is bound to it and gets the parameter's
+    // value (the last of several with one id; counting each is the larger count), and a
+    // parameter that no child names gets a PARAM child of its own.
+    std::set<juce::String> named;
+
+    for (auto* child : parameters.getChildIterator())
+    {
+        const auto id = child->getStringAttribute (idAttribute);
+
+        if (parameterState.getParameter (id) == nullptr)
+            continue;
+
+        named.insert (id);
+        reload_check::reserveNumber (*child, valueAttribute);
+    }
+
+    for (auto* processorParameter : parameterState.processor.getParameters())
+    {
+        const auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (processorParameter);
+
+        if (parameter == nullptr || parameterState.getParameter (parameter->paramID) == nullptr || named.count (parameter->paramID) > 0)
+            continue;
+
+        auto* added = parameters.createNewChildElement ("PARAM");
+        added->setAttribute (idAttribute, parameter->paramID);
+        reload_check::reserveNumber (*added, valueAttribute);
+    }
 }
 
 std::unique_ptr<juce::XmlElement> StateManager::createStateXml() const
 {
-    auto root = createRoot();
-    appendIfValid (*root, parameterState.copyState());
-    appendIfValid (*root, sequencerState.sequenceTree.createCopy());
-    appendIfValid (*root, settings.settings.createCopy());
-    appendIfValid (*root, presetManager.presetManagerTree.createCopy());
-    appendIfValid (*root, sequencerGUIState.state.createCopy());
-    return root;
+    return writeStateParts ({ parameterState.copyState(),
+                              sequencerState.sequenceTree.createCopy(),
+                              settings.settings.createCopy(),
+                              presetManager.presetManagerTree.createCopy(),
+                              sequencerGUIState.state.createCopy() });
 }
 
 std::unique_ptr<juce::XmlElement> StateManager::createPresetXml() const
@@ -217,7 +337,7 @@ bool StateManager::savePresetFile (const juce::File& chosenFile)
     return true;
 }
 
-void StateManager::applyLoadedPreset (const juce::XmlElement& preset)
+bool StateManager::applyLoadedPreset (const juce::XmlElement& preset)
 {
     auto copy = keepOnlyTheSound (preset);
 
@@ -241,7 +361,7 @@ void StateManager::applyLoadedPreset (const juce::XmlElement& preset)
         }
     }
 
-    replaceState (copy);
+    return replaceState (copy, "the preset \"" + presets::FullyQualifiedPresetName::toString (presetManager.currentlySelectedPreset.get()) + "\"");
 }
 
 } // namespace orbo::vintor

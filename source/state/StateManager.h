@@ -5,6 +5,7 @@
 #include <juce_core/juce_core.h>
 
 #include <memory>
+#include <optional>
 
 namespace orbo
 {
@@ -22,11 +23,18 @@ namespace orbo::vintor
 class SequencerState;
 class SequencerGUIState;
 class Settings;
+class StateLoader;
 
 /** The one road by which a state tree becomes the current state: a state block restored by the
     host and every loaded preset. It migrates an older tree, hands each child to the object that
     owns that part of the state (parameters, sequence, settings, current preset, editor selection),
     leaves parts the tree does not hold as they are, and then emits `stateReplaced`.
+
+    A state is adopted only when the state block that the plug-in would then write loads again:
+    the owners complete what they adopt (a lane's identity, the fourth pattern, a parameter the
+    tree lacks), which can carry a file just within a limit of the untrusted-XML gate beyond it,
+    and the next load would then ignore the whole session. Such a state is refused before
+    anything changes, with one line in the host's log; the instance stays as it was.
 
     A loaded preset never changes `syncTransportWithHost`: the host-sync switch belongs to the
     session, not to the sound. */
@@ -41,9 +49,13 @@ public:
                   SequencerState& sequencerStateToUse,
                   SequencerGUIState& sequencerGUIStateToUse);
 
-    /** Makes `state` current. A root other than VINTOR changes nothing and emits nothing. Runs on
-        the calling thread; the sequence model is rebuilt later on the message thread. */
-    void replaceState (const juce::XmlElement& state);
+    ~StateManager();
+
+    /** Makes `state` current and returns true. A root other than VINTOR, or a state whose saved
+        block would be refused (logged as coming from `source`), changes nothing, emits nothing and
+        returns false. Runs on the calling thread; the sequence model is rebuilt later on the
+        message thread. */
+    bool replaceState (const juce::XmlElement& state, const juce::String& source = "a state");
 
     /** The whole state: VINTOR with its schemaVersion and the five parts, each when valid. */
     std::unique_ptr<juce::XmlElement> createStateXml() const;
@@ -68,10 +80,16 @@ public:
     Signal<> stateReplaced;
 
 private:
-    void applyLoadedPreset (const juce::XmlElement& preset);
+    bool applyLoadedPreset (const juce::XmlElement& preset);
     bool isInUserPresetFolder (const juce::File& file) const;
 
-    Connection presetLoadedConnection;
+    /** Why the state block written after adopting the loader's parts (the others as held) would
+        be refused, or nothing. */
+    std::optional<juce::String> findProblemOnSave (const StateLoader& loader) const;
+
+    /** Counts, in the XML of loaded parameters, what the parameter state will add once it holds
+        them: a value on each child bound to a parameter, a child for each parameter not named. */
+    void reserveParameterValues (juce::XmlElement& parameters) const;
 
     JUCE_DECLARE_NON_COPYABLE (StateManager)
 };
