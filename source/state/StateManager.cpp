@@ -322,8 +322,19 @@ bool StateManager::savePresetFile (const juce::File& chosenFile)
     }
 
     const auto file = presets::PresetFileWriter::withPresetExtension (chosenFile);
+    const auto preset = createPresetXml();
 
-    if (! presets::PresetFileWriter::write (*createPresetXml(), file))
+    // A file that the preset scan would refuse to load is not written: the sound it would hold
+    // would be lost the moment it is chosen. (The product's own sounds lie far below the limits;
+    // only a state near them, restored from a hand-made file, can come here.)
+    if (const auto problem = reload_check::findProblem (preset->toString())) // the text PresetFileWriter writes
+    {
+        juce::Logger::writeToLog ("Vintor: did not save the preset " + file.getFullPathName() + ": it would be refused when loaded ("
+                                  + *problem + ")");
+        return false;
+    }
+
+    if (! presets::PresetFileWriter::write (*preset, file))
         return false;
 
     // Only a file in the User pack's own folder becomes a User preset. A file saved elsewhere is

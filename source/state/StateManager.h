@@ -66,8 +66,8 @@ public:
     /** Writes the current sound as a preset file (the extension becomes ".xml") and, when the file
         lies in the User pack's folder, makes it the current preset once a rescan lists it; a file
         saved elsewhere selects nothing. An empty path (a cancelled dialog) only rescans.
-        Returns false when the file could not be written; then nothing is loaded, so an older file
-        of the same name never replaces the unsaved sound. */
+        Returns false when the file could not be written, or would not load again (logged); then
+        nothing is loaded, so an older file of the same name never replaces the unsaved sound. */
     bool savePresetFile (const juce::File& chosenFile);
 
     /** The owners of the five parts of the state. */

@@ -373,4 +373,48 @@ TEST_F (ReloadFixture, ARefusedPresetKeepsTheCurrentPresetAndTheUndoHistory)
     EXPECT_NE ((double) deps.sequencerState.sequenceTree.getChild (0)["bpm"], 99.0);
 }
 
+// A state that loads as a host's block may still be too large as a preset file, which is written
+// indented: the plug-in then writes no file rather than one that the preset menu could never load.
+TEST_F (ReloadFixture, APresetFileThatWouldNotLoadIsNotWritten)
+{
+    auto processor = makeProcessor();
+    auto own = ownState (*processor);
+
+    // Sixty thousand elements kept on the first track, fifty levels deep: in a preset file each is
+    // on a line of its own indented by a hundred spaces, its third attribute on another.
+    auto* deepest = own->getChildByName ("SEQUENCE")->getFirstChildElement()->getFirstChildElement();
+    for (int level = 0; level < 46; ++level)
+        deepest = deepest->createNewChildElement ("KEPT");
+
+    const juce::String forty ("a text of forty characters, or about so.");
+
+    for (int i = 0; i < 60000; ++i)
+    {
+        auto* item = new juce::XmlElement ("ITEM");
+        for (const auto* name : { "a", "b", "c" })
+            item->setAttribute (name, forty);
+        deepest->prependChildElement (item);
+    }
+
+    const auto text = stateText (*own);
+    ASSERT_TRUE (gate::isAcceptable (text));
+    ASSERT_FALSE (gate::isAcceptable (own->toString())) << "too large in the preset file's layout";
+
+    auto& stateManager = processor->getDependencies().stateManager;
+    load (*processor, text, Door::stateBlock);
+    ASSERT_EQ (stateText (*stateManager.createStateXml()), text) << "loaded";
+
+    const LogLines log;
+    const auto file = userFolder.getChildFile ("Too Large.xml");
+    EXPECT_FALSE (stateManager.savePresetFile (file));
+    EXPECT_FALSE (file.exists());
+    ASSERT_EQ (log.lines.size(), 1);
+    EXPECT_TRUE (log.lines[0].startsWith ("Vintor: did not save the preset "));
+
+    // The instance's own sound saves as a preset and loads as always.
+    restore (*processor, save (*makeProcessor()));
+    EXPECT_TRUE (stateManager.savePresetFile (file));
+    EXPECT_NE (gate::parseFile (file), nullptr);
+}
+
 } // namespace orbo::vintor
