@@ -1,5 +1,6 @@
 #include "state/DefaultSettings.h"
 #include "core/Identifiers.h"
+#include "state/ReloadCheck.h"
 #include "state/SettingsLimits.h"
 #include "state/UntrustedXml.h"
 #include "state/ValueTreeXml.h"
@@ -60,7 +61,11 @@ void DefaultSettings::loadFromFile()
             // reaches an instance. Corrected before the tree is listened to, so nothing is saved.
             settings_limits::sanitiseSettingsTree (loaded, ids::uiScale, ids::oversamplingFactor, 1.0f);
             step_sequencer::value_limits::limitStoredFlag (loaded, ids::tooltipsEnabled);
-            defaultSettings = loaded;
+
+            if (const auto problem = findProblemOnSave (loaded))
+                reload_check::logIgnored (settingsFile.getFullPathName(), *problem);
+            else
+                defaultSettings = loaded;
         }
     }
 
@@ -68,6 +73,18 @@ void DefaultSettings::loadFromFile()
         defaultSettings = makeDefaultTree();
 
     refreshCachedValues();
+}
+
+std::optional<juce::String> DefaultSettings::findProblemOnSave (const juce::ValueTree& tree)
+{
+    const auto xml = createXml (tree);
+
+    // Every save writes the tree as it is then: the three settings may have been set by then, to
+    // any number, whether the file held them or not.
+    for (const auto* setting : { &ids::uiScale, &ids::tooltipsEnabled, &ids::oversamplingFactor })
+        reload_check::reserveNumber (*xml, *setting);
+
+    return reload_check::findProblem (xml->toString()); // the text saveToFile writes
 }
 
 void DefaultSettings::refreshCachedValues()

@@ -6,6 +6,8 @@
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_events/juce_events.h>
 
+#include <optional>
+
 namespace orbo::vintor
 {
 
@@ -22,8 +24,9 @@ public:
     explicit DefaultSettings (juce::File settingsFileToUse);
     ~DefaultSettings() override;
 
-    /** Reads the file. A missing file gives the built-in defaults; a damaged one the built-in
-        defaults at first and the tree already held afterwards. */
+    /** Reads the file. A missing file gives the built-in defaults; a damaged one, or one that
+        saved again would be refused (logged), the built-in defaults at first and the tree already
+        held afterwards. */
     void loadFromFile();
 
     /** Rebinds the cached values to `defaultSettings`. Emits nothing. */
@@ -47,6 +50,10 @@ private:
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
     void handleAsyncUpdate() override;
     void saveToFile();
+
+    /** Why a file saved from `tree`, after any change of the three settings, would be refused
+        when read back, or nothing. */
+    static std::optional<juce::String> findProblemOnSave (const juce::ValueTree& tree);
 
     JUCE_DECLARE_NON_COPYABLE (DefaultSettings)
 };

@@ -10,7 +10,9 @@
 #include "StateBlocks.h"
 #include "core/DataPaths.h"
 #include "core/VintorPluginProcessor.h"
+#include "state/DefaultSettings.h"
 #include "state/UntrustedXml.h"
+#include "state/ValueTreeXml.h"
 
 #include <functional>
 #include <optional>
@@ -415,6 +417,111 @@ TEST_F (ReloadFixture, APresetFileThatWouldNotLoadIsNotWritten)
     restore (*processor, save (*makeProcessor()));
     EXPECT_TRUE (stateManager.savePresetFile (file));
     EXPECT_NE (gate::parseFile (file), nullptr);
+}
+
+//==============================================================================
+namespace
+{
+    struct DefaultSettingsShape
+    {
+        const char* name;
+        juce::String text;
+        bool loads;
+    };
+
+    const juce::String threeSettings (" uiScale=\"1.25\" tooltipsEnabled=\"0\" oversamplingFactor=\"2\"");
+
+    /** A default settings file of `numAttributes` attributes, the three settings among them or not. */
+    juce::String settingsOfAttributes (int numAttributes, bool withTheSettings)
+    {
+        juce::String text ("<DEFAULT_SETTINGS");
+        if (withTheSettings)
+            text << threeSettings;
+
+        for (int i = withTheSettings ? 3 : 0; i < numAttributes; ++i)
+            text << " extra" << i << "=\"\"";
+
+        return text + "/>";
+    }
+
+    /** A default settings file with all the names the gate counts, the three settings among them or not. */
+    juce::String settingsOfAllNames (bool withTheSettings)
+    {
+        auto settings = juce::parseXML ("<DEFAULT_SETTINGS" + (withTheSettings ? threeSettings : juce::String()) + "/>");
+        addNamesUpTo (*settings, *settings, gate::maximumNames);
+        return settings->toString();
+    }
+
+    /** A default settings file whose `numElements` elements of sixty attributes each lie thirty
+        levels deep: each is written back on lines indented by sixty spaces and more. */
+    juce::String deeplyIndentedSettings (int numElements)
+    {
+        juce::String attributes;
+        for (int i = 0; i < 60; ++i)
+            attributes << " a" << i << "=\"\"";
+
+        return "<DEFAULT_SETTINGS" + threeSettings + ">" + repeatedText ("<W>", 30)
+               + repeatedText ("<X" + attributes + "/>", numElements) + repeatedText ("</W>", 30) + "</DEFAULT_SETTINGS>";
+    }
+
+    struct DefaultSettingsReload : ::testing::Test
+    {
+        juce::TemporaryFile folder;
+        juce::File file = folder.getFile().getChildFile ("DefaultSettings.xml");
+
+        void SetUp() override { folder.getFile().createDirectory(); }
+        void TearDown() override { folder.getFile().deleteRecursively(); }
+    };
+}
+
+TEST_F (DefaultSettingsReload, EveryShapeLoadsBackAfterEverySettingChangedOrIsRefusedForTheDefaults)
+{
+    const DefaultSettingsShape cases[] = {
+        { "the most attributes, without the settings", settingsOfAttributes (gate::maximumAttributesPerElement, false), false },
+        { "the most attributes, with the settings", settingsOfAttributes (gate::maximumAttributesPerElement, true), true },
+        { "all names, without the settings", settingsOfAllNames (false), false },
+        { "all names, with the settings", settingsOfAllNames (true), true },
+        { "deeply indented, near the most bytes", deeplyIndentedSettings (35000), false },
+        { "deeply indented, a quarter of that", deeplyIndentedSettings (35000 / 4), true },
+    };
+
+    const auto builtInDefaults = createXml (DefaultSettings::makeDefaultTree())->toString();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ASSERT_TRUE (gate::isAcceptable (c.text)) << "the file passes the gate itself";
+        ASSERT_TRUE (file.replaceWithText (c.text));
+
+        const LogLines log;
+        juce::String held;
+
+        {
+            DefaultSettings settings (file);
+            held = createXml (settings.defaultSettings)->toString();
+
+            if (! c.loads)
+            {
+                EXPECT_EQ (held, builtInDefaults);
+                EXPECT_EQ (log.ignored().size(), 1) << log.lines.joinIntoString ("\n");
+                EXPECT_TRUE (log.ignored()[0].startsWith ("Vintor: ignored " + file.getFullPathName() + ": "));
+                EXPECT_EQ (file.loadFileAsString(), c.text) << "the file stays as it was";
+                continue;
+            }
+
+            EXPECT_TRUE (log.ignored().isEmpty()) << log.lines.joinIntoString ("\n");
+
+            // Every setting changed to a number of many digits; saved when the instance goes.
+            settings.uiScale = 1.2999999523162842f;
+            settings.tooltipsEnabled = true;
+            settings.oversamplingFactor = 1;
+            held = createXml (settings.defaultSettings)->toString();
+        }
+
+        EXPECT_NE (gate::parseFile (file), nullptr);
+        const DefaultSettings reloaded (file);
+        EXPECT_EQ (createXml (reloaded.defaultSettings)->toString(), held);
+    }
 }
 
 } // namespace orbo::vintor
