@@ -17,16 +17,11 @@ public:
         undo history). */
     void addControllerIfMissing (int controllerNumber)
     {
+        // Only a lane counts: another child naming the number (a step from a hand-made file) would
+        // otherwise have a lane appended each time the sequence is built.
         for (const auto& child : parent)
-        {
-            if (child[vintor::ids::controllerNumber] == juce::var (controllerNumber))
-            {
-                if (child.hasType (vintor::ids::CC))
-                    return;
-
-                break;
-            }
-        }
+            if (child.hasType (vintor::ids::CC) && child[vintor::ids::controllerNumber] == juce::var (controllerNumber))
+                return;
 
         juce::ValueTree lane (vintor::ids::CC);
         lane.setProperty (vintor::ids::controllerNumber, controllerNumber, nullptr);

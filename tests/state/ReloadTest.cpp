@@ -192,6 +192,10 @@ namespace
               [] (const juce::XmlElement& own) { return laneWithoutIdentity (own, gate::maximumAttributesPerElement); }, false },
             { "a lane of one attribute fewer, without identity",
               [] (const juce::XmlElement& own) { return laneWithoutIdentity (own, gate::maximumAttributesPerElement - 1); }, true },
+            // The model completes a track with its default lanes, not with one more on each load.
+            { "a step naming a default lane's controller",
+              [] (const juce::XmlElement&) { return juce::String ("<VINTOR schemaVersion=\"1.2.0\"><SEQUENCE><PATTERN><TRACK>"
+                                                                  "<STEP controllerNumber=\"102\"/></TRACK></PATTERN></SEQUENCE></VINTOR>"); }, true },
             { "a parameter of the most attributes, without value",
               [] (const juce::XmlElement& own) { return parameterWithoutValue (own, gate::maximumAttributesPerElement); }, false },
             { "a parameter of one attribute fewer, without value",
