@@ -79,26 +79,26 @@ AdHocMidiMessageQueue::AdHocMidiMessageQueue()
     if (first == nullptr)
         throw std::bad_alloc();
 
-    readBlock.store (first, std::memory_order_relaxed);
-    writeBlock.store (first, std::memory_order_relaxed);
-    std::atomic_thread_fence (std::memory_order_seq_cst);
+    // Whatever hands the queue to its two threads orders these stores already; release (and
+    // acquire in the destructor) says so in a form that ThreadSanitizer follows, which a
+    // standalone fence is not.
+    readBlock.store (first, std::memory_order_release);
+    writeBlock.store (first, std::memory_order_release);
 }
 
 AdHocMidiMessageQueue::~AdHocMidiMessageQueue()
 {
-    std::atomic_thread_fence (std::memory_order_seq_cst);
-
-    auto* const start = readBlock.load (std::memory_order_relaxed);
+    auto* const start = readBlock.load (std::memory_order_acquire);
     auto* block = start;
 
     do
     {
-        const auto end = block->writeIndex.load (std::memory_order_relaxed);
+        const auto end = block->writeIndex.load (std::memory_order_acquire);
 
-        for (auto i = block->readIndex.load (std::memory_order_relaxed); i != end; i = (i + 1) & block->indexMask)
+        for (auto i = block->readIndex.load (std::memory_order_acquire); i != end; i = (i + 1) & block->indexMask)
             block->slots[i].~MidiMessage();
 
-        auto* next = block->nextBlock.load (std::memory_order_relaxed);
+        auto* next = block->nextBlock.load (std::memory_order_acquire);
         freeBlock (block);
         block = next;
     }
