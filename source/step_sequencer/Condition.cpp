@@ -103,8 +103,8 @@ bool Condition::playsOnPass (std::int64_t pass) const noexcept
             if (each.of <= 0)
                 return false;
 
-            const auto n = (std::int32_t) pass;
-            const auto remainder = ((n % each.of) + each.of) % each.of;
+            const auto of = (std::int64_t) each.of;
+            const auto remainder = ((pass % of) + of) % of;
             return remainder == (std::int64_t) each.when - 1;
         }
         default:            return true;

@@ -41,7 +41,8 @@ struct Condition
 
     /** The pass test of kinds 2 to 4 and the always-playing kinds, for a track that has completed
         `pass` loops. Kind 1 needs a draw: see `playsWithDraw`. A kind-4 condition with each.of 0
-        or below never plays (there is no group to count in). Real-time safe. */
+        or below never plays (there is no group to count in). Any ints a file holds are counted
+        in 64 bits, where no sum of them overflows. Real-time safe. */
     bool playsOnPass (std::int64_t pass) const noexcept;
 
     /** Kind 1: whether a draw in [0, 1) lets the step play. */

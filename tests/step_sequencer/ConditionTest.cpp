@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using orbo::step_sequencer::Condition;
 
 namespace
@@ -145,6 +147,15 @@ TEST (Condition, PassTests)
     EXPECT_EQ (plays (make (4, 1.0f, 3, 2), { 0, 1, 2 }), "...");
     EXPECT_EQ (plays (make (4, 1.0f, 1, 0), { 0, 1, 2 }), "...");   // no group to count in
     EXPECT_EQ (plays (make (4, 1.0f, 1, -2), { 0, 1, 2 }), "...");
+
+    // A file's ints at their limits, and passes beyond 32 bits, are counted in 64 bits.
+    constexpr std::int64_t maxInt = std::numeric_limits<int>::max();
+    constexpr int minInt = std::numeric_limits<int>::min();
+    EXPECT_EQ (plays (make (4, 1.0f, 1, (int) maxInt), { 0, 1, maxInt - 1, maxInt, maxInt + 1 }), "x..x.");
+    EXPECT_EQ (plays (make (4, 1.0f, (int) maxInt, (int) maxInt), { 0, maxInt - 1, 2 * maxInt - 1 }), ".xx");
+    EXPECT_EQ (plays (make (4, 1.0f, minInt, 2), { 0, 1 }), "..");
+    EXPECT_EQ (plays (make (4, 1.0f, 1, minInt), { 0, 1 }), "..");
+    EXPECT_EQ (plays (make (4, 1.0f, 3, 3), { maxInt + 1, maxInt + 2 }), "x.");
 
     EXPECT_TRUE (make (1, 0.5f, 0, 0).playsWithDraw (0.49));
     EXPECT_FALSE (make (1, 0.5f, 0, 0).playsWithDraw (0.5));
