@@ -39,6 +39,47 @@ namespace
         }
     };
 
+    /** Whether a text is short and shallow enough to be parsed: one pass over at most
+        `maximumJsonBytes` bytes that counts the nesting of objects and arrays outside strings.
+        RapidJSON's iterative parser takes any depth without recursion, but builds the whole
+        nesting before it finds that the members are missing. */
+    bool isWithinParseBounds (const char* text) noexcept
+    {
+        int depth = 0;
+        bool inString = false;
+
+        for (int length = 0; text[length] != 0; ++length)
+        {
+            if (length >= Condition::maximumJsonBytes)
+                return false;
+
+            const auto character = text[length];
+
+            if (inString)
+            {
+                if (character == '\\' && text[length + 1] != 0)
+                    ++length;
+                else if (character == '"')
+                    inString = false;
+            }
+            else if (character == '"')
+            {
+                inString = true;
+            }
+            else if (character == '{' || character == '[')
+            {
+                if (++depth > Condition::maximumJsonDepth)
+                    return false;
+            }
+            else if ((character == '}' || character == ']') && depth > 0)
+            {
+                --depth;
+            }
+        }
+
+        return true;
+    }
+
     /** A member of an object, or null when the value is not an object or lacks the member. */
     const rapidjson::Value* findMember (const rapidjson::Value& object, const char* name)
     {
@@ -124,6 +165,10 @@ juce::String Condition::toJson() const
 Condition Condition::fromJson (const juce::String& text)
 {
     Condition condition;
+    const auto* raw = text.toRawUTF8();
+
+    if (! isWithinParseBounds (raw))
+        return condition;
 
     try
     {
@@ -131,7 +176,7 @@ Condition Condition::fromJson (const juce::String& text)
         // damaged file is just unreadable, where the recursive parser would overflow the stack.
         rapidjson::Document document;
         document.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag
-                       | rapidjson::kParseNanAndInfFlag> (text.toRawUTF8());
+                       | rapidjson::kParseNanAndInfFlag> (raw);
 
         if (! document.HasParseError())
             readCondition (document, condition);

@@ -16,6 +16,14 @@ namespace orbo::step_sequencer
     Stored as JSON text in the step's `condition` property (`toJson`, `fromJson`). */
 struct Condition
 {
+    /** The largest condition text that is parsed, in bytes, and its deepest nesting of objects
+        and arrays. A condition the editor writes is one fixed-shape object of some 230 bytes,
+        three levels deep; a text beyond either bound, from a damaged or hand-made file, is
+        unreadable without being parsed, so a megabyte of nesting costs a scan of its first
+        64 kB. */
+    static constexpr int maximumJsonBytes = 64 * 1024;
+    static constexpr int maximumJsonDepth = 32;
+
     struct Each
     {
         int when = 0;
@@ -53,7 +61,9 @@ struct Condition
 
     /** Reads a JSON document; reading stops at the first missing or mistyped member (a NaN
         probability included), keeping the fields read so far and the defaults {0, 1.0, 0, 0} for
-        the rest. A probability beyond 0..1 reads as the nearest end. Never throws. */
+        the rest. A probability beyond 0..1 reads as the nearest end. A text longer than
+        `maximumJsonBytes` or nested deeper than `maximumJsonDepth` is unreadable as a whole.
+        Never throws. */
     static Condition fromJson (const juce::String& text);
 
     /** The chooser's name of this condition ("PROB", "1st", "! 1st", "X:Y"), or empty for kind 0

@@ -91,10 +91,45 @@ TEST (Condition, ADeeplyNestedTextIsJustUnreadable)
         deep + juce::String::repeatedString ("]", 1000000),
         "{\"condition\": {\"condition.kind\": 4, \"condition.probability\": " + deep,
         juce::String::repeatedString ("{\"condition\": ", 500000) + "1" + juce::String::repeatedString ("}", 500000),
+        juce::String::repeatedString ("{\"a\":", 100000),
     };
 
     for (const auto& text : texts)
         expectFields (Condition::fromJson (text), 0, 1.0f, 0, 0);
+}
+
+// The editor writes some 230 bytes three levels deep; a text is parsed only within the bounds,
+// which count the nesting of objects and arrays outside strings and the bytes of the whole text.
+TEST (Condition, OnlyTextsWithinTheParseBoundsAreRead)
+{
+    const auto written = make (4, 0.5f, 1, 2).toJson();
+    const auto withMember = [&written] (const juce::String& value) { return "{\"x\": " + value + ", " + written.substring (1); };
+    const auto nestedTo = [&withMember] (int depth)
+    {
+        // The root object is one level: the member holds the others.
+        return withMember (juce::String::repeatedString ("[", depth - 1) + juce::String::repeatedString ("]", depth - 1));
+    };
+    const auto paddedTo = [&written] (int bytes) { return written + juce::String::repeatedString (" ", bytes - (int) written.getNumBytesAsUTF8()); };
+
+    const struct { juce::String text; bool isRead; } cases[] = {
+        { nestedTo (Condition::maximumJsonDepth), true },
+        { nestedTo (Condition::maximumJsonDepth + 1), false },
+        { paddedTo (Condition::maximumJsonBytes), true },
+        { paddedTo (Condition::maximumJsonBytes + 1), false },
+        // Brackets in strings are text; a string ends at its first unescaped quote.
+        { withMember ("\"" + juce::String::repeatedString ("[{", 100) + "\\\"[{\\\\\""), true },
+        { withMember ("[\"\\\\\", " + juce::String::repeatedString ("[", 40) + juce::String::repeatedString ("]", 40) + "]"), false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text.substring (0, 120).toStdString());
+
+        if (c.isRead)
+            expectFields (Condition::fromJson (c.text), 4, 0.5f, 1, 2);
+        else
+            expectFields (Condition::fromJson (c.text), 0, 1.0f, 0, 0);
+    }
 }
 
 TEST (Condition, EqualityToleratesTheLastFloatBitOnly)
