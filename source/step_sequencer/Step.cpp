@@ -63,21 +63,28 @@ juce::ValueTree Step::getCCValueTree (int controllerNumber) const
     return value.hasType (vintor::ids::CCVALUE) ? value : juce::ValueTree();
 }
 
-void Step::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier&)
+void Step::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
 {
     if (tree != state && ! tree.isAChildOf (state))
         return;
 
     // The cached values listen to the tree too, but may hear of the change after this listener
     // (an undo, a paste or a load writes the tree directly): the slots must read the new values.
-    isEnabled.forceUpdateOfCachedValue();
-    midiNoteNumber.forceUpdateOfCachedValue();
-    gateLength.forceUpdateOfCachedValue();
-    velocity.forceUpdateOfCachedValue();
-    condition.forceUpdateOfCachedValue();
-    rollDurationPPQ.forceUpdateOfCachedValue();
-    rollStrokeLength.forceUpdateOfCachedValue();
-    rollVelocityRamp.forceUpdateOfCachedValue();
+    // The condition is parsed from its text, so it is read again only when its own text changed,
+    // not for every velocity drag or lane value of the step.
+    if (tree == state)
+    {
+        isEnabled.forceUpdateOfCachedValue();
+        midiNoteNumber.forceUpdateOfCachedValue();
+        gateLength.forceUpdateOfCachedValue();
+        velocity.forceUpdateOfCachedValue();
+        rollDurationPPQ.forceUpdateOfCachedValue();
+        rollStrokeLength.forceUpdateOfCachedValue();
+        rollVelocityRamp.forceUpdateOfCachedValue();
+
+        if (property == vintor::ids::condition)
+            condition.forceUpdateOfCachedValue();
+    }
 
     changed.emit();
 }
