@@ -2,11 +2,35 @@
 
 #include "core/NumberText.h"
 
+#include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace orbo::step_sequencer::value_limits
 {
+namespace
+{
+    /** The whole number at the start of a text as JUCE's integer reader finds it (leading blanks,
+        an optional "-", then ASCII digits), but exact: where JUCE's reader wraps around in 32 bits
+        (and overflows negating the lowest int), this one gives the number itself, held at
+        2^63 in magnitude, so that a number beyond the int range is seen as such. */
+    double readLeadingWholeNumber (const juce::String& text) noexcept
+    {
+        constexpr double limit = 9223372036854775808.0;
+
+        auto character = text.getCharPointer().findEndOfWhitespace();
+        const auto isNegative = *character == '-';
+
+        if (isNegative)
+            ++character;
+
+        double magnitude = 0.0;
+
+        for (auto digit = *character; digit >= '0' && digit <= '9'; digit = *++character)
+            magnitude = std::min (limit, magnitude * 10.0 + (double) (digit - '0'));
+
+        return isNegative ? -magnitude : magnitude;
+    }
+}
 
 double readStoredNumber (const juce::var& stored, Reading reading) noexcept
 {
@@ -17,12 +41,7 @@ double readStoredNumber (const juce::var& stored, Reading reading) noexcept
         if (reading == Reading::real)
             return number_text::readLeading (text);
 
-        // JUCE reads a leading "+" as no number; the reader here takes it, and saturates where
-        // JUCE's own reader wraps around (or overflows on the lowest int).
-        if (*text.getCharPointer().findEndOfWhitespace() == '+')
-            return 0.0;
-
-        return (double) number_text::readLeadingInteger (text);
+        return readLeadingWholeNumber (text);
     }
 
     if (stored.isInt() || stored.isInt64() || stored.isBool())
@@ -40,6 +59,11 @@ void limitStoredNumber (juce::ValueTree& tree, const juce::Identifier& property,
         return;
 
     const auto value = readStoredNumber (*stored, reading);
+
+    // An integer property is read by JUCE's own reader afterwards: it must meet only numbers
+    // that reader reads exactly.
+    if (reading == Reading::integer)
+        range = { std::max (range.minimum, anyInt.minimum), std::min (range.maximum, anyInt.maximum) };
 
     if (range.contains (value))
         return;
@@ -65,7 +89,7 @@ void limitStoredFlag (juce::ValueTree& tree, const juce::Identifier& property)
     if (stored == nullptr || ! stored->isString())
         return;
 
-    if (number_text::readLeadingInteger (stored->toString()) == std::numeric_limits<int>::min())
+    if (! anyInt.contains (readLeadingWholeNumber (stored->toString())))
         tree.setProperty (property, true, nullptr);
 }
 

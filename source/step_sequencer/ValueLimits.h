@@ -55,6 +55,10 @@ namespace value_limits
     constexpr Range controllerNumber { 0.0, 127.0 };
     constexpr Range controllerValue { -1.0, 1.0 };
 
+    /** Every int that JUCE's integer reader reads exactly from a text: all but the lowest, whose
+        negation overflows there. Beyond it JUCE's reader wraps around in 32 bits. */
+    constexpr Range anyInt { -2147483647.0, 2147483647.0 };
+
     /** How a model object reads the property: a `juce::CachedValue` of a floating-point type reads
         a text's leading number ("nan" and "inf" included), one of an integer type its leading
         digits. */
@@ -80,13 +84,16 @@ namespace value_limits
 
     /** Corrects one stored property of `tree`, outside any undo history: a value that reads as
         NaN is removed (it reads as the model's default), a value within `range` stays exactly as
-        stored (text and all), and any other one is replaced as `beyond` says. */
+        stored (text and all), and any other one is replaced as `beyond` says. An integer reading
+        is limited to `anyInt` as well, so that the `juce::CachedValue` reads exactly the number
+        checked here: this is the one checked conversion of every stored integer. */
     void limitStoredNumber (juce::ValueTree& tree, const juce::Identifier& property, Range range,
                             Reading reading, Beyond beyond = Beyond::nearestEnd);
 
     /** Corrects a stored flag (a `juce::CachedValue<bool>`, which reads a text by its leading
-        integer): a text whose leading integer lies at or below the lowest int, where JUCE's reader
-        overflows, becomes true, as every other non-zero number reads. Anything else stays. */
+        integer): a text whose leading integer lies beyond `anyInt`, where JUCE's reader wraps
+        around ("4294967296" would read as false) or overflows (at the lowest int), becomes true,
+        as every other non-zero number reads. Anything else stays. */
     void limitStoredFlag (juce::ValueTree& tree, const juce::Identifier& property);
 }
 

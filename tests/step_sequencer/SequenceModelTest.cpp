@@ -294,6 +294,8 @@ TEST (SequenceModel, StoredNumbersOutsideTheirRangesAreCorrectedAndOthersKeptAsW
         { ids::TRACK, ids::midiChannel, "0", 1 },
         { ids::TRACK, ids::isMuted, "-2147483648", true },
         { ids::TRACK, ids::isMuted, "0", "0" },
+        { ids::TRACK, ids::isMuted, "4294967296", true },     // JUCE's reader wraps it around to 0
+        { ids::TRACK, ids::midiChannel, "4294967297", 16 },   // and this one to 1
         { ids::STEP, ids::velocity, "1.0000001", 1.0 },
         { ids::STEP, ids::velocity, "0.393701", "0.393701" },
         { ids::STEP, ids::gateLength, "-1.0", "-1.0" },

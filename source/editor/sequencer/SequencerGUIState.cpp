@@ -3,8 +3,6 @@
 #include "step_sequencer/SequencerState.h"
 #include "step_sequencer/ValueLimits.h"
 
-#include <limits>
-
 namespace orbo::vintor
 {
     SequencerGUIState::SequencerGUIState (SequencerState& sequencer)
@@ -16,10 +14,10 @@ namespace orbo::vintor
 
     void SequencerGUIState::refreshCachedValues()
     {
-        // A restored selection may name anything (the readers accept every int), but a text at the
-        // lowest int overflows JUCE's reader: that one reads as the default.
+        // A restored selection may name any int (the readers accept every one), but only those
+        // that JUCE's reader reads exactly: anything beyond (the lowest int, a text of more digits,
+        // NaN) reads as the default.
         using namespace step_sequencer::value_limits;
-        constexpr Range anyInt { (double) std::numeric_limits<int>::min() + 1.0, (double) std::numeric_limits<int>::max() };
 
         for (const auto* property : { &ids::selectedTrackIndex, &ids::selectedTrackLane, &ids::selectedTrackParameter })
             limitStoredNumber (state, *property, anyInt, Reading::integer, Beyond::removed);

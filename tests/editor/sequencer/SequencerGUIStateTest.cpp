@@ -109,3 +109,36 @@ TEST_F (SequencerGUIStateTest, TheSelectedTrackFollowsTheActivePatternAndRejects
     sequence.activePatternIndex = 9;
     EXPECT_EQ (guiState.getActivePatternTrack(), nullptr) << "an active pattern beyond the list";
 }
+
+// A restored selection may name any int that JUCE's reader reads exactly; every other number
+// (one it would wrap around, the lowest int on which it overflows, a real beyond the ints) reads
+// as the default, never as another index.
+TEST_F (SequencerGUIStateTest, RestoredNumbersReadExactlyOrAsTheDefault)
+{
+    const struct { const char* stored; int expected; } cases[] = {
+        { "2147483647", 2147483647 }, { "-2147483647", -2147483647 }, { "-1", -1 }, { "0", 0 }, { "3", 3 },
+        { "-2147483648", 0 }, { "2147483648", 0 }, { "4294967297", 0 }, { "-99999999999999999999", 0 },
+        { "9223372036854775807", 0 }, { "-9223372036854775808", 0 },
+        { "nan", 0 }, { "inf", 0 }, { "-inf", 0 }, { "1e309", 1 }, { "2.5", 2 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.stored);
+
+        juce::ValueTree restored (ids::SEQUENCER_GUI_STATE);
+        for (const auto* property : { &ids::selectedTrackIndex, &ids::selectedTrackLane, &ids::selectedTrackParameter })
+            restored.setProperty (*property, c.stored, nullptr);
+
+        guiState.state = restored;
+        guiState.refreshCachedValues();
+
+        EXPECT_EQ (guiState.selectedTrackIndex.get(), c.expected);
+        EXPECT_EQ ((int) guiState.selectedTrackLane.get(), c.expected);
+        EXPECT_EQ ((int) guiState.selectedTrackParameter.get(), c.expected);
+        EXPECT_EQ (guiState.getActivePatternTrack() != nullptr, c.expected >= 0 && c.expected < 4);
+
+        guiState.selectTrack (trackOfActivePattern (sequencerState, 1));
+        EXPECT_EQ (guiState.selectedTrackIndex.get(), 1);
+    }
+}
