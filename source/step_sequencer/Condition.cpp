@@ -39,11 +39,10 @@ namespace
         }
     };
 
-    /** Whether a text is short and shallow enough to be parsed: one pass over at most
-        `maximumJsonBytes` bytes that counts the nesting of objects and arrays outside strings.
-        RapidJSON's iterative parser takes any depth without recursion, but builds the whole
-        nesting before it finds that the members are missing. */
-    bool isWithinParseBounds (const char* text) noexcept
+    /** One pass over at most `maximumJsonBytes` bytes that counts the nesting of objects and
+        arrays outside strings. RapidJSON's iterative parser takes any depth without recursion,
+        but builds the whole nesting before it finds that the members are missing. */
+    bool isWithinBounds (const char* text) noexcept
     {
         int depth = 0;
         bool inString = false;
@@ -162,12 +161,17 @@ juce::String Condition::toJson() const
     return juce::String::fromUTF8 (stream.str().c_str());
 }
 
+bool Condition::isWithinParseBounds (const juce::String& text) noexcept
+{
+    return isWithinBounds (text.toRawUTF8());
+}
+
 Condition Condition::fromJson (const juce::String& text)
 {
     Condition condition;
     const auto* raw = text.toRawUTF8();
 
-    if (! isWithinParseBounds (raw))
+    if (! isWithinBounds (raw))
         return condition;
 
     try

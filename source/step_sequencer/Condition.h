@@ -66,6 +66,10 @@ struct Condition
         Never throws. */
     static Condition fromJson (const juce::String& text);
 
+    /** Whether a text lies within `maximumJsonBytes` and `maximumJsonDepth` (nesting counted
+        outside strings), so that `fromJson` parses it; looks at no more than the bound of bytes. */
+    static bool isWithinParseBounds (const juce::String& text) noexcept;
+
     /** The chooser's name of this condition ("PROB", "1st", "! 1st", "X:Y"), or empty for kind 0
         and any other kind. */
     juce::String getName() const;

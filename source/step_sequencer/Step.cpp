@@ -26,6 +26,13 @@ Step::Step (const juce::ValueTree& tree, juce::UndoManager* undo)
     limitStoredNumber (state, ids::rollDurationPPQ, rollDuration, Reading::real);
     limitStoredNumber (state, ids::rollVelocityRamp, value_limits::rollVelocityRamp, Reading::real);
 
+    // A condition text too long or too deep to be parsed reads as a new Condition; it gives way to
+    // that condition's own text, so that a saved state does not carry on megabytes that the next
+    // load would have to refuse.
+    if (const auto* stored = state.getPropertyPointer (ids::condition))
+        if (! Condition::isWithinParseBounds (stored->toString()))
+            state.setProperty (ids::condition, Condition().toJson(), nullptr);
+
     isEnabled.referTo (state, ids::isEnabled, undoManager, false);
     midiNoteNumber.referTo (state, ids::midiNoteNumber, undoManager, -1);
     gateLength.referTo (state, ids::gateLength, undoManager, -1.0);

@@ -474,11 +474,12 @@ TEST_F (StateBlockFixture, DamagedStatesAndPresetsNeverTakeTheHostDown)
         EXPECT_NEAR (getPlainValue (*processor, "kickDecay"), expectedDecay, 1.0e-6f) << "preset";
         EXPECT_EQ (processor->getCurrentProgram(), c.loads ? program : programBefore);
 
-        // The step with the unreadable condition is there and plays always; the audio goes on.
+        // The step with the unreadable condition is there, holding the text of the condition it
+        // reads as instead, and plays always; the audio goes on.
         if (c.loads)
         {
             const auto step = processor->getDependencies().sequencerState.sequenceTree.getChild (0).getChild (0).getChildWithName ("STEP");
-            EXPECT_EQ (step["condition"].toString().length(), 1000000);
+            EXPECT_EQ (step["condition"].toString(), orbo::step_sequencer::Condition().toJson());
             EXPECT_EQ (orbo::step_sequencer::Condition::fromJson (step["condition"]).kind, 0);
             EXPECT_EQ (firstUnhealthySample (renderKit (*processor)), -1);
         }

@@ -340,3 +340,37 @@ TEST (SequenceModel, StoredNumbersOutsideTheirRangesAreCorrectedAndOthersKeptAsW
 }
 
 } // namespace orbo::step_sequencer
+
+namespace orbo::step_sequencer
+{
+// A condition text beyond the parse bounds reads as a new Condition; binding the step writes that
+// condition's text in its place (outside the undo history), so that saving does not carry the
+// megabytes on. A text within the bounds stays as written, however it is laid out.
+TEST (SequenceModel, AConditionTooLargeToParseGivesWayToTheTextItReadsAs)
+{
+    const auto editorText = Step::defaultCondition().toJson();
+    const auto handMade = juce::String ("{\"condition\":{\"condition.kind\":2}}");
+    const struct { juce::String stored; juce::String expected; } cases[] = {
+        { juce::String::repeatedString ("{\"a\":", 100000), Condition().toJson() },
+        { juce::String::repeatedString ("[", Condition::maximumJsonDepth + 1), Condition().toJson() },
+        { editorText + juce::String::repeatedString (" ", Condition::maximumJsonBytes), Condition().toJson() },
+        { editorText, editorText },
+        { handMade, handMade },
+        { "not JSON", "not JSON" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.stored.substring (0, 60).toStdString());
+
+        juce::ValueTree tree (ids::STEP);
+        tree.setProperty (ids::condition, c.stored, nullptr);
+        juce::UndoManager undo;
+        const Step step (tree, &undo);
+
+        EXPECT_EQ (tree[ids::condition].toString(), c.expected);
+        EXPECT_EQ (step.condition.get(), Condition::fromJson (c.stored));
+        EXPECT_FALSE (undo.canUndo());
+    }
+}
+} // namespace orbo::step_sequencer
