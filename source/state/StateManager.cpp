@@ -66,16 +66,7 @@ namespace
     void completeAsTheSequenceModelWill (juce::ValueTree& sequenceTree)
     {
         SequencerState::ensurePatternCount (sequenceTree);
-        const step_sequencer::PatternList patterns (sequenceTree, step_sequencer::PatternSpec {}, nullptr);
-
-        for (const auto& pattern : patterns.getObjects())
-        {
-            const auto& tracks = pattern->tracks.getObjects();
-
-            for (int i = 0; i < (int) tracks.size(); ++i)
-                for (auto number : step_sequencer::defaultControllerNumbers (i))
-                    tracks[(std::size_t) i]->ccs.addControllerIfMissing (number);
-        }
+        SequencerState::addDefaultLanes (step_sequencer::PatternList (sequenceTree, step_sequencer::PatternSpec {}, nullptr));
     }
 
     /** True when a stored value is a whole number text that a float parameter can hold: no

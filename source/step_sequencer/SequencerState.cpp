@@ -95,11 +95,9 @@ void SequencerState::ensurePatternCount (juce::ValueTree& tree)
         tree.appendChild (step_sequencer::makeDefaultPatternTree(), nullptr);
 }
 
-std::unique_ptr<step_sequencer::Sequence> SequencerState::makeSequence()
+void SequencerState::addDefaultLanes (const step_sequencer::PatternList& patterns)
 {
-    auto newSequence = std::make_unique<step_sequencer::Sequence> (sequenceTree, undoManager, step_sequencer::PatternSpec {});
-
-    for (const auto& pattern : newSequence->patterns.getObjects())
+    for (const auto& pattern : patterns.getObjects())
     {
         const auto& tracks = pattern->tracks.getObjects();
 
@@ -107,6 +105,12 @@ std::unique_ptr<step_sequencer::Sequence> SequencerState::makeSequence()
             for (auto number : step_sequencer::defaultControllerNumbers (i))
                 tracks[(std::size_t) i]->ccs.addControllerIfMissing (number);
     }
+}
+
+std::unique_ptr<step_sequencer::Sequence> SequencerState::makeSequence()
+{
+    auto newSequence = std::make_unique<step_sequencer::Sequence> (sequenceTree, undoManager, step_sequencer::PatternSpec {});
+    addDefaultLanes (newSequence->patterns);
 
     // The sequence's first update, posted by its constructor, compiles this pattern. The audio
     // thread sees the sequence only once it is published, so it finds nothing to switch.

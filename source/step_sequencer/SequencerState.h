@@ -37,6 +37,10 @@ public:
         tree is left alone. */
     static void ensurePatternCount (juce::ValueTree& sequenceTree);
 
+    /** Gives every track of the patterns the default controller lanes of its row where they are
+        missing. */
+    static void addDefaultLanes (const step_sequencer::PatternList& patterns);
+
     /** Adopts a restored `SEQUENCE` tree: the tree at once, the rebuilt sequence on the message
         thread (posted; it does not run if this state is destroyed first). A tree of another type,
         or the tree already held, changes nothing. From a thread other than the message thread it
