@@ -13,13 +13,13 @@
 // is not linear, run only when asked for:
 //   ninja -C build vintor-bench && build/bench/vintor-bench --benchmark_filter=Hostile --hostile_large
 
+#include "LargestState.h"
 #include "MessageLoop.h"
 #include "StateBlocks.h"
 #include "core/DataPaths.h"
 #include "core/VintorPluginProcessor.h"
 #include "state/DefaultSettings.h"
 #include "state/UntrustedXml.h"
-#include "step_sequencer/Condition.h"
 
 #include <benchmark/benchmark.h>
 
@@ -150,35 +150,7 @@ namespace
         VintorPluginProcessor processor;
         orbo::test::runPendingMessages();
 
-        orbo::step_sequencer::Condition condition;
-        condition.kind = 4;
-        condition.probability = 0.123456789f;
-        condition.each = { 7, 8 };
-
-        for (auto pattern : processor.getDependencies().sequencerState.sequenceTree)
-            for (auto track : pattern)
-            {
-                track.setProperty ("name", repeated ("N", 64), nullptr);
-                for (auto step : track)
-                {
-                    if (! step.hasType ("STEP"))
-                        continue;
-
-                    for (const auto* property : { "isEnabled", "midiNoteNumber", "gateLength", "velocity", "rollDurationPPQ", "rollVelocityRamp" })
-                        step.setProperty (property, -0.12345678901234567, nullptr);
-                    step.setProperty ("condition", condition.toJson(), nullptr);
-                    step.setProperty ("rollStrokeLength", "1/16 T", nullptr);
-
-                    for (auto lane : track)
-                        if (lane.hasType ("CC"))
-                        {
-                            juce::ValueTree value ("CCVALUE");
-                            value.setProperty ("controllerId", lane["controllerId"], nullptr);
-                            value.setProperty ("controllerValue", -0.12345678901234567, nullptr);
-                            step.appendChild (value, nullptr);
-                        }
-                }
-            }
+        orbo::test::fillWithTheLargestSequence (processor, repeated ("N", 64));
 
         return processor.getDependencies().stateManager.createStateXml()->toString (juce::XmlElement::TextFormat().singleLine());
     }

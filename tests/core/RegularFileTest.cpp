@@ -7,14 +7,7 @@ namespace regular_file = orbo::regular_file;
 
 namespace
 {
-    struct RegularFileFixture : ::testing::Test
-    {
-        juce::TemporaryFile temporaryFolder;
-        juce::File folder = temporaryFolder.getFile();
-
-        void SetUp() override { ASSERT_TRUE (folder.createDirectory().wasOk()); }
-        void TearDown() override { orbo::test::removeFolder (folder); }
-    };
+    struct RegularFileFixture : orbo::test::TemporaryFolderFixture {};
 }
 
 TEST_F (RegularFileFixture, ReadsRegularFilesAndLinksToThemAndRefusesAnythingElseWithoutWaiting)

@@ -2,6 +2,7 @@
 
 #include "MessageLoop.h"
 
+#include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
 #include <cstring>
@@ -118,6 +119,16 @@ namespace orbo::test
 
     /** Ends the test program (SIGALRM) when it is still alive after the generous time-out: a
         read that waits for a writer of a named pipe would otherwise hang the run for ever. */
+    /** A fixture with a new empty folder, removed with everything in it afterwards. */
+    struct TemporaryFolderFixture : ::testing::Test
+    {
+        juce::TemporaryFile temporaryFolder;
+        juce::File folder = temporaryFolder.getFile();
+
+        void SetUp() override { ASSERT_TRUE (folder.createDirectory().wasOk()); }
+        void TearDown() override { removeFolder (folder); }
+    };
+
     struct EndsTheRunIfBlocked
     {
         EndsTheRunIfBlocked() { ::alarm ((unsigned) generousTimeoutMilliseconds / 1000); }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "MessageLoop.h"
+#include "ScannedProcessor.h"
 #include "core/DataPaths.h"
 #include "core/SettablePlayHead.h"
 #include "core/VintorPluginProcessor.h"
@@ -381,16 +382,12 @@ namespace
 
         static std::unique_ptr<VintorPluginProcessor> makeProcessor()
         {
-            auto processor = std::make_unique<VintorPluginProcessor>();
-            awaitScan (*processor);
-            return processor;
+            return orbo::test::makeScannedProcessor();
         }
 
         static void awaitScan (VintorPluginProcessor& processor)
         {
-            auto& packs = processor.getDependencies().presetManager.getOnDiskPacks();
-            EXPECT_TRUE (orbo::test::runMessageLoopUntil ([&] { return ! packs.isScanPending(); }));
-            orbo::test::runPendingMessages();
+            orbo::test::waitForPresetScan (processor);
         }
 
         static int indexOfUserPreset (VintorPluginProcessor& processor, const juce::String& name)

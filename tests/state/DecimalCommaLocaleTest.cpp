@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "MessageLoop.h"
+#include "ScannedProcessor.h"
 #include "core/DataPaths.h"
 #include "core/EmbeddedResources.h"
 #include "core/NumberText.h"
@@ -66,11 +67,7 @@ namespace
 
         static std::unique_ptr<VintorPluginProcessor> makeProcessor()
         {
-            auto processor = std::make_unique<VintorPluginProcessor>();
-            auto& packs = processor->getDependencies().presetManager.getOnDiskPacks();
-            EXPECT_TRUE (orbo::test::runMessageLoopUntil ([&] { return ! packs.isScanPending(); }));
-            orbo::test::runPendingMessages();
-            return processor;
+            return orbo::test::makeScannedProcessor();
         }
 
         static juce::Array<juce::RangedAudioParameter*> parametersOf (juce::AudioProcessor& processor)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "MessageLoop.h"
+#include "ScannedProcessor.h"
 #include "StateBlocks.h"
 #include "core/DataPaths.h"
 #include "core/Identifiers.h"
@@ -41,11 +42,7 @@ namespace
 
         std::unique_ptr<VintorPluginProcessor> makeProcessor()
         {
-            auto processor = std::make_unique<VintorPluginProcessor>();
-            auto& packs = processor->getDependencies().presetManager.getOnDiskPacks();
-            EXPECT_TRUE (orbo::test::runMessageLoopUntil ([&] { return ! packs.isScanPending(); }));
-            orbo::test::runPendingMessages();
-            return processor;
+            return orbo::test::makeScannedProcessor();
         }
 
         /** Brings a state's text into the instance as a host restores it or as a user preset

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "MessageLoop.h"
+#include "ScannedProcessor.h"
 #include "StateBlocks.h"
 #include "core/DataPaths.h"
 #include "core/VintorPluginProcessor.h"
@@ -227,11 +228,7 @@ namespace
 
         static std::unique_ptr<VintorPluginProcessor> makeProcessor()
         {
-            auto processor = std::make_unique<VintorPluginProcessor>();
-            auto& packs = processor->getDependencies().presetManager.getOnDiskPacks();
-            EXPECT_TRUE (orbo::test::runMessageLoopUntil ([&] { return ! packs.isScanPending(); }));
-            orbo::test::runPendingMessages();
-            return processor;
+            return orbo::test::makeScannedProcessor();
         }
 
         static juce::MemoryBlock save (VintorPluginProcessor& processor)

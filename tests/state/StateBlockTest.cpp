@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "MessageLoop.h"
+#include "ScannedProcessor.h"
 #include "StateBlocks.h"
 #include "core/DataPaths.h"
 #include "core/VintorPluginProcessor.h"
@@ -52,11 +53,7 @@ namespace
 
         std::unique_ptr<VintorPluginProcessor> makeProcessor()
         {
-            auto processor = std::make_unique<VintorPluginProcessor>();
-            auto& packs = processor->getDependencies().presetManager.getOnDiskPacks();
-            EXPECT_TRUE (orbo::test::runMessageLoopUntil ([&] { return ! packs.isScanPending(); }));
-            orbo::test::runPendingMessages();
-            return processor;
+            return orbo::test::makeScannedProcessor();
         }
 
         void SetUp() override { userFolder.createDirectory(); }

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "LargestState.h"
 #include "MessageLoop.h"
 #include "core/EmbeddedResources.h"
 #include "core/VintorPluginProcessor.h"
 #include "state/UntrustedXml.h"
 #include "core/SpecialFiles.h"
-#include "step_sequencer/Condition.h"
 
 #include <algorithm>
 #include <cmath>
@@ -137,36 +137,7 @@ TEST (UntrustedXml, AcceptsTheLargestStateFarBelowTheLimits)
     VintorPluginProcessor processor;
     orbo::test::runPendingMessages();
 
-    orbo::step_sequencer::Condition condition;
-    condition.kind = 4;
-    condition.probability = 0.123456789f;
-    condition.each = { 7, 8 };
-
-    auto sequence = processor.getDependencies().sequencerState.sequenceTree;
-    for (auto pattern : sequence)
-        for (auto track : pattern)
-        {
-            track.setProperty ("name", repeated (juce::CharPointer_UTF8 ("&<\"\xc3\xa9"), 64), nullptr);
-            for (auto step : track)
-            {
-                if (! step.hasType ("STEP"))
-                    continue;
-
-                for (const auto* property : { "isEnabled", "midiNoteNumber", "gateLength", "velocity", "rollDurationPPQ", "rollVelocityRamp" })
-                    step.setProperty (property, -0.12345678901234567, nullptr);
-                step.setProperty ("condition", condition.toJson(), nullptr);
-                step.setProperty ("rollStrokeLength", "1/16 T", nullptr);
-
-                for (auto lane : track)
-                    if (lane.hasType ("CC"))
-                    {
-                        juce::ValueTree value ("CCVALUE");
-                        value.setProperty ("controllerId", lane["controllerId"], nullptr);
-                        value.setProperty ("controllerValue", -0.12345678901234567, nullptr);
-                        step.appendChild (value, nullptr);
-                    }
-            }
-        }
+    orbo::test::fillWithTheLargestSequence (processor, repeated (juce::CharPointer_UTF8 ("&<\"\xc3\xa9"), 64));
 
     juce::MemoryBlock block;
     processor.getStateInformation (block);
@@ -335,14 +306,7 @@ TEST (UntrustedXml, WhatItAcceptsStillLoadsOnceSavedAgain)
 
 namespace
 {
-    struct UntrustedXmlFileFixture : ::testing::Test
-    {
-        juce::TemporaryFile temporaryFolder;
-        juce::File folder = temporaryFolder.getFile();
-
-        void SetUp() override { ASSERT_TRUE (folder.createDirectory().wasOk()); }
-        void TearDown() override { orbo::test::removeFolder (folder); }
-    };
+    struct UntrustedXmlFileFixture : orbo::test::TemporaryFolderFixture {};
 }
 
 // A named pipe waits for a writer when it is opened for reading: a preset or settings file that
