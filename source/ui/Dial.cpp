@@ -1,4 +1,5 @@
 #include "Dial.h"
+#include "FiniteInRange.h"
 
 #include <cmath>
 
@@ -62,7 +63,8 @@ namespace orbo::ui
 
     void Dial::valueChanged()
     {
-        valueText = getTextFromValue (getValue());
+        replaceNaNValue (*this);
+        valueText = getTextFromValue (shownValueOf (*this));
     }
 
     void Dial::applyRotaryParameters()

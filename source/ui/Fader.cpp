@@ -1,4 +1,5 @@
 #include "Fader.h"
+#include "FiniteInRange.h"
 
 #include <algorithm>
 
@@ -49,7 +50,8 @@ namespace orbo::ui
         const auto end = vertical ? iy + half : ix + iw - half;
         const auto positionOf = [&] (double v)
         {
-            const auto proportion = const_cast<Fader&> (*this).valueToProportionOfLength (v);
+            const auto shown = finiteInRange (v, getMinimum(), getMaximum(), getMinimum());
+            const auto proportion = const_cast<Fader&> (*this).valueToProportionOfLength (shown);
             return start + (end - start) * (float) proportion;
         };
 
@@ -77,7 +79,7 @@ namespace orbo::ui
         if (! pointerOver)
             return idle;
 
-        const auto value = (double) (float) getValue();
+        const auto value = (double) (float) shownValueOf (*this);
         const auto thumb = getRangeBounds (value, value);
         const auto x = thumb.getX() - (float) thumbHoverMargin;
         const auto y = thumb.getY() - (float) thumbHoverMargin;
@@ -112,5 +114,10 @@ namespace orbo::ui
     void Fader::enablementChanged()
     {
         repaint();
+    }
+
+    void Fader::valueChanged()
+    {
+        replaceNaNValue (*this);
     }
 }

@@ -35,7 +35,8 @@ namespace orbo::ui
         juce::Rectangle<float> getTrackArea() const;
 
         /** The stretch of the inner track between the positions of a and b, extended by half the
-            inner thickness at both ends; for a == b the thumb square centred on the value. */
+            inner thickness at both ends; for a == b the thumb square centred on the value. Values
+            beyond the range lie at its nearest end, NaN at the minimum. */
         juce::Rectangle<float> getRangeBounds (double a, double b) const;
 
         /** idle, overFader, overThumb (within 5 px of the thumb), or while a button is down
@@ -49,6 +50,7 @@ namespace orbo::ui
         void paint (juce::Graphics&) override;
         void lookAndFeelChanged() override;
         void enablementChanged() override;
+        void valueChanged() override;
 
         double rangeLow = 0.0;      ///< the two values of a range fader
         double rangeHigh = 0.0;

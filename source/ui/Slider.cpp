@@ -1,4 +1,5 @@
 #include "Slider.h"
+#include "FiniteInRange.h"
 
 namespace orbo::ui
 {
@@ -46,6 +47,11 @@ namespace orbo::ui
     {
         applyCursor();
         repaint();
+    }
+
+    void Slider::valueChanged()
+    {
+        replaceNaNValue (*this);
     }
 
     int Slider::getSliderThumbRadius (juce::Slider&)

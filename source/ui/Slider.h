@@ -29,6 +29,7 @@ namespace orbo::ui
         void paint (juce::Graphics&) override;
         void lookAndFeelChanged() override;
         void enablementChanged() override;
+        void valueChanged() override;
 
         /** The thumb radius of this slider's own kind, whatever slider asks. */
         int getSliderThumbRadius (juce::Slider&) override;

@@ -2,6 +2,7 @@
 #include "core/NumberText.h"
 
 #include "ui/DeriveColour.h"
+#include "ui/FiniteInRange.h"
 #include "ui/SizeKind.h"
 #include "ui/Typeface.h"
 #include "ui/WidgetState.h"
@@ -71,7 +72,8 @@ namespace orbo::ui
 
     void ValueSpinner::valueChanged()
     {
-        const auto value = getValue();
+        replaceNaNValue (*this);
+        const auto value = shownValueOf (*this);
         valueLabel.setText (getTextForValue (value));
         decrementButton.setEnabled (! juce::approximatelyEqual (value, getMinimum()));
         incrementButton.setEnabled (! juce::approximatelyEqual (value, getMaximum()));
@@ -83,9 +85,9 @@ namespace orbo::ui
         const auto amount = step.value_or (interval != 0.0 ? interval : 1.0);
 
         if (button == &decrementButton)
-            setValue (getValue() - amount, juce::sendNotificationAsync);
+            setValue (shownValueOf (*this) - amount, juce::sendNotificationAsync);
         else if (button == &incrementButton)
-            setValue (getValue() + amount, juce::sendNotificationAsync);
+            setValue (shownValueOf (*this) + amount, juce::sendNotificationAsync);
     }
 
     bool ValueSpinner::isOnButton (const juce::MouseEvent& event) const
@@ -135,7 +137,7 @@ namespace orbo::ui
         addAndMakeVisible (*textEditor);
 
         auto& editor = textEditor->editor;
-        editor.setText (getTextForValue (getValue()), false);
+        editor.setText (getTextForValue (shownValueOf (*this)), false);
         editor.setInputRestrictions (5, "1234567890.");
         editor.setJustification (juce::Justification::centred);
         editor.applyFontToAllText (getSpec<TypefaceKind, Typeface> (labelTypefaceKind).font);

@@ -1,6 +1,7 @@
 #include "ui/themes/vintor/DialPainter.h"
 
 #include "ui/DeriveColour.h"
+#include "ui/FiniteInRange.h"
 #include "ui/WidgetState.h"
 
 #include <cmath>
@@ -35,11 +36,6 @@ namespace orbo::ui::themes::vintor
                 return rotary.startAngleRadians + (rotary.endAngleRadians - rotary.startAngleRadians) * proportion;
             }
 
-            double clamp (double value) const
-            {
-                return value < minimum ? minimum : juce::jmin (value, juce::jmax (minimum, maximum));
-            }
-
             Dial& dial;
             const juce::Slider::RotaryParameters rotary;
             const double minimum, maximum;
@@ -72,11 +68,11 @@ namespace orbo::ui::themes::vintor
         const juce::Point<float> knobCentre { band + rx, band + ry };
 
         const DialAngles angle (dial);
-        const auto value = dial.getValue();
-        const auto modulated = angle.clamp (value + (std::isfinite (dial.modulation.value) ? dial.modulation.value : 0.0));
+        const auto value = shownValueOf (dial);
+        const auto modulated = finiteInRange (value + dial.modulation.value, angle.minimum, angle.maximum, value);
         const auto pointerColour = dial.getSpec<ColourKind, juce::Colour> (colours.pointerColour);
 
-        if (const auto pointer = radial (knobCentre, rx - sizes.pointerLength, rx, angle (angle.clamp (value))); isFinite (pointer))
+        if (const auto pointer = radial (knobCentre, rx - sizes.pointerLength, rx, angle (value)); isFinite (pointer))
         {
             g.setColour (pointerColour);
             g.drawLine (pointer, thickness);

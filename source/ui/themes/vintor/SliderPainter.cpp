@@ -2,6 +2,7 @@
 
 #include "ui/themes/vintor/ThemedColourLook.h"
 
+#include "ui/FiniteInRange.h"
 #include "ui/Typeface.h"
 #include "ui/TypefaceKind.h"
 
@@ -26,7 +27,7 @@ namespace orbo::ui::themes::vintor
 
     juce::String SliderPainter::getValueText (const Slider& slider)
     {
-        const auto value = slider.getValue();
+        const auto value = shownValueOf (slider);
 
         if (slider.textFromValueFunction != nullptr)
             return slider.textFromValueFunction (value);
@@ -63,7 +64,7 @@ namespace orbo::ui::themes::vintor
 
         g.setColour (lookOf (colourSpec.bar, slider));
         const auto style = slider.getSliderStyle();
-        const auto position = (float) slider.getPositionOfValue (slider.getValue());
+        const auto position = (float) slider.getPositionOfValue (shownValueOf (slider));
 
         if (std::isfinite (position))
         {

@@ -1,6 +1,7 @@
 #include "DialStyles.h"
 
 #include "ui/DeriveColour.h"
+#include "ui/FiniteInRange.h"
 #include "ui/WidgetState.h"
 
 #include <algorithm>
@@ -65,8 +66,8 @@ namespace orbo::ui::themes::legacy::styles
             const auto maximum = std::max (dial.getMaximum(), minimum);
             const auto origin = dial.polarity == DialPolarity::Bipolar ? 0.0 : minimum;
 
-            const auto offset = std::isfinite (dial.modulation.value) ? dial.modulation.value : 0.0;
-            const auto shown = juce::jlimit (minimum, maximum, dial.getValue() + offset);
+            const auto current = shownValueOf (dial);
+            const auto shown = finiteInRange (current + dial.modulation.value, minimum, maximum, current);
 
             const auto from = angleOf (dial, origin);
             const auto to = angleOf (dial, shown);
@@ -93,7 +94,7 @@ namespace orbo::ui::themes::legacy::styles
         const auto bw = std::max ((float) dial.getWidth() - 2.0f * i, 0.0f);
         const auto bh = std::max ((float) dial.getHeight() - 2.0f * i, 0.0f);
 
-        const auto angle = angleOf (dial, dial.getValue());
+        const auto angle = angleOf (dial, shownValueOf (dial));
         if (! std::isfinite (angle))
             return;
 

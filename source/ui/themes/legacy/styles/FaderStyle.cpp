@@ -1,6 +1,7 @@
 #include "FaderStyle.h"
 
 #include "ui/DeriveColour.h"
+#include "ui/FiniteInRange.h"
 #include "ui/WidgetState.h"
 
 #include <algorithm>
@@ -41,7 +42,7 @@ namespace orbo::ui::themes::legacy::styles
         const auto kind = fader.getKind();
         const auto vertical = isVertical (kind);
         const auto enabled = fader.isEnabled();
-        const auto value = fader.getValue();
+        const auto value = shownValueOf (fader);
         const auto span = [&] (double a, double b) { return fader.getRangeBounds (a, b); };
 
         const auto area = fader.getTrackArea();
@@ -110,7 +111,7 @@ namespace orbo::ui::themes::legacy::styles
             return;
 
         const auto steps = (int) std::floor ((maximum - minimum) / interval);
-        const auto count = std::min ((int) std::floor ((fader.getValue() - minimum) / interval + 1.0e-9), steps);
+        const auto count = std::min ((int) std::floor ((shownValueOf (fader) - minimum) / interval + 1.0e-9), steps);
         if (steps < 1 || count < 1)
             return;
 
