@@ -5,6 +5,7 @@
 #include "editor/TrackMidiMappings.h"
 #include "editor/TrackTheme.h"
 #include "synth/SynthVisualisations.h"
+#include "ui/FiniteInRange.h"
 #include "ui/IsPopupMenuClick.h"
 
 namespace orbo::vintor
@@ -30,7 +31,7 @@ SynthDrumPadComponent::SynthDrumPadComponent (SynthVisualisations& visualisation
 {
     levelConnection = visualisations[triggerBroadcasters[trackIndex]].signal.connect ([this] (float level)
     {
-        flashLevel = juce::jmin (1.0f, 0.75f * level * level);
+        flashLevel = ui::finiteInRange (0.75f * level * level, 0.0f, 1.0f, 0.0f);
         repaint();
     });
 

@@ -3,6 +3,7 @@
 #include "core/NumberText.h"
 #include "core/ParameterInfo.h"
 #include "core/Texts.h"
+#include "editor/ShownModelValues.h"
 #include "editor/TrackTheme.h"
 #include "step_sequencer/ManualAudioPlayHead.h"
 #include "step_sequencer/SequencerState.h"
@@ -133,11 +134,8 @@ void SynthMasterPanel::showPatternTempo()
 {
     if (tempoPattern != nullptr)
     {
-        // The model keeps the tempo finite; a NaN would differ from itself and make the dial send
-        // it back to the pattern for ever.
-        const auto stored = (double) tempoPattern->state.getProperty (ids::bpm, (double) tempoPattern->bpm.getDefault());
-        const auto tempo = std::isfinite (stored) ? stored : (double) tempoPattern->bpm.getDefault();
-        bpmDial.dial.setValue (tempo, juce::dontSendNotification);
+        // A NaN would differ from itself and make the dial send it back to the pattern for ever.
+        bpmDial.dial.setValue (shown::tempo (*tempoPattern), juce::dontSendNotification);
     }
 
     bpmDial.dial.valueChanged();

@@ -3,6 +3,7 @@
 #include "editor/UserMessage.h"
 #include "state/DefaultSettings.h"
 #include "state/Settings.h"
+#include "ui/FiniteInRange.h"
 
 #include <cmath>
 
@@ -12,8 +13,8 @@ namespace orbo::vintor
 namespace
 {
     /** A zoom factor as the menu's whole percentage, the way it was always computed: single
-        precision, truncated. */
-    int toPercent (float factor) { return (int) (factor * 100.0f); }
+        precision, truncated. A stored factor beyond any zoom (NaN: 0) matches no item. */
+    int toPercent (float factor) { return (int) (ui::finiteInRange (factor, 0.0f, 100.0f, 0.0f) * 100.0f); }
 
     juce::String oversamplingLabel (int factor)
     {

@@ -2,6 +2,7 @@
 
 #include "core/Texts.h"
 #include "editor/EditorConstants.h"
+#include "editor/ShownModelValues.h"
 
 namespace orbo::vintor
 {
@@ -13,7 +14,7 @@ namespace orbo::vintor
 
     namespace
     {
-        float probabilityOf (std::shared_ptr<step_sequencer::Step> step) { return step->condition.get().probability; }
+        float probabilityOf (std::shared_ptr<step_sequencer::Step> step) { return shown::probability (*step); }
 
         void writeProbability (std::shared_ptr<step_sequencer::Step> step, float probability)
         {

@@ -4,6 +4,7 @@
 #include "editor/sequencer/NumberTexts.h"
 #include "editor/sequencer/SequencerGUIState.h"
 #include "ui/DeriveColour.h"
+#include "ui/FiniteInRange.h"
 
 #include <cmath>
 
@@ -53,9 +54,8 @@ namespace orbo::vintor
     {
         if (followedTree.isValid())
         {
-            const auto stored = followedTree.getProperty (followedProperty, followedDefault);
-            const auto value = (double) stored;
-            setValue (std::isfinite (value) ? value : followedDefault, juce::dontSendNotification);
+            const auto stored = (double) followedTree.getProperty (followedProperty, followedDefault);
+            setValue (ui::finiteInRange (stored, getMinimum(), getMaximum(), followedDefault), juce::dontSendNotification);
         }
 
         valueChanged();

@@ -1,6 +1,7 @@
 #include "editor/sequencer/SequencerModulationTrackLane.h"
 
 #include "core/Identifiers.h"
+#include "editor/ShownModelValues.h"
 #include "editor/sequencer/LaneValueMaths.h"
 
 namespace orbo::vintor
@@ -45,8 +46,7 @@ namespace orbo::vintor
 
     float SequencerModulationTrackLane::getStepControllerValue (const step_sequencer::Step& step, int controllerNumber)
     {
-        const auto value = step.getCCValueTree (controllerNumber);
-        return value.isValid() ? (float) (double) value[ids::controllerValue] : 0.0f;
+        return shown::controllerValue (step, controllerNumber);
     }
 
     void SequencerModulationTrackLane::setStepControllerValue (step_sequencer::Step& step, int controllerNumber, float value)

@@ -23,7 +23,8 @@ namespace orbo::vintor
 
         const std::list<std::unique_ptr<StepModulationComponent>>& getStepComponents() const noexcept { return stepComponents; }
 
-        /** A modulation lane's value of a step: its controller value, or 0 without one. */
+        /** A modulation lane's value of a step as the lane shows it: its controller value within
+            -1..1 (0 for NaN), or 0 without one. */
         static float getStepControllerValue (const step_sequencer::Step& step, int controllerNumber);
 
         /** Writes a step's controller value through the step's undo manager. A step without the

@@ -2,23 +2,19 @@
 
 #include "core/Identifiers.h"
 #include "core/Texts.h"
+#include "editor/ShownModelValues.h"
 #include "editor/sequencer/NumberTexts.h"
 #include "step_sequencer/RollStrokeLength.h"
-
-#include <cmath>
 
 namespace orbo::vintor
 {
     namespace
     {
-        /** The longest roll: the whole track. A step length that is not a positive number gives the
-            track's default sixteenth steps, so the range is never empty. */
+        /** The longest roll: the whole track (the range is never empty: a step has a length). */
         double longestRoll (const step_sequencer::Track& track)
         {
-            const auto stepLength = track.stepLengthPPQ.get();
-            const auto steps = (double) track.steps.size();
-            const auto length = steps * (std::isfinite (stepLength) && stepLength > 0.0 ? stepLength : 0.25);
-            return std::isfinite (length) && length > 0.0 ? length : 4.0;
+            const auto length = (double) track.steps.size() * shown::stepLength (track);
+            return length > 0.0 ? length : 4.0;
         }
     }
 
@@ -93,7 +89,7 @@ namespace orbo::vintor
     void StepRollComponent::updateVisibility()
     {
         const auto inPlay = isStepInPlay();
-        const auto hasRoll = inPlay && step->rollDurationPPQ.get() > 0.0;
+        const auto hasRoll = inPlay && shown::rollDuration (*step) > 0.0;
 
         durationSpinner.setVisible (inPlay);
         durationSpinner.setTooltip (inPlay ? texts::rollLengthTooltip : juce::String());

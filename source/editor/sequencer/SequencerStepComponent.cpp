@@ -1,5 +1,6 @@
 #include "editor/sequencer/SequencerStepComponent.h"
 
+#include "editor/ShownModelValues.h"
 #include "editor/sequencer/SequencerGUIState.h"
 #include "editor/sequencer/StepColumns.h"
 #include "editor/sequencer/TrackMidiNumbers.h"
@@ -20,12 +21,6 @@ namespace orbo::vintor
         ui::AnimatedComponentValue<float> makeGlide (juce::Component* component, float initialValue)
         {
             return { component, initialValue, glideMilliseconds, ui::easeOutQuint<float>, glideFrameRate };
-        }
-
-        float controllerValueOf (const step_sequencer::Step& step, int controllerNumber)
-        {
-            const auto value = step.getCCValueTree (controllerNumber);
-            return value.isValid() ? (float) (double) value[ids::controllerValue] : 0.0f;
         }
     }
 
@@ -60,13 +55,11 @@ namespace orbo::vintor
     SequencerStepComponent::Targets SequencerStepComponent::readTargets() const
     {
         Targets targets {};
-        targets.velocity = step->velocity.get();
-
-        const auto condition = step->condition.get();
-        targets.probability = condition.kind == step_sequencer::Condition::probabilityKind ? condition.probability : 1.0f;
+        targets.velocity = shown::velocity (*step);
+        targets.probability = step->condition.get().kind == step_sequencer::Condition::probabilityKind ? shown::probability (*step) : 1.0f;
 
         for (std::size_t i = 0; i < targets.modulation.size(); ++i)
-            targets.modulation[i] = controllerValueOf (*step, trackMidiNumbers[i + 1]);
+            targets.modulation[i] = shown::controllerValue (*step, trackMidiNumbers[i + 1]);
 
         return targets;
     }
@@ -120,7 +113,7 @@ namespace orbo::vintor
             return;
 
         undoManager.beginNewTransaction();
-        const auto velocity = juce::jlimit (0.0f, 1.0f, step->velocity.get() + 0.5f * wheel.deltaY);
+        const auto velocity = juce::jlimit (0.0f, 1.0f, shown::velocity (*step) + 0.5f * wheel.deltaY);
         step->velocity = velocity;
     }
 
@@ -188,10 +181,10 @@ namespace orbo::vintor
                     g.fillRect (juce::Rectangle<float> (x, 3.0f + half, barWidth, length));
             }
 
-            const auto rollDuration = step->rollDurationPPQ.get();
-            const auto trackLength = 16.0 * track->stepLengthPPQ.get();
+            const auto rollDuration = shown::rollDuration (*step);
+            const auto trackLength = 16.0 * shown::stepLength (*track);
 
-            if (! juce::approximatelyEqual (rollDuration, 0.0) && std::isfinite (rollDuration) && trackLength > 0.0 && std::isfinite (trackLength))
+            if (! juce::approximatelyEqual (rollDuration, 0.0))
             {
                 const auto proportion = (float) std::pow (juce::jlimit (0.0, 1.0, rollDuration / trackLength), 0.6);
                 const auto length = proportion * juce::jmax (w - 6.0f, 0.0f);

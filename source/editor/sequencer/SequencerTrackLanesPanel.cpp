@@ -1,5 +1,6 @@
 #include "editor/sequencer/SequencerTrackLanesPanel.h"
 
+#include "editor/ShownModelValues.h"
 #include "editor/sequencer/InstallTrackTheme.h"
 #include "editor/sequencer/SequencerGUIState.h"
 #include "editor/sequencer/TrackMidiNumbers.h"
@@ -8,7 +9,7 @@ namespace orbo::vintor
 {
     namespace
     {
-        float velocityOf (std::shared_ptr<step_sequencer::Step> step) { return step->velocity.get(); }
+        float velocityOf (std::shared_ptr<step_sequencer::Step> step) { return shown::velocity (*step); }
         void writeVelocity (std::shared_ptr<step_sequencer::Step> step, float velocity) { step->velocity = velocity; }
     }
 
