@@ -64,7 +64,12 @@ namespace orbo::ui
     void Dial::valueChanged()
     {
         replaceNaNValue (*this);
-        valueText = getTextFromValue (shownValueOf (*this));
+        valueText = getTextFromValue (getValue());
+    }
+
+    juce::String Dial::getTextFromValue (double value)
+    {
+        return juce::Slider::getTextFromValue (shownValueOf (*this, value));
     }
 
     void Dial::applyRotaryParameters()

@@ -35,6 +35,9 @@ namespace orbo::ui
         void paint (juce::Graphics&) override;
         void valueChanged() override;
 
+        /** The text of the value as shown (JUCE asks before anyone hears of a new value). */
+        juce::String getTextFromValue (double value) override;
+
         const DialPolarity polarity;
         /** What a double-click (or an Alt-click) returns to before a parameter is attached, and
             where a bipolar dial's zero marker sits. */

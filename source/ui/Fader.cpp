@@ -120,4 +120,9 @@ namespace orbo::ui
     {
         replaceNaNValue (*this);
     }
+
+    juce::String Fader::getTextFromValue (double value)
+    {
+        return juce::Slider::getTextFromValue (shownValueOf (*this, value));
+    }
 }

@@ -52,6 +52,9 @@ namespace orbo::ui
         void enablementChanged() override;
         void valueChanged() override;
 
+        /** The text of the value as shown (JUCE asks before anyone hears of a new value). */
+        juce::String getTextFromValue (double value) override;
+
         double rangeLow = 0.0;      ///< the two values of a range fader
         double rangeHigh = 0.0;
         double origin = 0.0;        ///< where a range fader's value bar starts

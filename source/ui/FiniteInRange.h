@@ -24,12 +24,19 @@ namespace orbo::ui
         return v > hi ? hi : v;
     }
 
-    /** The value a slider-based widget shows, draws and prints: its value within its range, and
-        its double-click value in place of NaN (which JUCE's range keeps, where it clamps any other
-        value beyond the range). A host may set a parameter to NaN, and the attachment passes it on. */
+    /** A value as a slider-based widget shows, draws and prints it: within the widget's range,
+        and its double-click value in place of NaN (which JUCE's range keeps, where it clamps any
+        other value beyond the range). A host may set a parameter to NaN, and the attachment passes
+        it on. */
+    inline double shownValueOf (const juce::Slider& slider, double value)
+    {
+        return finiteInRange (value, slider.getMinimum(), slider.getMaximum(), slider.getDoubleClickReturnValue());
+    }
+
+    /** The widget's own value as it shows it. */
     inline double shownValueOf (const juce::Slider& slider)
     {
-        return finiteInRange (slider.getValue(), slider.getMinimum(), slider.getMaximum(), slider.getDoubleClickReturnValue());
+        return shownValueOf (slider, slider.getValue());
     }
 
     /** For a widget's valueChanged (which a notifying setValue calls first): puts the shown value

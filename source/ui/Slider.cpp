@@ -54,6 +54,11 @@ namespace orbo::ui
         replaceNaNValue (*this);
     }
 
+    juce::String Slider::getTextFromValue (double value)
+    {
+        return juce::Slider::getTextFromValue (shownValueOf (*this, value));
+    }
+
     int Slider::getSliderThumbRadius (juce::Slider&)
     {
         return getSpec<SliderKind, LookAndFeelSpec> (kind).thumbRadius;

@@ -31,6 +31,9 @@ namespace orbo::ui
         void enablementChanged() override;
         void valueChanged() override;
 
+        /** The text of the value as shown (JUCE asks before anyone hears of a new value). */
+        juce::String getTextFromValue (double value) override;
+
         /** The thumb radius of this slider's own kind, whatever slider asks. */
         int getSliderThumbRadius (juce::Slider&) override;
 

@@ -79,6 +79,11 @@ namespace orbo::ui
         incrementButton.setEnabled (! juce::approximatelyEqual (value, getMaximum()));
     }
 
+    juce::String ValueSpinner::getTextFromValue (double value)
+    {
+        return juce::Slider::getTextFromValue (shownValueOf (*this, value));
+    }
+
     void ValueSpinner::buttonClicked (juce::Button* button)
     {
         const auto interval = getInterval();

@@ -37,6 +37,9 @@ namespace orbo::ui
         void resized() override;
         void valueChanged() override;
 
+        /** The text of the value as shown (JUCE asks before anyone hears of a new value). */
+        juce::String getTextFromValue (double value) override;
+
         /** Sets the tooltip of the spinner and of both buttons. */
         void setTooltip (const juce::String& newTooltip) override;
 

@@ -1,5 +1,7 @@
+#include "core/ValueTexts.h"
 #include "ui/CoordinateCheckingContext.h"
 #include "ui/Dial.h"
+#include "ui/DialParameterAttachment.h"
 #include "ui/Fader.h"
 #include "ui/FiniteInRange.h"
 #include "ui/GuiTest.h"
@@ -150,5 +152,26 @@ namespace finite_in_range_test
                 EXPECT_EQ (orbo::test::coordinateProblemsPainting (widgets.panel), juce::StringArray()) << themeName << " " << value;
             }
         }
+    }
+
+    // What a host's NaN does: the parameter takes it (JUCE's range keeps NaN) and its attachments
+    // hand it on to their widgets, whose text function (the percentages') is undefined for NaN.
+    TEST (FiniteInRange, AParameterSetToNaNShowsItsDefaultOnItsDialAndItsSlider)
+    {
+        orbo::parameters::AudioParameterFloat parameter (juce::ParameterID ("amount", 1), "Amount", { -1.0f, 1.0f }, 0.25f,
+                                                         juce::AudioParameterFloatAttributes()
+                                                             .withStringFromValueFunction (orbo::stringFromValue::percentage<float, true>),
+                                                         orbo::parameters::linearModulation);
+        Widgets widgets (new orbo::ui::themes::vintor::hardware::Theme());
+        orbo::ui::DialParameterAttachment dialAttachment (parameter, widgets.unipolarDial, std::nullopt, nullptr);
+        juce::SliderParameterAttachment sliderAttachment (parameter, widgets.slider, nullptr);
+
+        parameter.setValueNotifyingHost ((float) notANumber);
+
+        ASSERT_TRUE (std::isnan (parameter.get()));
+        EXPECT_EQ (widgets.unipolarDial.getValue(), 0.25);
+        EXPECT_EQ (widgets.unipolarDial.valueText.toString(), "25%");
+        EXPECT_EQ (widgets.slider.getValue(), 0.25);
+        EXPECT_EQ (orbo::test::coordinateProblemsPainting (widgets.panel), juce::StringArray());
     }
 }
