@@ -108,7 +108,9 @@ namespace shown_model_values_test
             std::vector<juce::var> writtenValues;
         };
 
-        const std::vector<juce::var> realValues { writtenNaN, writtenInfinity, -writtenInfinity, 1.0e300, -1.0e300, 5.0, -5.0 };
+        // Numbers just beyond a range draw within reach of the component: the unit test above holds
+        // how they are shown.
+        const std::vector<juce::var> realValues { writtenNaN, writtenInfinity, -writtenInfinity, 1.0e300, -1.0e300 };
         const std::vector<juce::var> integerValues { intMax, intMin, 1000, -1000 };
 
         juce::var conditionText (const char* probability, int kind = 1, int when = 1, int of = 2)

@@ -6,11 +6,12 @@
 
 namespace orbo::test
 {
-    /** A graphics context that paints into an image as the software renderer does and notes every
-        coordinate, size, transform, opacity or font height it is handed that is not finite or lies
-        beyond `limit` in size: the trace of a value that was not made fit to draw before it became
-        a coordinate (a NaN turned into an integer becomes a huge one). Painting through it is
-        painting into the image; `problems` says what was wrong, one line per call. */
+    /** A graphics context that notes every coordinate, size, transform, opacity or font height it
+        is handed that is not finite or lies beyond `limit` in size: the trace of a value that was
+        not made fit to draw before it became a coordinate (a NaN turned into an integer becomes a
+        huge one). It keeps the clip and the transforms as the software renderer does over an image
+        (what is clipped away is not painted), but fills and draws nothing, which makes it fast;
+        `problems` says what was wrong, one line per call. */
     class CoordinateCheckingContext : public juce::LowLevelGraphicsContext
     {
     public:
@@ -107,45 +108,38 @@ namespace orbo::test
 
         void setInterpolationQuality (juce::Graphics::ResamplingQuality quality) override { renderer.setInterpolationQuality (quality); }
 
-        void fillAll() override { renderer.fillAll(); }
+        void fillAll() override {}
 
-        void fillRect (const juce::Rectangle<int>& area, bool replaceExistingContents) override
+        void fillRect (const juce::Rectangle<int>& area, bool) override
         {
             check ("fillRect", area);
-            renderer.fillRect (area, replaceExistingContents);
         }
 
         void fillRect (const juce::Rectangle<float>& area) override
         {
             check ("fillRect", area);
-            renderer.fillRect (area);
         }
 
         void fillRectList (const juce::RectangleList<float>& areas) override
         {
             for (const auto& area : areas)
                 check ("fillRectList", area);
-
-            renderer.fillRectList (areas);
         }
 
         void fillPath (const juce::Path& path, const juce::AffineTransform& transform) override
         {
             check ("fillPath", path);
             check ("fillPath", transform);
-            renderer.fillPath (path, transform);
         }
 
-        void drawImage (const juce::Image& image, const juce::AffineTransform& transform) override
+        void drawImage (const juce::Image&, const juce::AffineTransform& transform) override
         {
             check ("drawImage", transform);
-            renderer.drawImage (image, transform);
         }
 
         void drawLine (const juce::Line<float>& line) override
         {
             check ("drawLine", { (double) line.getStartX(), (double) line.getStartY(), (double) line.getEndX(), (double) line.getEndY() });
-            renderer.drawLine (line);
         }
 
         void setFont (const juce::Font& font) override
@@ -156,16 +150,16 @@ namespace orbo::test
 
         const juce::Font& getFont() override { return renderer.getFont(); }
 
-        void drawGlyph (int glyphNumber, const juce::AffineTransform& transform) override
+        void drawGlyph (int, const juce::AffineTransform& transform) override
         {
             check ("drawGlyph", transform);
-            renderer.drawGlyph (glyphNumber, transform);
         }
 
-        bool drawTextLayout (const juce::AttributedString& text, const juce::Rectangle<float>& area) override
+        /** Declined, so that the text comes as glyphs, each with its transform. */
+        bool drawTextLayout (const juce::AttributedString&, const juce::Rectangle<float>& area) override
         {
             check ("drawTextLayout", area);
-            return renderer.drawTextLayout (text, area);
+            return false;
         }
 
     private:
