@@ -15,7 +15,7 @@ namespace
 
     int channelIndex (int midiChannel) noexcept
     {
-        return juce::jlimit (0, 15, midiChannel - 1);
+        return juce::jlimit (1, 16, midiChannel) - 1; // limited first: no arithmetic on a wild value
     }
 
     std::int64_t mathematicalModulo (std::int64_t value, std::int64_t divisor) noexcept

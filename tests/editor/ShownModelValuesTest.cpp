@@ -135,8 +135,7 @@ namespace shown_model_values_test
             { Level::track, ids::stepNudge, integerValues },
             { Level::track, ids::lastStep, integerValues },
             { Level::track, ids::playbackDirection, integerValues },
-            // Not the lowest int: the compiler's channel arithmetic overflows there.
-            { Level::track, ids::midiChannel, { intMax, 1000, -1000 } },
+            { Level::track, ids::midiChannel, { intMax, intMin, 1000, -1000 } },
             { Level::track, ids::midiNoteNumber, integerValues },
             { Level::pattern, ids::bpm, realValues },
         };
