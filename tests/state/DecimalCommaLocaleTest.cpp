@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <locale>
 #include <random>
-#include <regex>
 
 // Hosts run in the user's locale: Qt hosts and many GTK ones call setlocale (LC_ALL, "") at
 // start-up, and some set the C++ global locale as well. Under de_DE or fr_FR the C library then
@@ -28,8 +27,50 @@ namespace
 {
     using orbo::vintor::DefaultSettings;
 
-    /** An attribute value that starts with a number written with a decimal comma. */
-    const std::regex decimalComma ("=\"-?[0-9]+,[0-9]");
+    bool isDigitCharacter (char c) { return c >= '0' && c <= '9'; }
+
+    /** Whether the text has a digit, a comma and a digit in a row. */
+    bool hasDigitCommaDigit (const std::string& text)
+    {
+        for (std::size_t i = 1; i + 1 < text.size(); ++i)
+            if (text[i] == ',' && isDigitCharacter (text[i - 1]) && isDigitCharacter (text[i + 1]))
+                return true;
+
+        return false;
+    }
+
+    /** Whether an attribute value starts with a number written with a decimal comma
+        (="-?[0-9]+,[0-9]). */
+    bool hasDecimalCommaValue (const std::string& text)
+    {
+        for (auto start = text.find ("=\""); start != std::string::npos; start = text.find ("=\"", start + 1))
+        {
+            auto i = start + 2;
+            if (i < text.size() && text[i] == '-')
+                ++i;
+
+            const auto digits = i;
+            while (i < text.size() && isDigitCharacter (text[i]))
+                ++i;
+
+            if (i > digits && i + 1 < text.size() && text[i] == ',' && isDigitCharacter (text[i + 1]))
+                return true;
+        }
+
+        return false;
+    }
+
+    /** Whether the attribute `name` holds 1, a point and at least one digit. */
+    bool holdsOnePointSomething (const std::string& text, const std::string& name)
+    {
+        const auto start = text.find (name + "=\"1.");
+        auto i = start == std::string::npos ? text.size() : start + name.size() + 4;
+        const auto digits = i;
+        while (i < text.size() && isDigitCharacter (text[i]))
+            ++i;
+
+        return i > digits && i < text.size() && text[i] == '"';
+    }
 
     struct DecimalCommaLocale : ::testing::TestWithParam<const char*>
     {
@@ -125,8 +166,8 @@ TEST_P (DecimalCommaLocale, AStateRestoresEveryValueAndIsWrittenWithDecimalPoint
     const auto saved = getState (*source);
 
     const auto text = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize())->toString().toStdString();
-    EXPECT_FALSE (std::regex_search (text, decimalComma)) << "a number with a decimal comma";
-    EXPECT_TRUE (std::regex_search (text, std::regex ("uiScale=\"1\\.[0-9]+\"")));
+    EXPECT_FALSE (hasDecimalCommaValue (text)) << "a number with a decimal comma";
+    EXPECT_TRUE (holdsOnePointSomething (text, "uiScale"));
 
     auto restored = makeProcessor();
     restored->setStateInformation (saved.getData(), (int) saved.getSize());
@@ -168,7 +209,7 @@ TEST_P (DecimalCommaLocale, PresetsLoadEveryValue)
     // A user preset saved and loaded under the locale.
     setRandomValues (*processor);
     ASSERT_TRUE (processor->getDependencies().stateManager.savePresetFile (userFolder.getChildFile ("Mine")));
-    EXPECT_FALSE (std::regex_search (userFolder.getChildFile ("Mine.xml").loadFileAsString().toStdString(), decimalComma));
+    EXPECT_FALSE (hasDecimalCommaValue (userFolder.getChildFile ("Mine.xml").loadFileAsString().toStdString()));
 
     auto loader = makeProcessor();
     loader->setCurrentProgram (loader->getNumPrograms() - 1);
@@ -191,7 +232,7 @@ TEST_P (DecimalCommaLocale, DefaultSettingsAreWrittenAndReadBack)
     }
 
     const auto text = settingsFile.loadFileAsString();
-    EXPECT_FALSE (std::regex_search (text.toStdString(), decimalComma)) << text;
+    EXPECT_FALSE (hasDecimalCommaValue (text.toStdString())) << text;
 
     auto processor = makeProcessor();
     EXPECT_FLOAT_EQ (processor->getDependencies().defaultSettings.uiScale.get(), 0.7f);
@@ -223,7 +264,7 @@ TEST_P (DecimalCommaLocale, TypedValuesAndValueTextsUseADecimalPoint)
     // Every parameter's text, as a host shows it.
     for (auto* parameter : parametersOf (*processor))
         for (const auto value : { 0.0f, 0.3f, 0.77f, 1.0f })
-            EXPECT_FALSE (std::regex_search (parameter->getText (value, 100).toStdString(), std::regex ("[0-9],[0-9]")))
+            EXPECT_FALSE (hasDigitCommaDigit (parameter->getText (value, 100).toStdString()))
                 << parameter->paramID << ": " << parameter->getText (value, 100);
 
     // The sequencer editor's numbers and the options of vintor-host.
