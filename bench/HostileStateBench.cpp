@@ -16,6 +16,7 @@
 #include "LargestState.h"
 #include "MessageLoop.h"
 #include "StateBlocks.h"
+#include "TemporaryHome.h"
 #include "core/DataPaths.h"
 #include "core/VintorPluginProcessor.h"
 #include "state/DefaultSettings.h"
@@ -65,11 +66,7 @@ namespace
         if (arguments.empty() || mkdtemp (folder) == nullptr)
             std::abort();
 
-        const std::string home (folder);
-        setenv (homeMarker, folder, 1);
-        setenv ("HOME", folder, 1);
-        setenv ("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
-        setenv ("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
+        orbo::test::moveHomeTo (folder, homeMarker);
 
         std::vector<char*> argv;
         for (auto& argument : arguments)

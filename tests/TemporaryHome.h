@@ -5,10 +5,20 @@
 
 #include <cstdlib>
 #include <functional>
+#include <string>
 #include <unistd.h>
 
 namespace orbo::test
 {
+    /** Points HOME and the XDG folders (the plug-in's data paths) at `folder`, and `marker` too. */
+    inline void moveHomeTo (const std::string& folder, const char* marker)
+    {
+        setenv (marker, folder.c_str(), 1);
+        setenv ("HOME", folder.c_str(), 1);
+        setenv ("XDG_CONFIG_HOME", (folder + "/.config").c_str(), 1);
+        setenv ("XDG_DATA_HOME", (folder + "/.local/share").c_str(), 1);
+    }
+
     /** Runs the tests of a test program with HOME and the XDG folders in a fresh temporary folder,
         so that no test touches the real home folder. Data paths are fixed when the program starts,
         so the program starts itself again in the new environment; `prepareHome` may fill the
@@ -23,11 +33,7 @@ namespace orbo::test
             if (mkdtemp (folder) == nullptr || (prepareHome && ! prepareHome (juce::File (folder))))
                 std::abort();
 
-            const std::string home (folder);
-            setenv (marker, folder, 1);
-            setenv ("HOME", folder, 1);
-            setenv ("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
-            setenv ("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
+            moveHomeTo (folder, marker);
             execv ("/proc/self/exe", argv);
             std::abort();
         }
