@@ -189,6 +189,44 @@ TEST (VintorHost, RejectsBadCommandLinesWithExitCodeTwoAndAMessage)
     }
 }
 
+// A listed preset whose file is no preset, and a state block the plug-in refuses: the render
+// went on with the start-up sound and said nothing.
+TEST (VintorHost, ExitsWithCodeTwoWhenAChosenProgramOrStateDoesNotLoad)
+{
+    const auto preset = orbo::vintor::userPresetFolder.getChildFile ("Broken.xml");
+    ASSERT_TRUE (preset.getParentDirectory().createDirectory().wasOk() && preset.replaceWithText ("no preset"));
+    const auto refusedState = makeTemporaryFile (".state");
+    ASSERT_TRUE (refusedState.replaceWithText ("no state block"));
+    const auto wav = makeTemporaryFile (".wav");
+    const auto state = makeTemporaryFile (".state");
+
+    const auto info = juce::JSON::parse (runHost ({ "info" }).output);
+    juce::String index;
+    for (int i = 0; i < info["programs"].size(); ++i)
+        if (info["programs"][i]["name"].toString() == "Broken")
+            index = juce::String (i);
+    ASSERT_TRUE (index.isNotEmpty());
+
+    const auto notLoaded = "the program 'Broken' (" + index + ") did not load";
+    const struct { juce::StringArray arguments; juce::String message; } cases[] {
+        { { "render", "--out", wav.getFullPathName(), "--preset", "Broken" }, "bad value for --preset: " + notLoaded },
+        { { "render", "--out", wav.getFullPathName(), "--program", index }, "bad value for --program: " + notLoaded },
+        { { "state", "--out", state.getFullPathName(), "--preset", "Broken" }, "bad value for --preset: " + notLoaded },
+        { { "render", "--out", wav.getFullPathName(), "--state", refusedState.getFullPathName() },
+          "cannot restore " + refusedState.getFullPathName() + " (given to --state): the plug-in refused the state block" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto result = runHost (c.arguments, true);
+        EXPECT_EQ (result.exitCode, 2) << c.arguments.joinIntoString (" ");
+        EXPECT_TRUE (result.output.contains (c.message)) << result.output;
+        EXPECT_FALSE (wav.exists() || state.exists()) << c.arguments.joinIntoString (" ");
+    }
+
+    EXPECT_TRUE (preset.deleteFile() && refusedState.deleteFile());
+}
+
 // A named pipe opened for reading waits for a writer: one given as a file, or lying where the
 // default settings or a user preset are looked for, held every command up for ever.
 TEST (VintorHost, ReadsNoNamedPipeAndWaitsForNone)

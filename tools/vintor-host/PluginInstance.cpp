@@ -117,10 +117,38 @@ namespace orbo::vintor::host
         return std::move (contents.data);
     }
 
+    bool PluginInstance::takesNewState (const std::function<void()>& change)
+    {
+        auto* vintor = dynamic_cast<VintorPluginProcessor*> (processor.get());
+        if (vintor == nullptr)
+        {
+            change();
+            return true;
+        }
+
+        // Every state the plug-in adopts, a restored block or a loaded preset, passes through
+        // the state manager, which announces it before the call returns.
+        bool replaced = false;
+        const auto connection = vintor->getDependencies().stateManager.stateReplaced.connect ([&replaced] { replaced = true; });
+        change();
+        return replaced;
+    }
+
     void PluginInstance::restoreState (const juce::File& file)
     {
         const auto block = readStateBlock (file);
-        processor->setStateInformation (block.getData(), (int) block.getSize());
+        if (! takesNewState ([&] { processor->setStateInformation (block.getData(), (int) block.getSize()); }))
+            throw UsageError ("cannot restore " + file.getFullPathName().toStdString() + " (given to --state): the plug-in refused the state block");
+
+        deliverPendingMessages();
+    }
+
+    void PluginInstance::loadProgram (int index, const std::string& option)
+    {
+        if (! takesNewState ([&] { processor->setCurrentProgram (index); }))
+            throw UsageError ("bad value for " + option + ": the program '" + processor->getProgramName (index).toStdString()
+                              + "' (" + std::to_string (index) + ") did not load");
+
         deliverPendingMessages();
     }
 
@@ -133,8 +161,7 @@ namespace orbo::vintor::host
             throw UsageError ("bad value for --program: " + std::to_string (index) + " (the plug-in has "
                               + std::to_string (numPrograms) + " programs, 0 to " + std::to_string (numPrograms - 1) + ")");
 
-        processor->setCurrentProgram (index);
-        deliverPendingMessages();
+        loadProgram (index, "--program");
     }
 
     void PluginInstance::selectPreset (const juce::String& name)
@@ -151,8 +178,7 @@ namespace orbo::vintor::host
         if (index < 0)
             throw UsageError ("bad value for --preset: no program is named '" + name.toStdString() + "'");
 
-        processor->setCurrentProgram (index);
-        deliverPendingMessages();
+        loadProgram (index, "--preset");
     }
 
     int PluginInstance::waitForProgram (const std::function<int()>& findProgram)
@@ -212,7 +238,9 @@ namespace orbo::vintor::host
 
         juce::MemoryBlock changed;
         juce::AudioProcessor::copyXmlToBinary (*state, changed);
-        processor->setStateInformation (changed.getData(), (int) changed.getSize());
+        if (! takesNewState ([&] { processor->setStateInformation (changed.getData(), (int) changed.getSize()); }))
+            throw std::runtime_error ("the plug-in refused its own state with " + property.toString().toStdString() + " changed");
+
         deliverPendingMessages();
     }
 

@@ -4,11 +4,16 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
+#include <string>
+
 namespace orbo::vintor::host
 {
     /** One instance of the plug-in, created through the plug-in's creation function as a host's
-        wrapper creates it and set up from the command line's SETUP options. Only the public
-        juce::AudioProcessor interface is used, so this keeps working as the processor grows. */
+        wrapper creates it and set up from the command line's SETUP options. It drives the public
+        juce::AudioProcessor interface, so this keeps working as the processor grows; of the
+        plug-in's own objects it only waits for the preset scan and hears whether a restored state
+        or a chosen program was taken, which a host is not told. */
     class PluginInstance
     {
     public:
@@ -40,6 +45,13 @@ namespace orbo::vintor::host
         void restoreState (const juce::File& file);
         void selectProgram (int index);
         void selectPreset (const juce::String& name);
+
+        /** Runs `change` and tells whether the plug-in adopted a new state meanwhile (a plug-in
+            other than Vintor is taken at its word). */
+        bool takesNewState (const std::function<void()>& change);
+
+        /** Loads a listed program; throws UsageError naming it and `option` when it is refused. */
+        void loadProgram (int index, const std::string& option);
 
         /** The program that `findProgram` finds (an index, or -1), waiting a while for the
             background preset scan when it finds none yet. */
