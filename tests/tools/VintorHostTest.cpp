@@ -170,6 +170,16 @@ TEST (VintorHost, RejectsBadCommandLinesWithExitCodeTwoAndAMessage)
         { { "render", "--out", wav, "--loop", "4:2" }, "--loop" },
         { { "render", "--out", wav, "--position", "-1x" }, "--position" },
         { { "render", "--out", wav, "--note", "0.5:200:100:0.1" }, "--note" },
+        // Beyond what a render counts (a day): the sample count overflowed and the WAV was empty.
+        { { "render", "--out", wav, "--seconds", "1e300" }, "bad value for --seconds: '1e300' (expected a number from 0 to 86400" },
+        { { "render", "--out", wav, "--seconds", "2e14" }, "--seconds" },
+        { { "render", "--out", wav, "--seconds", "86400.001" }, "--seconds" },
+        { { "render", "--out", wav, "--note", "1e300:36:127:0.1" }, "bad value for --note: '1e300:36:127:0.1'" },
+        { { "render", "--out", wav, "--note", "0:36:127:1e300" }, "--note" },
+        { { "render", "--out", wav, "--tempo", "1e300" }, "--tempo" },
+        { { "render", "--out", wav, "--tempo", "0.001" }, "--tempo" },
+        { { "render", "--out", wav, "--position", "-1e300" }, "--position" },
+        { { "render", "--out", wav, "--loop", "0:1e300" }, "--loop" },
         { { "render", "--out", wav, "--block" }, "needs a value" },
         { { "render", "--out", wav, "--state", "/nonexistent/state.bin" }, "/nonexistent/state.bin" },
         { { "render", "--out", wav, "--midi-in", "/nonexistent/in.mid" }, "/nonexistent/in.mid" },
@@ -186,6 +196,7 @@ TEST (VintorHost, RejectsBadCommandLinesWithExitCodeTwoAndAMessage)
         const auto result = runHost (c.arguments, true);
         EXPECT_EQ (result.exitCode, 2) << c.arguments.joinIntoString (" ");
         EXPECT_TRUE (result.output.contains (c.message)) << c.arguments.joinIntoString (" ") << ": " << result.output;
+        EXPECT_FALSE (juce::File (wav).exists()) << c.arguments.joinIntoString (" ");
     }
 }
 

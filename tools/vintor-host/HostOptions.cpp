@@ -30,6 +30,17 @@ namespace orbo::vintor::host
         constexpr double minimumSnapshotScale = 0.5;
         constexpr double maximumSnapshotScale = 2.0;
 
+        // What a render counts: a day at most, so that every sample position (at the highest
+        // rate), a MIDI file's time and a standard MIDI file's delta times stay exact integers.
+        // The transport stays within a million quarter notes of its start at a tempo from
+        // 0.01 BPM to a million, so that its positions in samples, bars and quarter notes do too.
+        constexpr double longestSeconds = 86400.0;
+        constexpr const char* secondsRange = "0 to 86400 (a day)";
+        constexpr double slowestTempo = 0.01;
+        constexpr double fastestTempo = 1.0e6;
+        constexpr const char* tempoRange = "a number from 0.01 to 1000000";
+        constexpr double furthestPosition = 1.0e6;
+
         constexpr OptionSpec optionSpecs[] {
             { "--help", false, false, forAll },
             { "--state", true, false, forAll },
@@ -113,29 +124,12 @@ namespace orbo::vintor::host
             return number_text::parseInteger (text);
         }
 
-        double parsePositiveNumber (const juce::String& option, const juce::String& text)
+        double parseNumberInRange (const juce::String& option, const juce::String& text, double minimum, double maximum,
+                                   const juce::String& expected)
         {
             const auto value = readNumber (text);
-            if (! value.has_value() || *value <= 0.0)
-                throwBadValue (option, text, "a number greater than 0");
-
-            return *value;
-        }
-
-        double parseNonNegativeNumber (const juce::String& option, const juce::String& text)
-        {
-            const auto value = readNumber (text);
-            if (! value.has_value() || *value < 0.0)
-                throwBadValue (option, text, "a number of at least 0");
-
-            return *value;
-        }
-
-        double parseFiniteNumber (const juce::String& option, const juce::String& text)
-        {
-            const auto value = readNumber (text);
-            if (! value.has_value())
-                throwBadValue (option, text, "a number");
+            if (! value.has_value() || *value < minimum || *value > maximum)
+                throwBadValue (option, text, expected);
 
             return *value;
         }
@@ -198,7 +192,8 @@ namespace orbo::vintor::host
         ScheduledNote parseNote (const juce::String& option, const juce::String& text)
         {
             const auto fields = juce::StringArray::fromTokens (text, ":", "");
-            const auto expected = "SECONDS:NOTE:VELOCITY:LENGTH, e.g. 0.5:36:127:0.1 (note 0-127, velocity 1-127, length > 0)";
+            const auto expected = juce::String ("SECONDS:NOTE:VELOCITY:LENGTH, e.g. 0.5:36:127:0.1 (seconds ") + secondsRange
+                                + ", note 0-127, velocity 1-127, length above 0 and at most 86400)";
             if (fields.size() != 4)
                 throwBadValue (option, text, expected);
 
@@ -207,10 +202,10 @@ namespace orbo::vintor::host
             const auto velocity = readInteger (fields[2]);
             const auto length = readNumber (fields[3]);
 
-            if (! start.has_value() || *start < 0.0
+            if (! start.has_value() || *start < 0.0 || *start > longestSeconds
                 || ! note.has_value() || *note < 0 || *note > 127
                 || ! velocity.has_value() || *velocity < 1 || *velocity > 127
-                || ! length.has_value() || *length <= 0.0)
+                || ! length.has_value() || *length <= 0.0 || *length > longestSeconds)
                 throwBadValue (option, text, expected);
 
             return { *start, (int) *note, (int) *velocity, *length };
@@ -222,8 +217,8 @@ namespace orbo::vintor::host
             const auto start = fields.size() == 2 ? readNumber (fields[0]) : std::nullopt;
             const auto end = fields.size() == 2 ? readNumber (fields[1]) : std::nullopt;
 
-            if (! start.has_value() || ! end.has_value() || *start < 0.0 || *end <= *start)
-                throwBadValue (option, text, "START:END in quarter notes with 0 <= START < END");
+            if (! start.has_value() || ! end.has_value() || *start < 0.0 || *end <= *start || *end > furthestPosition)
+                throwBadValue (option, text, "START:END in quarter notes with 0 <= START < END <= 1000000");
 
             return { *start, *end };
         }
@@ -330,7 +325,7 @@ namespace orbo::vintor::host
                 if (name == "--out")
                     options.outputWav = parseOutputFile (name, text);
                 else if (name == "--seconds")
-                    options.seconds = parseNonNegativeNumber (name, text);
+                    options.seconds = parseNumberInRange (name, text, 0.0, longestSeconds, juce::String ("a number from ") + secondsRange);
                 else if (name == "--rate")
                     options.sampleRate = (double) parseIntegerInRange (name, text, 8000, 768000);
                 else if (name == "--block")
@@ -338,11 +333,12 @@ namespace orbo::vintor::host
                 else if (name == "--random-blocks")
                     options.randomBlocksSeed = (juce::uint32) parseIntegerInRange (name, text, 0, 0xffffffffLL);
                 else if (name == "--tempo")
-                    options.tempo = parsePositiveNumber (name, text);
+                    options.tempo = parseNumberInRange (name, text, slowestTempo, fastestTempo, tempoRange);
                 else if (name == "--transport")
                     options.transportPlaying = parseChoice (name, text, "play", "stop");
                 else if (name == "--position")
-                    options.startPPQ = parseFiniteNumber (name, text);
+                    options.startPPQ = parseNumberInRange (name, text, -furthestPosition, furthestPosition,
+                                                           "a number from -1000000 to 1000000");
                 else if (name == "--loop")
                     options.loop = parseLoop (name, text);
                 else if (name == "--offline")
@@ -481,9 +477,9 @@ snapshot paints the instance's editor, after one stopped block, into a PNG witho
          state block after the editor closed.
 
 SETUP (every command; applied in this order):
-  --state FILE            restore a state block
+  --state FILE            restore a state block (one the plug-in refuses is an error)
   --program N             select program N of the host program list
-  --preset NAME           select the program named NAME
+  --preset NAME           select the program named NAME (one that does not load is an error)
   --oversampling 0|1|2    the oversamplingFactor setting (none, 2x, 4x)
   --param ID=VALUE        set a parameter to a plain value (repeatable)
   --host-sync on|off      the syncTransportWithHost parameter
@@ -491,15 +487,18 @@ SETUP (every command; applied in this order):
 
 RENDER:
   --out FILE.wav          the WAV file to write (required)
-  --seconds S             length in seconds (default 4)
-  --rate HZ               sample rate (default 48000)
-  --block N               block size (default 512)
+  --seconds S             length in seconds, 0 to 86400 (default 4)
+  --rate HZ               sample rate, 8000 to 768000 (default 48000)
+  --block N               block size, 1 to 65536 (default 512)
   --random-blocks SEED    draw each block size between 1 and --block
-  --tempo BPM             host tempo (default 120)
+  --tempo BPM             host tempo, 0.01 to 1000000 (default 120)
   --transport play|stop   host transport (default play)
-  --position PPQ          start position in quarter notes (default 0; below 0 a count-in)
-  --loop START:END        loop the host transport between two positions in quarter notes
-  --note S:NOTE:VEL:LEN   a host note at S seconds, LEN seconds long, channel 10 (repeatable)
+  --position PPQ          start position in quarter notes, -1000000 to 1000000 (default 0;
+                          below 0 a count-in)
+  --loop START:END        loop the host transport between two positions in quarter notes,
+                          0 to 1000000
+  --note S:NOTE:VEL:LEN   a host note at S seconds, LEN seconds long, channel 10 (repeatable;
+                          S and LEN at most 86400)
   --midi-in FILE.mid      host MIDI from a standard MIDI file
   --offline               render as non-realtime
   --events-out FILE.tsv   every MIDI event the plug-in outputs: sample position, then the
@@ -507,7 +506,8 @@ RENDER:
   --midi-out FILE.mid     the plug-in's MIDI output as a standard MIDI file
   --save-state FILE       write the state block after rendering
 
-Errors (unknown option, bad value, unreadable file) print a message and exit with code 2.
+Errors (unknown option, bad value, unreadable or refused file, a preset that does not load)
+print a message and exit with code 2.
 )";
     }
 }
