@@ -4,32 +4,18 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "MidiFileShapes.h"
+#include "VintorHostRun.h"
 #include "core/DataPaths.h"
 #include "core/SpecialFiles.h"
 
 namespace
 {
-    struct RunResult
-    {
-        int exitCode = -1;
-        juce::String output;
-    };
+    using RunResult = orbo::test::VintorHostRun;
 
     RunResult runHost (const juce::StringArray& arguments, bool includeErrors = false)
     {
-        juce::StringArray command { VINTOR_HOST_PROGRAM };
-        command.addArray (arguments);
-
-        juce::ChildProcess process;
-        const auto streams = juce::ChildProcess::wantStdOut | (includeErrors ? juce::ChildProcess::wantStdErr : 0);
-        if (! process.start (command, streams))
-            return {};
-
-        RunResult result;
-        result.output = process.readAllProcessOutput();
-        process.waitForProcessToFinish (60000);
-        result.exitCode = (int) process.getExitCode();
-        return result;
+        return orbo::test::runVintorHost (arguments, includeErrors);
     }
 
     /** In the test's own temporary home folder, so that tests running at the same time never
@@ -236,6 +222,58 @@ TEST (VintorHost, ExitsWithCodeTwoWhenAChosenProgramOrStateDoesNotLoad)
     }
 
     EXPECT_TRUE (preset.deleteFile() && refusedState.deleteFile());
+}
+
+// A write that fails (the file size limit here, as a full disk would) ends the program with code
+// 2 and a message naming the file, whichever file it is. JUCE's buffered stream took a write cut
+// short at the end for success, and the standard output was never checked.
+TEST (VintorHost, ExitsWithCodeTwoWhenAnyOutputCannotBeWritten)
+{
+    const auto wav = makeTemporaryFile (".wav").getFullPathName();
+    const auto output = makeTemporaryFile (".out").getFullPathName();
+    const auto midiIn = makeTemporaryFile (".mid");
+    const auto printable = makeTemporaryFile (".state");
+
+    const auto noteOns = orbo::test::midi_file_shapes::noteOnsAtOneInstant (300, 0);
+    ASSERT_TRUE (midiIn.replaceWithData (noteOns.getData(), noteOns.getSize()));
+    ASSERT_EQ (runHost ({ "state", "--out", printable.getFullPathName() }).exitCode, 0);
+
+    // 1024 bytes hold the WAV of 80 frames of two channels and nothing else written here.
+    const juce::String limited ("trap '' XFSZ; prlimit --fsize=1024 --");
+    const juce::String noStandardOutput ("exec >/dev/full;");
+    const juce::StringArray shortRender { "render", "--out", wav, "--rate", "8000", "--seconds", "0.01",
+                                          "--midi-in", midiIn.getFullPathName() };
+    const auto withShortRender = [&shortRender] (const juce::StringArray& more)
+    {
+        auto arguments = shortRender;
+        arguments.addArray (more);
+        return arguments;
+    };
+
+    const struct { juce::StringArray arguments; juce::String shellSetup; juce::String message; } cases[] {
+        { { "render", "--out", wav, "--rate", "8000", "--seconds", "0.1" }, limited, "cannot write " + wav },   // at the end
+        { { "render", "--out", wav, "--seconds", "1" }, limited, "cannot write " + wav },                       // on the way
+        { withShortRender ({ "--events-out", output }), limited, "cannot write " + output },
+        { withShortRender ({ "--midi-out", output }), limited, "cannot write " + output },
+        { withShortRender ({ "--save-state", output }), limited, "cannot write " + output },
+        { { "state", "--out", output }, limited, "cannot write " + output },
+        { { "snapshot", "--out", output }, limited, "cannot write " + output },
+        { { "info" }, noStandardOutput, "cannot write the standard output" },
+        { { "state", "--print", printable.getFullPathName() }, noStandardOutput, "cannot write the standard output" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto result = orbo::test::runVintorHost (c.arguments, true, c.shellSetup);
+        EXPECT_EQ (result.exitCode, 2) << c.arguments.joinIntoString (" ");
+        EXPECT_TRUE (result.output.contains (c.message)) << c.arguments.joinIntoString (" ") << ": " << result.output;
+    }
+
+    // Each of them fits without the limit.
+    EXPECT_EQ (runHost (withShortRender ({ "--events-out", output, "--midi-out", output + ".mid", "--save-state", output + ".state" })).exitCode, 0);
+
+    for (const auto& file : { juce::File (wav), juce::File (output), juce::File (output + ".mid"), juce::File (output + ".state"), midiIn, printable })
+        file.deleteFile();
 }
 
 // A named pipe opened for reading waits for a writer: one given as a file, or lying where the

@@ -1,5 +1,9 @@
 #include "Commands.h"
 #include "HostPlayHead.h"
+#include "InputMidiSchedule.h"
+#include "MidiFileReader.h"
+#include "OutputFile.h"
+#include "OutputMidiRecorder.h"
 #include "PluginInstance.h"
 #include "UsageError.h"
 #include "editor/VintorPluginEditor.h"
@@ -10,6 +14,7 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <algorithm>
 #include <iostream>
 
 namespace orbo::vintor::host
@@ -17,34 +22,15 @@ namespace orbo::vintor::host
     namespace
     {
         constexpr int maximumTextLength = 1024;
-        constexpr int midiFileTicksPerQuarterNote = 960;
         // A host's MIDI given to a render: a file of hours of dense playing stays below a few MB.
         constexpr std::size_t maximumMidiFileBytes = 64 * 1024 * 1024;
 
-        [[noreturn]] void throwCannotWrite (const juce::File& file)
+        /** Prints to the standard output; a failed write (a full disk, a closed pipe) is an error. */
+        void printToStandardOutput (const juce::String& text)
         {
-            throw UsageError ("cannot write " + file.getFullPathName().toStdString());
-        }
-
-        /** Replaces the file's contents; FileOutputStream on its own appends. */
-        std::unique_ptr<juce::FileOutputStream> createOutputStream (const juce::File& file)
-        {
-            auto stream = std::make_unique<juce::FileOutputStream> (file);
-            if (! stream->openedOk() || ! stream->setPosition (0) || stream->truncate().failed())
-                throwCannotWrite (file);
-
-            return stream;
-        }
-
-        void writeFile (const juce::File& file, const void* data, size_t size)
-        {
-            auto stream = createOutputStream (file);
-            if (! stream->write (data, size))
-                throwCannotWrite (file);
-
-            stream->flush();
-            if (stream->getStatus().failed())
-                throwCannotWrite (file);
+            std::cout << text << std::flush;
+            if (! std::cout)
+                throw UsageError ("cannot write the standard output");
         }
 
         //==============================================================================================
@@ -147,33 +133,28 @@ namespace orbo::vintor::host
             info->setProperty ("currentProgram", processor.getCurrentProgram());
             info->setProperty ("parameters", describeParameters (processor));
 
-            std::cout << juce::JSON::toString (juce::var (info)) << std::endl;
+            printToStandardOutput (juce::JSON::toString (juce::var (info)) + "\n");
             return 0;
         }
 
         //==============================================================================================
-        /** A copy of the message stamped with the given time (addEvent adds to the message's own). */
-        juce::MidiMessage stamped (juce::MidiMessage message, double time)
+        /** Host MIDI for the render: the notes of the command line and the MIDI file's events. */
+        InputMidiSchedule scheduleInputMidi (const HostOptions& options, juce::int64 totalSamples)
         {
-            message.setTimeStamp (time);
-            return message;
-        }
-
-        /** Host MIDI for the render, as events stamped with their absolute sample position. */
-        juce::MidiMessageSequence collectInputMidi (const HostOptions& options)
-        {
-            juce::MidiMessageSequence input;
-            const auto toSamples = [&options] (double seconds) { return (double) std::llround (seconds * options.sampleRate); };
-
             constexpr int noteChannel = 10;
+            std::vector<juce::MidiMessage> notes;
             for (const auto& note : options.notes)
             {
-                input.addEvent (stamped (juce::MidiMessage::noteOn (noteChannel, note.noteNumber, (juce::uint8) note.velocity),
-                                         toSamples (note.startSeconds)));
-                input.addEvent (stamped (juce::MidiMessage::noteOff (noteChannel, note.noteNumber),
-                                         toSamples (note.startSeconds + note.lengthSeconds)));
+                notes.push_back (juce::MidiMessage::noteOn (noteChannel, note.noteNumber, (juce::uint8) note.velocity)
+                                     .withTimeStamp (note.startSeconds));
+                notes.push_back (juce::MidiMessage::noteOff (noteChannel, note.noteNumber)
+                                     .withTimeStamp (note.startSeconds + note.lengthSeconds));
             }
 
+            std::stable_sort (notes.begin(), notes.end(), [] (const juce::MidiMessage& a, const juce::MidiMessage& b)
+                              { return a.getTimeStamp() < b.getTimeStamp(); });
+
+            std::vector<juce::MidiMessage> fileEvents;
             if (options.midiIn.has_value())
             {
                 const auto contents = regular_file::read (*options.midiIn, maximumMidiFileBytes);
@@ -181,91 +162,17 @@ namespace orbo::vintor::host
                 if (! contents.wasRead())
                     throw UsageError ("cannot read " + name + " as a MIDI file: " + contents.problem.toStdString());
 
-                juce::MemoryInputStream stream (contents.data, false);
-                juce::MidiFile file;
-                if (! file.readFrom (stream))
-                    throw UsageError ("cannot read " + name + " as a MIDI file");
-
-                file.convertTimestampTicksToSeconds();
-
-                for (int track = 0; track < file.getNumTracks(); ++track)
-                    for (const auto* event : *file.getTrack (track))
-                        if (! event->message.isMetaEvent())
-                            input.addEvent (stamped (event->message, toSamples (event->message.getTimeStamp())));
-            }
-
-            input.sort();
-            return input;
-        }
-
-        /** The MIDI that the plug-in hands back, stamped with absolute sample positions. */
-        class OutputMidiRecorder
-        {
-        public:
-            void record (juce::int64 blockStart, const juce::MidiBuffer& buffer)
-            {
-                for (const auto metadata : buffer)
+                try
                 {
-                    events.addEvent (stamped (metadata.getMessage(), (double) (blockStart + metadata.samplePosition)));
+                    fileEvents = readMidiFile (contents.data.getData(), contents.data.getSize());
+                }
+                catch (const MidiFileError& error)
+                {
+                    throw UsageError ("cannot read " + name + " as a MIDI file: " + error.what());
                 }
             }
 
-            void writeEvents (const juce::File& file) const
-            {
-                juce::String text;
-
-                for (const auto* event : events)
-                {
-                    text << juce::String ((juce::int64) event->message.getTimeStamp());
-
-                    const auto* bytes = event->message.getRawData();
-                    for (int i = 0; i < event->message.getRawDataSize(); ++i)
-                        text << "\t" << juce::String::toHexString ((int) bytes[i]).paddedLeft ('0', 2).toUpperCase();
-
-                    text << "\n";
-                }
-
-                const auto utf8 = text.toStdString();
-                writeFile (file, utf8.data(), utf8.size());
-            }
-
-            void writeMidiFile (const juce::File& file, double sampleRate, double tempo) const
-            {
-                juce::MidiMessageSequence track;
-                track.addEvent (juce::MidiMessage::tempoMetaEvent ((int) std::lround (60.0e6 / tempo)));
-
-                const auto ticksPerSample = tempo / 60.0 * midiFileTicksPerQuarterNote / sampleRate;
-                for (const auto* event : events)
-                    track.addEvent (stamped (event->message, std::round (event->message.getTimeStamp() * ticksPerSample)));
-
-                track.addEvent (stamped (juce::MidiMessage::endOfTrack(), track.getEndTime()));
-
-                juce::MidiFile midiFile;
-                midiFile.setTicksPerQuarterNote (midiFileTicksPerQuarterNote);
-                midiFile.addTrack (track);
-
-                auto stream = createOutputStream (file);
-                if (! midiFile.writeTo (*stream))
-                    throwCannotWrite (file);
-            }
-
-        private:
-            juce::MidiMessageSequence events;
-        };
-
-        std::unique_ptr<juce::AudioFormatWriter> createWavWriter (const juce::File& file, double sampleRate, int numChannels)
-        {
-            constexpr int floatBits = 32;
-            auto stream = createOutputStream (file);
-
-            std::unique_ptr<juce::AudioFormatWriter> writer (
-                juce::WavAudioFormat().createWriterFor (stream.get(), sampleRate, (unsigned int) numChannels, floatBits, {}, 0));
-
-            if (writer == nullptr)
-                throwCannotWrite (file);
-
-            stream.release(); // the writer owns it now
-            return writer;
+            return InputMidiSchedule (std::move (notes), std::move (fileEvents), options.sampleRate, totalSamples);
         }
 
         int runRender (const HostOptions& options)
@@ -275,8 +182,17 @@ namespace orbo::vintor::host
 
             const auto numChannels = juce::jmax (processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels());
             const auto totalSamples = (juce::int64) std::llround (options.seconds * options.sampleRate);
-            const auto inputMidi = collectInputMidi (options);
-            auto writer = createWavWriter (*options.outputWav, options.sampleRate, numChannels);
+            auto inputMidi = scheduleInputMidi (options, totalSamples);
+
+            constexpr int floatBits = 32;
+            OutputFile wavFile (*options.outputWav);
+            auto wavStream = wavFile.createStreamForWriter();
+            std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (
+                wavStream.get(), options.sampleRate, (unsigned int) numChannels, floatBits, {}, 0));
+            if (writer == nullptr)
+                throw UsageError ("cannot write " + options.outputWav->getFullPathName().toStdString() + " as a WAV file");
+
+            wavStream.release();  // the writer owns it now
 
             HostPlayHead playHead (options.sampleRate, options.tempo, options.startPPQ, options.transportPlaying, options.loop);
             processor.setPlayHead (&playHead);
@@ -289,7 +205,6 @@ namespace orbo::vintor::host
             juce::MidiBuffer midi;
             OutputMidiRecorder outputMidi;
             juce::Random blockSizes ((juce::int64) options.randomBlocksSeed.value_or (0));
-            int nextInputEvent = 0;
 
             for (juce::int64 blockStart = 0; blockStart < totalSamples;)
             {
@@ -297,16 +212,7 @@ namespace orbo::vintor::host
                                                                         : options.blockSize;
                 blockLength = (int) juce::jmin ((juce::int64) blockLength, totalSamples - blockStart);
 
-                midi.clear();
-                for (; nextInputEvent < inputMidi.getNumEvents(); ++nextInputEvent)
-                {
-                    const auto& message = inputMidi.getEventPointer (nextInputEvent)->message;
-                    const auto time = (juce::int64) message.getTimeStamp();
-                    if (time >= blockStart + blockLength)
-                        break;
-
-                    midi.addEvent (message, (int) (time - blockStart));
-                }
+                inputMidi.fillBlock (midi, blockStart, blockLength);
 
                 juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), numChannels, blockLength);
                 {
@@ -318,7 +224,10 @@ namespace orbo::vintor::host
                 }
 
                 if (! writer->writeFromAudioSampleBuffer (block, 0, blockLength))
-                    throwCannotWrite (*options.outputWav);
+                {
+                    wavFile.close();  // names what failed
+                    throw UsageError ("cannot write " + options.outputWav->getFullPathName().toStdString());
+                }
 
                 outputMidi.record (blockStart, midi);
                 blockStart += blockLength;
@@ -329,9 +238,8 @@ namespace orbo::vintor::host
             processor.releaseResources();
             processor.setPlayHead (nullptr);
 
-            if (! writer->flush())
-                throwCannotWrite (*options.outputWav);
-            writer.reset();
+            writer.reset();  // writes the WAV header
+            wavFile.close();
 
             if (options.eventsOut.has_value())
                 outputMidi.writeEvents (*options.eventsOut);
@@ -342,7 +250,7 @@ namespace orbo::vintor::host
             if (options.saveState.has_value())
             {
                 const auto state = instance.getStateBlock();
-                writeFile (*options.saveState, state.getData(), state.getSize());
+                writeWholeFile (*options.saveState, state.getData(), state.getSize());
             }
 
             return 0;
@@ -358,13 +266,13 @@ namespace orbo::vintor::host
                 if (xml == nullptr)
                     throw UsageError (options.statePrint->getFullPathName().toStdString() + " is not a readable state block");
 
-                std::cout << xml->toString() << std::flush;
+                printToStandardOutput (xml->toString());
                 return 0;
             }
 
             PluginInstance instance (options);
             const auto state = instance.getStateBlock();
-            writeFile (*options.stateOut, state.getData(), state.getSize());
+            writeWholeFile (*options.stateOut, state.getData(), state.getSize());
             return 0;
         }
     }
@@ -441,12 +349,12 @@ namespace orbo::vintor::host
             if (image.isNull() || ! juce::PNGImageFormat().writeImageToStream (image, png))
                 throw std::runtime_error ("the editor could not be painted");
 
-            writeFile (*options.snapshotPng, png.getData(), png.getDataSize());
+            writeWholeFile (*options.snapshotPng, png.getData(), png.getDataSize());
 
             if (options.saveState.has_value())
             {
                 const auto state = instance.getStateBlock();
-                writeFile (*options.saveState, state.getData(), state.getSize());
+                writeWholeFile (*options.saveState, state.getData(), state.getSize());
             }
 
             return 0;

@@ -499,15 +499,17 @@ RENDER:
                           0 to 1000000
   --note S:NOTE:VEL:LEN   a host note at S seconds, LEN seconds long, channel 10 (repeatable;
                           S and LEN at most 86400)
-  --midi-in FILE.mid      host MIDI from a standard MIDI file
+  --midi-in FILE.mid      host MIDI from a standard MIDI file (format 0, 1 or 2; at most 64 MiB)
   --offline               render as non-realtime
   --events-out FILE.tsv   every MIDI event the plug-in outputs: sample position, then the
                           bytes in hex, tab separated
-  --midi-out FILE.mid     the plug-in's MIDI output as a standard MIDI file
+  --midi-out FILE.mid     the plug-in's MIDI output as a standard MIDI file: 960 ticks per
+                          quarter note at the tempo, or SMPTE time (1000 ticks a second) where
+                          the format cannot hold the tempo (below about 3.58 BPM) or the length
   --save-state FILE       write the state block after rendering
 
-Errors (unknown option, bad value, unreadable or refused file, a preset that does not load)
-print a message and exit with code 2.
+Errors (unknown option, bad value, unreadable or refused file, a preset that does not load, a
+failed write) print a message and exit with code 2.
 )";
     }
 }

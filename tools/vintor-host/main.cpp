@@ -22,7 +22,9 @@ int main (int argc, char* argv[])
         const auto options = parseCommandLine (arguments);
         if (options.helpRequested)
         {
-            std::cout << getUsageText();
+            if (! (std::cout << getUsageText() << std::flush))
+                throw UsageError ("cannot write the standard output");
+
             return 0;
         }
 
