@@ -1,0 +1,145 @@
+// The built Standalone started as a user starts it, on a display, with a home of its own whose
+// ~/.config/Vintor.settings is nested 100,000 deep: it ended with SIGSEGV before its window
+// opened, deep in JUCE's XML reader.
+
+#include <gtest/gtest.h>
+
+#include "MessageLoop.h"
+#include "core/SpecialFiles.h"
+#include "ui/GuiTest.h"
+
+#include <csignal>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace
+{
+    /** Whether the process handles SIGINT: JUCE's message loop catches it (and then quits) from
+        before the application is made, which reads the settings, until the end. */
+    bool catchesInterrupt (pid_t pid)
+    {
+        const auto status = juce::File ("/proc/" + juce::String (pid) + "/status").loadFileAsString();
+        const auto caught = status.fromFirstOccurrenceOf ("SigCgt:", false, false).trim().upToFirstOccurrenceOf ("\n", false, false);
+        return caught.isNotEmpty() && (caught.getHexValue64() & ((juce::int64) 1 << (SIGINT - 1))) != 0;
+    }
+
+    /** Waits for the process to end; its status, or nothing after the time-out. */
+    std::optional<int> awaitEnd (pid_t pid, int timeoutMilliseconds)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
+
+        for (;;)
+        {
+            int status = 0;
+            if (::waitpid (pid, &status, WNOHANG) == pid)
+                return status;
+
+            if (juce::Time::getMillisecondCounter() > end)
+                return std::nullopt;
+
+            juce::Thread::sleep (20);
+        }
+    }
+
+    juce::String describeEnd (int status)
+    {
+        if (WIFSIGNALED (status))
+            return "ended by signal " + juce::String (WTERMSIG (status));
+
+        return "exited with " + juce::String (WEXITSTATUS (status));
+    }
+}
+
+TEST (StandaloneStart, AHostileSettingsFileIsSetAsideWithOneLineAndTheStandaloneRuns)
+{
+    ORBO_REQUIRE_DISPLAY();
+
+    juce::TemporaryFile temporaryHome;
+    const auto home = temporaryHome.getFile();
+    const auto settings = home.getChildFile (".config/Vintor.settings");
+    const auto hostile = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES><VALUE name=\"audioSetup\">"
+                       + juce::String::repeatedString ("<a>", 100000) + juce::String::repeatedString ("</a>", 100000)
+                       + "</VALUE></PROPERTIES>\n";
+    ASSERT_TRUE (settings.create().wasOk());
+    ASSERT_TRUE (settings.replaceWithText (hostile, false, false, nullptr));
+    const auto log = home.getChildFile ("log.txt");
+
+    // The environment of the tests, with the home and the XDG folders in the new folder.
+    std::vector<std::string> variables;
+    for (auto** variable = environ; *variable != nullptr; ++variable)
+        if (const std::string text (*variable); text.rfind ("HOME=", 0) != 0 && text.rfind ("XDG_CONFIG_HOME=", 0) != 0 && text.rfind ("XDG_DATA_HOME=", 0) != 0)
+            variables.push_back (text);
+
+    const auto homePath = home.getFullPathName().toStdString();
+    variables.push_back ("HOME=" + homePath);
+    variables.push_back ("XDG_CONFIG_HOME=" + homePath + "/.config");
+    variables.push_back ("XDG_DATA_HOME=" + homePath + "/.local/share");
+
+    std::vector<char*> environment;
+    for (auto& variable : variables)
+        environment.push_back (variable.data());
+    environment.push_back (nullptr);
+
+    std::string program (VINTOR_STANDALONE_PROGRAM);
+    char* arguments[] { program.data(), nullptr };
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init (&actions);
+    posix_spawn_file_actions_addopen (&actions, 1, log.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2 (&actions, 1, 2);
+
+    pid_t pid = 0;
+    const auto spawned = ::posix_spawn (&pid, program.c_str(), &actions, nullptr, arguments, environment.data());
+    posix_spawn_file_actions_destroy (&actions);
+    ASSERT_EQ (spawned, 0) << program;
+
+    // Once JUCE catches SIGINT, one makes it quit after it has started (and saved its settings).
+    std::optional<int> status;
+    const auto ready = orbo::test::runMessageLoopUntil ([&]
+    {
+        status = awaitEnd (pid, 0);
+        return status.has_value() || catchesInterrupt (pid);
+    }, 2 * orbo::test::generousTimeoutMilliseconds);
+
+    if (! status.has_value())
+    {
+        ::kill (pid, ready ? SIGINT : SIGKILL);
+        status = awaitEnd (pid, 2 * orbo::test::generousTimeoutMilliseconds);
+
+        if (! status.has_value())
+        {
+            ::kill (pid, SIGKILL);
+            status = awaitEnd (pid, orbo::test::generousTimeoutMilliseconds);
+        }
+    }
+
+    ASSERT_TRUE (status.has_value());
+    const auto output = log.loadFileAsString();
+    EXPECT_TRUE (ready) << output;
+    EXPECT_TRUE (WIFEXITED (*status) && WEXITSTATUS (*status) == 0) << describeEnd (*status) << "\n" << output;
+
+    // Set aside whole, said once, and JUCE wrote a settings file of its own defaults on the way out.
+    EXPECT_TRUE (settings.getSiblingFile ("Vintor.settings.refused").loadFileAsString() == hostile); // too long to print
+
+    juce::StringArray lines;
+    lines.addLines (output);
+    juce::StringArray aboutTheFile;
+    for (const auto& line : lines)
+        if (line.contains ("Vintor.settings"))
+            aboutTheFile.add (line);
+
+    ASSERT_EQ (aboutTheFile.size(), 1) << output;
+    EXPECT_TRUE (aboutTheFile[0].startsWith ("Vintor: set aside " + settings.getFullPathName() + " as Vintor.settings.refused (")) << aboutTheFile[0];
+
+    EXPECT_NE (juce::parseXMLIfTagMatches (settings, "PROPERTIES"), nullptr) << settings.loadFileAsString().substring (0, 200);
+
+    orbo::test::removeFolder (home);
+}
