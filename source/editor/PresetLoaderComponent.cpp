@@ -2,6 +2,7 @@
 #include "core/DataPaths.h"
 #include "core/Texts.h"
 #include "editor/TrackControllerMessages.h"
+#include "presets/PresetFileName.h"
 #include "presets/PresetManager.h"
 #include "state/StateManager.h"
 
@@ -178,28 +179,42 @@ void PresetLoaderComponent::savePresetAs()
     });
 }
 
-juce::String PresetLoaderComponent::findNameProblem (const juce::File& chosenFile)
+PresetLoaderComponent::ChosenName PresetLoaderComponent::readChosenFile (const juce::File& chosenFile)
 {
-    // The preset's name is the file name without ".xml" (JUCE would call ".xml" itself a name).
-    const auto name = withPresetExtension (chosenFile).getFileName().dropLastCharacters (4);
+    const auto folder = userPresetFolder;
+    const auto typeAName = juce::translate ("Type a name for the preset.");
 
-    if (chosenFile == userPresetFolder || name.trim().isEmpty())
-        return juce::translate ("Type a name for the preset.");
+    if (chosenFile == folder)
+        return { {}, typeAName };
 
-    // Only the folder's own files are listed under User; a name that leads elsewhere (another
-    // folder chosen in the dialog, or "/" or ".." typed in the name) would save an unlisted file.
-    if (chosenFile.getParentDirectory() != userPresetFolder)
-        return juce::translate ("Presets are saved in the user preset folder FLDR, where they are listed under User. Type a name without a folder.")
-            .replace ("FLDR", userPresetFolder.getFullPathName());
+    // Only the folder's own files are listed under User. A name typed with "/" comes back as a
+    // path through folders that do not exist, and stays a name; a folder that exists was gone
+    // into (or ".." typed), and a preset saved there would not be listed.
+    const auto parent = chosenFile.getParentDirectory();
 
-    return {};
+    if (! chosenFile.isAChildOf (folder) || (parent != folder && parent.isDirectory()))
+        return { {}, juce::translate ("Presets are saved in the user preset folder FLDR, where they are listed under User. Type a name without a folder.")
+                         .replace ("FLDR", folder.getFullPathName()) };
+
+    // A name ending in ".xml" is a file's name: one chosen in the list, or typed with its extension.
+    const auto typed = chosenFile.getRelativePathFrom (folder);
+    const auto presetName = typed.endsWith (presets::PresetFileName::extension) ? presets::PresetFileName::toPresetName (typed) : typed;
+
+    if (presetName.trim().isEmpty())
+        return { {}, typeAName };
+
+    return { presetName, {} };
 }
 
-juce::File PresetLoaderComponent::withPresetExtension (const juce::File& chosenFile)
+juce::File PresetLoaderComponent::findFileFor (const juce::String& presetName) const
 {
-    // Exactly ".xml": the scan matches "*.xml" as the file system compares names, so on a
-    // case-sensitive one a file ending in ".XML" would never be listed.
-    return chosenFile.getFileExtension() == ".xml" ? chosenFile : chosenFile.withFileExtension (".xml");
+    // A preset saved before names were mapped may be listed from a file of another spelling
+    // ("What?.xml"); saving that name again replaces it rather than adding a second file.
+    if (const auto listed = presetManager.findFile ({ presets::PresetKind::OnDisk, "User", presetName });
+        listed.has_value() && listed->getParentDirectory() == userPresetFolder)
+        return *listed;
+
+    return userPresetFolder.getChildFile (presets::PresetFileName::fromPresetName (presetName));
 }
 
 void PresetLoaderComponent::saveTo (const juce::File& chosenFile)
@@ -211,14 +226,16 @@ void PresetLoaderComponent::saveTo (const juce::File& chosenFile)
         return;
     }
 
-    if (const auto problem = findNameProblem (chosenFile); problem.isNotEmpty())
+    const auto chosen = readChosenFile (chosenFile);
+
+    if (chosen.problem.isNotEmpty())
     {
-        saveDialog->reportProblem (problem);
+        saveDialog->reportProblem (chosen.problem);
         saveButton.repaint();
         return;
     }
 
-    const auto file = withPresetExtension (chosenFile);
+    const auto file = findFileFor (chosen.presetName);
 
     if (! file.existsAsFile())
     {
@@ -227,7 +244,7 @@ void PresetLoaderComponent::saveTo (const juce::File& chosenFile)
     }
 
     juce::Component::SafePointer<PresetLoaderComponent> self (this);
-    saveDialog->confirmReplace (file, [self, file] (bool replace)
+    saveDialog->confirmReplace (chosen.presetName, file, [self, file] (bool replace)
     {
         if (self == nullptr)
             return;

@@ -44,12 +44,19 @@ public:
         which then becomes the current preset. */
     void savePresetAs();
 
-    /** Why a file chosen in the save dialog cannot be a user preset (an empty name, or a place
-        outside the user folder), or an empty text when it can. */
-    static juce::String findNameProblem (const juce::File& chosenFile);
+    /** What a file chosen in the save dialog asks for: the preset name the user typed, or why
+        it cannot be a user preset (an empty name, or a place outside the user folder). */
+    struct ChosenName
+    {
+        juce::String presetName;
+        juce::String problem;
+    };
 
-    /** The preset file for a chosen file: its extension replaced by ".xml", or ".xml" added. */
-    static juce::File withPresetExtension (const juce::File& chosenFile);
+    static ChosenName readChosenFile (const juce::File& chosenFile);
+
+    /** The file a user preset of this name is saved in: the file the preset list has under that
+        name, or else the one the name maps to (see presets::PresetFileName). */
+    juce::File findFileFor (const juce::String& presetName) const;
 
     void setFolderOpener (FolderOpener& opener) noexcept { folderOpener = &opener; }
     void setSaveDialog (std::unique_ptr<PresetSaveDialog> dialog) { saveDialog = std::move (dialog); }

@@ -45,8 +45,8 @@ void NativePresetSaveDialog::chooseFile (std::function<void (const juce::File&)>
     chooser = std::make_unique<juce::FileChooser> (juce::translate ("Save preset as..."), initialFolder, "*.xml", true, false,
                                                    findDialogParent (owner));
 
-    // Replacing a file is asked about after the ".xml" extension has been settled, so the
-    // dialog itself does not warn.
+    // Replacing a file is asked about once the preset's file is known, so the dialog itself
+    // does not warn.
     chooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
                           [onChosen = std::move (onChosen)] (const juce::FileChooser& fileChooser)
                           {
@@ -57,12 +57,15 @@ void NativePresetSaveDialog::chooseFile (std::function<void (const juce::File&)>
         focusNameField (*dialogParent);
 }
 
-void NativePresetSaveDialog::confirmReplace (const juce::File& file, std::function<void (bool)> onAnswer)
+void NativePresetSaveDialog::confirmReplace (const juce::String& presetName, const juce::File& file, std::function<void (bool)> onAnswer)
 {
+    // The name as typed and the file it is saved in, which need not read alike ("a/b" is saved
+    // as "a%2Fb.xml").
     auto options = juce::MessageBoxOptions()
                        .withIconType (juce::MessageBoxIconType::WarningIcon)
-                       .withTitle (juce::translate ("File already exists"))
-                       .withMessage (juce::translate ("There's already a file called: FLNM").replace ("FLNM", file.getFullPathName())
+                       .withTitle (juce::translate ("Preset already exists"))
+                       .withMessage (juce::translate ("Saving the preset") + " \"" + presetName + "\" "
+                                     + juce::translate ("replaces the file") + " " + file.getFullPathName()
                                      + "\n\n" + juce::translate ("Are you sure you want to overwrite it?"))
                        .withButton (juce::translate ("Overwrite"))
                        .withButton (juce::translate ("Cancel"))

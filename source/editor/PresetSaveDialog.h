@@ -19,8 +19,9 @@ public:
         cancelled. */
     virtual void chooseFile (std::function<void (const juce::File&)> onChosen) = 0;
 
-    /** Asks whether an existing file may be replaced; the callback gets the answer. */
-    virtual void confirmReplace (const juce::File& file, std::function<void (bool)> onAnswer) = 0;
+    /** Asks whether saving the preset `presetName` may replace the existing `file`; the callback
+        gets the answer. */
+    virtual void confirmReplace (const juce::String& presetName, const juce::File& file, std::function<void (bool)> onAnswer) = 0;
 
     /** Tells the user why nothing was saved. */
     virtual void reportProblem (const juce::String& message) = 0;
@@ -38,7 +39,7 @@ public:
     ~NativePresetSaveDialog() override;
 
     void chooseFile (std::function<void (const juce::File&)> onChosen) override;
-    void confirmReplace (const juce::File& file, std::function<void (bool)> onAnswer) override;
+    void confirmReplace (const juce::String& presetName, const juce::File& file, std::function<void (bool)> onAnswer) override;
     void reportProblem (const juce::String& message) override;
 
     /** The component that JUCE's own file browser is shown in: the editor's content (the child of

@@ -18,8 +18,8 @@ enum class PresetKind : std::int32_t
 /** A preset's identity: its kind, the pack that holds it and its name within the pack.
 
     The text form joins the three with "/" ("InMemory/Factory/Trap", "OnDisk/User/Mine"); the Init
-    preset has no pack, so its text is "InMemory//Init". A preset name containing "/" cannot be
-    represented: only the first three parts are read back. */
+    preset has no pack, so its text is "InMemory//Init". Pack names hold no "/", so everything after
+    the second "/" is the preset name, which may hold "/" itself ("OnDisk/User/Verse/Chorus"). */
 struct FullyQualifiedPresetName
 {
     PresetKind kind = PresetKind::InMemory;
@@ -29,8 +29,8 @@ struct FullyQualifiedPresetName
     static juce::String toString (const FullyQualifiedPresetName& name);
     juce::String toString() const { return toString (*this); }
 
-    /** Reads a text form; fewer than three parts, or an empty preset name, give the default name,
-        and an unknown kind text reads as InMemory. */
+    /** Reads a text form; fewer than two "/", or an empty preset name, give the default name, and
+        an unknown kind text reads as InMemory. */
     static FullyQualifiedPresetName fromString (const juce::String& text);
 
     bool operator== (const FullyQualifiedPresetName& other) const
@@ -49,13 +49,16 @@ inline juce::String FullyQualifiedPresetName::toString (const FullyQualifiedPres
 
 inline FullyQualifiedPresetName FullyQualifiedPresetName::fromString (const juce::String& text)
 {
-    juce::StringArray parts;
-    parts.addTokens (text, "/", {});
+    const auto firstSlash = text.indexOfChar ('/');
+    const auto secondSlash = firstSlash < 0 ? -1 : text.indexOfChar (firstSlash + 1, '/');
 
-    if (parts.size() < 3 || parts[2].isEmpty())
+    if (secondSlash < 0 || secondSlash + 1 == text.length())
         return {};
 
-    return { parts[0] == "OnDisk" ? PresetKind::OnDisk : PresetKind::InMemory, parts[1], parts[2] };
+    const auto kindText = text.substring (0, firstSlash);
+    return { kindText == "OnDisk" ? PresetKind::OnDisk : PresetKind::InMemory,
+             text.substring (firstSlash + 1, secondSlash),
+             text.substring (secondSlash + 1) };
 }
 
 } // namespace orbo::presets

@@ -6,7 +6,7 @@
 namespace orbo::presets
 {
 
-/** A preset file found by the scan of a preset folder; named after the file without extension. */
+/** A preset file found by the scan of a preset folder; named after its file (see PresetFileName). */
 struct OnDiskPreset final : public PresetBase
 {
     OnDiskPreset() = default;

@@ -8,7 +8,7 @@
 namespace orbo::presets
 {
 
-/** A preset folder as the scanner saw it: its presets by name (file name without extension). */
+/** A preset folder as the scanner saw it: its presets by name (read from their file names). */
 struct OnDiskPresetPack
 {
     PresetKind kind = PresetKind::OnDisk;

@@ -2,6 +2,7 @@
 #include "presets/PresetManager.h"
 
 #include "core/RegularFile.h"
+#include "presets/PresetFileName.h"
 
 #include <algorithm>
 
@@ -48,11 +49,26 @@ public:
                     continue;
                 }
 
-                files.emplace_back (file.getFileNameWithoutExtension(), file);
+                files.emplace_back (PresetFileName::toPresetName (file), file);
             }
 
-            // By name; a later file whose name is already taken is ignored.
-            std::stable_sort (files.begin(), files.end(), [] (const auto& a, const auto& b) { return a.first < b.first; });
+            // By name; of files that read as one name (an older "What?.xml" beside "What%3F.xml"),
+            // the one the name is saved as comes first, then the others by file name, so that the
+            // choice does not depend on the order in which the folder lists them.
+            std::sort (files.begin(), files.end(), [] (const auto& a, const auto& b)
+            {
+                if (a.first != b.first)
+                    return a.first < b.first;
+
+                const auto savedAs = PresetFileName::fromPresetName (a.first);
+                const auto aIsSavedAs = a.second.getFileName() == savedAs;
+                const auto bIsSavedAs = b.second.getFileName() == savedAs;
+
+                if (aIsSavedAs != bIsSavedAs)
+                    return aIsSavedAs;
+
+                return a.second.getFileName() < b.second.getFileName();
+            });
 
             OnDiskPresetPack pack { PresetKind::OnDisk, packFolder.name, {}, packFolder.folder };
 
@@ -61,7 +77,8 @@ public:
                 if (threadShouldExit())
                     return;
 
-                // A file named only ".xml" has no name that a preset name could be stored as.
+                // A file named only ".xml" has no name that a preset name could be stored as; of
+                // files of one name, the first is listed.
                 if (name.isNotEmpty())
                     pack.presets.emplace_hint (pack.presets.end(), name, OnDiskPreset { name, file });
             }

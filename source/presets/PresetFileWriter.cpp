@@ -5,7 +5,10 @@ namespace orbo::presets
 
 juce::File PresetFileWriter::withPresetExtension (const juce::File& chosenFile)
 {
-    return chosenFile.hasFileExtension ("xml") ? chosenFile : chosenFile.withFileExtension (".xml");
+    // Exactly ".xml": the scan matches "*.xml" as the file system compares names, and a name that
+    // merely holds a dot ("Groove v2.1") keeps all of it.
+    return chosenFile.getFileName().endsWith (".xml") ? chosenFile
+                                                      : chosenFile.getSiblingFile (chosenFile.getFileName() + ".xml");
 }
 
 bool PresetFileWriter::write (const juce::XmlElement& preset, const juce::File& file)

@@ -9,7 +9,8 @@ namespace orbo::presets
     text format (two-space indentation, line width 60, "\r\n" line ends). */
 struct PresetFileWriter
 {
-    /** The file a chosen path is saved as: its extension becomes ".xml", or ".xml" is added. */
+    /** The file a chosen path is saved as: the path itself when it ends in ".xml", else the path
+        with ".xml" added ("Verse 1.5" is saved as "Verse 1.5.xml"). */
     static juce::File withPresetExtension (const juce::File& chosenFile);
 
     /** Creates the file (and missing folders) and writes the preset. False when either fails. */

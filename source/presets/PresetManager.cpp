@@ -257,6 +257,21 @@ FullyQualifiedPresetName PresetManager::findPresetByName (const juce::String& pr
     return { PresetKind::OnDisk, "User", presetName };
 }
 
+std::optional<juce::File> PresetManager::findFile (const FullyQualifiedPresetName& name) const
+{
+    if (name.kind != PresetKind::OnDisk)
+        return std::nullopt;
+
+    const juce::ScopedLock scopedLock (onDiskPacks.getLock());
+
+    for (const auto& pack : onDiskPacks.packs)
+        if (pack.name == name.packName)
+            if (const auto found = pack.presets.find (name.presetName); found != pack.presets.end())
+                return found->second.file;
+
+    return std::nullopt;
+}
+
 void PresetManager::takeOverScannedPacks (const std::vector<OnDiskPresetPack>& scannedPacks)
 {
     onDiskPresetNames.clear();

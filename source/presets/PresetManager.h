@@ -77,6 +77,9 @@ public:
         packs, then the factory packs, then the Init preset; an unknown name is a user preset. */
     FullyQualifiedPresetName findPresetByName (const juce::String& presetName) const;
 
+    /** The file of a listed on-disk preset; nothing for a name the last scan did not list. */
+    std::optional<juce::File> findFile (const FullyQualifiedPresetName& name) const;
+
     const OnDiskPresetPackCollection& getOnDiskPacks() const noexcept { return onDiskPacks; }
     OnDiskPresetPackCollection& getOnDiskPacks() noexcept { return onDiskPacks; }
 

@@ -5,6 +5,7 @@
 #include "core/ParameterInfo.h"
 #include "core/ProductInfo.h"
 #include "editor/sequencer/SequencerGUIState.h"
+#include "presets/PresetFileName.h"
 #include "presets/PresetFileWriter.h"
 #include "presets/PresetManager.h"
 #include "state/ReloadCheck.h"
@@ -332,7 +333,7 @@ bool StateManager::savePresetFile (const juce::File& chosenFile)
     // not listed, and selecting the User preset that happens to share its name would replace the
     // sound just saved by another one.
     if (isInUserPresetFolder (file))
-        presetManager.rescanOnDiskPresets ({ presets::PresetKind::OnDisk, "User", file.getFileNameWithoutExtension() });
+        presetManager.rescanOnDiskPresets ({ presets::PresetKind::OnDisk, "User", presets::PresetFileName::toPresetName (file) });
     else
         presetManager.rescan();
 

@@ -20,9 +20,9 @@ namespace
             folderExistedWhenAsked = orbo::vintor::userPresetFolder.isDirectory();
             onChosen (fileToChoose);
         }
-        void confirmReplace (const juce::File& file, std::function<void (bool)> onAnswer) override
+        void confirmReplace (const juce::String& presetName, const juce::File& file, std::function<void (bool)> onAnswer) override
         {
-            asked.add ("replace " + file.getFileName());
+            asked.add ("replace " + file.getFileName() + " with " + presetName);
             onAnswer (replace);
         }
         void reportProblem (const juce::String& message) override { asked.add (message); }
@@ -139,7 +139,7 @@ TEST_F (PresetLoaderTest, SavingGrooveWritesThePresetFileAndSelectsIt)
     // Saving again over it asks first; a "no" writes nothing.
     file.replaceWithText ("kept");
     presetLoader().savePresetAs();
-    EXPECT_EQ (dialog->asked, juce::StringArray ("replace Groove.xml"));
+    EXPECT_EQ (dialog->asked, juce::StringArray ("replace Groove.xml with Groove"));
     EXPECT_EQ (file.loadFileAsString(), "kept");
     file.deleteFile();
 }
@@ -161,43 +161,106 @@ TEST_F (PresetLoaderTest, AFailedSaveSaysSoAndLoadsNothing)
     blocked.deleteRecursively();
 }
 
-TEST_F (PresetLoaderTest, ATypedNameBecomesAnXmlFileInTheUserFolder)
+// The name typed is the preset's name, whole: the part after a dot was taken for an extension and
+// dropped ("Verse 1.5" became "Verse 1", and "Verse 1.6" then replaced it). Only ".xml" itself, as
+// a file chosen in the list has it, is the file's extension.
+TEST_F (PresetLoaderTest, ATypedNameIsKeptWholeAndNoOtherNameSharesItsFile)
 {
     const auto folder = orbo::vintor::userPresetFolder;
-    const std::pair<juce::File, const char*> cases[] {
-        { folder.getChildFile ("Night Drive"), "Night Drive.xml" },
-        { folder.getChildFile ("Bass.txt"), "Bass.xml" },
-        { folder.getChildFile ("Loud.XML"), "Loud.xml" }, // listed only with the extension as the scan matches it
-        { folder.getChildFile ("Kept.xml"), "Kept.xml" },
+    folder.deleteRecursively();
+
+    const struct
+    {
+        const char* typed;
+        const char* presetName;
+        const char* fileName;
+    } cases[] {
+        { "Night Drive", "Night Drive", "Night Drive.xml" },
+        { "Verse 1.5", "Verse 1.5", "Verse 1.5.xml" },
+        { "Groove v2.1", "Groove v2.1", "Groove v2.1.xml" },
+        { "Name.xml.bak", "Name.xml.bak", "Name.xml.bak.xml" },
+        { "Bass.txt", "Bass.txt", "Bass.txt.xml" },
+        { "Loud.XML", "Loud.XML", "Loud.XML.xml" },
+        { "a/b", "a/b", "a%2Fb.xml" },            // a path below the user folder, as JUCE's browser gives it
+        { "What?", "What?", "What%3F.xml" },
+        { " Kick ", " Kick ", "%20Kick%20.xml" },
+        { "...", "...", "%2E...xml" },
+        { "Verse 1.6", "Verse 1.6", "Verse 1.6.xml" },
+        { "Kept.xml", "Kept", "Kept.xml" },
     };
 
-    for (const auto& [chosen, expectedName] : cases)
+    for (const auto& c : cases)
     {
-        dialog->fileToChoose = chosen;
+        dialog->fileToChoose = folder.getChildFile (c.typed);
         presetLoader().savePresetAs();
         awaitScan();
 
-        const auto expected = folder.getChildFile (expectedName);
-        EXPECT_TRUE (expected.existsAsFile()) << expectedName;
-        EXPECT_EQ (deps.presetManager.currentlySelectedPreset.get().toString(),
-                   "OnDisk/User/" + expected.getFileNameWithoutExtension()) << expectedName;
-        expected.deleteFile();
+        EXPECT_TRUE (folder.getChildFile (c.fileName).existsAsFile()) << c.typed;
+        EXPECT_EQ (deps.presetManager.currentlySelectedPreset.get().presetName, c.presetName) << c.typed;
+        EXPECT_EQ (presetLoader().getNameLabel().getText(), c.presetName) << c.typed;
+        EXPECT_TRUE (deps.presetManager.indexOf ({ orbo::presets::PresetKind::OnDisk, "User", c.presetName }).has_value()) << c.typed;
     }
 
+    // Nothing was asked: every name had a file of its own.
     EXPECT_TRUE (dialog->asked.isEmpty()) << dialog->asked.joinIntoString ("; ");
+    EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false).size(), (int) std::size (cases));
+
+    // The same name again asks about that name and its file; "no" keeps the file.
+    const auto verse = folder.getChildFile ("Verse 1.5.xml");
+    const auto before = verse.loadFileAsString();
+    dialog->fileToChoose = folder.getChildFile ("Verse 1.5");
+    presetLoader().savePresetAs();
+    EXPECT_EQ (dialog->asked, juce::StringArray ("replace Verse 1.5.xml with Verse 1.5"));
+    EXPECT_EQ (verse.loadFileAsString(), before);
+
+    // The state keeps the name typed with "/" as well.
+    dialog->replace = true;
+    dialog->fileToChoose = folder.getChildFile ("a/b");
+    presetLoader().savePresetAs();
+    awaitScan();
+    EXPECT_EQ (deps.stateManager.createStateXml()->getChildByName ("PRESET_MANAGER")->getStringAttribute ("currentlySelectedPreset"),
+               "OnDisk/User/a/b");
+
+    folder.deleteRecursively();
+}
+
+// A preset saved before names were mapped keeps its file: saving its name again asks about that
+// file and replaces it, instead of adding a second file of the same name.
+TEST_F (PresetLoaderTest, SavingTheNameOfAnOlderFileOfAnotherSpellingReplacesThatFile)
+{
+    const auto folder = orbo::vintor::userPresetFolder;
+    folder.deleteRecursively();
+    const auto older = folder.getChildFile ("What?.xml");
+    ASSERT_TRUE (older.create().wasOk());
+    ASSERT_TRUE (older.replaceWithText ("<VINTOR schemaVersion=\"1.2.0\" older=\"1\"/>"));
+    deps.presetManager.rescan();
+    awaitScan();
+
+    dialog->replace = true;
+    dialog->fileToChoose = folder.getChildFile ("What?");
+    presetLoader().savePresetAs();
+    awaitScan();
+
+    EXPECT_EQ (dialog->asked, juce::StringArray ("replace What?.xml with What?"));
+    EXPECT_FALSE (folder.getChildFile ("What%3F.xml").exists());
+    EXPECT_FALSE (older.loadFileAsString().contains ("older"));
+    EXPECT_EQ (deps.presetManager.currentlySelectedPreset.get().toString(), "OnDisk/User/What?");
+
+    folder.deleteRecursively();
 }
 
 TEST_F (PresetLoaderTest, AnEmptyNameOrOneLeavingTheUserFolderIsRefusedAndWritesNothing)
 {
     const auto folder = orbo::vintor::userPresetFolder;
-    ASSERT_TRUE (folder.createDirectory());
+    ASSERT_TRUE (folder.getChildFile ("Sub/Deeper").createDirectory());
 
     const std::pair<juce::File, const char*> cases[] {
         { folder, "Type a name" },                               // nothing typed: the folder itself
         { folder.getChildFile ("   "), "Type a name" },
         { folder.getChildFile (".xml"), "Type a name" },
         { folder.getChildFile ("../Escaped"), "Type a name without a folder" },
-        { folder.getChildFile ("Sub/Groove"), "Type a name without a folder" },
+        { folder.getChildFile ("Sub/Groove"), "Type a name without a folder" }, // a folder that exists
+        { folder.getChildFile ("Sub/Deeper/Groove"), "Type a name without a folder" },
         { folder.getSiblingFile ("Elsewhere").getChildFile ("Groove"), "Type a name without a folder" },
     };
 
@@ -220,6 +283,7 @@ TEST_F (PresetLoaderTest, AnEmptyNameOrOneLeavingTheUserFolderIsRefusedAndWrites
     EXPECT_TRUE (written.isEmpty()) << written[0].getFullPathName();
     EXPECT_EQ (deps.presetManager.getNumPresets(), presetsBefore);
     EXPECT_EQ (deps.presetManager.currentlySelectedPreset.get().toString(), currentBefore);
+    folder.getChildFile ("Sub").deleteRecursively();
 }
 
 // A name of 200 characters: the file and the state keep all of it; the top bar shows as much as

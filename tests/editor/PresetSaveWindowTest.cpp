@@ -144,3 +144,47 @@ TEST_F (PresetSaveWindowTest, ANameLeadingOutOfTheUserFolderIsRefusedWithAMessag
     folder.getParentDirectory().findChildFiles (written, juce::File::findFiles, true, "*.xml");
     EXPECT_TRUE (written.isEmpty()) << written[0].getFullPathName();
 }
+
+// Typed as a user types them: a dot and a "/" stay in the name, each name gets a file of its own,
+// and typing an existing name asks about that name and its file before anything is replaced.
+TEST_F (PresetSaveWindowTest, NamesWithDotsAndSlashesAreKeptWholeAndReplacingIsAskedByName)
+{
+    const std::pair<const char*, const char*> saves[] { { "Verse 1.5", "Verse 1.5.xml" },
+                                                        { "a/b", "a%2Fb.xml" },
+                                                        { "Verse 1.6", "Verse 1.6.xml" } };
+
+    for (const auto& [typed, fileName] : saves)
+    {
+        ASSERT_NE (openSaveDialog(), nullptr) << typed;
+        typeName (typed);
+
+        // JUCE's browser follows a typed path: the first Return goes to the folder "a", which does
+        // not exist, and leaves "b" in the name field; the second saves.
+        if (dialogIsOpen())
+            window->pressKey (juce::KeyPress (juce::KeyPress::returnKey));
+        runPendingMessages();
+        EXPECT_FALSE (dialogIsOpen()) << typed;
+        awaitScan();
+
+        EXPECT_TRUE (folder.getChildFile (fileName).existsAsFile()) << typed;
+        EXPECT_EQ (presetLoader().getNameLabel().getText(), typed);
+        EXPECT_EQ (orbo::test::findMessageBox(), nullptr) << typed;
+    }
+
+    EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false).size(), 3);
+
+    const auto verse = folder.getChildFile ("Verse 1.5.xml");
+    const auto before = verse.loadFileAsString();
+    ASSERT_NE (openSaveDialog(), nullptr);
+    typeName ("Verse 1.5");
+
+    auto* question = orbo::test::awaitMessageBox();
+    ASSERT_NE (question, nullptr);
+    EXPECT_TRUE (question->getDescription().contains ("\"Verse 1.5\"")) << question->getDescription();
+    EXPECT_TRUE (question->getDescription().contains (verse.getFullPathName())) << question->getDescription();
+
+    orbo::test::closeMessageBoxes(); // unanswered, as Cancel
+    runPendingMessages();
+    EXPECT_EQ (verse.loadFileAsString(), before);
+    EXPECT_EQ (presetLoader().getNameLabel().getText(), "Verse 1.6");
+}

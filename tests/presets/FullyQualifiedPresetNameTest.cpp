@@ -24,10 +24,12 @@ TEST (FullyQualifiedPresetName, ReadsTextForms)
         { "OnDisk/User/Mine", { PresetKind::OnDisk, "User", "Mine" } },
         { "InMemory//Init", { PresetKind::InMemory, {}, "Init" } },
         { "Foo/Factory/Trap", { PresetKind::InMemory, "Factory", "Trap" } },
-        { "OnDisk/User/A/B", { PresetKind::OnDisk, "User", "A" } },
+        { "OnDisk/User/A/B", { PresetKind::OnDisk, "User", "A/B" } }, // a name typed with "/"
+        { "OnDisk/User//", { PresetKind::OnDisk, "User", "/" } },
         { "ondisk/User/Mine", { PresetKind::InMemory, "User", "Mine" } },
         { "OnDisk/User", defaultName },
         { "OnDisk/User/", defaultName },
+        { "OnDisk", defaultName },
         { "", defaultName },
     };
 

@@ -14,10 +14,13 @@ TEST (PresetFileWriter, SavesUnderTheXmlExtension)
         const char* expected;
     } cases[] = {
         { "Mine.xml", "Mine.xml" },
-        { "Mine.txt", "Mine.xml" },
         { "Mine", "Mine.xml" },
-        { "Mine.XML", "Mine.XML" },
         { "My.Kit.xml", "My.Kit.xml" },
+        // Whatever follows a dot is part of the name.
+        { "Verse 1.5", "Verse 1.5.xml" },
+        { "Mine.txt", "Mine.txt.xml" },
+        { "Mine.XML", "Mine.XML.xml" },
+        { "Name.xml.bak", "Name.xml.bak.xml" },
     };
 
     for (const auto& c : cases)
@@ -55,3 +58,4 @@ TEST (PresetFileWriter, ReportsAFileThatCannotBeCreated)
 
     EXPECT_FALSE (PresetFileWriter::write (juce::XmlElement ("VINTOR"), blocker.getFile().getChildFile ("Mine.xml")));
 }
+

@@ -88,6 +88,25 @@ TEST_F (PresetScanFixture, ListsRegularFilesAndLinksToThemAndLogsEverythingElse)
     EXPECT_EQ (loadedMarkers, juce::StringArray ({ "Regular", "Regular" }));
 }
 
+// Presets are listed under the names their file names map back to. An older file spelled otherwise
+// ("What?.xml" beside "What%3F.xml", both "What?") gives way to the file the name is saved as,
+// whatever order the folder lists them in.
+TEST_F (PresetScanFixture, ListsTheNamesFileNamesMapBackToWithOneFileForEachName)
+{
+    for (const auto* fileName : { "a%2Fb", "What?", "What%3F", " Kick ", "%2Ehidden" })
+        writePreset (fileName);
+
+    auto manager = makeManager();
+    finishScan (*manager);
+
+    EXPECT_EQ (listedNames (*manager), juce::StringArray ({ "Init", " Kick ", ".hidden", "What?", "a/b" }));
+    EXPECT_EQ (manager->findFile ({ PresetKind::OnDisk, "User", "What?" }), userFolder.getChildFile ("What%3F.xml"));
+
+    manager->loadPresetAtIndex (manager->indexOf ({ PresetKind::OnDisk, "User", "What?" }).value_or (-1));
+    manager->loadPresetAtIndex (manager->indexOf ({ PresetKind::OnDisk, "User", "a/b" }).value_or (-1));
+    EXPECT_EQ (loadedMarkers, juce::StringArray ({ "What%3F", "a%2Fb" }));
+}
+
 // A preset listed as a regular file that is something else by the time it is chosen.
 TEST_F (PresetScanFixture, APresetThatBecameAPipeIsChosenWithoutWaitingAndChangesNothing)
 {

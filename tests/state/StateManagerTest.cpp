@@ -261,13 +261,14 @@ TEST_F (StateManagerFixture, SavingAPresetWritesItRescansAndLoadsIt)
     setParameter ("kickDecay", 0.75f);
     setParameter ("syncTransportWithHost", 1.0f);
 
-    ASSERT_TRUE (stateManager.savePresetFile (userFolder.getChildFile ("My Kick.txt")));
-    const auto file = userFolder.getChildFile ("My Kick.xml");
+    // A dot in the name is part of it: ".xml" is added.
+    ASSERT_TRUE (stateManager.savePresetFile (userFolder.getChildFile ("My Kick 1.5")));
+    const auto file = userFolder.getChildFile ("My Kick 1.5.xml");
     ASSERT_TRUE (file.existsAsFile());
     EXPECT_TRUE (file.loadFileAsString().startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<VINTOR schemaVersion=\"1.2.0\">\r\n"));
 
     finishScan();
-    EXPECT_EQ (currentPreset(), "OnDisk/User/My Kick");
+    EXPECT_EQ (currentPreset(), "OnDisk/User/My Kick 1.5");
     EXPECT_EQ (presetManager.getCurrentPresetIndex(), 3);
 
     // The saved file loads back the saved sound, keeping the session's host sync.
