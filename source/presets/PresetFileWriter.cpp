@@ -1,4 +1,5 @@
 #include "presets/PresetFileWriter.h"
+#include "state/FileReplacement.h"
 
 namespace orbo::presets
 {
@@ -13,10 +14,7 @@ juce::File PresetFileWriter::withPresetExtension (const juce::File& chosenFile)
 
 bool PresetFileWriter::write (const juce::XmlElement& preset, const juce::File& file)
 {
-    if (file.create().failed())
-        return false;
-
-    return preset.writeTo (file);
+    return vintor::file_replacement::replaceWithText (file, preset.toString());
 }
 
 } // namespace orbo::presets

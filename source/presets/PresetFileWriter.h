@@ -13,7 +13,9 @@ struct PresetFileWriter
         with ".xml" added ("Verse 1.5" is saved as "Verse 1.5.xml"). */
     static juce::File withPresetExtension (const juce::File& chosenFile);
 
-    /** Creates the file (and missing folders) and writes the preset. False when either fails. */
+    /** Writes the preset to `file`, creating missing folders, through file_replacement: a write
+        that fails (a full disk) leaves no new file and an existing one as it was. False when
+        anything fails. */
     static bool write (const juce::XmlElement& preset, const juce::File& file);
 };
 

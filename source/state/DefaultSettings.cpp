@@ -1,5 +1,6 @@
 #include "state/DefaultSettings.h"
 #include "core/Identifiers.h"
+#include "state/FileReplacement.h"
 #include "state/ReloadCheck.h"
 #include "state/SettingsLimits.h"
 #include "state/UntrustedXml.h"
@@ -112,11 +113,9 @@ void DefaultSettings::saveToFile()
     if (! defaultSettings.isValid())
         return;
 
-    const auto xml = createXml (defaultSettings);
-    if (xml == nullptr || settingsFile.create().failed())
-        return;
-
-    xml->writeTo (settingsFile);
+    // A failed save (a full disk) leaves the file as it was, or none.
+    if (const auto xml = createXml (defaultSettings))
+        file_replacement::replaceWithText (settingsFile, xml->toString());
 }
 
 } // namespace orbo::vintor

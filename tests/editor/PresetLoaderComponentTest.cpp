@@ -1,4 +1,5 @@
 #include "EditorFixture.h"
+#include "presets/FullDisk.h"
 #include "RecordingFolderOpener.h"
 #include "core/DataPaths.h"
 #include "ui/GuiTest.h"
@@ -284,6 +285,44 @@ TEST_F (PresetLoaderTest, AnEmptyNameOrOneLeavingTheUserFolderIsRefusedAndWrites
     EXPECT_EQ (deps.presetManager.getNumPresets(), presetsBefore);
     EXPECT_EQ (deps.presetManager.currentlySelectedPreset.get().toString(), currentBefore);
     folder.getChildFile ("Sub").deleteRecursively();
+}
+
+// A new preset saved on a full disk was reported as failed, but left an empty file that was
+// listed as a preset and refused when chosen.
+TEST_F (PresetLoaderTest, ASaveOnAFullDiskSaysSoAndLeavesNoFile)
+{
+    const auto folder = orbo::vintor::userPresetFolder;
+    folder.deleteRecursively();
+    ASSERT_TRUE (folder.createDirectory());
+
+    const auto presetsBefore = deps.presetManager.getNumPresets();
+    const auto currentBefore = deps.presetManager.currentlySelectedPreset.get().toString();
+
+    {
+        orbo::test::FullDisk disk (folder);
+        disk.fill();
+        SCOPED_TRACE (disk.isRealFileSystem() ? "a full tmpfs" : "a file size limit");
+
+        dialog->fileToChoose = folder.getChildFile ("Verse 1.5");
+        presetLoader().savePresetAs();
+        awaitScan();
+
+        ASSERT_EQ (dialog->asked.size(), 1);
+        EXPECT_TRUE (dialog->asked[0].contains ("could not be saved") && dialog->asked[0].contains ("Verse 1.5.xml")) << dialog->asked[0];
+
+        juce::StringArray left;
+        for (const auto& file : folder.findChildFiles (juce::File::findFilesAndDirectories, false))
+            if (file.getFileName() != "filler")
+                left.add (file.getFileName());
+        EXPECT_TRUE (left.isEmpty()) << left.joinIntoString (", ");
+
+        deps.presetManager.rescan();
+        awaitScan();
+        EXPECT_EQ (deps.presetManager.getNumPresets(), presetsBefore);
+        EXPECT_EQ (deps.presetManager.currentlySelectedPreset.get().toString(), currentBefore);
+    }
+
+    folder.deleteRecursively();
 }
 
 // A name of 200 characters: the file and the state keep all of it; the top bar shows as much as

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "FullDisk.h"
 #include "presets/PresetFileWriter.h"
 
 using orbo::presets::PresetFileWriter;
@@ -59,3 +60,37 @@ TEST (PresetFileWriter, ReportsAFileThatCannotBeCreated)
     EXPECT_FALSE (PresetFileWriter::write (juce::XmlElement ("VINTOR"), blocker.getFile().getChildFile ("Mine.xml")));
 }
 
+// On a full disk a new preset leaves no file behind (it was listed as a preset and refused when
+// chosen), and an existing one stays as it was; nothing else is left in the folder either.
+TEST (PresetFileWriter, AWriteThatFailsLeavesNoNewFileAndTheOldOneWhole)
+{
+    juce::TemporaryFile temporaryFolder;
+    const auto folder = temporaryFolder.getFile().getChildFile ("Presets");
+    ASSERT_TRUE (folder.createDirectory().wasOk());
+
+    juce::XmlElement preset ("VINTOR");
+    preset.setAttribute ("schemaVersion", "1.2.0");
+    preset.createNewChildElement ("PARAMETERS")->setAttribute ("padding", juce::String::repeatedString ("x", 2000));
+
+    {
+        orbo::test::FullDisk disk (folder);
+        const auto existing = folder.getChildFile ("Existing.xml");
+        ASSERT_TRUE (existing.replaceWithText ("kept"));
+        disk.fill();
+        SCOPED_TRACE (disk.isRealFileSystem() ? "a full tmpfs" : "a file size limit");
+
+        EXPECT_FALSE (PresetFileWriter::write (preset, folder.getChildFile ("New.xml")));
+        EXPECT_FALSE (PresetFileWriter::write (preset, existing));
+
+        EXPECT_EQ (existing.loadFileAsString(), "kept");
+
+        // Hidden files included: the text is written to one first.
+        juce::StringArray left;
+        for (const auto& file : folder.findChildFiles (juce::File::findFilesAndDirectories, false))
+            if (file.getFileName() != "filler")
+                left.add (file.getFileName());
+        EXPECT_EQ (left, juce::StringArray ("Existing.xml"));
+    }
+
+    temporaryFolder.getFile().deleteRecursively();
+}

@@ -2,6 +2,7 @@
 
 #include "MessageLoop.h"
 #include "core/SpecialFiles.h"
+#include "presets/FullDisk.h"
 #include "state/DefaultSettings.h"
 
 using orbo::vintor::DefaultSettings;
@@ -191,6 +192,46 @@ TEST_F (DefaultSettingsFixture, WhatIsNoRegularFileGivesTheDefaultsWithoutWaitin
     }
 
     orbo::test::removeFolder (settingsFile.getParentDirectory());
+}
+
+// On a full disk a first save left an empty settings file behind; a save over a file cut short by
+// a nearly full disk put the cut-off text in its place.
+TEST_F (DefaultSettingsFixture, ASaveOnAFullDiskLeavesNoNewFileAndTheOldOneWhole)
+{
+    const auto folder = settingsFile.getParentDirectory();
+    const juce::String existing = "<DEFAULT_SETTINGS uiScale=\"1.4\" tooltipsEnabled=\"0\" oversamplingFactor=\"2\"/>";
+
+    for (const auto hasFile : { false, true })
+    {
+        orbo::test::removeFolder (folder);
+        ASSERT_TRUE (folder.createDirectory().wasOk());
+
+        orbo::test::FullDisk disk (folder);
+        if (hasFile)
+        {
+            ASSERT_TRUE (settingsFile.replaceWithText (existing, false, false, nullptr));
+        }
+
+        disk.fill();
+        SCOPED_TRACE (juce::String (disk.isRealFileSystem() ? "a full tmpfs" : "a file size limit") + (hasFile ? ", a file" : ", no file"));
+
+        DefaultSettings settings (settingsFile);
+        settings.uiScale = 1.5f;
+        settings.tooltipsEnabled = true;
+        orbo::test::runPendingMessages();
+
+        juce::StringArray left;
+        for (const auto& file : folder.findChildFiles (juce::File::findFilesAndDirectories, false))
+            if (file.getFileName() != "filler")
+                left.add (file.getFileName());
+
+        EXPECT_EQ (left, hasFile ? juce::StringArray ("DefaultSettings.xml") : juce::StringArray());
+
+        if (hasFile)
+        {
+            EXPECT_EQ (settingsFile.loadFileAsString(), existing);
+        }
+    }
 }
 
 TEST_F (DefaultSettingsFixture, TooltipChangesAreSignalledWithTheNewValue)
