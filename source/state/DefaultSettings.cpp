@@ -1,5 +1,6 @@
 #include "state/DefaultSettings.h"
 #include "core/Identifiers.h"
+#include "core/RegularFile.h"
 #include "state/FileReplacement.h"
 #include "state/ReloadCheck.h"
 #include "state/SettingsLimits.h"
@@ -41,18 +42,46 @@ juce::ValueTree DefaultSettings::makeDefaultTree()
 
 void DefaultSettings::loadFromFile()
 {
-    // Only the absence of anything under the name means defaults without a word; a named pipe, a
-    // folder or a link to nothing there is logged by the reading and then gives no settings.
-    if (settingsFile.getFullPathName().isEmpty() || ! (settingsFile.exists() || settingsFile.isSymbolicLink()))
+    const auto path = settingsFile.getFullPathName();
+
+    // Only the absence of anything under the name means defaults without a word.
+    if (path.isEmpty() || ! (settingsFile.exists() || settingsFile.isSymbolicLink()))
     {
+        fileIsLeftAlone = false;
         defaultSettings = makeDefaultTree();
         refreshCachedValues();
         return;
     }
 
+    const auto contents = regular_file::read (settingsFile, untrusted_xml::maximumBytes);
+
+    // What cannot be read (no permission, a named pipe, a folder, a link to nothing) holds
+    // settings that were never seen, which a save would replace: it is left as it is, and the
+    // settings as they stand last as long as this instance.
+    if (contents.outcome == regular_file::Outcome::failed || contents.outcome == regular_file::Outcome::notRegular)
+    {
+        fileIsLeftAlone = true;
+        juce::Logger::writeToLog ("Vintor: ignored " + path + ": " + contents.problem + unreadableFileNote);
+
+        if (! defaultSettings.isValid())
+            defaultSettings = makeDefaultTree();
+
+        refreshCachedValues();
+        return;
+    }
+
+    fileIsLeftAlone = false;
+
     // A file refused as no settings file could be (too large, too deep) reads as one that does
-    // not parse, and stays on disk as it is.
-    if (auto xml = untrusted_xml::parseFile (settingsFile))
+    // not parse, and stays on disk as it is until a setting changes.
+    std::unique_ptr<juce::XmlElement> xml;
+
+    if (contents.outcome == regular_file::Outcome::tooLarge)
+        juce::Logger::writeToLog ("Vintor: ignored " + path + ": " + contents.problem);
+    else if (contents.wasRead())
+        xml = untrusted_xml::parse (juce::String::createStringFromData (contents.data.getData(), (int) contents.data.getSize()), path);
+
+    if (xml != nullptr)
     {
         auto loaded = juce::ValueTree::fromXml (*xml);
 
@@ -64,7 +93,7 @@ void DefaultSettings::loadFromFile()
             step_sequencer::value_limits::limitStoredFlag (loaded, ids::tooltipsEnabled);
 
             if (const auto problem = findProblemOnSave (loaded))
-                reload_check::logIgnored (settingsFile.getFullPathName(), *problem);
+                reload_check::logIgnored (path, *problem);
             else
                 defaultSettings = loaded;
         }
@@ -110,7 +139,7 @@ void DefaultSettings::handleAsyncUpdate()
 
 void DefaultSettings::saveToFile()
 {
-    if (! defaultSettings.isValid())
+    if (fileIsLeftAlone || ! defaultSettings.isValid())
         return;
 
     // A failed save (a full disk) leaves the file as it was, or none.

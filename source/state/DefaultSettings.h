@@ -26,8 +26,13 @@ public:
 
     /** Reads the file. A missing file gives the built-in defaults; a damaged one, or one that
         saved again would be refused (logged), the built-in defaults at first and the tree already
-        held afterwards. */
+        held afterwards. A file that is there but cannot be read (no permission, no regular file)
+        gives the same, with one line in the log, and is never written over: changes then last
+        until the instance goes, or until a load reads the file again. */
     void loadFromFile();
+
+    /** The end of the log line about a file that cannot be read. */
+    static constexpr const char* unreadableFileNote = "; it is left as it is, and changed settings last until the plug-in closes";
 
     /** Rebinds the cached values to `defaultSettings`. Emits nothing. */
     void refreshCachedValues();
@@ -41,6 +46,7 @@ public:
 
 private:
     const juce::File settingsFile;
+    bool fileIsLeftAlone = false;
 
 public:
     juce::ValueTree defaultSettings;

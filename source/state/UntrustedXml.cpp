@@ -587,6 +587,11 @@ std::unique_ptr<juce::XmlElement> parse (const juce::String& text)
     return parseText (text, "an XML text");
 }
 
+std::unique_ptr<juce::XmlElement> parse (const juce::String& text, const juce::String& source)
+{
+    return parseText (text, source);
+}
+
 std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file)
 {
     const auto contents = regular_file::read (file, maximumBytes);

@@ -71,6 +71,9 @@ std::optional<juce::String> whyRefused (const juce::String& text);
 /** The document element of `text`, or null when the text is refused or does not parse. */
 std::unique_ptr<juce::XmlElement> parse (const juce::String& text);
 
+/** The same, with a refusal logged as coming from `source` (a file's path). */
+std::unique_ptr<juce::XmlElement> parse (const juce::String& text, const juce::String& source);
+
 /** The document element of a file (UTF-8, or UTF-16 with a byte-order mark); null when the file
     is missing, no regular file (a named pipe, a device, a folder: see core/RegularFile.h), larger
     than `maximumBytes`, refused or does not parse. External files named by the text are never

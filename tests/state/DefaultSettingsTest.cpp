@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include "ActingAsNobody.h"
 #include "MessageLoop.h"
+#include "core/RegularFile.h"
 #include "core/SpecialFiles.h"
 #include "presets/FullDisk.h"
 #include "state/DefaultSettings.h"
+
+#include <optional>
+
+#include <sys/stat.h>
 
 using orbo::vintor::DefaultSettings;
 
@@ -184,14 +190,58 @@ TEST_F (DefaultSettingsFixture, WhatIsNoRegularFileGivesTheDefaultsWithoutWaitin
         ASSERT_TRUE (orbo::test::makeSpecialFile (settingsFile, kind));
 
         const orbo::test::LogCapture log;
-        DefaultSettings settings (settingsFile);
-        EXPECT_FLOAT_EQ (settings.uiScale.get(), 1.0f);
-        EXPECT_TRUE (settings.tooltipsEnabled.get());
-        EXPECT_EQ (settings.oversamplingFactor.get().get(), 1);
-        EXPECT_EQ (log.getLines(), juce::StringArray ("Vintor: ignored " + settingsFile.getFullPathName() + ": " + orbo::test::describeRefusal (kind)));
+        {
+            DefaultSettings settings (settingsFile);
+            EXPECT_FLOAT_EQ (settings.uiScale.get(), 1.0f);
+            EXPECT_TRUE (settings.tooltipsEnabled.get());
+            EXPECT_EQ (settings.oversamplingFactor.get().get(), 1);
+
+            // What the user keeps there is not replaced by a change.
+            settings.tooltipsEnabled = false;
+            orbo::test::runPendingMessages();
+        }
+        EXPECT_EQ (orbo::regular_file::findWhyNotRegular (settingsFile), orbo::test::describeRefusal (kind));
+        EXPECT_EQ (log.getLines(), juce::StringArray ("Vintor: ignored " + settingsFile.getFullPathName() + ": "
+                                                      + orbo::test::describeRefusal (kind) + DefaultSettings::unreadableFileNote));
     }
 
     orbo::test::removeFolder (settingsFile.getParentDirectory());
+}
+
+// A settings file the user may not read (mode 000 in a folder the user may write) holds settings
+// never seen: the next change of one setting replaced the file, and its mode, with the defaults.
+TEST_F (DefaultSettingsFixture, AFileThatCannotBeReadIsNeverWrittenOverAndChangesStayInMemory)
+{
+    const juce::String text = "<DEFAULT_SETTINGS uiScale=\"1.4\" tooltipsEnabled=\"0\" oversamplingFactor=\"2\"/>";
+    writeSettingsFile (text);
+    const auto path = settingsFile.getFullPathName();
+    ASSERT_EQ (::chmod (path.toRawUTF8(), 0), 0);
+
+    const orbo::test::LogCapture log;
+    std::optional<DefaultSettings> settings;
+    {
+        const orbo::test::ActingAsNobody nobody;
+        if (! orbo::test::ActingAsNobody::filesOfMode000FailToOpen())
+            GTEST_SKIP() << "the program runs as root and could not act as another user";
+
+        settings.emplace (settingsFile);
+    }
+
+    EXPECT_FLOAT_EQ (settings->uiScale.get(), 1.0f);
+    EXPECT_EQ (log.getLines(), juce::StringArray ("Vintor: ignored " + path + ": Permission denied" + DefaultSettings::unreadableFileNote));
+
+    settings->uiScale = 1.2f;
+    orbo::test::runPendingMessages();
+    EXPECT_FLOAT_EQ (settings->uiScale.get(), 1.2f);
+    settings->tooltipsEnabled = false;
+    settings.reset(); // a change still pending when the instance goes
+
+    struct stat status {};
+    ASSERT_EQ (::stat (path.toRawUTF8(), &status), 0);
+    EXPECT_EQ (status.st_mode & 07777, 0u);
+    ::chmod (path.toRawUTF8(), 0600);
+    EXPECT_EQ (settingsFile.loadFileAsString(), text);
+    EXPECT_EQ (log.getLines().size(), 1);
 }
 
 // On a full disk a first save left an empty settings file behind; a save over a file cut short by
