@@ -7,7 +7,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
 #include <cmath>
+#include <functional>
 
 namespace orbo::parameters
 {
@@ -52,42 +54,36 @@ inline float modulationOffset (int scaling, float start, float end, float value,
     thread, so its slots must neither block nor allocate); `modulationValue` is what the voices
     read. `modulationScaling` tells a dial how to show a modulation amount (ModulationScaling).
 
-    Everything else (range, texts, the atomic value, host notification) is the framework's. */
-class AudioParameterFloat : public juce::AudioParameterFloat
+    Otherwise it is what JUCE's float parameter is to a host (range, texts, label, category,
+    steps, the atomic value, valueChanged), except that a value from outside is limited before
+    anything sees it: a normalised NaN keeps the current value and anything else is clamped into
+    0..1, and every conversion and text reads NaN as the current value (readingNaNAs). JUCE's own
+    parameter stores a host's NaN, and its setValue cannot be reached to stop it. */
+class AudioParameterFloat : public juce::RangedAudioParameter
 {
 public:
     AudioParameterFloat (const juce::ParameterID& parameterID,
                          const juce::String& parameterName,
-                         juce::NormalisableRange<float> normalisableRange,
+                         const juce::NormalisableRange<float>& normalisableRange,
                          float defaultValue,
                          const juce::AudioParameterFloatAttributes& attributes,
-                         int modulationScalingToUse)
-        : juce::AudioParameterFloat (parameterID, parameterName, std::move (normalisableRange), defaultValue, attributes),
-          modulationScaling (modulationScalingToUse),
-          valueFromText (attributes.getValueFromStringFunction())
-    {
-        if (valueFromText == nullptr)
-            valueFromText = [] (const juce::String& text) { return text.getFloatValue(); };
-    }
+                         int modulationScalingToUse);
 
-    ~AudioParameterFloat() override
-    {
-        connection.disconnect();
-    }
+    ~AudioParameterFloat() override;
+
+    /** The plain value. */
+    float get() const noexcept { return value; }
+    operator float() const noexcept { return value; }
+
+    /** Sets the plain value and tells the host. */
+    AudioParameterFloat& operator= (float newValue);
+
+    const juce::NormalisableRange<float>& getNormalisableRange() const override { return range; }
 
     /** A typed text without a value ("abc") would otherwise read as 0 and jump the parameter
         (a volume to full scale), and one that reads as NaN ("nan") would leave it without a value;
         both keep the current value. */
-    float getValueForText (const juce::String& text) const override
-    {
-        const auto currentValue = static_cast<const juce::AudioProcessorParameter&> (*this).getValue();
-
-        if (! valueFromString::isReadable (text))
-            return currentValue;
-
-        const auto typedValue = valueFromText (text);
-        return std::isnan (typedValue) ? currentValue : convertTo0to1 (typedValue);
-    }
+    float getValueForText (const juce::String& text) const override;
 
     /** The offset that a modulation amount gives this parameter at its current value. */
     float getModulationOffset (float amount) const noexcept
@@ -100,8 +96,24 @@ public:
     int modulationScaling = linearModulation;
     Connection connection;
 
+protected:
+    /** Called after every change of the value, with the new plain value. */
+    virtual void valueChanged (float newValue);
+
 private:
-    std::function<float (const juce::String&)> valueFromText;   // the base keeps its own copy private
+    float getValue() const override;
+    void setValue (float newValue) override;
+    float getDefaultValue() const override;
+    int getNumSteps() const override;
+    juce::String getText (float normalisedValue, int maximumLength) const override;
+
+    std::atomic<float> value;                    // plain; before `range`, which reads it
+    const juce::NormalisableRange<float> range;  // as given, but for NaN (readingNaNAs)
+    const float defaultValue;
+    std::function<juce::String (float, int)> valueToText;
+    std::function<float (const juce::String&)> textToValue;
+
+    JUCE_DECLARE_NON_COPYABLE (AudioParameterFloat)
 };
 
 } // namespace orbo::parameters

@@ -73,33 +73,21 @@ parameters::AudioParameterFloat* appendFloatParameter (juce::AudioProcessorParam
                                                                                     attributes, parameters::linearModulation));
 }
 
-juce::AudioParameterChoice* createChoiceParameter (juce::AudioProcessorParameterGroup& group,
-                                                   const ParameterInfo& record,
-                                                   const juce::StringArray& items,
-                                                   int defaultIndex,
-                                                   const juce::String& label,
-                                                   std::function<juce::String (int, int)> indexToText,
-                                                   std::function<int (const juce::String&)> textToIndex)
+parameters::AudioParameterChoice* createChoiceParameter (juce::AudioProcessorParameterGroup& group,
+                                                         const ParameterInfo& record,
+                                                         const juce::StringArray& items,
+                                                         int defaultIndex,
+                                                         const juce::String& label,
+                                                         std::function<juce::String (int, int)> indexToText,
+                                                         std::function<int (const juce::String&)> textToIndex)
 {
-    // Typed text that names no item keeps the current choice; the framework's own reading would
-    // pick item 0. The reader learns its parameter once that exists.
-    auto self = std::make_shared<juce::AudioParameterChoice*> (nullptr);
-
-    if (textToIndex == nullptr)
-        textToIndex = [items, self] (const juce::String& text)
-        {
-            const auto index = items.indexOf (text);
-            return index >= 0 || *self == nullptr ? index : (*self)->getIndex();
-        };
-
     const auto attributes = juce::AudioParameterChoiceAttributes()
                                 .withLabel (label)
                                 .withStringFromValueFunction (std::move (indexToText))
                                 .withValueFromStringFunction (std::move (textToIndex));
 
-    *self = appendToGroup (group, std::make_unique<juce::AudioParameterChoice> (record.parameterID, makeParameterName (record),
-                                                                                items, defaultIndex, attributes));
-    return *self;
+    return appendToGroup (group, std::make_unique<parameters::AudioParameterChoice> (record.parameterID, makeParameterName (record),
+                                                                                     items, defaultIndex, attributes));
 }
 
 juce::StringArray createModDestinationChoices (const ModulationDestinationTable& destinations)

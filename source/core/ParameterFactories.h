@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/AudioParameterChoice.h"
 #include "core/AudioParameterFloat.h"
 #include "core/ParameterInfo.h"
 #include "core/Parameters.h"
@@ -44,13 +45,13 @@ parameters::AudioParameterFloat* appendFloatParameter (juce::AudioProcessorParam
                                                        float defaultValue,
                                                        const juce::AudioParameterFloatAttributes& attributes);
 
-juce::AudioParameterChoice* createChoiceParameter (juce::AudioProcessorParameterGroup& group,
-                                                   const ParameterInfo& record,
-                                                   const juce::StringArray& items,
-                                                   int defaultIndex,
-                                                   const juce::String& label,
-                                                   std::function<juce::String (int, int)> indexToText,
-                                                   std::function<int (const juce::String&)> textToIndex);
+parameters::AudioParameterChoice* createChoiceParameter (juce::AudioProcessorParameterGroup& group,
+                                                         const ParameterInfo& record,
+                                                         const juce::StringArray& items,
+                                                         int defaultIndex,
+                                                         const juce::String& label,
+                                                         std::function<juce::String (int, int)> indexToText,
+                                                         std::function<int (const juce::String&)> textToIndex);
 
 /** The items of a voice's modulation destination choices: the names of its eight records. */
 juce::StringArray createModDestinationChoices (const ModulationDestinationTable& destinations);

@@ -45,26 +45,8 @@ Parameters::Parameters()
     masterGroup = createGroup (info::masterGroup);
     masterVolume = createFloatParameter (*masterGroup, info::masterVolume, normalised_range::decibels (-100.0f, 0.0f), "dB",
                                          stringFromValue::dB<float>, valueFromString::dB<float>, 0.0f, linearModulation);
-    // Typed text that is neither a yes/no word nor a number keeps the current setting; the
-    // framework's own reading would switch it off.
-    auto readHostSync = [this] (const juce::String& text)
-    {
-        const auto word = text.trim().toLowerCase();
-
-        if (word == "on" || word == "yes" || word == "true")
-            return true;
-
-        if (word == "off" || word == "no" || word == "false")
-            return false;
-
-        if (word.containsAnyOf ("0123456789"))
-            return word.getIntValue() != 0;
-
-        return syncTransportWithHost != nullptr && syncTransportWithHost->get();
-    };
-    auto hostSync = std::make_unique<juce::AudioParameterBool> (info::syncTransportWithHost.parameterID,
-                                                                makeParameterName (info::syncTransportWithHost), false,
-                                                                juce::AudioParameterBoolAttributes().withValueFromStringFunction (std::move (readHostSync)));
+    auto hostSync = std::make_unique<parameters::AudioParameterBool> (info::syncTransportWithHost.parameterID,
+                                                                      makeParameterName (info::syncTransportWithHost), false);
     syncTransportWithHost = hostSync.get();
     masterGroup->addChild (std::move (hostSync));
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/AudioParameterBool.h"
+#include "core/AudioParameterChoice.h"
 #include "core/AudioParameterFloat.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -22,8 +24,8 @@ public:
     /** The nine Sequencer parameters of one track. */
     struct TrackControls
     {
-        juce::AudioParameterChoice* probabilityStyle = nullptr;
-        std::array<juce::AudioParameterChoice*, 4> modDestinations {};            // Mod 1 to Mod 4
+        parameters::AudioParameterChoice* probabilityStyle = nullptr;
+        std::array<parameters::AudioParameterChoice*, 4> modDestinations {};      // Mod 1 to Mod 4
         std::array<parameters::AudioParameterFloat*, 4> modIntensities {};        // Mod 1 to Mod 4
     };
 
@@ -41,10 +43,10 @@ public:
 
     std::unique_ptr<juce::AudioProcessorParameterGroup> masterGroup;
     parameters::AudioParameterFloat* masterVolume = nullptr;
-    juce::AudioParameterBool* syncTransportWithHost = nullptr;
+    parameters::AudioParameterBool* syncTransportWithHost = nullptr;
 
     std::unique_ptr<juce::AudioProcessorParameterGroup> sequencerGroup;
-    juce::AudioParameterChoice* activePattern = nullptr;
+    parameters::AudioParameterChoice* activePattern = nullptr;
     TrackControls kickTrackControls, drumTrackControls, snareTrackControls, cymbalTrackControls;
     std::array<TrackControls, 4> trackControls;   // Kick, Drum, Snare, Cymbal: a track index reaches its set
 

@@ -4,6 +4,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -64,6 +65,30 @@ inline juce::NormalisableRange<float> logarithmic (float start, float end)
                  const auto snapped = std::nearbyint (value * 10000.0f) / 10000.0f;
                  return snapped < rangeStart ? rangeStart : std::min (snapped, rangeEnd);
              } };
+}
+
+/** `range` with NaN standing for the plain value held in `current`, in each of its conversions:
+    NaN maps to that value (plain) or to its normalised position, and every other value maps as
+    `range` maps it. A parameter that keeps its value when a host sets NaN gives its listeners
+    that raw NaN all the same (JUCE passes the host's value on as it came); through this range
+    they, the texts and the editor's attachments find the value that the parameter kept.
+    Start, end, interval and skew are `range`'s, for whoever reads them. The result refers to
+    `current`, which must outlive it and every copy of it. */
+inline juce::NormalisableRange<float> readingNaNAs (const std::atomic<float>& current, const juce::NormalisableRange<float>& range)
+{
+    const auto plain = [&current] (float value) noexcept { return std::isnan (value) ? current.load() : value; };
+
+    juce::NormalisableRange<float> result { range.start, range.end,
+                                            [range, &current] (float, float, float proportion)
+                                            {
+                                                return std::isnan (proportion) ? current.load() : range.convertFrom0to1 (proportion);
+                                            },
+                                            [range, plain] (float, float, float value) { return range.convertTo0to1 (plain (value)); },
+                                            [range, plain] (float, float, float value) { return range.snapToLegalValue (plain (value)); } };
+    result.interval = range.interval;
+    result.skew = range.skew;
+    result.symmetricSkew = range.symmetricSkew;
+    return result;
 }
 
 } // namespace orbo::normalised_range

@@ -5,6 +5,10 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 /** The texts that hosts and controls show for parameter values, and the numbers read back from
     typed texts. Each is a stateless callable that fits the framework's function wrappers:
     value-to-text (value, maximum length) -> juce::String, where the length is ignored because the
@@ -13,9 +17,29 @@
     Numbers are read with number_text::readLeading (0 when nothing is readable, "inf" and "nan" as
     written) and written with number_text::writeFixed, so a host running under a decimal-comma
     locale still shows and reads "0.5". Products of float values are single-precision products.
-    Nothing is clamped here: the parameter clamps into its range. */
+    Nothing is clamped here: the parameter clamps into its range. Every writer is defined for any
+    value: where a whole number is taken, NaN gives 0 and a value beyond the int range the
+    nearest of +-(2^31 - 1). */
 namespace orbo::stringFromValue
 {
+
+/** The value truncated toward zero, for any value (a plain conversion of NaN or of a value beyond
+    the int range is undefined): 0 for NaN, the nearest of +-(2^31 - 1) beyond that range, so that
+    the result can always be negated. */
+template <typename T>
+inline int truncatedToInt (T value) noexcept
+{
+    constexpr auto limit = T (2147483648.0);   // 2^31, exact in float and double
+    constexpr auto largest = std::numeric_limits<int>::max();
+
+    if (std::isnan (value))
+        return 0;
+
+    if (value >= limit)
+        return largest;
+
+    return value < -limit ? -largest : std::max ((int) value, -largest);
+}
 
 /** One decimal and " dB": "0.0 dB", "-100.0 dB". */
 template <typename T>
@@ -25,11 +49,11 @@ inline const auto dB = [] (T value, int)
 };
 
 /** Below half a second whole milliseconds ("40 ms"; the tenths are cut off, not rounded), from
-    there seconds with two decimals ("0.50 s"); zero and negative times read "0 ms". */
+    there seconds with two decimals ("0.50 s"); zero, negative times and NaN read "0 ms". */
 template <typename T>
 inline const auto time = [] (T value, int)
 {
-    if (value < T (0) || approximatelyEqual (value, T (0)))
+    if (! (value > T (0)) || approximatelyEqual (value, T (0)))
         return juce::String ("0 ms");
 
     if (value < T (0.5))
@@ -48,7 +72,7 @@ inline const auto hz = [] (T value, int)
     if (value >= T (1000))
         return number_text::writeFixed ((double) (value / T (1000)), 2) + " Khz";
 
-    return juce::String ((int) value) + " Hz";
+    return juce::String (truncatedToInt (value)) + " Hz";
 };
 
 /** The fraction as whole percent, truncated ("50", "-25" for -0.257), with a "%" when asked.
@@ -56,7 +80,7 @@ inline const auto hz = [] (T value, int)
 template <typename T, bool appendPercentSign>
 inline const auto percentage = [] (T value, [[maybe_unused]] int maximumLength = 0)
 {
-    const auto text = juce::String ((int) (value * T (100)));
+    const auto text = juce::String (truncatedToInt (value * T (100)));
     return appendPercentSign ? text + "%" : text;
 };
 
@@ -64,7 +88,7 @@ inline const auto percentage = [] (T value, [[maybe_unused]] int maximumLength =
 template <typename T>
 inline const auto pan = [] (T value, int)
 {
-    const auto percent = (int) (value * T (100));
+    const auto percent = truncatedToInt (value * T (100));
 
     if (percent == 0)
         return juce::String ("C");

@@ -153,6 +153,30 @@ TEST (Parameters, HostSeesSeventyFiveParametersInSixGroups)
     }
 }
 
+// Steps and kind as the wrappers pass them on (VST3's step count, LV2's enumerations and toggles).
+TEST (Parameters, HostSeesStepsAndKinds)
+{
+    ParameterFixture fixture;
+    const auto& p = fixture.parameters;
+
+    for (auto* parameter : fixture.processor.getParameters())
+    {
+        const auto id = dynamic_cast<juce::RangedAudioParameter&> (*parameter).paramID;
+        const auto steps = parameter == p.syncTransportWithHost ? 2
+                         : parameter == p.activePattern ? 4
+                         : id.endsWith ("ProbabilityStyle") ? 2
+                         : id.endsWith ("Destination") ? 8
+                         : juce::AudioProcessor::getDefaultNumParameterSteps();
+        const auto isFloat = dynamic_cast<orbo::parameters::AudioParameterFloat*> (parameter) != nullptr;
+
+        EXPECT_EQ (parameter->getNumSteps(), steps) << id;
+        EXPECT_EQ (parameter->isDiscrete(), ! isFloat) << id;
+        EXPECT_EQ (parameter->isBoolean(), parameter == p.syncTransportWithHost) << id;
+        EXPECT_EQ (parameter->getCategory(), juce::AudioProcessorParameter::genericParameter) << id;
+        EXPECT_TRUE (parameter->isAutomatable()) << id;
+    }
+}
+
 TEST (Parameters, PointersReachTheHostsParameters)
 {
     ParameterFixture fixture;

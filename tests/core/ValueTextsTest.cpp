@@ -67,6 +67,30 @@ TEST (ValueTexts, WriteValuesAsTheyAreShown)
         EXPECT_EQ (c.written, juce::String (c.expected));
 }
 
+// No parameter hands a writer NaN or a value beyond its range, but every writer is defined for
+// them: a whole number is taken within the int range (a plain conversion is undefined outside it).
+TEST (ValueTexts, WriteAnyValue)
+{
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+    const auto inf = std::numeric_limits<float>::infinity();
+
+    const TextCase cases[] = {
+        { toText::percentage<float, true> (nan, 0), "0%" },
+        { toText::percentage<float, false> (1.0e30f, 0), "2147483647" },
+        { toText::percentage<float, false> (-inf, 0), "-2147483647" },
+        { toText::percentage<double, true> (-1.0e300, 0), "-2147483647%" },
+        { toText::pan<float> (nan, 0), "C" },
+        { toText::pan<float> (-1.0e30f, 0), "L2147483647" },
+        { toText::pan<float> (inf, 0), "R2147483647" },
+        { toText::hz<float> (nan, 0), "0 Hz" },
+        { toText::time<float> (nan, 0), "0 ms" },
+        { toText::time<float> (-inf, 0), "0 ms" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (c.written, juce::String (c.expected));
+}
+
 TEST (ValueTexts, FitTheFrameworksFunctionWrappers)
 {
     const std::function<juce::String (float, int)> floatWriter = toText::percentage<float, true>;

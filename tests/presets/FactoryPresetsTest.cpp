@@ -172,7 +172,7 @@ TEST (FactoryPresets, ParametersAreTheSeventyFourOfThePluginWithValuesInRange)
             const auto& range = parameter->getNormalisableRange();
             EXPECT_GE (value, range.start) << id;
             EXPECT_LE (value, range.end) << id;
-            if (dynamic_cast<juce::AudioParameterChoice*> (parameter) != nullptr)
+            if (dynamic_cast<orbo::parameters::AudioParameterChoice*> (parameter) != nullptr)
             {
                 EXPECT_EQ (value, std::round (value)) << id;
             }

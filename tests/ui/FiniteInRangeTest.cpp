@@ -154,9 +154,9 @@ namespace finite_in_range_test
         }
     }
 
-    // What a host's NaN does: the parameter takes it (JUCE's range keeps NaN) and its attachments
-    // hand it on to their widgets, whose text function (the percentages') is undefined for NaN.
-    TEST (FiniteInRange, AParameterSetToNaNShowsItsDefaultOnItsDialAndItsSlider)
+    // What a host's NaN does: the parameter keeps its value, and its attachments, which JUCE hands
+    // the host's NaN as it came, show that value on their widgets.
+    TEST (FiniteInRange, AParameterSetToNaNKeepsItsValueOnItsDialAndItsSlider)
     {
         orbo::parameters::AudioParameterFloat parameter (juce::ParameterID ("amount", 1), "Amount", { -1.0f, 1.0f }, 0.25f,
                                                          juce::AudioParameterFloatAttributes()
@@ -166,12 +166,13 @@ namespace finite_in_range_test
         orbo::ui::DialParameterAttachment dialAttachment (parameter, widgets.unipolarDial, std::nullopt, nullptr);
         juce::SliderParameterAttachment sliderAttachment (parameter, widgets.slider, nullptr);
 
+        parameter.setValueNotifyingHost (0.25f);
         parameter.setValueNotifyingHost ((float) notANumber);
 
-        ASSERT_TRUE (std::isnan (parameter.get()));
-        EXPECT_EQ (widgets.unipolarDial.getValue(), 0.25);
-        EXPECT_EQ (widgets.unipolarDial.valueText.toString(), "25%");
-        EXPECT_EQ (widgets.slider.getValue(), 0.25);
+        ASSERT_EQ (parameter.get(), -0.5f);
+        EXPECT_EQ (widgets.unipolarDial.getValue(), -0.5);
+        EXPECT_EQ (widgets.unipolarDial.valueText.toString(), "-50%");
+        EXPECT_EQ (widgets.slider.getValue(), -0.5);
         EXPECT_EQ (orbo::test::coordinateProblemsPainting (widgets.panel), juce::StringArray());
     }
 }
