@@ -4,18 +4,34 @@
 #include "core/RealtimeSafeValueBroadcaster.h"
 #include "dsp/simd/AlsoBuiltFor.h"
 #include "dsp/gain/DecibelsToGain.h"
-#include "dsp/Silence.h"
 #include "dsp/gain/Waveshapers.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace orbo
 {
 ORBO_ALSO_BUILT_FOR (ORBO_AVX512, "avx2")
-bool SynthesiserVoiceBase::isSilentMono (const float* samples, int n) noexcept
+SynthesiserVoiceBase::MixContent SynthesiserVoiceBase::classifyMono (const float* samples, int n) noexcept
 {
-    float* channels[] = { const_cast<float*> (samples) };
-    return orbo::dsp::isSilent (juce::dsp::AudioBlock<float> (channels, 1, (size_t) n));
+    // The largest magnitude's bits: 0 for zeros of either sign, the infinity's or more for a
+    // value that is not finite.
+    constexpr std::uint32_t magnitudeBits = 0x7fffffffu, infinityBits = 0x7f800000u;
+    std::uint32_t largest = 0;
+
+    for (int i = 0; i < n; ++i)
+    {
+        std::uint32_t word;
+        std::memcpy (&word, samples + i, sizeof (word));
+        largest = std::max (largest, word & magnitudeBits);
+    }
+
+    if (largest == 0)
+        return MixContent::silence;
+
+    return largest < infinityBits ? MixContent::sound : MixContent::notFinite;
 }
 
 SynthesiserVoiceBase::SynthesiserVoiceBase (const Context& context, const Layout& layoutToUse)
@@ -37,6 +53,7 @@ void SynthesiserVoiceBase::prepare (int blockSize)
         workBuffer.setSize (layout.numWorkChannels, blockSize, false, true, true);
 
     workBuffer.clear();
+    preparedBlockSize = blockSize;
     numModulationBuffersInUse = 0;
 
     for (size_t e = 0; e < numEnvelopes; ++e)
@@ -112,8 +129,13 @@ void SynthesiserVoiceBase::renderNextBlock (juce::AudioBuffer<float>& outputBuff
     const auto hasDirectPair = outputChannels > layout.directOutputChannel + 1;
 
     const auto* mix = mixChannel (startSample);
+    const auto content = mixIsSilent || mixIsKnownSilent ? MixContent::silence : classifyMono (mix, numSamples);
 
-    if (mixIsSilent || mixIsKnownSilent || isSilentMono (mix, numSamples))
+    // What is not finite is not heard: the voice adds a +0 mix.
+    if (content == MixContent::notFinite)
+        mixIsSilent = true;
+
+    if (content != MixContent::sound)
     {
         // Silence: volume and pan gains are never negative, so the output stage would leave each
         // zero as it is, sign included; the ramps still step as if they had been applied. Adding
@@ -155,10 +177,23 @@ void SynthesiserVoiceBase::renderNextBlock (juce::AudioBuffer<float>& outputBuff
         outputAmplifier.advance ((size_t) numSamples, 2); // no pair to add into
     }
 
+    if (content == MixContent::notFinite)
+    {
+        restart();
+        return;
+    }
+
     reportVisualisation (numSamples);
 
     if (isVoiceActive() && ! isKeyDown() && ! isSustainPedalDown() && ! isSostenutoPedalDown() && hasFinishedSounding())
         clearCurrentNote();
+}
+
+void SynthesiserVoiceBase::restart() noexcept
+{
+    // At the sizes it has, preparing allocates nothing.
+    clearCurrentNote();
+    prepare (preparedBlockSize);
 }
 
 void SynthesiserVoiceBase::addEnvelope (EnvelopeGenerator& envelope, EnvelopeRole role)

@@ -37,6 +37,9 @@ class RealtimeSafeValueBroadcaster;
     from that mono result, its stereo pair added to outputs 1-2 and copied to the voice's direct
     pair when the output has those channels, in one pass (a mono result that is silent throughout only steps the output stage's
     ramps and is itself the direct pair); reportVisualisation(); end the note once nothing holds it.
+    A mono result that holds a value that is not finite (which no parameter lets in, but which
+    would otherwise stay in the voice's filters and reach every output) is not heard: the voice
+    adds silence, ends its note and is prepared again, whole for the next note.
 
     A note-on restarts what the voice restarts (startSound()), opens its envelopes and reports the
     trigger level; a note-off closes them.
@@ -247,13 +250,20 @@ protected:
 private:
     /** True when the gate envelopes rest and no click holds the note. */
     bool hasFinishedSounding() const noexcept;
-    /** dsp::isSilent() on n samples, in wider vectors where the processor has them: every voice
+    /** What a mono result holds: zeros only (of either sign), sound, or a value that is not finite. */
+    enum class MixContent { silence, sound, notFinite };
+
+    /** The content of n samples, in wider vectors where the processor has them: every voice
         looks at its whole mono result in every render call. */
     ORBO_DECLARED_ALSO_BUILT_FOR (ORBO_AVX512, "avx2")
-    static bool isSilentMono (const float* samples, int n) noexcept;
+    static MixContent classifyMono (const float* samples, int n) noexcept;
+    /** Ends the note and prepares the voice again for the sizes it has, which leaves no value of
+        an earlier render in its state. */
+    void restart() noexcept;
     void connectModulationBuffer (juce::dsp::AudioBlock<float>& block, bool& connected, int blockSize);
 
     const Layout layout;
+    int preparedBlockSize = 0;
     bool outputHoldsZeros = false;
     bool addedSound = false;
     static constexpr size_t maximumEnvelopes = 4;
