@@ -11,6 +11,11 @@
 #include "core/VintorPluginProcessor.h"
 #include "editor/PresetLoaderComponent.h"
 
+#include <cmath>
+#include <limits>
+#include <utility>
+#include <vector>
+
 namespace juce
 {
     // JUCE's own step of its message loop (juce_events); this JUCE has no public loop function
@@ -58,6 +63,20 @@ namespace
                 return parameter;
 
         return nullptr;
+    }
+
+    /** The plug-in's own state as text, from a state a host saved: VST3 keeps it (base64) as the
+        component's part of an XML block, LV2 as a string property in Turtle. */
+    juce::String pluginStateText (const juce::MemoryBlock& hostState)
+    {
+        juce::MemoryBlock inner;
+        if (const auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
+            inner.fromBase64Encoding (xml->getChildElementAllSubText ("IComponent", {}));
+        else
+            inner.fromBase64Encoding (hostState.toString().fromFirstOccurrenceOf ("StateString> \"", false, false).upToFirstOccurrenceOf ("\"", false, false));
+
+        const auto state = juce::AudioProcessor::getXmlFromBinary (inner.getData(), (int) inner.getSize());
+        return state != nullptr ? state->toString() : juce::String();
     }
 
     class RealHost : public testing::TestWithParam<FormatUnderTest>
@@ -234,6 +253,104 @@ namespace
             for (int i = 0; i < parameters.size(); ++i)
                 EXPECT_NEAR (parameters[i]->getValue(), expected[(size_t) i], 1.0e-6f) << parameters[i]->getName (100) << ", seed " << seed;
         }
+    }
+
+    // A host that sets every parameter to NaN while the plug-in plays (VST3's setParamNormalized
+    // and its parameter queues take it; JUCE limits only numbers): the plug-in keeps the values
+    // it had, so it plays on, never NaN; its texts for NaN are numbers; the state it saves holds
+    // the values it kept; and once the host sets numbers again, it plays them.
+    TEST_P (RealHost, ANaNFromTheHostKeepsEveryValueAndTheSound)
+    {
+        auto instance = createInstance();
+        ASSERT_NE (instance, nullptr);
+        const auto parameters = getPluginParameters (*instance);
+        ASSERT_EQ (parameters.size(), numParameters);
+
+        // Values away from the defaults, audible ones for the volumes and the mix.
+        juce::Random random (0x7a11);
+        std::vector<float> kept;
+        for (auto* parameter : parameters)
+        {
+            const auto name = parameter->getName (100);
+            kept.push_back (name.endsWith ("Volume") || name == "Master Host Sync" ? parameter->getDefaultValue()
+                                                                                   : 0.2f + 0.6f * random.nextFloat());
+            parameter->setValueNotifyingHost (kept.back());
+        }
+        runOneBlock (*instance);
+
+        /** Plays blocks with notes; whether every sample was finite, and the loudest. */
+        const auto play = [&instance] (int numBlocks)
+        {
+            auto finite = true;
+            auto loudest = 0.0f;
+            juce::AudioBuffer<float> buffer (2, maximumBlockSize);
+            for (int block = 0; block < numBlocks; ++block)
+            {
+                juce::MidiBuffer midi;
+                if (block % 10 == 0)
+                    for (const auto note : { 36, 38, 40, 41 })
+                        midi.addEvent (juce::MidiMessage::noteOn (10, note, (juce::uint8) 127), 0);
+                buffer.clear();
+                instance->processBlock (buffer, midi);
+                for (int channel = 0; channel < 2; ++channel)
+                {
+                    for (int i = 0; i < maximumBlockSize; ++i)
+                    {
+                        const auto x = buffer.getSample (channel, i);
+                        finite = finite && std::isfinite (x);
+                        loudest = std::isfinite (x) ? std::max (loudest, std::abs (x)) : loudest;
+                    }
+                }
+            }
+            letMessagesRun();
+            return std::pair { finite, loudest };
+        };
+        const auto stateOf = [] (juce::AudioPluginInstance& plugin)
+        {
+            juce::MemoryBlock block;
+            plugin.getStateInformation (block);
+            return block;
+        };
+        const auto stateBefore = stateOf (*instance);
+
+        const auto nan = std::numeric_limits<float>::quiet_NaN();
+        for (auto* parameter : parameters)
+        {
+            parameter->setValueNotifyingHost (nan);
+            if (juce::String (GetParam().name) == "VST3")   // an LV2 host writes its own texts
+            {
+                EXPECT_FALSE (parameter->getText (nan, 100).containsIgnoreCase ("nan")) << parameter->getName (100);
+            }
+        }
+
+        const auto [finiteWithNaN, loudestWithNaN] = play (40);
+        EXPECT_TRUE (finiteWithNaN);
+        EXPECT_GT (loudestWithNaN, 0.01f);
+
+        // The state saved now restores what the one saved before the NaN restores.
+        const auto stateAfter = stateOf (*instance);
+        const auto savedText = pluginStateText (stateAfter);
+        EXPECT_TRUE (savedText.contains ("<PARAMETERS"));
+        EXPECT_FALSE (savedText.containsIgnoreCase ("\"nan\"") || savedText.containsIgnoreCase ("\"-nan\"")) << savedText;
+        std::vector<std::vector<float>> restoredValues;
+        for (const auto* saved : { &stateBefore, &stateAfter })
+        {
+            auto restored = createInstance();
+            ASSERT_NE (restored, nullptr);
+            restored->setStateInformation (saved->getData(), (int) saved->getSize());
+            runOneBlock (*restored);
+            restoredValues.emplace_back();
+            for (auto* parameter : getPluginParameters (*restored))
+                restoredValues.back().push_back (parameter->getValue());
+        }
+        EXPECT_EQ (restoredValues[0], restoredValues[1]);
+
+        for (size_t i = 0; i < kept.size(); ++i)
+            parameters[(int) i]->setValueNotifyingHost (kept[i]);
+
+        const auto [finiteAfter, loudestAfter] = play (40);
+        EXPECT_TRUE (finiteAfter);
+        EXPECT_GT (loudestAfter, 0.01f);
     }
 
     // A session saved at 4x oversampling, restored into an instance prepared at 2x: the host
