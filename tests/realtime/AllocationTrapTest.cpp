@@ -45,6 +45,7 @@
 #include <atomic>
 #include <cstdarg>
 #include <cstdlib>
+#include <limits>
 #include <new>
 #include <set>
 #include <thread>
@@ -575,6 +576,34 @@ TEST (AllocationTrap, PatternSwitchesByAutomationRestoresAndProgramsNeitherAlloc
 
     expectRealtimeSafe (plugin, steps);
     EXPECT_EQ (plugin.notesPlayed, (std::set<int> { 36, 38, 40, 41 }));
+}
+
+// A value that is not finite in a voice's state (here NaN behind the parameters' backs, in the
+// plain values the voices read) makes the voice prepare itself again on the audio thread.
+TEST (AllocationTrap, VoicesPreparedAgainAfterANaNNeitherAllocateNorLock)
+{
+    Plugin plugin;
+    auto& dependencies = plugin.processor.getDependencies();
+    std::vector<std::pair<std::atomic<float>*, float>> kept;
+    for (int voice = 0; voice < 4; ++voice)
+    {
+        for (auto* parameter : dependencies.parameters.getVoiceParameters (voice))
+        {
+            auto* plain = dependencies.parameterState.getRawParameterValue (parameter->paramID);
+            kept.emplace_back (plain, plain->load());
+            plain->store (std::numeric_limits<float>::quiet_NaN());
+        }
+    }
+
+    std::vector<Step> steps (60);
+    for (size_t i = 0; i < steps.size(); ++i)
+        steps[i].hostNotes = i % 4 == 0;
+
+    expectRealtimeSafe (plugin, { steps.begin(), steps.begin() + 30 });
+    for (const auto& [plain, value] : kept)
+        plain->store (value);
+    expectRealtimeSafe (plugin, { steps.begin() + 30, steps.end() });
+    EXPECT_GT (plugin.peak, 0.01f);
 }
 
 } // namespace orbo::vintor
