@@ -16,7 +16,7 @@
 namespace
 {
     constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();
-    constexpr float infinity = std::numeric_limits<float>::infinity();
+    constexpr float hostInfinity = std::numeric_limits<float>::infinity();
     constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 256;
 
@@ -33,8 +33,8 @@ namespace
         { "NaN", notANumber, notANumber },
         { "negative NaN", -notANumber, notANumber },
         { "signalling NaN", std::numeric_limits<float>::signaling_NaN(), notANumber },
-        { "+inf", infinity, 1.0f },
-        { "-inf", -infinity, 0.0f },
+        { "+inf", hostInfinity, 1.0f },
+        { "-inf", -hostInfinity, 0.0f },
         { "2", 2.0f, 1.0f },
         { "-1", -1.0f, 0.0f },
         { "1e30", 1.0e30f, 1.0f },
