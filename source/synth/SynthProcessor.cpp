@@ -1,6 +1,7 @@
 #include "synth/SynthProcessor.h"
 
 #include "core/AdHocMidiMessageQueue.h"
+#include "core/MidiBufferEdits.h"
 #include "core/ParameterSource.h"
 #include "core/ProductInfo.h"
 #include "dsp/gain/DecibelsToGain.h"
@@ -13,9 +14,6 @@ namespace orbo::vintor
 {
 namespace
 {
-    // Reserved once so that ordinary MIDI traffic never grows a buffer on the audio thread.
-    constexpr int midiBufferBytes = 8192;
-
     // The plug-in has at most five stereo outputs; JUCE wraps this many channel pointers without
     // allocating.
     constexpr int maximumRenderChannels = 16;
@@ -64,10 +62,6 @@ int SynthProcessor::getOversamplingExponent() const noexcept
 
 void SynthProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
-    oversampledMidi.ensureSize (midiBufferBytes);
-    pieceMidi.ensureSize (midiBufferBytes);
-    outgoingMidi.ensureSize (midiBufferBytes);
-
     const std::lock_guard<std::mutex> guard (buildLock);
     currentSampleRate = sampleRate;
     currentBlockSize = maximumExpectedSamplesPerBlock;
@@ -135,6 +129,10 @@ void SynthProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
     if (buffer.getNumSamples() == 0)
         return;
 
+    // A host's wrapper may pass on any offset its host sent (JUCE's VST3 wrapper copies them
+    // unchecked): each is limited to the block before anything counts with it.
+    limitMidiToBlock (midiMessages, buffer.getNumSamples());
+
     if (buffer.getNumChannels() < processor.getTotalNumOutputChannels())
     {
         buffer.clear();
@@ -163,38 +161,54 @@ void SynthProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
 
     const auto numSamples = buffer.getNumSamples();
     const auto maximumPiece = oversampler->getHostBlockSize();
+    const auto factor = oversampler->getFactor();
+
+    takePadPresses (factor, std::min (numSamples, maximumPiece), midiMessages);
 
     if (numSamples <= maximumPiece)
     {
-        processPiece (*oversampler, buffer, midiMessages);
+        processPiece (*oversampler, buffer, RenderMidi (midiMessages.cbegin(), midiMessages.cend(), 0, factor,
+                                                        padPresses.begin(), padPresses.end()));
         return;
     }
 
     // Longer than prepared: render in pieces of the prepared size over the same memory, each with
-    // its own share of the MIDI, and hand back what the pieces leave in their MIDI.
-    outgoingMidi.clear();
-    const auto oversampled = oversampler->getFactor() > 1;
+    // its own share of the block's MIDI, read where it is.
+    auto next = midiMessages.cbegin();
 
     for (int start = 0; start < numSamples; start += maximumPiece)
     {
         const auto length = std::min (maximumPiece, numSamples - start);
         juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, length);
 
-        pieceMidi.clear();
-        pieceMidi.addEvents (midiMessages, start, length, -start);
+        const auto first = next;
+        while (next != midiMessages.cend() && (*next).samplePosition < start + length)
+            ++next;
 
-        processPiece (*oversampler, piece, pieceMidi);
-
-        outgoingMidi.addEvents (oversampled ? midiMessages : pieceMidi,
-                                oversampled ? start : 0,
-                                length,
-                                oversampled ? 0 : start);
+        if (start == 0)
+            processPiece (*oversampler, piece, RenderMidi (first, next, start, factor, padPresses.begin(), padPresses.end()));
+        else
+            processPiece (*oversampler, piece, RenderMidi (first, next, start, factor));
     }
-
-    midiMessages.swapWith (outgoingMidi);
 }
 
-void SynthProcessor::processPiece (SynthOversampler& oversampler, juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) noexcept
+void SynthProcessor::takePadPresses (int factor, int firstRenderLength, juce::MidiBuffer& midiMessages) noexcept
+{
+    padPresses.clear();
+
+    const auto lastPosition = firstRenderLength * factor - 1;
+    juce::MidiMessage message;
+    for (int position = 1; padPresses.hasRoomFor (1) && midiQueue.pop (message); ++position)
+        padPresses.add (message, std::min (position, lastPosition));
+
+    if (factor == 1)
+    {
+        padPresses.mergeInto (midiMessages);
+        padPresses.clear();
+    }
+}
+
+void SynthProcessor::processPiece (SynthOversampler& oversampler, juce::AudioBuffer<float>& buffer, const RenderMidi& midi) noexcept
 {
     // Asked first: a block over the buffer's write pointers flags it as not clear.
     const auto bufferHoldsZeros = buffer.hasBeenCleared();
@@ -202,31 +216,21 @@ void SynthProcessor::processPiece (SynthOversampler& oversampler, juce::AudioBuf
 
     if (oversampler.getFactor() == 1)
     {
-        renderSynthesiser (block, midiMessages, bufferHoldsZeros);
+        renderSynthesiser (block, midi, bufferHoldsZeros);
         return;
     }
-
-    const auto factor = oversampler.getFactor();
-
-    oversampledMidi.clear();
-    for (const auto metadata : midiMessages)
-        oversampledMidi.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition * factor);
 
     // Channels beyond the oversampler's (a layout the processor was not prepared for) stay as
     // they are rather than being written past the oversampler's buffers.
     auto channels = block.getSubsetChannelBlock (0, std::min (block.getNumChannels(), oversampler.getNumChannels()));
 
     const auto image = oversampler.upsample (channels, bufferHoldsZeros);
-    renderSynthesiser (image.block, oversampledMidi, image.holdsZeros);
+    renderSynthesiser (image.block, midi, image.holdsZeros);
     oversampler.downsample (image.block, channels);
 }
 
-void SynthProcessor::renderSynthesiser (juce::dsp::AudioBlock<float> block, juce::MidiBuffer& midiMessages, bool blockHoldsZeros) noexcept
+void SynthProcessor::renderSynthesiser (juce::dsp::AudioBlock<float> block, const RenderMidi& midi, bool blockHoldsZeros) noexcept
 {
-    juce::MidiMessage message;
-    for (int position = 1; midiQueue.pop (message); ++position)
-        midiMessages.addEvent (message, position);
-
     const auto numChannels = std::min ((int) block.getNumChannels(), maximumRenderChannels);
     const auto numSamples = (int) block.getNumSamples();
 
@@ -235,7 +239,7 @@ void SynthProcessor::renderSynthesiser (juce::dsp::AudioBlock<float> block, juce
         channels[(size_t) channel] = block.getChannelPointer ((size_t) channel);
 
     juce::AudioBuffer<float> output (channels.data(), numChannels, numSamples);
-    const auto addedToMainPair = synthesiser.renderBlock (output, midiMessages, 0, numSamples, blockHoldsZeros);
+    const auto addedToMainPair = synthesiser.renderBlock (output, midi, numSamples, blockHoldsZeros);
 
     auto mainPair = block.getSubsetChannelBlock (0, std::min ((size_t) 2, block.getNumChannels()));
     if (blockHoldsZeros && ! addedToMainPair)

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "core/InternalProcessor.h"
+#include "core/MidiEventList.h"
 #include "core/Signal.h"
 #include "dsp/gain/Amplifier.h"
 #include "core/RealtimeObjectExchange.h"
+#include "synth/RenderMidi.h"
 #include "synth/SynthOversampler.h"
 #include "synth/VintorSynthesiser.h"
 
@@ -70,10 +72,15 @@ private:
         the host block size at the largest factor. */
     void prepareRendering (const SynthOversampler& oversampler);
 
-    void processPiece (SynthOversampler& oversampler, juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) noexcept;
+    /** Takes the pad presses that wait, one after another from the second sample of the render
+        (as many as `padPresses` holds; the rest wait for the next block). Without oversampling
+        they join the block's MIDI, and so leave the plug-in with it. */
+    void takePadPresses (int factor, int firstRenderLength, juce::MidiBuffer& midiMessages) noexcept;
+
+    void processPiece (SynthOversampler& oversampler, juce::AudioBuffer<float>& buffer, const RenderMidi& midi) noexcept;
     /** Renders the synthesiser into the block and applies the master volume to its main pair;
         `blockHoldsZeros` when every channel of the block holds +0 (a cleared host buffer or image). */
-    void renderSynthesiser (juce::dsp::AudioBlock<float> block, juce::MidiBuffer& midiMessages, bool blockHoldsZeros) noexcept;
+    void renderSynthesiser (juce::dsp::AudioBlock<float> block, const RenderMidi& midi, bool blockHoldsZeros) noexcept;
 
     juce::AudioProcessor& processor;
     orbo::ParameterSource& parameterState;
@@ -82,12 +89,9 @@ private:
 
     VintorSynthesiser synthesiser;
     orbo::Amplifier masterAmplifier;
-    juce::MidiBuffer oversampledMidi;
 
-    // A host block longer than prepared is rendered in pieces of at most the prepared size; these
-    // carry the MIDI of one piece and collect what leaves the plug-in.
-    juce::MidiBuffer pieceMidi;
-    juce::MidiBuffer outgoingMidi;
+    static constexpr std::size_t maximumPadPressesPerBlock = 128;
+    MidiEventList padPresses { maximumPadPressesPerBlock, 0 };
 
     // The host's rate and block size from the last prepareToPlay, and the builds from them; the
     // lock serialises builds (prepareToPlay against a setting change) and is never taken by the

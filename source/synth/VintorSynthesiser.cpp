@@ -62,19 +62,66 @@ void VintorSynthesiser::prepare (int blockSize)
         voice->prepare (blockSize);
 }
 
-bool VintorSynthesiser::renderBlock (juce::AudioBuffer<float>& output, const juce::MidiBuffer& midi, int startSample, int numSamples,
-                                     bool outputHoldsZeros) noexcept
+bool VintorSynthesiser::renderBlock (juce::AudioBuffer<float>& output, RenderMidi midi, int numSamples, bool outputHoldsZeros) noexcept
 {
     addedToMainPair = false;
     for (auto* voice : drumVoices)
         voice->setOutputHoldsZeros (outputHoldsZeros);
 
-    renderNextBlock (output, midi, startSample, numSamples);
+    playAndRender (output, midi, numSamples);
 
     // Other render calls know nothing of the output.
     for (auto* voice : drumVoices)
         voice->setOutputHoldsZeros (false);
     return addedToMainPair;
+}
+
+void VintorSynthesiser::playAndRender (juce::AudioBuffer<float>& output, RenderMidi& midi, int numSamples) noexcept
+{
+    const auto rendersAudio = output.getNumChannels() > 0;
+    int startSample = 0;
+    bool firstEvent = true;
+
+    const juce::ScopedLock sl (lock);
+
+    for (; numSamples > 0 && ! midi.isEmpty(); midi.popFront())
+    {
+        const auto event = midi.front();
+        const auto samplesToEvent = event.position - startSample;
+
+        if (samplesToEvent >= numSamples)
+            break;
+
+        if (samplesToEvent < (firstEvent ? 1 : minimumSubBlockSize))
+        {
+            handle (event);
+            continue;
+        }
+
+        firstEvent = false;
+
+        if (rendersAudio)
+            renderVoices (output, startSample, samplesToEvent);
+
+        handle (event);
+        startSample += samplesToEvent;
+        numSamples -= samplesToEvent;
+    }
+
+    if (numSamples > 0 && rendersAudio)
+        renderVoices (output, startSample, numSamples);
+
+    // Events at or after the end (none from a block whose positions are limited to it).
+    for (; ! midi.isEmpty(); midi.popFront())
+        handle (midi.front());
+}
+
+void VintorSynthesiser::handle (const RenderMidi::Event& event) noexcept
+{
+    // Longer messages (system exclusive) mean nothing to a voice, and a juce::MidiMessage of one
+    // would be allocated.
+    if (event.numBytes > 0 && event.numBytes <= ShortMidiEvent::maximumBytes)
+        handleMidiEvent (juce::MidiMessage (event.data, event.numBytes));
 }
 
 juce::SynthesiserVoice* VintorSynthesiser::findFreeVoice (juce::SynthesiserSound* soundToPlay, int, int, bool stealIfNoneAvailable) const noexcept

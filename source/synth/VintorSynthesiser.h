@@ -4,6 +4,7 @@
 #include "core/Parameters.h"
 #include "dsp/noise/DeferredNoiseSteps.h"
 #include "synth/LaneModulation.h"
+#include "synth/RenderMidi.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -43,11 +44,12 @@ public:
         to blockSize samples; call after setCurrentPlaybackSampleRate(), never while rendering. */
     void prepare (int blockSize);
 
-    /** renderNextBlock() into an output whose channels all hold +0 over the range when
-        `outputHoldsZeros` says so (silent voices then leave their direct pairs alone). Returns
-        true when a voice added sound into outputs 1-2; false when they hold what they held. */
-    bool renderBlock (juce::AudioBuffer<float>& output, const juce::MidiBuffer& midi, int startSample, int numSamples,
-                      bool outputHoldsZeros) noexcept;
+    /** Renders the first `numSamples` of `output` while playing `midi`, split at its events as
+        renderNextBlock() splits a block at a MidiBuffer's, into an output whose channels all hold
+        +0 when `outputHoldsZeros` says so (silent voices then leave their direct pairs alone).
+        Returns true when a voice added sound into outputs 1-2; false when they hold what they
+        held. */
+    bool renderBlock (juce::AudioBuffer<float>& output, RenderMidi midi, int numSamples, bool outputHoldsZeros) noexcept;
 
     /** The value of every controller lane, index 4 x voice + lane (voices Kick, Drum, Snare,
         Cymbal). */
@@ -64,6 +66,15 @@ protected:
     void renderVoices (juce::AudioBuffer<double>&, int, int) noexcept override {}
 
 private:
+    /** JUCE's Synthesiser::processNextBlock over events read in place: a sub-block ends at an
+        event at least `minimumSubBlockSize` samples after the last split; an event closer to it,
+        or at the very start, takes effect at the split. */
+    void playAndRender (juce::AudioBuffer<float>& output, RenderMidi& midi, int numSamples) noexcept;
+    void handle (const RenderMidi::Event& event) noexcept;
+
+    /** JUCE's default, which nothing here changes (its own copy is private). */
+    static constexpr int minimumSubBlockSize = 32;
+
     void publishModulation() noexcept;
 
     orbo::ParameterSource& parameterState;

@@ -1,10 +1,12 @@
 #include "SynthHarness.h"
 
 #include "core/AdHocMidiMessageQueue.h"
+#include "core/MidiBufferEdits.h"
 #include "core/AudioParameterFloat.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -47,6 +49,54 @@ namespace
                 difference = std::max (difference, std::abs (a.getSample (channel, i) - b.getSample (channel, i + offsetOfB)));
 
         return difference;
+    }
+
+    /** A block's MIDI from events sorted by position, made in one pass (adding tens of thousands
+        of events with addEvent would take the square of their number). */
+    juce::MidiBuffer denseMidi (const std::vector<TimedMessage>& messages)
+    {
+        std::vector<ShortMidiEvent> events;
+        for (const auto& [position, message] : messages)
+        {
+            ShortMidiEvent event;
+            event.samplePosition = position;
+            event.numBytes = (std::uint8_t) message.getRawDataSize();
+            std::copy (message.getRawData(), message.getRawData() + event.numBytes, event.bytes.begin());
+            events.push_back (event);
+        }
+
+        juce::MidiBuffer midi;
+        mergeIntoMidiBuffer (midi, events.data(), events.data() + events.size());
+        return midi;
+    }
+
+    /** Plays one block with `midi` into a cleared buffer of the harness's channels, then
+        `silentBlocks` blocks without MIDI; returns the output of all. */
+    juce::AudioBuffer<float> playBlockThenListen (SynthHarness& harness, int blockLength, juce::MidiBuffer& midi, int silentBlocks = 8)
+    {
+        const auto numChannels = harness.processor.getTotalNumOutputChannels();
+        juce::AudioBuffer<float> output (numChannels, blockLength + silentBlocks * SynthHarness::blockSize);
+        output.clear();
+
+        juce::AudioBuffer<float> first (output.getArrayOfWritePointers(), numChannels, 0, blockLength);
+        harness.processor.processBlock (first, midi);
+
+        for (int block = 0; block < silentBlocks; ++block)
+        {
+            juce::AudioBuffer<float> next (output.getArrayOfWritePointers(), numChannels, blockLength + block * SynthHarness::blockSize,
+                                           SynthHarness::blockSize);
+            juce::MidiBuffer none;
+            harness.processor.processBlock (next, none);
+        }
+        return output;
+    }
+
+    std::vector<int> positionsOf (const juce::MidiBuffer& midi)
+    {
+        std::vector<int> positions;
+        for (const auto metadata : midi)
+            positions.push_back (metadata.samplePosition);
+        return positions;
     }
 }
 
@@ -372,6 +422,115 @@ TEST (SynthProcessor, AnOutputClearedBeforehandGivesTheSameBitsAsOneThatIsWritte
             const auto a = outputs[0].getSample (channel, i), b = outputs[1].getSample (channel, i);
             ASSERT_EQ (std::memcmp (&a, &b, sizeof (float)), 0) << "channel " << channel << ", sample " << i << ": " << a << " for " << b;
         }
+    }
+}
+
+// JUCE's VST3 wrapper passes on whatever offset the host sent. An event before the block plays at
+// its first sample, one after it at its last, at every factor and in a block longer than
+// prepared; the MIDI leaves the plug-in with those positions.
+TEST (SynthProcessor, HostOffsetsBeyondTheBlockAreLimitedToIt)
+{
+    for (int exponent = 0; exponent <= 2; ++exponent)
+        for (const auto blockLength : { SynthHarness::blockSize, 3 * SynthHarness::blockSize + 7 })
+        {
+            SCOPED_TRACE (testing::Message() << "exponent " << exponent << ", block of " << blockLength);
+            const auto last = blockLength - 1;
+            SynthHarness limited (5, exponent), placed (5, exponent);
+            makeKitAudible (limited);
+            makeKitAudible (placed);
+
+            juce::MidiBuffer beyond;
+            beyond.addEvent (juce::MidiMessage::noteOn (10, kick, (juce::uint8) 127), INT_MIN);
+            beyond.addEvent (juce::MidiMessage::noteOn (10, drum, (juce::uint8) 127), -1);
+            beyond.addEvent (juce::MidiMessage::noteOn (10, cymbal, (juce::uint8) 127), blockLength);
+            beyond.addEvent (juce::MidiMessage::noteOn (10, snare, (juce::uint8) 127), INT_MAX);
+
+            juce::MidiBuffer within;
+            within.addEvent (juce::MidiMessage::noteOn (10, kick, (juce::uint8) 127), 0);
+            within.addEvent (juce::MidiMessage::noteOn (10, drum, (juce::uint8) 127), 0);
+            within.addEvent (juce::MidiMessage::noteOn (10, cymbal, (juce::uint8) 127), last);
+            within.addEvent (juce::MidiMessage::noteOn (10, snare, (juce::uint8) 127), last);
+
+            const auto expected = playBlockThenListen (placed, blockLength, within);
+            const auto actual = playBlockThenListen (limited, blockLength, beyond);
+
+            EXPECT_EQ (positionsOf (beyond), (std::vector<int> { 0, 0, last, last }));
+            EXPECT_GT (peak (expected, 0), 0.01f);
+            EXPECT_EQ (maximumDifference (expected, actual), 0.0f);
+        }
+}
+
+// Controllers 102-119 on every sample, 9,216 events in a block of 512, as a host that records
+// modulation may send: every event reaches the voices in a block longer than prepared as in
+// blocks of the prepared size, and leaves the plug-in as it came, at every factor.
+TEST (SynthProcessor, ControllersOnEverySamplePlayAndLeaveAsTheyCame)
+{
+    constexpr int length = 4 * SynthHarness::blockSize;
+    constexpr int drums[] { kick, drum, snare, cymbal };
+    std::vector<TimedMessage> messages;
+    for (int sample = 0; sample < length; ++sample)
+    {
+        for (int number = 102; number <= 119; ++number)
+            messages.push_back (controller (sample, number, (sample / 7 + 5 * number) % 128));
+        if (sample % 500 == 100)
+            messages.push_back (noteOn (sample, drums[sample / 500 % 4]));
+    }
+
+    for (int exponent = 0; exponent <= 2; ++exponent)
+    {
+        SCOPED_TRACE (testing::Message() << "exponent " << exponent);
+        SynthHarness blockwise (5, exponent), whole (5, exponent);
+        makeKitAudible (blockwise);
+        makeKitAudible (whole);
+
+        const auto numChannels = whole.processor.getTotalNumOutputChannels();
+        juce::AudioBuffer<float> expected (numChannels, length);
+        expected.clear();
+        for (int start = 0; start < length; start += SynthHarness::blockSize)
+        {
+            std::vector<TimedMessage> share;
+            for (const auto& [position, message] : messages)
+                if (position >= start && position < start + SynthHarness::blockSize)
+                    share.push_back ({ position - start, message });
+
+            auto midi = denseMidi (share);
+            juce::AudioBuffer<float> block (expected.getArrayOfWritePointers(), numChannels, start, SynthHarness::blockSize);
+            blockwise.processor.processBlock (block, midi);
+            EXPECT_EQ (midi.getNumEvents(), (int) share.size());
+        }
+
+        auto midi = denseMidi (messages);
+        const auto sent = midi;
+        juce::AudioBuffer<float> actual (numChannels, length);
+        actual.clear();
+        whole.processor.processBlock (actual, midi);
+
+        ASSERT_EQ (midi.data.size(), sent.data.size());
+        EXPECT_EQ (std::memcmp (midi.data.begin(), sent.data.begin(), (size_t) sent.data.size()), 0);
+        EXPECT_GT (peak (expected, 0), 0.01f);
+        EXPECT_EQ (maximumDifference (expected, actual), 0.0f);
+    }
+}
+
+// 100,000 note-ons at one instant (a host's stuck loop): the block plays them in one pass, as the
+// single note they amount to, and hands them all back.
+TEST (SynthProcessor, AHundredThousandNotesAtOneInstantPlayAsOne)
+{
+    for (int exponent = 0; exponent <= 2; exponent += 2)
+    {
+        SynthHarness flooded (5, exponent), single (5, exponent);
+        makeKitAudible (flooded);
+        makeKitAudible (single);
+
+        auto many = denseMidi (std::vector<TimedMessage> (100000, noteOn (100, kick)));
+        auto one = denseMidi ({ noteOn (100, kick) });
+
+        const auto expected = playBlockThenListen (single, SynthHarness::blockSize, one);
+        const auto actual = playBlockThenListen (flooded, SynthHarness::blockSize, many);
+
+        EXPECT_EQ (many.getNumEvents(), 100000);
+        EXPECT_GT (peak (expected, 0), 0.01f);
+        EXPECT_EQ (maximumDifference (expected, actual), 0.0f) << "exponent " << exponent;
     }
 }
 

@@ -338,4 +338,73 @@ TEST (VintorSynthesiser, SilentVoicesWriteZerosIntoTheirDirectPairsAndLeaveTheMa
     }
 }
 
+// Read in place from a host block's piece (positions from the piece's start, times the factor),
+// merged with pad presses, the events split the render and reach the voices exactly as JUCE's own
+// renderNextBlock plays the same events from a MidiBuffer: the same bits come out.
+TEST (VintorSynthesiser, EventsReadInPlacePlayAsRenderNextBlockPlaysThem)
+{
+    struct Case { int factor; int pieceStart; bool pads; };
+    for (const auto [factor, pieceStart, pads] : { Case { 1, 0, false }, Case { 1, 0, true }, Case { 2, 0, true }, Case { 4, 300, false } })
+    {
+        SCOPED_TRACE (testing::Message() << "factor " << factor << ", piece at " << pieceStart << (pads ? ", pads" : ""));
+        SynthesiserFixture expected, actual;
+        std::mt19937 random (11);
+        const auto renderLength = SynthHarness::blockSize;
+        const auto pieceLength = renderLength / factor;
+        float loudest = 0.0f;
+
+        for (int block = 0; block < 24; ++block)
+        {
+            // Host events within the piece: notes, lane controllers, pitch wheel and system
+            // exclusive, some closer together than JUCE's shortest sub-block, one at each end.
+            juce::MidiBuffer host, rendered;
+            std::uniform_int_distribution<int> position (0, pieceLength - 1), kind (0, 4), value (0, 127);
+            std::vector<int> positions { 0, pieceLength - 1 };
+            for (int i = 0; i < 12; ++i)
+                positions.push_back (position (random));
+
+            for (const auto at : positions)
+            {
+                const auto k = kind (random);
+                const std::uint8_t sysex[] { 1, 2, 3, 4, 5 };
+                const auto message = k == 0 ? juce::MidiMessage::noteOn (10, 36 + 2 * (value (random) % 3), (juce::uint8) (1 + value (random) % 127))
+                                   : k == 1 ? juce::MidiMessage::controllerEvent (10, 102 + value (random) % 18, value (random))
+                                   : k == 2 ? juce::MidiMessage::pitchWheel (1, value (random) * 128)
+                                   : k == 3 ? juce::MidiMessage::noteOff (10, 36 + 2 * (value (random) % 3))
+                                            : juce::MidiMessage::createSysExMessage (sysex, (int) sizeof (sysex));
+                host.addEvent (message, pieceStart + at);
+                rendered.addEvent (message, at * factor);
+            }
+
+            std::vector<ShortMidiEvent> padPresses;
+            if (pads && block % 3 == 0)
+                for (int i = 1; i <= 3; ++i)
+                {
+                    ShortMidiEvent event;
+                    event.samplePosition = i;
+                    event.numBytes = 3;
+                    event.bytes = { 0x99, (std::uint8_t) (36 + 2 * i), 127 };
+                    padPresses.push_back (event);
+                    rendered.addEvent (event.bytes.data(), 3, i);
+                }
+
+            juce::AudioBuffer<float> expectedOutput (10, renderLength), actualOutput (10, renderLength);
+            expectedOutput.clear();
+            actualOutput.clear();
+            expected.synthesiser.renderNextBlock (expectedOutput, rendered, 0, renderLength);
+            actual.synthesiser.renderBlock (actualOutput, RenderMidi (host.cbegin(), host.cend(), pieceStart, factor,
+                                                                      padPresses.data(), padPresses.data() + padPresses.size()),
+                                            renderLength, false);
+
+            for (int channel = 0; channel < 10; ++channel)
+                ASSERT_EQ (std::memcmp (expectedOutput.getReadPointer (channel), actualOutput.getReadPointer (channel),
+                                        sizeof (float) * (size_t) renderLength), 0) << "block " << block << ", channel " << channel;
+
+            loudest = std::max (loudest, peak (expectedOutput, 0));
+        }
+
+        EXPECT_GT (loudest, 0.01f);
+    }
+}
+
 } // namespace orbo::vintor::test
