@@ -70,8 +70,7 @@ namespace
 
         TrackPlayer player (0);
         TrackPlayHeadState playHead;
-        juce::MidiBuffer midi;
-        midi.ensureSize (4096);
+        orbo::vintor::MidiEventList events (16384, 1024);
         juce::AudioPlayHead::PositionInfo info;
         info.setIsPlaying (true);
         info.setBpm (120.0);
@@ -82,11 +81,12 @@ namespace
         for (auto _ : benchState)
         {
             info.setPpqPosition ((double) sample / 24000.0);
-            player.process (info, 48000.0, blockSize, compiled, playHead, false, midi);
+            events.clear();
+            player.process (info, 48000.0, blockSize, compiled, playHead, false, events);
             sample = sample + blockSize < 90000 ? sample + blockSize : 4800;
         }
 
-        benchState.counters["messages"] = (double) midi.getNumEvents();
+        benchState.counters["messages"] = (double) events.size();
     }
 }
 

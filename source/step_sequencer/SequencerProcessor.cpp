@@ -128,11 +128,15 @@ void SequencerProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
     const auto numSamples = buffer.getNumSamples();
     auto& playHeadStates = sequencerState.getTrackPlayHeads();
 
+    blockEvents.clear();
+
     for (std::size_t k = 0; k < players.size(); ++k)
     {
         const auto deterministic = probabilityStyleValues[k] != nullptr && probabilityStyleValues[k]->load() >= 0.5f;
-        players[k].process (position, sampleRate, numSamples, record.tracks[k], playHeadStates[k], deterministic, midi);
+        players[k].process (position, sampleRate, numSamples, record.tracks[k], playHeadStates[k], deterministic, blockEvents);
     }
+
+    blockEvents.mergeInto (midi);
 
     if (manualPlayHead.isTransportPlaying())
         manualPlayHead.advance (numSamples);

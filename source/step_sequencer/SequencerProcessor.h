@@ -2,6 +2,7 @@
 
 #include "core/AudioProcessorValueTreeState.h"
 #include "core/InternalProcessor.h"
+#include "core/MidiEventList.h"
 #include "step_sequencer/ManualAudioPlayHead.h"
 #include "step_sequencer/SequencerState.h"
 #include "step_sequencer/TrackPlayer.h"
@@ -51,6 +52,12 @@ private:
     std::array<step_sequencer::TrackPlayer, 4> players { step_sequencer::TrackPlayer (0), step_sequencer::TrackPlayer (1),
                                                          step_sequencer::TrackPlayer (2), step_sequencer::TrackPlayer (3) };
     double sampleRate = 44100.0;
+
+    /** The events of one block: the players add theirs, and the list is merged into the block's
+        MIDI once. Room for the busiest pattern at the fastest tempo in long blocks, and reserved
+        room for every note-off the players may have waiting. */
+    static constexpr std::size_t maximumEventsPerBlock = 16384;
+    MidiEventList blockEvents { maximumEventsPerBlock, std::tuple_size_v<decltype (players)> * step_sequencer::TrackPlayer::pendingCapacity };
 
     std::atomic<float>* activePatternValue = nullptr;
     std::atomic<float>* syncTransportValue = nullptr;

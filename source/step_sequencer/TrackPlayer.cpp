@@ -1,14 +1,22 @@
 #include "step_sequencer/TrackPlayer.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace orbo::step_sequencer
 {
 namespace
 {
-    /** Positions this close to a sample boundary (in samples) count as exactly on it, so that
-        rounding in accumulated transport positions cannot move an event one sample early. */
+    /** Times this close to half way between two samples (in samples) count as exactly half way,
+        so that rounding in transport positions cannot move an event from one sample to the next. */
     constexpr double snapTolerance = 1.0e-4;
+
+    /** In samples: sample k owns the times after k - edgeToSample up to k + 1 - edgeToSample,
+        those nearest to it and the half way point to the next one. */
+    constexpr double edgeToSample = 0.5 - snapTolerance;
+
+    /** A block that starts within this many samples of where the last one ended continues it. */
+    constexpr double continuityTolerance = 1.0;
 
     /** Transport positions beyond this are treated as missing: they leave no usable precision. */
     constexpr double maxPosition = 1.0e12;
@@ -37,17 +45,16 @@ std::optional<double> TrackPlayer::quarterNotesAt (const juce::AudioPlayHead::Po
     return std::nullopt;
 }
 
-double TrackPlayer::BlockWindow::samplePosition (double time) const noexcept
+double TrackPlayer::BlockWindow::sampleOf (double time) const noexcept
 {
-    const auto position = (time - start) * samplesPerPPQ;
-    const auto nearest = std::round (position);
-    return std::abs (position - nearest) <= snapTolerance ? nearest : position;
+    return std::ceil ((time - start) * samplesPerPPQ + edgeToSample) - 1.0;
 }
 
 int TrackPlayer::BlockWindow::offsetOf (double time) const noexcept
 {
-    const auto sample = std::floor (samplePosition (time));
-    return sample >= 0.0 && sample < (double) numSamples ? (int) sample : -1;
+    // A time the block owns lies within it; a block that continues the last one may also own a
+    // time just before its first sample, when the host's position moved on by less than a sample.
+    return (int) std::clamp (sampleOf (time), 0.0, (double) (numSamples - 1));
 }
 
 TrackPlayer::TrackPlayer (int index)
@@ -75,7 +82,7 @@ void TrackPlayer::process (const juce::Optional<juce::AudioPlayHead::PositionInf
                            const vintor::CompiledTrack& track,
                            TrackPlayHeadState& playHeadState,
                            bool deterministic,
-                           juce::MidiBuffer& midi) noexcept
+                           vintor::MidiEventList& events) noexcept
 {
     if (! position.hasValue() || numSamples <= 0)
         return;
@@ -88,7 +95,7 @@ void TrackPlayer::process (const juce::Optional<juce::AudioPlayHead::PositionInf
     if (! position->getIsPlaying() || ! musicalPosition.has_value())
     {
         if (playHeadState.isPlaying.load())
-            stop (playHeadState, midi);
+            stop (playHeadState, events);
 
         return;
     }
@@ -98,26 +105,30 @@ void TrackPlayer::process (const juce::Optional<juce::AudioPlayHead::PositionInf
 
     const auto start = *musicalPosition;
 
-    // A tempo of 0 (or a broken one) makes a block of no length: nothing plays, nothing advances.
-    if (! (std::isfinite (beatsPerSecond) && beatsPerSecond > 0.0
+    // A tempo outside the range rests (0 or a broken one makes a block of no length): nothing
+    // plays, nothing advances.
+    if (! (beatsPerSecond >= minimumTempo / 60.0 && beatsPerSecond <= maximumTempo / 60.0
            && std::isfinite (sampleRate) && sampleRate > 0.0
-           && std::isfinite (start) && std::abs (start) < maxPosition
-           && numSamples > 0))
+           && std::isfinite (start) && std::abs (start) < maxPosition))
         return;
 
     deterministicStyle = deterministic;
 
-    const BlockWindow window { start, sampleRate / beatsPerSecond, numSamples };
-    const auto blockEnd = start + (double) numSamples / window.samplesPerPPQ;
-    const auto jumped = running && std::abs (start - lastBlockEnd) > 0.5 / window.samplesPerPPQ;
+    const auto samplesPerPPQ = sampleRate / beatsPerSecond;
+    const auto blockEnd = start + (double) numSamples / samplesPerPPQ;
+    const auto continues = running && std::abs (start - lastBlockEnd) * samplesPerPPQ <= continuityTolerance;
+    const auto jumped = running && ! continues;
 
-    // A count-in or pre-roll: the block's first sample lies before position 0.
-    const auto startsBeforeZero = window.samplePosition (0.0) > 0.0;
+    BlockWindow window { start, samplesPerPPQ, numSamples, 0.0, start + ((double) numSamples - edgeToSample) / samplesPerPPQ };
+    window.lower = continues ? playedUpTo : start - edgeToSample / samplesPerPPQ;
+
+    // A count-in or pre-roll: position 0 sounds after the block's first sample.
+    const auto startsBeforeZero = window.sampleOf (0.0) > 0.0;
 
     if (jumped)
-        flushPendingNoteOffs (midi);
+        flushPendingNoteOffs (events);
     else
-        sendDueNoteOffs (window, midi);
+        sendDueNoteOffs (window, events);
 
     // A loop back into the count-in plays on as from a new start.
     if (jumped && startsBeforeZero)
@@ -127,7 +138,7 @@ void TrackPlayer::process (const juce::Optional<juce::AudioPlayHead::PositionInf
 
     // A pass shorter than a sample cannot be played (and would cost a loop turn per pass); pass
     // numbers must fit the integer they are counted in.
-    if (track.isPlayable() && length * window.samplesPerPPQ >= 1.0 && std::abs (start / length) < maxPassNumber)
+    if (track.isPlayable() && length * samplesPerPPQ >= 1.0 && std::abs (start / length) < maxPassNumber)
     {
         // Nothing plays before position 0: the passes start there, so the first one heard after a
         // count-in is the first pass.
@@ -149,22 +160,19 @@ void TrackPlayer::process (const juce::Optional<juce::AudioPlayHead::PositionInf
         {
             if (pass > passIndex)
             {
-                if (window.samplePosition ((double) pass * length) >= (double) numSamples)
-                    break;
-
                 loopCounter.fetch_add (1);
                 passIndex = pass;
             }
 
-            playPass (pass, window, track, midi);
+            playPass (pass, window, track, events);
 
-            if (window.samplePosition ((double) (pass + 1) * length) >= (double) numSamples)
+            if (! ((double) (pass + 1) * length <= window.upper))
                 break;
         }
 
         lastLength = length;
-        countingPasses = window.samplePosition (0.0) < (double) numSamples;
-        reachedEndOfPass = window.samplePosition ((double) (passIndex + 1) * length) <= (double) numSamples;
+        countingPasses = 0.0 <= window.upper;
+        reachedEndOfPass = window.sampleOf ((double) (passIndex + 1) * length) <= (double) numSamples;
     }
     else
     {
@@ -173,16 +181,17 @@ void TrackPlayer::process (const juce::Optional<juce::AudioPlayHead::PositionInf
 
     running = true;
     lastBlockEnd = blockEnd;
+    playedUpTo = std::max (window.lower, window.upper);
 }
 
 std::int64_t TrackPlayer::passContaining (const BlockWindow& window, double length) const noexcept
 {
-    // The pass whose start is at or before the block's first sample.
+    // The pass whose start sounds at or before the block's first sample.
     auto pass = (std::int64_t) std::floor (window.start / length);
 
-    if (window.samplePosition ((double) (pass + 1) * length) <= 0.0)
+    if (window.sampleOf ((double) (pass + 1) * length) <= 0.0)
         ++pass;
-    else if (window.samplePosition ((double) pass * length) > 0.0)
+    else if (window.sampleOf ((double) pass * length) > 0.0)
         --pass;
 
     return pass;
@@ -206,51 +215,52 @@ void TrackPlayer::publishCurrentStep (const BlockWindow& window, const vintor::C
 }
 
 void TrackPlayer::playPass (std::int64_t pass, const BlockWindow& window, const vintor::CompiledTrack& track,
-                            juce::MidiBuffer& midi) noexcept
+                            vintor::MidiEventList& events) noexcept
 {
     const auto passStart = (double) pass * track.lengthPPQ;
     const auto oneSample = 1.0 / window.samplesPerPPQ;
-    const auto firstTime = window.start - passStart - oneSample;
-    const auto lastTime = window.start + (double) window.numSamples * oneSample - passStart + oneSample;
+    const auto firstTime = window.lower - passStart - oneSample;
+    const auto lastTime = window.upper - passStart + oneSample;
 
-    const auto& events = track.events;
-    auto event = std::lower_bound (events.begin(), events.end(), firstTime,
+    const auto& trackEvents = track.events;
+    auto event = std::lower_bound (trackEvents.begin(), trackEvents.end(), firstTime,
                                    [] (const vintor::SequencerEvent& e, double time) { return e.getTime() < time; });
 
-    for (; event != events.end() && event->getTime() <= lastTime; ++event)
+    for (; event != trackEvents.end() && event->getTime() <= lastTime; ++event)
     {
         const auto time = passStart + event->getTime();
-        const auto offset = window.offsetOf (time);
 
-        if (offset < 0)
+        if (! window.owns (time))
             continue;
 
         // Material that spilled over the end of a pass waits until one pass has been completed.
         if (event->wrapsAround && loopCounter.load() == 0)
             continue;
 
+        const auto offset = window.offsetOf (time);
+
         if (event->isNoteEvent())
         {
             const auto plays = event->wrapsAround ? slotStates[event->slot % slotStates.size()].conditionResult.load()
                                                   : slotPlays ((std::size_t) event->slot, time, track);
 
-            if (! plays)
+            // A full list leaves the note out, with its note-off.
+            if (! plays || ! events.hasRoomFor (2))
                 continue;
 
-            midi.addEvent (event->noteOn, offset);
+            events.add (event->noteOn, offset);
 
             const auto dueTime = time + event->noteLengthPPQ;
-            const auto offOffset = window.offsetOf (dueTime);
 
-            if (offOffset >= 0)
-                midi.addEvent (event->noteOff, offOffset);
+            if (window.owns (dueTime))
+                events.addReserved (event->noteOff, window.offsetOf (dueTime));
             else
                 queueNoteOff (dueTime, event->noteOff);
         }
         else if (event->isControllerEvent())
         {
             if (slotStates[event->slot % slotStates.size()].conditionResult.load())
-                midi.addEvent (event->controller, offset);
+                events.add (event->controller, offset);
         }
     }
 }
@@ -295,12 +305,12 @@ double TrackPlayer::drawFor (double time) noexcept
     return deterministicRandom.nextDouble();
 }
 
-void TrackPlayer::stop (TrackPlayHeadState& playHeadState, juce::MidiBuffer& midi) noexcept
+void TrackPlayer::stop (TrackPlayHeadState& playHeadState, vintor::MidiEventList& events) noexcept
 {
     playHeadState.isPlaying.store (false);
     restartPasses();
     running = false;
-    flushPendingNoteOffs (midi);
+    flushPendingNoteOffs (events);
 }
 
 void TrackPlayer::restartPasses() noexcept
@@ -310,30 +320,33 @@ void TrackPlayer::restartPasses() noexcept
     countingPasses = false;
 }
 
-void TrackPlayer::sendDueNoteOffs (const BlockWindow& window, juce::MidiBuffer& midi) noexcept
+void TrackPlayer::sendDueNoteOffs (const BlockWindow& window, vintor::MidiEventList& events) noexcept
 {
     std::size_t kept = 0;
 
     for (std::size_t i = 0; i < numPending; ++i)
     {
         auto& pending = pendingNoteOffs[i];
-        const auto sample = std::floor (window.samplePosition (pending.dueTime));
 
-        if (sample < (double) window.numSamples)
-            midi.addEvent (pending.message, sample > 0.0 ? (int) sample : 0);
-        else
+        // Due: at or before the block's last time (one left waiting by a full list sounds at once).
+        const auto sent = pending.dueTime <= window.upper && events.addReserved (pending.message, window.offsetOf (pending.dueTime));
+
+        if (! sent)
             pendingNoteOffs[kept++] = pending;
     }
 
     numPending = kept;
 }
 
-void TrackPlayer::flushPendingNoteOffs (juce::MidiBuffer& midi) noexcept
+void TrackPlayer::flushPendingNoteOffs (vintor::MidiEventList& events) noexcept
 {
-    for (std::size_t i = 0; i < numPending; ++i)
-        midi.addEvent (pendingNoteOffs[i].message, 0);
+    std::size_t kept = 0;
 
-    numPending = 0;
+    for (std::size_t i = 0; i < numPending; ++i)
+        if (! events.addReserved (pendingNoteOffs[i].message, 0))
+            pendingNoteOffs[kept++] = pendingNoteOffs[i];
+
+    numPending = kept;
 }
 
 void TrackPlayer::queueNoteOff (double dueTime, const juce::MidiMessage& message) noexcept

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/MidiEventList.h"
 #include "step_sequencer/CompiledTrack.h"
 #include "step_sequencer/TrackPlayHeadState.h"
 
@@ -12,19 +13,34 @@
 namespace orbo::step_sequencer
 {
 
-/** Plays one compiled track into the MIDI buffer of each audio block, sample-accurately.
+/** Plays one compiled track into the events of each audio block, sample-accurately.
 
     Positions are absolute transport quarter notes; a track's passes start at whole multiples of
-    its pass length. An event belongs to the block whose samples contain it (its offset is the
-    truncated distance from the block start, with positions within a ten-thousandth of a sample of
-    a sample boundary taken as exactly on it), so the same events come out whatever the block sizes:
-    a block may hold the end of one pass and the start of the next, or several whole passes.
+    its pass length. An event sounds at the sample nearest its time (half way between two samples,
+    at the earlier; within a ten-thousandth of a sample of half way counts as half way, so that
+    rounding in a transport's positions cannot move it), so the same events come out whatever the
+    block sizes: a block may hold the end of one pass and the start of the next, or several whole
+    passes.
+
+    A block owns the times whose nearest sample is one of its own. A block that starts within a
+    sample of where the last one ended continues it: it begins where the last one's times ended,
+    whatever the host's position says below a sample (hosts compute positions from tempo maps in
+    floating point, some round them to a tick grid), so that every event plays exactly once. A
+    position further away is a jump (a loop, a locate) and plays from there.
+
+    The sequencer plays tempi from `minimumTempo` to `maximumTempo` beats per minute; at any other
+    tempo (0 and a broken one included) it rests: nothing plays and nothing moves on.
 
     The pass counter counts the passes completed since playing started; conditions are evaluated
     once per step slot and pass. Nothing plays before position 0: a count-in or pre-roll (negative
     positions) is silent and uses up no pass, and a jump back into it counts as a new start.
     Note-offs that fall after the block wait in a fixed queue, keyed by their absolute due
     position; a stop, or a jump of the transport, sends them at sample 0.
+
+    Events go into a list of fixed capacity that the four tracks share. A note plays only while
+    the list has room for it and its note-off besides the reserved places, a controller only while
+    it has room besides them; note-offs take the reserved places too, and one that still finds no
+    room waits for the next block.
 
     `process` runs on the audio thread: no lock, no allocation. `resetPasses` may be called from
     another thread. */
@@ -33,16 +49,21 @@ class TrackPlayer
 public:
     explicit TrackPlayer (int trackIndex);
 
-    /** Plays the part of `track` that falls into this block. `position` is the play head's
-        position for the block; nothing happens without one, nor in a block of no samples. A
-        position that tells neither the musical position nor the time counts as stopped. */
+    /** The tempi the sequencer plays, in beats per minute: what hosts offer, about 1 to 999. */
+    static constexpr double minimumTempo = 1.0;
+    static constexpr double maximumTempo = 1000.0;
+
+    /** Plays the part of `track` that falls into this block into `events`, at sample positions
+        of the block. `position` is the play head's position for the block; nothing happens
+        without one, nor in a block of no samples. A position that tells neither the musical
+        position nor the time counts as stopped. */
     void process (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position,
                   double sampleRate,
                   int numSamples,
                   const vintor::CompiledTrack& track,
                   TrackPlayHeadState& playHeadState,
                   bool deterministic,
-                  juce::MidiBuffer& midi) noexcept;
+                  vintor::MidiEventList& events) noexcept;
 
     /** Restarts the pass count and forgets every cached condition result (after a state
         replacement). Any thread. */
@@ -67,33 +88,37 @@ private:
         juce::MidiMessage message;
     };
 
-    /** The samples of one block, for positions in absolute quarter notes. */
+    /** The samples of one block, for positions in absolute quarter notes. The block owns the
+        times after `lower` up to and including `upper`. */
     struct BlockWindow
     {
-        double start = 0.0;
+        double start = 0.0;          // the host's position of the first sample
         double samplesPerPPQ = 0.0;
         int numSamples = 0;
+        double lower = 0.0;
+        double upper = 0.0;
 
-        /** The position in samples from the block start, snapped onto a sample boundary when
-            within the tolerance of it. */
-        double samplePosition (double time) const noexcept;
+        /** The sample nearest a time, counted from the block's first sample (any integer). */
+        double sampleOf (double time) const noexcept;
 
-        /** The sample index of a position, or -1 when it is outside the block. */
+        /** The sample of a time the block owns, within the block. */
         int offsetOf (double time) const noexcept;
+
+        bool owns (double time) const noexcept { return time > lower && time <= upper; }
     };
 
     /** The transport's position in quarter notes: the host's own when it gives one, otherwise
         derived from its time and tempo (samples / rate x bpm / 60); nothing without either. */
     static std::optional<double> quarterNotesAt (const juce::AudioPlayHead::PositionInfo& position, double sampleRate) noexcept;
 
-    void stop (TrackPlayHeadState& playHeadState, juce::MidiBuffer& midi) noexcept;
+    void stop (TrackPlayHeadState& playHeadState, vintor::MidiEventList& events) noexcept;
     void restartPasses() noexcept;
-    void sendDueNoteOffs (const BlockWindow& window, juce::MidiBuffer& midi) noexcept;
-    void flushPendingNoteOffs (juce::MidiBuffer& midi) noexcept;
+    void sendDueNoteOffs (const BlockWindow& window, vintor::MidiEventList& events) noexcept;
+    void flushPendingNoteOffs (vintor::MidiEventList& events) noexcept;
     void queueNoteOff (double dueTime, const juce::MidiMessage& message) noexcept;
     std::int64_t passContaining (const BlockWindow& window, double length) const noexcept;
     void publishCurrentStep (const BlockWindow& window, const vintor::CompiledTrack& track, TrackPlayHeadState& playHeadState) const noexcept;
-    void playPass (std::int64_t pass, const BlockWindow& window, const vintor::CompiledTrack& track, juce::MidiBuffer& midi) noexcept;
+    void playPass (std::int64_t pass, const BlockWindow& window, const vintor::CompiledTrack& track, vintor::MidiEventList& events) noexcept;
     bool slotPlays (std::size_t slot, double time, const vintor::CompiledTrack& track) noexcept;
     double drawFor (double time) noexcept;
 
@@ -113,7 +138,8 @@ private:
     bool running = false;
     bool countingPasses = false;    // a block has reached position 0 since the start
     bool reachedEndOfPass = false;  // the last block ended exactly where its pass ends
-    double lastBlockEnd = 0.0;
+    double lastBlockEnd = 0.0;      // where the last block's samples ended on the host's transport
+    double playedUpTo = 0.0;        // the last block's `upper`: its times are played
     double lastLength = 0.0;
     std::int64_t passIndex = 0;
 };

@@ -6,6 +6,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,22 @@ struct TimedMessage
 
 inline std::ostream& operator<< (std::ostream& os, const TimedMessage& m) { return os << m.sample << ":" << m.bytes; }
 
+/** One block of a player as the sequencer processor plays it: its events merged into `midi`. */
+inline void playBlock (TrackPlayer& player,
+                       const juce::Optional<juce::AudioPlayHead::PositionInfo>& position,
+                       double sampleRate,
+                       int numSamples,
+                       const vintor::CompiledTrack& track,
+                       TrackPlayHeadState& state,
+                       bool deterministic,
+                       juce::MidiBuffer& midi)
+{
+    static vintor::MidiEventList events (16384, 1024);
+    events.clear();
+    player.process (position, sampleRate, numSamples, track, state, deterministic, events);
+    events.mergeInto (midi);
+}
+
 /** A transport for rendering: the PPQ position of each block, and whether it plays. */
 struct Transport
 {
@@ -59,6 +76,7 @@ struct Transport
     double bpm = 120.0;
     bool accumulatePositions = false;   // add each block's length in PPQ, as a transport of its own does
     bool timeInSamplesOnly = false;     // the time in samples and the tempo, no musical position
+    double positionNoise = 0.0;         // each block's position is off by up to this many samples, either way
 };
 
 /** Renders `totalSamples` through a player in blocks whose sizes `nextBlockSize` chooses, and
@@ -75,6 +93,9 @@ inline std::vector<TimedMessage> render (TrackPlayer& player,
     TrackPlayHeadState state;
     juce::MidiBuffer midi;
     double ppq = (double) firstSample / transport.sampleRate * transport.bpm / 60.0;
+    std::mt19937 noiseSource (3);
+    std::uniform_real_distribution<double> noise (-transport.positionNoise, transport.positionNoise);
+    const auto samplesPerPPQ = transport.sampleRate * 60.0 / transport.bpm;
 
     for (auto sample = firstSample; sample < firstSample + totalSamples;)
     {
@@ -86,10 +107,11 @@ inline std::vector<TimedMessage> render (TrackPlayer& player,
         if (transport.timeInSamplesOnly)
             info.setTimeInSamples (sample);
         else
-            info.setPpqPosition (transport.accumulatePositions ? ppq : (double) sample / transport.sampleRate * transport.bpm / 60.0);
+            info.setPpqPosition ((transport.accumulatePositions ? ppq : (double) sample / transport.sampleRate * transport.bpm / 60.0)
+                                 + (transport.positionNoise > 0.0 ? noise (noiseSource) / samplesPerPPQ : 0.0));
 
         midi.clear();
-        player.process (info, transport.sampleRate, n, track, state, deterministic, midi);
+        playBlock (player, info, transport.sampleRate, n, track, state, deterministic, midi);
 
         for (const auto metadata : midi)
             messages.push_back ({ sample + metadata.samplePosition, bytesOf (metadata.getMessage()) });

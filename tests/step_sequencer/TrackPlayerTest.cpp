@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <random>
 
@@ -85,6 +86,32 @@ TEST (TrackPlayer, AccumulatedPositionsKeepExactSamplesExact)
     }
 }
 
+// An event sounds at the sample nearest its time; half way between two samples, at the earlier
+// one (within a ten-thousandth of a sample of half way counts as half way).
+TEST (TrackPlayer, AnEventSoundsAtTheSampleNearestItsTime)
+{
+    auto track = makeKickTrack();
+    track.controllerNumbers.clear();
+    const auto compiled = compileTrack (enable (track, { 0 }));
+
+    struct Case { double samplesBefore; int sample; };
+    for (const auto [samplesBefore, sample] : { Case { 0.0, 0 }, Case { 0.2, 0 }, Case { 0.5, 0 }, Case { 0.50009, 0 }, Case { 0.5002, 1 },
+                                                Case { 0.7, 1 }, Case { 1.5, 1 }, Case { 2.9, 3 } })
+    {
+        TrackPlayer player (0);
+        TrackPlayHeadState state;
+        juce::MidiBuffer midi;
+        juce::AudioPlayHead::PositionInfo info;
+        info.setIsPlaying (true);
+        info.setBpm (120.0);
+        info.setPpqPosition (-samplesBefore / 24000.0);   // the block starts this far before the step
+        playBlock (player, info, 48000.0, 16, compiled, state, false, midi);
+
+        ASSERT_EQ (midi.getNumEvents(), 1) << samplesBefore;
+        EXPECT_EQ ((*midi.begin()).samplePosition, sample) << samplesBefore;
+    }
+}
+
 TEST (TrackPlayer, DirectionsSwingAndNudgeLandOnTheirSamples)
 {
     struct Case { const char* name; std::function<void (TrackSnapshot&)> setup; std::vector<std::int64_t> onsets; };
@@ -133,6 +160,48 @@ TEST (TrackPlayer, TheSameEventsWhateverTheBlockSizes)
     }
 }
 
+// Hosts compute positions from tempo maps in floating point, and some round them to a tick grid:
+// a position off by a fraction of a sample either way plays every event once, at its own sample
+// where it lies on one (120 beats per minute at 48 kHz), else at one of the two nearest.
+TEST (TrackPlayer, PositionsOffByLessThanHalfASamplePlayEveryEventOnce)
+{
+    juce::Random random (5);
+    const std::function<int()> splits[] = { fixedBlocks (1), fixedBlocks (7), fixedBlocks (480), [&random] { return 1 + random.nextInt (3000); } };
+
+    for (const auto bpm : { 120.0, 97.3 })
+        for (const auto noise : { 0.001, 0.3 })
+            for (const auto& split : splits)
+            {
+                SCOPED_TRACE (testing::Message() << bpm << " bpm, off by up to " << noise << " samples");
+                const auto track = compileTrack (makeBusyTrack (0));
+                const auto samples = (std::int64_t) (track.lengthPPQ * 24000.0 * 4.5);
+
+                Transport exact, noisy;
+                exact.bpm = noisy.bpm = bpm;
+                noisy.positionNoise = noise;
+
+                TrackPlayer reference (2), player (2);
+                random.setSeed (9);
+                const auto expected = render (reference, track, exact, samples, split);
+                random.setSeed (9);
+                const auto actual = render (player, track, noisy, samples, split);
+                ASSERT_GT (expected.size(), 50u);
+
+                if (bpm == 120.0)
+                {
+                    EXPECT_EQ (actual, expected);
+                    continue;
+                }
+
+                ASSERT_EQ (actual.size(), expected.size());
+                for (std::size_t i = 0; i < expected.size(); ++i)
+                {
+                    EXPECT_EQ (actual[i].bytes, expected[i].bytes) << i;
+                    EXPECT_LE (std::abs (actual[i].sample - expected[i].sample), 1) << i;
+                }
+            }
+}
+
 TEST (TrackPlayer, BlocksLongerThanAPassPlayEveryPass)
 {
     auto track = makeKickTrack();
@@ -163,10 +232,10 @@ TEST (TrackPlayer, TheWrapBlockPlaysItsEventsInTimeOrder)
     info.setIsPlaying (true);
     info.setBpm (120.0);
     info.setPpqPosition (3.86);
-    player.process (info, 48000.0, 3120, compiled, state, false, midi);   // up to 3.99: the note at 3.875
+    playBlock (player, info, 48000.0, 3120, compiled, state, false, midi);   // up to 3.99: the note at 3.875
     info.setPpqPosition (3.99);
     midi.clear();
-    player.process (info, 48000.0, 480, compiled, state, false, midi);
+    playBlock (player, info, 48000.0, 480, compiled, state, false, midi);
 
     std::vector<TimedMessage> messages;
     for (const auto m : midi)
@@ -195,7 +264,7 @@ TEST (TrackPlayer, ConditionsByPassRestartAfterStopAndReset)
     juce::MidiBuffer midi;
     TrackPlayHeadState state;
     state.isPlaying = true;
-    player.process (juce::AudioPlayHead::PositionInfo {}, 48000.0, 480, compiled, state, false, midi);
+    playBlock (player, juce::AudioPlayHead::PositionInfo {}, 48000.0, 480, compiled, state, false, midi);
     EXPECT_EQ (noteOnSamples (render (player, compiled, {}, 96000 * 4, fixedBlocks (480))), firstRun);
 
     player.resetPasses();
@@ -248,7 +317,7 @@ namespace
             info.setBpm (120.0);
 
             juce::MidiBuffer midi;
-            player.process (info, 48000.0, 480, compiled, state, false, midi);
+            playBlock (player, info, 48000.0, 480, compiled, state, false, midi);
             return midi;
         }
 
@@ -291,21 +360,21 @@ TEST (TrackPlayer, NothingPlaysWithoutPositionTempoOrRecord)
     TrackPlayHeadState state;
     juce::MidiBuffer midi;
 
-    player.process ({}, 48000.0, 480, compiled, state, false, midi);
+    playBlock (player, {}, 48000.0, 480, compiled, state, false, midi);
     EXPECT_FALSE (state.isPlaying);
 
     juce::AudioPlayHead::PositionInfo info;
     info.setIsPlaying (true);
     info.setBpm (0.0);
     info.setPpqPosition (0.0);
-    player.process (info, 48000.0, 480, compiled, state, false, midi);
-    player.process (info, 48000.0, 480, orbo::vintor::CompiledTrack {}, state, false, midi);
+    playBlock (player, info, 48000.0, 480, compiled, state, false, midi);
+    playBlock (player, info, 48000.0, 480, orbo::vintor::CompiledTrack {}, state, false, midi);
     info.setBpm (120.0);
     info.setPpqPosition (NAN);
-    player.process (info, 48000.0, 480, compiled, state, false, midi);
+    playBlock (player, info, 48000.0, 480, compiled, state, false, midi);
     info.setBpm (1.0e-6);                 // a pass of 4 quarter notes lasts centuries here
     info.setPpqPosition (9.0e11 + 1.0);
-    player.process (info, 48000.0, 480, compiled, state, false, midi);
+    playBlock (player, info, 48000.0, 480, compiled, state, false, midi);
     EXPECT_TRUE (midi.isEmpty());
 
     // Without tempo the track plays at 120 beats per minute.
@@ -313,8 +382,34 @@ TEST (TrackPlayer, NothingPlaysWithoutPositionTempoOrRecord)
     withoutTempo.setIsPlaying (true);
     withoutTempo.setPpqPosition (0.0);
     TrackPlayer other (0);
-    other.process (withoutTempo, 48000.0, 3001, compiled, state, false, midi);
+    playBlock (other, withoutTempo, 48000.0, 3001, compiled, state, false, midi);
     EXPECT_EQ (midi.getNumEvents(), 6);
+}
+
+// The sequencer plays what hosts offer, 1 to 1000 beats per minute; beyond, it rests. (A tempo of
+// 1e6 would make a pass of a few samples and fill every block with notes.)
+TEST (TrackPlayer, PlaysFromOneToAThousandBeatsPerMinuteAndRestsBeyond)
+{
+    auto track = makeKickTrack();
+    track.controllerNumbers.clear();
+    const auto compiled = compileTrack (enable (track, { 0 }));
+
+    struct Case { double bpm; bool plays; };
+    for (const auto [bpm, plays] : { Case { 1.0, true }, Case { 120.0, true }, Case { 1000.0, true }, Case { 0.999, false },
+                                     Case { 1000.01, false }, Case { 1.0e6, false }, Case { 1.0e300, false }, Case { 1.0e-300, false },
+                                     Case { std::numeric_limits<double>::infinity(), false }, Case { -120.0, false } })
+    {
+        TrackPlayer player (0);
+        TrackPlayHeadState state;
+        juce::MidiBuffer midi;
+        juce::AudioPlayHead::PositionInfo info;
+        info.setIsPlaying (true);
+        info.setBpm (bpm);
+        info.setPpqPosition (0.0);
+        playBlock (player, info, 48000.0, 65536, compiled, state, false, midi);
+
+        EXPECT_EQ (! midi.isEmpty(), plays) << bpm << " bpm";
+    }
 }
 
 // A host that sends the time and the tempo but no musical position (an LV2 host with no beat
@@ -350,17 +445,17 @@ TEST (TrackPlayer, PlayingWithoutAnyPositionCountsAsStopped)
     juce::AudioPlayHead::PositionInfo positionless;
     positionless.setIsPlaying (true);
     positionless.setBpm (120.0);
-    player.process (positionless, 48000.0, 3001, compiled, state, false, midi);
+    playBlock (player, positionless, 48000.0, 3001, compiled, state, false, midi);
     EXPECT_TRUE (midi.isEmpty());
     EXPECT_FALSE (state.isPlaying);
 
     juce::AudioPlayHead::PositionInfo playing (positionless);
     playing.setPpqPosition (0.0);
-    player.process (playing, 48000.0, 480, compiled, state, false, midi);
+    playBlock (player, playing, 48000.0, 480, compiled, state, false, midi);
     EXPECT_TRUE (state.isPlaying);
     midi.clear();
 
-    player.process (positionless, 48000.0, 480, compiled, state, false, midi);
+    playBlock (player, positionless, 48000.0, 480, compiled, state, false, midi);
     EXPECT_FALSE (state.isPlaying);
     ASSERT_EQ (midi.getNumEvents(), 1);
     EXPECT_TRUE ((*midi.begin()).getMessage().isNoteOff());
@@ -383,7 +478,7 @@ TEST (TrackPlayer, PublishesTheCurrentStepByDirection)
         info.setIsPlaying (true);
         info.setBpm (120.0);
         info.setPpqPosition (c.ppq);
-        player.process (info, 48000.0, 64, compileTrack (track), state, false, midi);
+        playBlock (player, info, 48000.0, 64, compileTrack (track), state, false, midi);
         EXPECT_EQ (state.currentStep.load(), c.step) << c.direction << " " << c.ppq;
     }
 }
@@ -406,7 +501,7 @@ TEST (TrackPlayer, ARecordThatCannotPlayForAWhileDoesNotCountThePassesItMissed)
         for (auto sample = from; sample < to; sample += 4800)
         {
             info.setPpqPosition ((double) sample / 24000.0);
-            player.process (info, 48000.0, 4800, record, state, false, midi);
+            playBlock (player, info, 48000.0, 4800, record, state, false, midi);
         }
     };
 
@@ -467,7 +562,7 @@ namespace
                 info.setPpqPosition (ppq);
 
                 juce::MidiBuffer midi;
-                player.process (info, 48000.0, (int) std::min<std::int64_t> (blockSize, total - sample), track, state, true, midi);
+                playBlock (player, info, 48000.0, (int) std::min<std::int64_t> (blockSize, total - sample), track, state, true, midi);
 
                 for (const auto metadata : midi)
                 {

@@ -189,6 +189,7 @@ namespace
         std::array<step_sequencer::TrackPlayer, 4> players { step_sequencer::TrackPlayer (0), step_sequencer::TrackPlayer (1),
                                                              step_sequencer::TrackPlayer (2), step_sequencer::TrackPlayer (3) };
         std::array<step_sequencer::TrackPlayHeadState, 4> playHeads;
+        MidiEventList events { 16384, 4 * step_sequencer::TrackPlayer::pendingCapacity };
     };
 }
 
@@ -258,12 +259,14 @@ juce::AudioBuffer<float> renderWithoutThreads (const ThreadFreeRenderSetup& setu
             block.clear();
 
             const auto position = playHead.getPosition();
+            playback->events.clear();
             for (size_t k = 0; k < playback->players.size(); ++k)
             {
                 const auto deterministic = probabilityStyles[k] != nullptr && probabilityStyles[k]->load() >= 0.5f;
                 playback->players[k].process (position, setup.sampleRate, blockLength, playback->record.tracks[k],
-                                              playback->playHeads[k], deterministic, midi);
+                                              playback->playHeads[k], deterministic, playback->events);
             }
+            playback->events.mergeInto (midi);
 
             synthesis->processBlock (block, midi);
         }
