@@ -34,12 +34,21 @@ void ManualAudioPlayHead::advance (int numSamples) noexcept
     if (! (rate > 0.0))
         return;
 
-    const auto samples = timeInSamples.load() + numSamples;
+    // The tempo that getPosition reports, so that the position moves as the reader expects.
+    const auto tempo = reportedBpm();
+    const auto fromSamples = timeInSamples.load();
+    const auto fromPPQ = ppqPosition.load();
+
+    if (fromSamples != advancedTo.samples || fromPPQ != advancedTo.ppq || tempo != anchor.bpm || rate != anchor.sampleRate)
+        anchor = { fromSamples, fromPPQ, tempo, rate };
+
+    const auto samples = fromSamples + numSamples;
+    const auto ppq = anchor.ppq + tempo / 60.0 * ((double) (samples - anchor.samples) / rate);
 
     timeInSamples.store (samples);
     timeInSeconds.store ((double) samples / rate);
-    // The tempo that getPosition reports, so that the position moves as the reader expects.
-    ppqPosition.store (ppqPosition.load() + reportedBpm() / 60.0 * ((double) numSamples / rate));
+    ppqPosition.store (ppq);
+    advancedTo = { samples, ppq, tempo, rate };
 }
 
 } // namespace orbo::step_sequencer

@@ -35,11 +35,24 @@ public:
     double getBpm() const noexcept { return bpm.load(); }
 
     /** Moves the position on by one block of `numSamples` at the stored tempo and sample rate.
-        Audio thread, real-time safe. */
+        The position counts the samples since the last change of tempo, rate or position (a
+        stop), so that rounding does not add up block after block. Audio thread, real-time safe. */
     void advance (int numSamples) noexcept;
 
 private:
     double reportedBpm() const noexcept { return juce::jmax (bpm.load(), 1.0); }
+
+    /** Where the position was last counted from (the audio thread's own). */
+    struct Anchor
+    {
+        std::int64_t samples = -1;
+        double ppq = 0.0;
+        double bpm = 0.0;
+        double sampleRate = 0.0;
+    };
+
+    Anchor anchor;
+    Anchor advancedTo;   // what the last advance stored: another writer shows as a difference
 
     std::atomic<bool> isPlaying { false };
     std::atomic<double> bpm { 0.0 };

@@ -57,3 +57,34 @@ TEST (ManualAudioPlayHead, WithoutSampleRateOrTempoThePositionStaysUsable)
     head.advance (48000);                    // tempo 0 reads as 1 beat per minute, and moves so
     EXPECT_NEAR (*head.getPosition()->getPpqPosition(), 1.0 / 60.0, 1e-12);
 }
+
+// The position counts the samples since the last change of tempo, rate or position: rounding does
+// not add up block after block, and a change goes on from where the position was.
+TEST (ManualAudioPlayHead, ThePositionFollowsTheSampleCountBetweenChanges)
+{
+    ManualAudioPlayHead head;
+    head.setSampleRate (44100.0);
+    head.setBpm (120.0);
+    head.transportPlay (true);
+
+    constexpr int blocks = 600 * 441;     // a minute of blocks of 100 samples
+    for (int i = 0; i < blocks; ++i)
+        head.advance (100);
+
+    const auto samples = (std::int64_t) blocks * 100;
+    EXPECT_EQ (*head.getPosition()->getTimeInSamples(), samples - 1);
+    EXPECT_EQ (*head.getPosition()->getPpqPosition(), 0.0 + 120.0 / 60.0 * ((double) samples / 44100.0));
+
+    // A new tempo takes over from where the position is.
+    const auto before = *head.getPosition()->getPpqPosition();
+    head.setBpm (90.0);
+    for (int i = 0; i < 441; ++i)
+        head.advance (100);
+    EXPECT_EQ (*head.getPosition()->getPpqPosition(), before + 90.0 / 60.0 * (44100.0 / 44100.0));
+
+    // A stop starts the count again from 0.
+    head.transportPlay (false);
+    head.transportPlay (true);
+    head.advance (22050);
+    EXPECT_EQ (*head.getPosition()->getPpqPosition(), 90.0 / 60.0 * (22050.0 / 44100.0));
+}

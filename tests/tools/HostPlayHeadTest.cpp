@@ -67,3 +67,22 @@ TEST (HostPlayHead, ACountInReportsNegativePositionsUpToZero)
     EXPECT_DOUBLE_EQ (*position.getPpqPosition(), 0.0);
     EXPECT_EQ (*position.getTimeInSamples(), 0);
 }
+
+// Block lengths added up in floating point drift away from the samples played (after about 680 s
+// of 64-sample blocks, by more than a ten-thousandth of a sample): the position is the samples
+// played since the start, converted once.
+TEST (HostPlayHead, ThePositionIsTheSamplesPlayedWhateverTheBlocks)
+{
+    for (const auto blockSize : { 64, 333 })
+    {
+        HostPlayHead playHead (48000.0, 120.0, 0.5, true, std::nullopt);
+        std::int64_t played = 0;
+        while (played < 700 * 48000)
+        {
+            playHead.advance (blockSize);
+            played += blockSize;
+        }
+
+        EXPECT_EQ (playHead.getPositionPPQ(), 0.5 + (double) played / 48000.0 * 120.0 / 60.0) << blockSize;
+    }
+}

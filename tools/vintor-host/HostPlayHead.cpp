@@ -9,6 +9,7 @@ namespace orbo::vintor::host
           tempo (beatsPerMinute),
           playing (isPlaying),
           loop (loopRange),
+          startPosition (startPPQ),
           positionPPQ (startPPQ)
     {
     }
@@ -41,7 +42,10 @@ namespace orbo::vintor::host
         if (! playing)
             return;
 
-        positionPPQ += samplesToQuarterNotes (numSamples);
+        // Counted from the start each time: block lengths added up in floating point drift away
+        // from the samples played, further with every block.
+        samplesPlayed += numSamples;
+        positionPPQ = startPosition + samplesToQuarterNotes ((double) samplesPlayed);
 
         if (loop.has_value() && positionPPQ >= loop->endPPQ)
         {

@@ -4,10 +4,12 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <cstdint>
+
 namespace orbo::vintor::host
 {
     /** The transport that vintor-host shows the plug-in: a fixed tempo in 4/4, a position in quarter
-        notes that moves on by each block's length while playing and wraps at the loop end. */
+        notes that follows the samples played since the start and wraps at the loop end. */
     class HostPlayHead : public juce::AudioPlayHead
     {
     public:
@@ -27,6 +29,8 @@ namespace orbo::vintor::host
         const double tempo;
         const bool playing;
         const std::optional<LoopRange> loop;
+        const double startPosition;
+        std::int64_t samplesPlayed = 0;
         double positionPPQ;
     };
 }
