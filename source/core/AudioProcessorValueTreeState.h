@@ -1,30 +1,44 @@
 #pragma once
 
+#include "core/ParameterGestureRecorder.h"
 #include "core/ParameterSource.h"
 #include "core/Signal.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <memory>
+#include <vector>
+
 namespace orbo
 {
 
-/** The parameter state, with a recursive lock and a signal for whole-state replacement.
+/** The parameter state, with a recursive lock, a signal for whole-state replacement, and the
+    user's parameter edits in the undo history.
 
     Whoever replaces the whole parameter state (the state manager, on the thread that applies a
     state) holds `lock` for the replacement and the notification: take `lock`, call replaceState,
     emit `stateReplaced`, release `lock`. The lock does not guard the audio thread's reads of
     parameter values, which go through the framework's atomics. It is the synthesis' source of
-    parameters (ParameterSource) in a plug-in instance. */
+    parameters (ParameterSource) in a plug-in instance.
+
+    The undo history given to it receives each gesture on a parameter as one step
+    (`ParameterGestureRecorder`), and nothing else: the framework's part is given no undo manager
+    (its `undoManager` is null), since it would record every change of every parameter as its
+    timer copies the values into the tree, a host's automation included, into whatever transaction
+    the user last opened. Replacing the state clears the history. */
 class AudioProcessorValueTreeState : public juce::AudioProcessorValueTreeState,
                                      public ParameterSource
 {
 public:
     AudioProcessorValueTreeState (juce::AudioProcessor& processorToConnectTo,
-                                  juce::UndoManager* undoManagerToUse,
+                                  juce::UndoManager* undoHistory,
                                   const juce::Identifier& valueTreeType,
                                   ParameterLayout parameterLayout)
-        : juce::AudioProcessorValueTreeState (processorToConnectTo, undoManagerToUse, valueTreeType, std::move (parameterLayout))
+        : juce::AudioProcessorValueTreeState (processorToConnectTo, nullptr, valueTreeType, std::move (parameterLayout)),
+          history (undoHistory)
     {
+        if (history != nullptr)
+            gestureRecorder = std::make_unique<ParameterGestureRecorder> (*history, ownParameters());
     }
 
     ~AudioProcessorValueTreeState() override = default;
@@ -37,6 +51,15 @@ public:
     std::atomic<float>* getRawParameterValue (juce::StringRef parameterID) const noexcept override
     {
         return juce::AudioProcessorValueTreeState::getRawParameterValue (parameterID);
+    }
+
+    /** Replaces the whole state as the framework does, and clears the undo history. */
+    void replaceState (const juce::ValueTree& newState)
+    {
+        juce::AudioProcessorValueTreeState::replaceState (newState);
+
+        if (history != nullptr)
+            history->clearUndoHistory();
     }
 
     /** After replaceState: sets every parameter whose normalised value is not exactly what its
@@ -67,6 +90,23 @@ public:
 
     juce::CriticalSection lock;
     Signal<> stateReplaced;
+
+private:
+    /** The processor's parameters that this state holds. */
+    std::vector<juce::AudioProcessorParameter*> ownParameters() const
+    {
+        std::vector<juce::AudioProcessorParameter*> parameters;
+
+        for (auto* processorParameter : processor.getParameters())
+            if (auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (processorParameter))
+                if (getParameter (parameter->paramID) == parameter)
+                    parameters.push_back (parameter);
+
+        return parameters;
+    }
+
+    juce::UndoManager* const history;
+    std::unique_ptr<ParameterGestureRecorder> gestureRecorder;
 };
 
 } // namespace orbo

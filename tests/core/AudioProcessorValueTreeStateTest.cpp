@@ -56,3 +56,49 @@ TEST (AudioProcessorValueTreeState, ReplacementUnderTheLockClearsUndoAndSignalsO
     EXPECT_FALSE (undoManager.canUndo());
     EXPECT_FLOAT_EQ (state.getRawParameterValue ("gain")->load(), 0.25f);
 }
+
+// The undo history takes a gesture on the message thread as one step, and nothing else: not a
+// change without a gesture (a host's automation, from any thread, however often the tree is
+// written), not a gesture from another thread, not a gesture that changed nothing, not the undo
+// and redo themselves.
+TEST (AudioProcessorValueTreeState, RecordsEachGestureAsOneStepAndNothingElse)
+{
+    orbo::test::TestProcessor processor;
+    juce::UndoManager undoManager;
+    orbo::AudioProcessorValueTreeState state (processor, &undoManager, "PARAMETERS", makeLayout());
+    auto& gain = *state.getParameter ("gain");
+
+    const auto hostSets = [&] (float value)
+    {
+        std::thread ([&] { gain.setValueNotifyingHost (value); }).join();
+        (void) state.copyState();   // writes the tree, as the state's timer does
+    };
+
+    hostSets (0.2f);
+    gain.setValueNotifyingHost (0.3f);
+    std::thread ([&] { gain.beginChangeGesture(); gain.setValueNotifyingHost (0.4f); gain.endChangeGesture(); }).join();
+    gain.beginChangeGesture();
+    gain.endChangeGesture();
+    (void) state.copyState();
+    EXPECT_FALSE (undoManager.canUndo());
+    EXPECT_EQ (undoManager.getNumberOfUnitsTakenUpByStoredCommands(), 0);
+
+    gain.beginChangeGesture();
+    gain.setValueNotifyingHost (0.5f);
+    hostSets (0.55f);
+    gain.setValueNotifyingHost (0.6f);
+    gain.endChangeGesture();
+    hostSets (0.7f);
+
+    ASSERT_TRUE (undoManager.undo());
+    EXPECT_FLOAT_EQ (gain.getValue(), 0.4f);
+    (void) state.copyState();
+    EXPECT_FALSE (undoManager.canUndo());
+    ASSERT_TRUE (undoManager.canRedo()) << "the undo's own change was recorded over the redo";
+
+    ASSERT_TRUE (undoManager.redo());
+    EXPECT_FLOAT_EQ (gain.getValue(), 0.6f);
+    (void) state.copyState();
+    EXPECT_TRUE (undoManager.canUndo());
+    EXPECT_FALSE (undoManager.canRedo());
+}
