@@ -2,16 +2,20 @@
 
 #include "step_sequencer/CompiledTrack.h"
 
+#include <optional>
+
 namespace orbo::vintor
 {
 
-/** The playback record of the active pattern: one compiled track per track position. The empty
-    record (all tracks empty) plays nothing. */
+/** The playback record of a pattern: one compiled track per track position, and the pattern's
+    tempo for the plug-in's own transport. The empty record (all tracks empty, no tempo) plays
+    nothing. */
 struct CompiledPattern
 {
     static constexpr std::size_t numTracks = 4;
 
     std::array<CompiledTrack, numTracks> tracks;
+    std::optional<double> bpm;
 };
 
 } // namespace orbo::vintor

@@ -156,6 +156,8 @@ TrackSnapshot makeTrackSnapshot (const Track& track)
 
 void compile (const Pattern& pattern, vintor::CompiledPattern& record)
 {
+    record.bpm = (double) pattern.bpm.get();
+
     const auto& tracks = pattern.tracks.getObjects();
 
     for (std::size_t k = 0; k < record.tracks.size() && k < tracks.size(); ++k)

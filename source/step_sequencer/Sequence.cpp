@@ -1,5 +1,7 @@
 #include "step_sequencer/Sequence.h"
 
+#include <utility>
+
 namespace orbo::step_sequencer
 {
 
@@ -18,6 +20,7 @@ Sequence::Sequence (const juce::ValueTree& tree, juce::UndoManager* undo, Patter
         state.appendChild (juce::ValueTree (vintor::ids::PATTERN), nullptr);
 
     state.addListener (this);
+    patternListChanged();
     requestUpdate (patternChangedBit);
     startTimer (audioThreadPollMilliseconds);
 }
@@ -62,39 +65,92 @@ void Sequence::timerCallback()
         handleAsyncUpdate();
 }
 
-bool Sequence::isActivePatternTree (const juce::ValueTree& tree) const
+std::optional<std::size_t> Sequence::indexOfPatternHolding (const juce::ValueTree& tree) const
 {
-    const auto active = getActivePattern();
-    return active != nullptr && active->state == tree;
+    auto child = tree;
+
+    for (auto parent = child.getParent(); parent.isValid() && parent != state; parent = child.getParent())
+        child = parent;
+
+    if (child.getParent() != state)
+        return std::nullopt;
+
+    const auto& objects = patterns.getObjects();
+
+    for (std::size_t i = 0; i < objects.size(); ++i)
+        if (objects[i]->state == child)
+            return i;
+
+    return std::nullopt;
+}
+
+void Sequence::patternEdited (std::size_t index, std::uint32_t bitsIfActive)
+{
+    editedPatterns |= 1u << index;
+
+    if (index == activePatternIndex.load())
+        requestUpdate (bitsIfActive);
+    else
+        triggerAsyncUpdate();
+}
+
+void Sequence::patternListChanged()
+{
+    static_assert (numSelectablePatterns < 32);
+    editedPatterns = (1u << numSelectablePatterns) - 1u;
+    triggerAsyncUpdate();
 }
 
 void Sequence::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier&)
 {
-    const auto active = getActivePattern();
+    if (const auto index = indexOfPatternHolding (tree))
+        patternEdited (*index, patternChangedBit);
+}
 
-    if (active != nullptr && (tree == active->state || tree.isAChildOf (active->state)))
-        requestUpdate (patternChangedBit);
+void Sequence::childrenChanged (const juce::ValueTree& parent)
+{
+    // The patterns themselves, or a pattern's tracks. Children further down (a step's lane values)
+    // take effect through their properties.
+    if (parent == state)
+        patternListChanged();
+    else if (parent.getParent() == state)
+        if (const auto index = indexOfPatternHolding (parent))
+            patternEdited (*index, patternChangedBit | tracksChangedBit);
 }
 
 void Sequence::valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTree&)
 {
-    if (isActivePatternTree (parent))
-        requestUpdate (patternChangedBit | tracksChangedBit);
+    childrenChanged (parent);
 }
 
 void Sequence::valueTreeChildRemoved (juce::ValueTree& parent, juce::ValueTree&, int)
 {
-    if (isActivePatternTree (parent))
-        requestUpdate (patternChangedBit | tracksChangedBit);
+    childrenChanged (parent);
+}
+
+void Sequence::valueTreeChildOrderChanged (juce::ValueTree& parent, int, int)
+{
+    if (parent == state)
+        patternListChanged();
 }
 
 void Sequence::handleAsyncUpdate()
 {
     const auto bits = pendingUpdates.exchange (0);
+    const auto edited = std::exchange (editedPatterns, 0u);
+    const auto active = activePatternIndex.load();
+    const auto wasEdited = [edited] (std::size_t index) { return index < 32 && ((edited >> index) & 1u) != 0; };
 
-    if ((bits & patternChangedBit) != 0)
-        if (auto active = getActivePattern())
-            patternChanged.emit (active);
+    if ((bits & patternChangedBit) != 0 || wasEdited ((std::size_t) active))
+        if (auto pattern = getActivePattern())
+            patternChanged.emit (pattern);
+
+    // Copied first: a slot may edit the model.
+    const auto objects = patterns.getObjects();
+
+    for (std::size_t i = 0; i < objects.size(); ++i)
+        if (i != active && wasEdited (i))
+            otherPatternChanged.emit (objects[i]);
 
     if ((bits & patternSwitchedBit) != 0)
         activePatternSwitched.emit();

@@ -13,7 +13,9 @@ namespace orbo::step_sequencer
 
     Edits anywhere under the active pattern are gathered into one asynchronous update per
     message-loop turn, which emits `patternChanged` (recompile), `activePatternSwitched` and
-    `tracksChanged` as its pending bits ask. Everything belongs to the message thread except
+    `tracksChanged` as its pending bits ask; the same update emits `otherPatternChanged` for each
+    other selectable pattern that was edited (an undo, a paste), so that every pattern a switch may
+    choose stays compiled. Everything belongs to the message thread except
     `activePatternIndex`, `pendingUpdates` and `requestUpdateFromAudioThread`, through which the
     audio thread switches the active pattern. The audio thread posts no message (posting locks the
     message queue and writes to a pipe): it only sets a flag, which the sequence's own timer reads
@@ -65,15 +67,29 @@ public:
     orbo::Signal<> activePatternSwitched;
     orbo::Signal<> tracksChanged;
     orbo::Signal<std::shared_ptr<Pattern>> patternChanged;
+    orbo::Signal<std::shared_ptr<Pattern>> otherPatternChanged;
 
 private:
     std::atomic<bool> updateRequestedByAudioThread { false };
 
-    bool isActivePatternTree (const juce::ValueTree& tree) const;
+    /** The selectable patterns edited since the last update, a bit each. Message thread. */
+    std::uint32_t editedPatterns = 0;
+
+    /** The index in `patterns` of the pattern whose tree is `tree` or holds it. */
+    std::optional<std::size_t> indexOfPatternHolding (const juce::ValueTree& tree) const;
+
+    /** Notes an edit of a selectable pattern; for the active one, also adds `bitsIfActive`. */
+    void patternEdited (std::size_t index, std::uint32_t bitsIfActive);
+
+    /** Notes that the list of patterns may have changed: every one is compiled again. */
+    void patternListChanged();
+
+    void childrenChanged (const juce::ValueTree& parent);
 
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
     void valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTree& child) override;
     void valueTreeChildRemoved (juce::ValueTree& parent, juce::ValueTree& child, int) override;
+    void valueTreeChildOrderChanged (juce::ValueTree& parent, int, int) override;
     void handleAsyncUpdate() override;
     void timerCallback() override;
 };

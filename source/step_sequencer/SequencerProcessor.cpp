@@ -68,27 +68,26 @@ void SequencerProcessor::switchActivePattern() noexcept
     }
 
     const auto index = step_sequencer::Sequence::patternIndexOfChoice (activePatternValue->load());
+    auto switchedOffline = false;
 
     if (index.has_value() && *index != sequence->activePatternIndex.load())
     {
         sequence->activePatternIndex.store (*index);
+        sequence->requestUpdateFromAudioThread (step_sequencer::Sequence::patternChangedBit | step_sequencer::Sequence::patternSwitchedBit);
 
+        // Offline, the new pattern plays from this block on, at its tempo, from its record as the
+        // message thread last compiled it: nothing here reads the model. The editor hears of the
+        // switch from the sequence's update on the message thread.
         if (isNonRealtime())
         {
-            // Offline, the new pattern is compiled here, before this block plays. Nothing is
-            // emitted on this thread: the editor hears of the switch (and the recompiled
-            // pattern) from the sequence's update on the message thread.
-            if (*index < sequence->patterns.size())
-            {
-                const auto pattern = sequence->patterns.getObjects()[(std::size_t) *index];
-                sequencerState.compilePatternQuietly (*pattern);
-                manualPlayHead.setBpm ((double) pattern->bpm.get());
-            }
-        }
+            switchedOffline = true;
 
-        sequence->requestUpdateFromAudioThread (step_sequencer::Sequence::patternChangedBit | step_sequencer::Sequence::patternSwitchedBit);
+            if (const auto tempo = sequencerState.getCompiledTempo (*index))
+                manualPlayHead.setBpm (*tempo);
+        }
     }
 
+    sequencerState.choosePlayedPattern (sequence->activePatternIndex.load(), switchedOffline);
     sequencerState.returnSequence (sequence);
 }
 

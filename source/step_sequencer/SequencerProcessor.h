@@ -19,8 +19,10 @@ namespace orbo::vintor
 
     A switch is made by the thread that changes the parameter when that is the message thread
     (the editor, a tool or host that sets parameters there) and the host renders in real time;
-    otherwise by the audio thread at the start of its next block, which offline also compiles the
-    new pattern there, and in real time leaves the compilation to the message thread.
+    otherwise by the audio thread at the start of its next block. Offline, that block already
+    plays the new pattern, from the record that the message thread keeps compiled for every
+    pattern; in real time the new pattern plays once the message thread has compiled it as the
+    active one.
 
     The main processor calls `prepareToPlay`, `setPlayHead`, `setNonRealtime` and the float
     `processBlock` directly; the processor is never shown to a host. */
@@ -37,8 +39,7 @@ public:
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
 
     /** Audio thread: adds the sequencer's messages to `midi` (which keeps what it holds). No lock,
-        no allocation and no system call, except in offline rendering, where a pattern switch
-        compiles here. */
+        no allocation and no system call. */
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using InternalProcessor::processBlock;
 

@@ -3,6 +3,7 @@
 #include "core/MessageThreadExclusion.h"
 #include "step_sequencer/PatternCompiler.h"
 
+#include <algorithm>
 #include <thread>
 #include <utility>
 
@@ -79,6 +80,7 @@ SequencerState::~SequencerState()
     const orbo::MessageThreadExclusion exclusion;
     masterReference.clear();
     sequenceConnection.disconnect();
+    otherPatternsConnection.disconnect();
     sequence.reset();
 }
 
@@ -120,6 +122,11 @@ std::unique_ptr<step_sequencer::Sequence> SequencerState::makeSequence()
                 newSequence->activePatternIndex.store (*index);
 
     sequenceConnection = newSequence->patternChanged.connect ([this] (std::shared_ptr<step_sequencer::Pattern> pattern)
+    {
+        compilePattern (std::move (pattern));
+    });
+
+    otherPatternsConnection = newSequence->otherPatternChanged.connect ([this] (std::shared_ptr<step_sequencer::Pattern> pattern)
     {
         compilePattern (std::move (pattern));
     });
@@ -174,16 +181,45 @@ void SequencerState::returnSequence (step_sequencer::Sequence* taken) noexcept
 
 void SequencerState::compilePattern (std::shared_ptr<step_sequencer::Pattern> pattern)
 {
-    if (pattern == nullptr)
+    if (pattern == nullptr || sequence == nullptr)
         return;
 
-    records.compile ([&pattern] (CompiledPattern& record) { step_sequencer::compile (*pattern, record); },
-                     [this, &pattern] { patternCompiled.emit (pattern); });
+    const auto& patterns = sequence->patterns.getObjects();
+    const auto found = std::find (patterns.begin(), patterns.end(), pattern);
+
+    if (found == patterns.end() || (std::size_t) (found - patterns.begin()) >= numRecords)
+        return;
+
+    const auto index = (std::uint64_t) (found - patterns.begin());
+    const auto isActive = index == sequence->activePatternIndex.load();
+
+    records[(std::size_t) index].compile ([&pattern] (CompiledPattern& record) { step_sequencer::compile (*pattern, record); },
+                                          [this, &pattern, isActive]
+                                          {
+                                              if (isActive)
+                                                  patternCompiled.emit (pattern);
+                                          });
+
+    if (isActive)
+        readyPattern.store (index);
 }
 
-void SequencerState::compilePatternQuietly (const step_sequencer::Pattern& pattern)
+void SequencerState::choosePlayedPattern (std::uint64_t activeIndex, bool switchedOffline) noexcept
 {
-    records.compile ([&pattern] (CompiledPattern& record) { step_sequencer::compile (pattern, record); }, [] {});
+    if (activeIndex < numRecords && (switchedOffline || readyPattern.load() == activeIndex))
+        playedPattern.store (activeIndex);
+}
+
+std::optional<double> SequencerState::getCompiledTempo (std::uint64_t patternIndex) noexcept
+{
+    const CompiledPatternExchange::ScopedAccess access (getRecords (patternIndex));
+    return access.record != nullptr ? access.record->bpm : std::nullopt;
+}
+
+CompiledPatternExchange& SequencerState::getRecords (std::uint64_t patternIndex) noexcept
+{
+    jassert (patternIndex < numRecords);
+    return records[(std::size_t) std::min (patternIndex, (std::uint64_t) numRecords - 1)];
 }
 
 } // namespace orbo::vintor

@@ -8,15 +8,19 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <optional>
 
 namespace orbo::vintor
 {
 
 /** Everything of the sequencer that the message thread and the audio thread share: the `SEQUENCE`
-    tree with the sequence model over it, the compiled record of the active pattern with its
+    tree with the sequence model over it, a compiled record of each selectable pattern with its
     lock-free hand-over, the four track play-head states, and two signals.
 
-    The active pattern is compiled whenever the sequence asks for it (`patternChanged`). A state
+    Each selectable pattern is compiled on the message thread whenever the sequence says it
+    changed (`patternChanged` for the active one, `otherPatternChanged` for the others), and every
+    one when a sequence is built; the audio thread never reads the model, so a pattern switch made
+    while the host renders offline plays the new pattern's finished record at once. A state
     replacement rebuilds the sequence on the message thread; the audio thread reaches the
     sequence only through `takeSequence` / `returnSequence`, so it never meets one being
     destroyed. Every sequence it builds starts on the pattern that the `activePattern` parameter
@@ -47,13 +51,10 @@ public:
         waits for the message thread to be between callbacks, as destruction does. */
     void replaceState (const juce::ValueTree& newSequenceTree);
 
-    /** Compiles a pattern and publishes the record; emits `patternCompiled` under the lock.
-        Runs on the thread that emits the sequence's `patternChanged` (the message thread). */
+    /** Compiles a selectable pattern of the current sequence and publishes its record; for the
+        active pattern, emits `patternCompiled` under the lock and lets the record play (see
+        `choosePlayedPattern`). Message thread; a pattern of no current sequence is left alone. */
     void compilePattern (std::shared_ptr<step_sequencer::Pattern> pattern);
-
-    /** Compiles and publishes a pattern without emitting anything: the offline audio thread's
-        pattern switch, which must not run editor slots. */
-    void compilePatternQuietly (const step_sequencer::Pattern& pattern);
 
     /** Message thread only. */
     step_sequencer::Sequence& getSequence() noexcept { return *sequence; }
@@ -65,12 +66,30 @@ public:
     step_sequencer::Sequence* takeSequence() noexcept { return sequenceSlot.exchange (nullptr); }
     void returnSequence (step_sequencer::Sequence* taken) noexcept;
 
-    /** Audio thread: the record hand-over (see `CompiledPatternExchange`). */
-    CompiledPatternExchange& getRecords() noexcept { return records; }
+    /** Audio thread, before `getRecords` in each block: chooses the pattern whose record plays,
+        given the sequence's active pattern. A switch that the audio thread made itself while the
+        host renders offline plays at once (`switchedOffline`); otherwise the active pattern plays
+        once the message thread has compiled it as the active one, when its tempo and the editor
+        follow too. A pattern beyond the selectable ones changes nothing. */
+    void choosePlayedPattern (std::uint64_t activeIndex, bool switchedOffline) noexcept;
+
+    /** Audio thread: the tempo in the record of a selectable pattern, or nothing before its first
+        compilation. */
+    std::optional<double> getCompiledTempo (std::uint64_t patternIndex) noexcept;
+
+    /** Audio thread: the record hand-over of the pattern that plays (see `CompiledPatternExchange`). */
+    CompiledPatternExchange& getRecords() noexcept { return records[(std::size_t) playedPattern.load()]; }
+
+    /** The record hand-over of a selectable pattern (the last one for any index beyond). */
+    CompiledPatternExchange& getRecords (std::uint64_t patternIndex) noexcept;
 
 private:
+    static constexpr auto numRecords = (std::size_t) step_sequencer::numSelectablePatterns;
+
     std::array<step_sequencer::TrackPlayHeadState, 4> trackPlayHeads;
-    CompiledPatternExchange records;
+    std::array<CompiledPatternExchange, numRecords> records;
+    std::atomic<std::uint64_t> playedPattern { 0 };     // chosen by the audio thread
+    std::atomic<std::uint64_t> readyPattern { 0 };      // the active pattern the message thread compiled last
     juce::UndoManager* undoManager;
     const std::atomic<float>* activePatternValue;
 
@@ -88,6 +107,7 @@ private:
 
     std::unique_ptr<step_sequencer::Sequence> sequence;
     orbo::Connection sequenceConnection;
+    orbo::Connection otherPatternsConnection;
     std::atomic<step_sequencer::Sequence*> sequenceSlot { nullptr };
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (SequencerState)

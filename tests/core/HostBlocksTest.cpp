@@ -242,9 +242,9 @@ TEST (HostBlocks, SwitchesFromTheMessageThreadWhileTheAudioThreadRenders)
 
 // An export or freewheeling: JUCE's VST3 and LV2 wrappers set the offline flag before every block,
 // not only before preparing, and the blocks come faster than the host's message thread runs. A
-// switch to pattern B at block 8 is then compiled before that block plays, so B's Cymbal at block
-// 11 sounds; back in real time, the flag is cleared as promptly and a switch waits for the message
-// thread (A's Kick still plays at block 11).
+// switch to pattern B at block 8 then plays B from that block, so B's Cymbal at block 11 sounds;
+// back in real time, the flag is cleared as promptly and a switch waits for the message thread
+// (A's Kick still plays at block 11).
 TEST (HostBlocks, TheOfflineFlagOfEveryBlockReachesTheSequencer)
 {
     struct Case

@@ -606,4 +606,29 @@ TEST (AllocationTrap, VoicesPreparedAgainAfterANaNNeitherAllocateNorLock)
     EXPECT_GT (plugin.peak, 0.01f);
 }
 
+// An export: the host renders offline and automates the active pattern, now and then in
+// consecutive blocks. Each switch plays the new pattern from the block that makes it, from the
+// record the message thread compiled beforehand; every pattern is heard.
+TEST (AllocationTrap, OfflinePatternSwitchesNeitherAllocateNorLockNorCallTheSystem)
+{
+    Plugin plugin;
+    plugin.makeSessions();
+    plugin.processor.setNonRealtime (true);
+
+    std::vector<Step> steps;
+    for (int i = 0; i < 160; ++i)
+    {
+        Step step;
+        step.numSamples = oddBlockSize (i);
+        step.pattern = i % 20 == 0 ? (i / 20) % 4 : -1;
+        steps.push_back (step);
+    }
+
+    steps[101].pattern = 2;
+    steps[102].pattern = 1;
+
+    expectRealtimeSafe (plugin, steps);
+    EXPECT_EQ (plugin.notesPlayed, (std::set<int> { 36, 38, 40, 41 }));
+}
+
 } // namespace orbo::vintor

@@ -162,7 +162,9 @@ TEST (SequencerProcessor, SwitchesPatternsWhilePlaying)
     }
 }
 
-TEST (SequencerProcessor, OfflineASwitchCompilesBeforeTheBlockPlays)
+// Offline, the block that switches already plays the new pattern at its tempo, from the record the
+// message thread compiled beforehand; the editor hears of it on the message thread afterwards.
+TEST (SequencerProcessor, OfflineASwitchPlaysTheNewPatternFromItsBlock)
 {
     ProcessorFixture f;
     f.setParameter (orbo::vintor::parameterInfo::syncTransportWithHost, 1.0f);

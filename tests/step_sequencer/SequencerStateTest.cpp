@@ -61,6 +61,47 @@ TEST (SequencerState, CompilesTheActivePatternAfterEachUpdate)
     EXPECT_EQ (f.eventsOfTrack (2), 0u);
 }
 
+// Every selectable pattern stays compiled, so that a switch finds its record ready: an edit of a
+// pattern that does not play (an undo, a paste) compiles that pattern's record, without telling
+// the editor of a compilation and without changing the record that plays.
+TEST (SequencerState, KeepsEveryPatternCompiled)
+{
+    juce::UndoManager undo;
+    SequencerState state (undo);
+    test::runMessageLoop();
+    int compilations = 0;
+    auto connection = state.patternCompiled.connect ([&compilations] (std::shared_ptr<Pattern>) { ++compilations; });
+
+    const auto eventsOf = [&state] (std::uint64_t pattern, int track)
+    {
+        const orbo::vintor::CompiledPatternExchange::ScopedAccess access (state.getRecords (pattern));
+        return access.record->tracks[(size_t) track].events.size();
+    };
+
+    const auto& patterns = state.getSequence().patterns.getObjects();
+    for (std::uint64_t p = 0; p < 4; ++p)
+    {
+        const orbo::vintor::CompiledPatternExchange::ScopedAccess access (state.getRecords (p));
+        EXPECT_EQ (access.record->bpm, std::optional<double> (120.0)) << "every pattern is compiled from the start";
+    }
+
+    undo.beginNewTransaction();
+    patterns[2]->tracks.getObjects()[1]->steps.getObjects()[3]->isEnabled.setValue (true, &undo);
+    patterns[3]->bpm.setValue (90.0f, &undo);
+    test::runMessageLoop();
+    EXPECT_EQ (eventsOf (2, 1), 5u);
+    {
+        const orbo::vintor::CompiledPatternExchange::ScopedAccess access (state.getRecords (3));
+        EXPECT_EQ (access.record->bpm, std::optional<double> (90.0));
+    }
+
+    undo.undo();
+    test::runMessageLoop();
+    EXPECT_EQ (eventsOf (2, 1), 0u);
+    EXPECT_EQ (compilations, 0);
+    EXPECT_EQ (&state.getRecords(), &state.getRecords (0)) << "the active pattern still plays";
+}
+
 TEST (SequencerState, ReplacingTheStateRebuildsTheSequence)
 {
     StateFixture f;
