@@ -29,7 +29,7 @@ namespace
         float limitedTo;   // NaN: the value stays
     };
 
-    const HostValue hostValues[] = {
+    const HostValue valuesAHostMaySend[] = {
         { "NaN", notANumber, notANumber },
         { "negative NaN", -notANumber, notANumber },
         { "signalling NaN", std::numeric_limits<float>::signaling_NaN(), notANumber },
@@ -158,7 +158,7 @@ TEST (HostParameterValues, EveryParameterKeepsItsValueForNaNAndLimitsTheRest)
         float shown = notANumber;
         juce::ParameterAttachment attachment (parameter, [&shown] (float value) { shown = value; });
 
-        for (const auto& host : hostValues)
+        for (const auto& host : valuesAHostMaySend)
         {
             SCOPED_TRACE (parameter.paramID + " set to " + host.what);
 
@@ -200,7 +200,7 @@ TEST (HostParameterValues, EveryParameterKeepsItsValueForNaNAndLimitsTheRest)
 // and a state without a NaN.
 TEST (HostParameterValues, ProcessBlockPlaysAsIfTheValueWereInRange)
 {
-    for (const auto& host : hostValues)
+    for (const auto& host : valuesAHostMaySend)
     {
         SCOPED_TRACE (host.what);
         Plugin hostile, reference;
