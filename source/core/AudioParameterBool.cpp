@@ -1,5 +1,4 @@
 #include "core/AudioParameterBool.h"
-#include "core/ValueRanges.h"
 
 #include <cmath>
 
@@ -10,10 +9,8 @@ AudioParameterBool::AudioParameterBool (const juce::ParameterID& parameterID,
                                         const juce::String& parameterName,
                                         bool defaultValueToUse,
                                         const juce::AudioParameterBoolAttributes& attributes)
-    : juce::RangedAudioParameter (parameterID, parameterName, attributes.getAudioProcessorParameterWithIDAttributes()),
-      value (defaultValueToUse ? 1.0f : 0.0f),
-      range (normalised_range::readingNaNAs (value, { 0.0f, 1.0f, 1.0f })),
-      defaultValue (defaultValueToUse),
+    : LimitedValueParameter (parameterID, parameterName, attributes.getAudioProcessorParameterWithIDAttributes(),
+                             { 0.0f, 1.0f, 1.0f }, defaultValueToUse ? 1.0f : 0.0f, Held::normalised),
       boolToText (attributes.getStringFromValueFunction()),
       textToBool (attributes.getValueFromStringFunction())
 {
@@ -47,24 +44,9 @@ AudioParameterBool& AudioParameterBool::operator= (bool newValue)
 
 void AudioParameterBool::valueChanged (bool) {}
 
-float AudioParameterBool::getValue() const
+void AudioParameterBool::heldValueChanged()
 {
-    return value;
-}
-
-void AudioParameterBool::setValue (float newValue)
-{
-    // A host's NaN keeps the setting; anything else is clamped into 0..1.
-    if (std::isnan (newValue))
-        return;
-
-    value = juce::jlimit (0.0f, 1.0f, newValue);
     valueChanged (get());
-}
-
-float AudioParameterBool::getDefaultValue() const
-{
-    return defaultValue ? 1.0f : 0.0f;
 }
 
 int AudioParameterBool::getNumSteps() const

@@ -1,5 +1,4 @@
 #include "core/AudioParameterChoice.h"
-#include "core/ValueRanges.h"
 
 #include <cmath>
 
@@ -24,11 +23,9 @@ AudioParameterChoice::AudioParameterChoice (const juce::ParameterID& parameterID
                                             const juce::StringArray& choicesToUse,
                                             int defaultItemIndex,
                                             const juce::AudioParameterChoiceAttributes& attributes)
-    : juce::RangedAudioParameter (parameterID, parameterName, attributes.getAudioProcessorParameterWithIDAttributes()),
+    : LimitedValueParameter (parameterID, parameterName, attributes.getAudioProcessorParameterWithIDAttributes(),
+                             indexRange (choicesToUse.size()), (float) defaultItemIndex, Held::plain),
       choices (choicesToUse),
-      value ((float) defaultItemIndex),
-      range (normalised_range::readingNaNAs (value, indexRange (choices.size()))),
-      defaultValue (convertTo0to1 ((float) defaultItemIndex)),
       indexToText (attributes.getStringFromValueFunction()),
       textToIndex (attributes.getValueFromStringFunction())
 {
@@ -57,24 +54,9 @@ AudioParameterChoice& AudioParameterChoice::operator= (int newValue)
 
 void AudioParameterChoice::valueChanged (int) {}
 
-float AudioParameterChoice::getValue() const
+void AudioParameterChoice::heldValueChanged()
 {
-    return convertTo0to1 (value);
-}
-
-void AudioParameterChoice::setValue (float newValue)
-{
-    // A host's NaN keeps the choice; the conversion clamps everything else into the range.
-    if (std::isnan (newValue))
-        return;
-
-    value = convertFrom0to1 (newValue);
     valueChanged (getIndex());
-}
-
-float AudioParameterChoice::getDefaultValue() const
-{
-    return defaultValue;
 }
 
 int AudioParameterChoice::getNumSteps() const

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "core/LimitedValueParameter.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <atomic>
 #include <functional>
 
 namespace orbo::parameters
@@ -10,11 +11,10 @@ namespace orbo::parameters
 
 /** A parameter that chooses one of a list of items: what JUCE's choice parameter is to a host
     (the items as its steps and texts, discrete, normalised index / (items - 1)), except that a
-    value from outside is limited before anything sees it: a normalised NaN keeps the current
-    choice, anything else is clamped into 0..1, and every conversion and text reads NaN as the
-    current choice (readingNaNAs). A typed text that names no item keeps the current choice too
-    (JUCE's would pick the first). */
-class AudioParameterChoice : public juce::RangedAudioParameter
+    value from outside is limited before anything sees it (LimitedValueParameter, holding the
+    index). A typed text that names no item keeps the current choice too (JUCE's would pick the
+    first). */
+class AudioParameterChoice : public LimitedValueParameter
 {
 public:
     AudioParameterChoice (const juce::ParameterID& parameterID,
@@ -26,7 +26,7 @@ public:
     ~AudioParameterChoice() override;
 
     /** The index of the current item. */
-    int getIndex() const noexcept { return juce::roundToInt (value.load()); }
+    int getIndex() const noexcept { return juce::roundToInt (heldValue()); }
     operator int() const noexcept { return getIndex(); }
 
     /** The name of the current item. */
@@ -36,8 +36,6 @@ public:
     /** Chooses an item by index and tells the host. */
     AudioParameterChoice& operator= (int newValue);
 
-    const juce::NormalisableRange<float>& getNormalisableRange() const override { return range; }
-
     const juce::StringArray choices;
 
 protected:
@@ -45,17 +43,12 @@ protected:
     virtual void valueChanged (int newValue);
 
 private:
-    float getValue() const override;
-    void setValue (float newValue) override;
-    float getDefaultValue() const override;
+    void heldValueChanged() override;
     int getNumSteps() const override;
     bool isDiscrete() const override;
     juce::String getText (float normalisedValue, int maximumLength) const override;
     float getValueForText (const juce::String& text) const override;
 
-    std::atomic<float> value;                    // the index; before `range`, which reads it
-    const juce::NormalisableRange<float> range;  // 0 .. items - 1 in whole steps, NaN read as `value`
-    const float defaultValue;                    // normalised
     std::function<juce::String (int, int)> indexToText;
     std::function<int (const juce::String&)> textToIndex;
 

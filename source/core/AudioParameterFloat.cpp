@@ -1,6 +1,5 @@
 #include "core/AudioParameterFloat.h"
 #include "core/NumberText.h"
-#include "core/ValueRanges.h"
 
 namespace orbo::parameters
 {
@@ -35,16 +34,14 @@ AudioParameterFloat::AudioParameterFloat (const juce::ParameterID& parameterID,
                                           float defaultValueToUse,
                                           const juce::AudioParameterFloatAttributes& attributes,
                                           int modulationScalingToUse)
-    : juce::RangedAudioParameter (parameterID, parameterName, attributes.getAudioProcessorParameterWithIDAttributes()),
+    : LimitedValueParameter (parameterID, parameterName, attributes.getAudioProcessorParameterWithIDAttributes(),
+                             normalisableRange, defaultValueToUse, Held::plain),
       modulationScaling (modulationScalingToUse),
-      value (defaultValueToUse),
-      range (normalised_range::readingNaNAs (value, normalisableRange)),
-      defaultValue (defaultValueToUse),
       valueToText (attributes.getStringFromValueFunction()),
       textToValue (attributes.getValueFromStringFunction())
 {
     if (valueToText == nullptr)
-        valueToText = decimalText (range.interval);
+        valueToText = decimalText (getNormalisableRange().interval);
 
     if (textToValue == nullptr)
         textToValue = [] (const juce::String& text) { return (float) number_text::readLeading (text); };
@@ -57,7 +54,7 @@ AudioParameterFloat::~AudioParameterFloat()
 
 AudioParameterFloat& AudioParameterFloat::operator= (float newValue)
 {
-    if (value != newValue)
+    if (get() != newValue)
         setValueNotifyingHost (convertTo0to1 (newValue));
 
     return *this;
@@ -76,24 +73,9 @@ float AudioParameterFloat::getValueForText (const juce::String& text) const
 
 void AudioParameterFloat::valueChanged (float) {}
 
-float AudioParameterFloat::getValue() const
+void AudioParameterFloat::heldValueChanged()
 {
-    return convertTo0to1 (value);
-}
-
-void AudioParameterFloat::setValue (float newValue)
-{
-    // A host's NaN keeps the value; the conversion clamps everything else into the range.
-    if (std::isnan (newValue))
-        return;
-
-    value = convertFrom0to1 (newValue);
     valueChanged (get());
-}
-
-float AudioParameterFloat::getDefaultValue() const
-{
-    return convertTo0to1 (defaultValue);
 }
 
 int AudioParameterFloat::getNumSteps() const

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "core/ApproximatelyEqual.h"
+#include "core/LimitedValueParameter.h"
 #include "core/ModulationRecords.h"
 #include "core/Signal.h"
 #include "core/ValueTexts.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <atomic>
 #include <cmath>
 #include <functional>
 
@@ -56,10 +56,8 @@ inline float modulationOffset (int scaling, float start, float end, float value,
 
     Otherwise it is what JUCE's float parameter is to a host (range, texts, label, category,
     steps, the atomic value, valueChanged), except that a value from outside is limited before
-    anything sees it: a normalised NaN keeps the current value and anything else is clamped into
-    0..1, and every conversion and text reads NaN as the current value (readingNaNAs). JUCE's own
-    parameter stores a host's NaN, and its setValue cannot be reached to stop it. */
-class AudioParameterFloat : public juce::RangedAudioParameter
+    anything sees it (LimitedValueParameter, holding the plain value). */
+class AudioParameterFloat : public LimitedValueParameter
 {
 public:
     AudioParameterFloat (const juce::ParameterID& parameterID,
@@ -72,13 +70,11 @@ public:
     ~AudioParameterFloat() override;
 
     /** The plain value. */
-    float get() const noexcept { return value; }
-    operator float() const noexcept { return value; }
+    float get() const noexcept { return heldValue(); }
+    operator float() const noexcept { return get(); }
 
     /** Sets the plain value and tells the host. */
     AudioParameterFloat& operator= (float newValue);
-
-    const juce::NormalisableRange<float>& getNormalisableRange() const override { return range; }
 
     /** A typed text without a value ("abc") would otherwise read as 0 and jump the parameter
         (a volume to full scale), and one that reads as NaN ("nan") would leave it without a value;
@@ -88,7 +84,8 @@ public:
     /** The offset that a modulation amount gives this parameter at its current value. */
     float getModulationOffset (float amount) const noexcept
     {
-        return modulationOffset (modulationScaling, range.start, range.end, get(), amount);
+        const auto& valueRange = getNormalisableRange();
+        return modulationOffset (modulationScaling, valueRange.start, valueRange.end, get(), amount);
     }
 
     ModulationValue modulationValue;
@@ -101,15 +98,10 @@ protected:
     virtual void valueChanged (float newValue);
 
 private:
-    float getValue() const override;
-    void setValue (float newValue) override;
-    float getDefaultValue() const override;
+    void heldValueChanged() override;
     int getNumSteps() const override;
     juce::String getText (float normalisedValue, int maximumLength) const override;
 
-    std::atomic<float> value;                    // plain; before `range`, which reads it
-    const juce::NormalisableRange<float> range;  // as given, but for NaN (readingNaNAs)
-    const float defaultValue;
     std::function<juce::String (float, int)> valueToText;
     std::function<float (const juce::String&)> textToValue;
 
