@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace orbo::vintor
 {
@@ -19,12 +20,13 @@ namespace
         return headerBytes + (int) juce::readUnaligned<juce::uint16> (event + sizeof (juce::int32));
     }
 
-    juce::uint8* write (juce::uint8* destination, const ShortMidiEvent& event) noexcept
+    /** Writes an event (its position, its size, its bytes) and returns where the next one goes. */
+    juce::uint8* write (juce::uint8* destination, int samplePosition, const juce::uint8* bytes, int numBytes) noexcept
     {
-        juce::writeUnaligned<juce::int32> (destination, event.samplePosition);
-        juce::writeUnaligned<juce::uint16> (destination + sizeof (juce::int32), (juce::uint16) event.numBytes);
-        std::memcpy (destination + headerBytes, event.bytes.data(), event.numBytes);
-        return destination + headerBytes + event.numBytes;
+        juce::writeUnaligned<juce::int32> (destination, samplePosition);
+        juce::writeUnaligned<juce::uint16> (destination + sizeof (juce::int32), (juce::uint16) numBytes);
+        std::memcpy (destination + headerBytes, bytes, (size_t) numBytes);
+        return destination + headerBytes + numBytes;
     }
 }
 
@@ -75,11 +77,23 @@ void mergeIntoMidiBuffer (juce::MidiBuffer& midi, const ShortMidiEvent* first, c
             read += size;
         }
 
-        written = write (written, *event);
+        written = write (written, event->samplePosition, event->bytes.data(), event->numBytes);
     }
 
     // Every added event is written: the rest of the buffer's own events already lie in place.
     jassert (written == read);
+}
+
+void appendToMidiBuffer (juce::MidiBuffer& midi, const juce::MidiMessage& message, int samplePosition) noexcept
+{
+    const auto numBytes = message.getRawDataSize();
+    if (numBytes <= 0 || numBytes > std::numeric_limits<juce::uint16>::max())
+        return;
+
+    auto& data = midi.data;
+    const auto end = data.size();
+    data.resize (end + headerBytes + numBytes);
+    write (data.begin() + end, samplePosition, message.getRawData(), numBytes);
 }
 
 } // namespace orbo::vintor

@@ -25,4 +25,12 @@ void limitMidiToBlock (juce::MidiBuffer& midi, int numSamples) noexcept;
     as `addEvent` would grow it. */
 void mergeIntoMidiBuffer (juce::MidiBuffer& midi, const ShortMidiEvent* first, const ShortMidiEvent* last) noexcept;
 
+/** Appends a message of any size at `samplePosition`, at or after the buffer's last position:
+    where `addEvent` would put it, without looking for the place. A message longer than a
+    buffer's event can be (65,535 bytes) is left out, as `addEvent` leaves it out; the storage
+    grows as `addEvent` would grow it. The message's bytes are kept whole: `addEvent` keeps the
+    same of a channel message or of a system-exclusive message that its one F7 ends, but may cut
+    other bytes short (a system-exclusive message at its first F7). */
+void appendToMidiBuffer (juce::MidiBuffer& midi, const juce::MidiMessage& message, int samplePosition) noexcept;
+
 } // namespace orbo::vintor

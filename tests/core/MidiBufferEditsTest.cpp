@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <iterator>
 #include <random>
 #include <vector>
 
@@ -100,6 +101,63 @@ TEST (MidiBufferEdits, AMergeIntoABufferWithRoomKeepsItsStorage)
     EXPECT_EQ (midi.data.begin(), storage);
     EXPECT_EQ (midi.getNumEvents(), 101);
     EXPECT_EQ (midi.getLastEventTime(), 5);
+}
+
+// An append gives the very buffer that addEvent gives, for messages of any size: one longer than
+// a buffer's event can be is left out by both.
+TEST (MidiBufferEdits, AnAppendMakesWhatAddEventMakes)
+{
+    const auto sysex = [] (int payloadBytes)
+    {
+        const std::vector<juce::uint8> payload ((size_t) payloadBytes, 0x55);
+        return juce::MidiMessage::createSysExMessage (payload.data(), payloadBytes);
+    };
+
+    const struct
+    {
+        juce::MidiMessage message;
+        int position;
+    } appended[] = {
+        { juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 3 },
+        { juce::MidiMessage::programChange (2, 5), 3 },
+        { sysex (1), 4 },
+        { sysex (65534), 4 },     // 65,536 bytes with its F0 and F7, a byte more than an event holds: left out
+        { juce::MidiMessage::tempoMetaEvent (500000), 9 },
+        { juce::MidiMessage::channelPressureChange (3, 64), 100 },
+        { juce::MidiMessage::controllerEvent (16, 7, 127), 100 },
+        { sysex (65533), 100 },   // the longest event; last, as addEvent's search steps wrongly over one this long
+    };
+
+    std::mt19937 random (11);
+    for (const auto hostEvents : { 0, 6 })
+    {
+        SCOPED_TRACE (testing::Message() << hostEvents << " host events");
+        auto expected = hostBuffer (random, hostEvents, 4);
+        auto actual = expected;
+
+        for (const auto& [message, position] : appended)
+        {
+            expected.addEvent (message, position);
+            orbo::vintor::appendToMidiBuffer (actual, message, position);
+        }
+
+        const auto events = eventsOf (actual);
+        EXPECT_EQ (events.size(), (size_t) hostEvents + std::size (appended) - 1);
+        EXPECT_EQ (events, eventsOf (expected));
+        EXPECT_EQ (std::vector<juce::uint8> (actual.data.begin(), actual.data.end()),
+                   std::vector<juce::uint8> (expected.data.begin(), expected.data.end()));
+    }
+}
+
+// A system-exclusive message as a file may hold it, with an F7 inside: addEvent would keep only
+// what comes up to that F7.
+TEST (MidiBufferEdits, AnAppendKeepsTheMessageWhole)
+{
+    const juce::uint8 bytes[] = { 0xf0, 0x01, 0xf7, 0x02, 0xf7 };
+    juce::MidiBuffer midi;
+    orbo::vintor::appendToMidiBuffer (midi, juce::MidiMessage (bytes, (int) sizeof (bytes)), 2);
+
+    EXPECT_EQ (eventsOf (midi), (std::vector<std::pair<int, std::vector<juce::uint8>>> { { 2, { std::begin (bytes), std::end (bytes) } } }));
 }
 
 TEST (MidiBufferEdits, PositionsAreLimitedToTheBlockInTheirOrder)

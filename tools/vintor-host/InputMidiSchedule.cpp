@@ -1,34 +1,13 @@
 #include "InputMidiSchedule.h"
 
+#include "core/MidiBufferEdits.h"
+
 #include <algorithm>
 #include <cmath>
 #include <iterator>
-#include <limits>
 
 namespace orbo::vintor::host
 {
-    namespace
-    {
-        /** Appends an event at or after the last one of the buffer, where MidiBuffer::addEvent
-            would put it. addEvent searches the buffer from its start for each event, so n events
-            in one block cost n squared; this writes MidiBuffer's layout (the sample position, the
-            size, the bytes) at the end. A message that MidiBuffer cannot hold (more than 65,535
-            bytes) is left out, as addEvent leaves it out. */
-        void appendInTimeOrder (juce::MidiBuffer& midi, const juce::MidiMessage& message, int samplePosition)
-        {
-            const auto size = message.getRawDataSize();
-            if (size <= 0 || size > std::numeric_limits<juce::uint16>::max())
-                return;
-
-            juce::uint8 header[sizeof (juce::int32) + sizeof (juce::uint16)];
-            juce::writeUnaligned<juce::int32> (header, samplePosition);
-            juce::writeUnaligned<juce::uint16> (header + sizeof (juce::int32), (juce::uint16) size);
-
-            midi.data.addArray (static_cast<const juce::uint8*> (header), (int) sizeof (header));
-            midi.data.addArray (message.getRawData(), size);
-        }
-    }
-
     InputMidiSchedule::InputMidiSchedule (std::vector<juce::MidiMessage> notes, std::vector<juce::MidiMessage> fileEvents,
                                           double sampleRate, juce::int64 totalSamples)
     {
@@ -63,7 +42,7 @@ namespace orbo::vintor::host
                 break;
 
             jassert (time >= blockStart);
-            appendInTimeOrder (midi, events[nextEvent], (int) (time - blockStart));
+            appendToMidiBuffer (midi, events[nextEvent], (int) (time - blockStart));
         }
     }
 }
