@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vintor-host/StandardMidiFileWriting.h"
+
 #include <juce_core/juce_core.h>
 
 #include <vector>
@@ -8,28 +10,8 @@
     vintor-host tests (small) and the benchmark (about 1 MB). Channel 1, velocity 100. */
 namespace orbo::test::midi_file_shapes
 {
-    inline void writeVariableLength (juce::MemoryOutputStream& out, juce::uint32 value)
-    {
-        juce::uint8 bytes[5];
-        int count = 0;
-
-        do
-        {
-            bytes[count++] = (juce::uint8) (value & 0x7f);
-            value >>= 7;
-        } while (value != 0);
-
-        while (--count > 0)
-            out.writeByte ((char) (bytes[count] | 0x80));
-
-        out.writeByte ((char) bytes[0]);
-    }
-
-    inline void writeBytes (juce::MemoryOutputStream& out, std::initializer_list<int> bytes)
-    {
-        for (const auto byte : bytes)
-            out.writeByte ((char) byte);
-    }
+    using vintor::host::standard_midi_file::writeBytes;
+    using vintor::host::standard_midi_file::writeVariableLength;
 
     /** A whole file: the header (format, number of tracks, division) and a chunk for each track's
         event bytes, with an end of track added unless asked not to. */

@@ -1,5 +1,6 @@
 #include "OutputMidiRecorder.h"
 #include "OutputFile.h"
+#include "StandardMidiFileWriting.h"
 #include "UsageError.h"
 
 #include <cmath>
@@ -8,34 +9,14 @@ namespace orbo::vintor::host
 {
     namespace
     {
+        using standard_midi_file::writeBytes;
+        using standard_midi_file::writeVariableLength;
+
         constexpr int ticksPerQuarterNote = 960;
         constexpr double longestDeltaTime = 0x0fffffff;
         constexpr double longestTempo = 0xffffff;  // microseconds per quarter note
         constexpr double smpteTicksPerSecond = 1000.0;
         constexpr juce::uint8 smpteTimeFormat[] { 256 - 25, 40 };  // minus 25 frames a second, 40 ticks a frame
-
-        void writeVariableLength (juce::OutputStream& out, juce::uint32 value)
-        {
-            juce::uint8 bytes[4];
-            int count = 0;
-
-            do
-            {
-                bytes[count++] = (juce::uint8) (value & 0x7f);
-                value >>= 7;
-            } while (value != 0);
-
-            while (--count > 0)
-                out.writeByte ((char) (bytes[count] | 0x80));
-
-            out.writeByte ((char) bytes[0]);
-        }
-
-        void writeBytes (juce::OutputStream& out, std::initializer_list<int> bytes)
-        {
-            for (const auto byte : bytes)
-                out.writeByte ((char) byte);
-        }
     }
 
     void OutputMidiRecorder::record (juce::int64 blockStart, const juce::MidiBuffer& buffer)
