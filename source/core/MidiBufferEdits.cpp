@@ -84,7 +84,7 @@ void mergeIntoMidiBuffer (juce::MidiBuffer& midi, const ShortMidiEvent* first, c
     jassert (written == read);
 }
 
-void appendToMidiBuffer (juce::MidiBuffer& midi, const juce::MidiMessage& message, int samplePosition) noexcept
+void appendToMidiBuffer (juce::MidiBuffer& midi, const juce::MidiMessage& message, int samplePosition)
 {
     const auto numBytes = message.getRawDataSize();
     if (numBytes <= 0 || numBytes > std::numeric_limits<juce::uint16>::max())

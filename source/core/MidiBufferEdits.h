@@ -31,6 +31,6 @@ void mergeIntoMidiBuffer (juce::MidiBuffer& midi, const ShortMidiEvent* first, c
     grows as `addEvent` would grow it. The message's bytes are kept whole: `addEvent` keeps the
     same of a channel message or of a system-exclusive message that its one F7 ends, but may cut
     other bytes short (a system-exclusive message at its first F7). */
-void appendToMidiBuffer (juce::MidiBuffer& midi, const juce::MidiMessage& message, int samplePosition) noexcept;
+void appendToMidiBuffer (juce::MidiBuffer& midi, const juce::MidiMessage& message, int samplePosition);
 
 } // namespace orbo::vintor
