@@ -17,6 +17,16 @@ namespace
         return render (player, compileTrack (snapshot), transport, samples, blocks);
     }
 
+    /** A host position that plays at 120 BPM from `ppq`. */
+    juce::AudioPlayHead::PositionInfo playingAt120Bpm (double ppq)
+    {
+        juce::AudioPlayHead::PositionInfo info;
+        info.setIsPlaying (true);
+        info.setBpm (120.0);
+        info.setPpqPosition (ppq);
+        return info;
+    }
+
     std::vector<std::int64_t> noteOnSamples (const std::vector<TimedMessage>& messages)
     {
         std::vector<std::int64_t> samples;
@@ -101,10 +111,7 @@ TEST (TrackPlayer, AnEventSoundsAtTheSampleNearestItsTime)
         TrackPlayer player (0);
         TrackPlayHeadState state;
         juce::MidiBuffer midi;
-        juce::AudioPlayHead::PositionInfo info;
-        info.setIsPlaying (true);
-        info.setBpm (120.0);
-        info.setPpqPosition (-samplesBefore / 24000.0);   // the block starts this far before the step
+        const auto info = playingAt120Bpm (-samplesBefore / 24000.0);   // the block starts this far before the step
         playBlock (player, info, 48000.0, 16, compiled, state, false, midi);
 
         ASSERT_EQ (midi.getNumEvents(), 1) << samplesBefore;
@@ -228,10 +235,7 @@ TEST (TrackPlayer, TheWrapBlockPlaysItsEventsInTimeOrder)
     TrackPlayHeadState state;
 
     // A block that starts at 3.99 quarter notes and ends at 0.01 of the next pass.
-    juce::AudioPlayHead::PositionInfo info;
-    info.setIsPlaying (true);
-    info.setBpm (120.0);
-    info.setPpqPosition (3.86);
+    auto info = playingAt120Bpm (3.86);
     playBlock (player, info, 48000.0, 3120, compiled, state, false, midi);   // up to 3.99: the note at 3.875
     info.setPpqPosition (3.99);
     midi.clear();
@@ -474,11 +478,7 @@ TEST (TrackPlayer, PublishesTheCurrentStepByDirection)
         TrackPlayer player (0);
         TrackPlayHeadState state;
         juce::MidiBuffer midi;
-        juce::AudioPlayHead::PositionInfo info;
-        info.setIsPlaying (true);
-        info.setBpm (120.0);
-        info.setPpqPosition (c.ppq);
-        playBlock (player, info, 48000.0, 64, compileTrack (track), state, false, midi);
+        playBlock (player, playingAt120Bpm (c.ppq), 48000.0, 64, compileTrack (track), state, false, midi);
         EXPECT_EQ (state.currentStep.load(), c.step) << c.direction << " " << c.ppq;
     }
 }
@@ -556,10 +556,7 @@ namespace
             for (std::int64_t sample = 0; sample < total; sample += blockSize)
             {
                 const auto ppq = from + (double) sample / samplesPerPPQ;
-                juce::AudioPlayHead::PositionInfo info;
-                info.setIsPlaying (true);
-                info.setBpm (120.0);
-                info.setPpqPosition (ppq);
+                const auto info = playingAt120Bpm (ppq);
 
                 juce::MidiBuffer midi;
                 playBlock (player, info, 48000.0, (int) std::min<std::int64_t> (blockSize, total - sample), track, state, true, midi);
