@@ -68,7 +68,8 @@ TEST_F (RegularFileFixture, ReadsUpToTheLimitAndOneByteBeyondIt)
 
         const auto whole = regular_file::read (file, (size_t) size);
         EXPECT_TRUE (whole.wasRead()) << size;
-        EXPECT_EQ (whole.data, bytes) << size;
+        // JUCE compares two empty blocks by a memcmp of null pointers, which is undefined.
+        EXPECT_TRUE (whole.data.getSize() == bytes.getSize() && (size == 0 || whole.data == bytes)) << size;
 
         if (size > 0)
         {
