@@ -13,7 +13,7 @@
 
 namespace orbo
 {
-ORBO_ALSO_BUILT_FOR (ORBO_AVX512, "avx2")
+ORBO_ALSO_BUILT_FOR (ORBO_AVX512, ORBO_AVX2)
 SynthesiserVoiceBase::MixContent SynthesiserVoiceBase::classifyMono (const float* samples, int n) noexcept
 {
     // The largest magnitude's bits: 0 for zeros of either sign, the infinity's or more for a
@@ -279,7 +279,7 @@ float* SynthesiserVoiceBase::mixChannel (int startSample) noexcept
 }
 
 // Also built for AVX2: the same float operations, eight samples to a register.
-ORBO_ALSO_BUILT_FOR ("avx2")
+ORBO_ALSO_BUILT_FOR (ORBO_AVX2)
 void SynthesiserVoiceBase::saturate (juce::dsp::AudioBlock<float> block) noexcept
 {
     for (size_t channel = 0; channel < block.getNumChannels(); ++channel)

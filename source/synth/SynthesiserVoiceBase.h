@@ -216,7 +216,7 @@ protected:
     float* mixChannel (int startSample) noexcept;
 
     /** Runs every sample of a block through the fast tanh saturator. */
-    ORBO_DECLARED_ALSO_BUILT_FOR ("avx2")
+    ORBO_DECLARED_ALSO_BUILT_FOR (ORBO_AVX2)
     static void saturate (juce::dsp::AudioBlock<float> block) noexcept;
 
     /** Stores the trigger level for the editor (the plain velocity at note-on, 0 at note-off). */
@@ -255,7 +255,7 @@ private:
 
     /** The content of n samples, in wider vectors where the processor has them: every voice
         looks at its whole mono result in every render call. */
-    ORBO_DECLARED_ALSO_BUILT_FOR (ORBO_AVX512, "avx2")
+    ORBO_DECLARED_ALSO_BUILT_FOR (ORBO_AVX512, ORBO_AVX2)
     static MixContent classifyMono (const float* samples, int n) noexcept;
     /** Ends the note and prepares the voice again for the sizes it has, which leaves no value of
         an earlier render in its state. */

@@ -487,7 +487,7 @@ private:
 
 // The lanes' recursions are independent: where the processor has AVX, a copy compiled for it
 // steps all four in one register.
-ORBO_ALSO_BUILT_FOR (ORBO_AVX512, "avx")
+ORBO_ALSO_BUILT_FOR (ORBO_AVX512, ORBO_AVX)
 void EnvelopeGenerator::runLanes (EnvelopeGenerator* const* lanes, size_t numLanes, size_t n) noexcept
 {
     LaneTables tables;

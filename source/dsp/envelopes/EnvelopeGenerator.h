@@ -157,7 +157,7 @@ private:
         outputs with the sign of its amount. While nothing moves, groups of samples are made from
         the value before them (the recursion k steps ahead), and sample by sample only where a
         lane may arrive or a segment's length runs out. */
-    ORBO_DECLARED_ALSO_BUILT_FOR (ORBO_AVX512, "avx")
+    ORBO_DECLARED_ALSO_BUILT_FOR (ORBO_AVX512, ORBO_AVX)
     static void runLanes (EnvelopeGenerator* const* lanes, size_t numLanes, size_t n) noexcept;
     class LaneKernel;
 

@@ -159,7 +159,7 @@ namespace
     }
 }
 
-ORBO_ALSO_BUILT_FOR ("avx2")
+ORBO_ALSO_BUILT_FOR (ORBO_AVX2)
 bool Amplifier::fillPanGains (size_t n, size_t offset, float& constantLeft, float& constantRight) noexcept
 {
     auto& pan = parameters.pan;
@@ -256,7 +256,7 @@ void Amplifier::advance (size_t n, size_t channels) noexcept
         parameters.pan.advance (n);
 }
 
-ORBO_ALSO_BUILT_FOR ("avx2")
+ORBO_ALSO_BUILT_FOR (ORBO_AVX2)
 void Amplifier::processPiece (juce::dsp::AudioBlock<float> block, size_t offset) noexcept
 {
     const auto n = block.getNumSamples();
@@ -283,7 +283,7 @@ void Amplifier::processPiece (juce::dsp::AudioBlock<float> block, size_t offset)
     }
 }
 
-ORBO_ALSO_BUILT_FOR ("avx2")
+ORBO_ALSO_BUILT_FOR (ORBO_AVX2)
 void Amplifier::processMonoPiece (const float* mono, const StereoDestination& destination, size_t offset, size_t n) noexcept
 {
     const auto gain = gainOfPiece (parameters.gain, gainModulation, maximumGain, scratch[0].data(), n, offset);

@@ -65,13 +65,13 @@ public:
     float maximumGain = 1.0f;
 
 private:
-    ORBO_DECLARED_ALSO_BUILT_FOR ("avx2")
+    ORBO_DECLARED_ALSO_BUILT_FOR (ORBO_AVX2)
     void processPiece (juce::dsp::AudioBlock<float> block, size_t offset) noexcept;
-    ORBO_DECLARED_ALSO_BUILT_FOR ("avx2")
+    ORBO_DECLARED_ALSO_BUILT_FOR (ORBO_AVX2)
     void processMonoPiece (const float* mono, const StereoDestination& destination, size_t offset, size_t numSamples) noexcept;
     /** Fills the pan scratch with the equal-power gains; returns false (and the constant
         gains) when the pan does not vary over the piece. */
-    ORBO_DECLARED_ALSO_BUILT_FOR ("avx2")
+    ORBO_DECLARED_ALSO_BUILT_FOR (ORBO_AVX2)
     bool fillPanGains (size_t numSamples, size_t offset, float& constantLeft, float& constantRight) noexcept;
 
     // The per-sample gains of a piece: the gain, then the left and right pan gains. Held inside

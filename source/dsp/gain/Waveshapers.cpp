@@ -112,7 +112,7 @@ float asymmetricSaturation (float x) noexcept
 
 // Built for AVX2 too (the same operations, eight lanes to a register, no fused multiply-add),
 // chosen at run time.
-ORBO_ALSO_BUILT_FOR ("avx2")
+ORBO_ALSO_BUILT_FOR (ORBO_AVX2)
 void applyAsymmetricSaturation (float* samples, size_t numSamples) noexcept
 {
     const auto& table = asymmetricTable();

@@ -17,7 +17,7 @@ namespace waveshapers
     float asymmetricSaturation (float x) noexcept;
 
     /** asymmetricSaturation() on every sample of a block, without a call per sample. */
-    ORBO_DECLARED_ALSO_BUILT_FOR ("avx2")
+    ORBO_DECLARED_ALSO_BUILT_FOR (ORBO_AVX2)
     void applyAsymmetricSaturation (float* samples, size_t numSamples) noexcept;
 
     /** The [7/6] Pade approximation of tanh, x (x^6 + 378 x^4 + 17325 x^2 + 135135)

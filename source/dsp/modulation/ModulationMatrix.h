@@ -41,7 +41,7 @@ public:
     /** Fills every wired audio-rate destination for n samples: the sum of its enabled audio
         sources x weight, plus its enabled control sources x weight (ramped per sample for a
         per-sample source while its ramp runs, else constant over the block). */
-    ORBO_ALSO_BUILT_FOR_IN_TEMPLATE ("avx2")
+    ORBO_ALSO_BUILT_FOR_IN_TEMPLATE (ORBO_AVX2)
     void processAudioDestinations (size_t n) noexcept
     {
         // A voice's matrix has a few enabled cells among many: only those are visited.

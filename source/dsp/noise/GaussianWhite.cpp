@@ -136,19 +136,19 @@ std::uint32_t GaussianWhite::stateAfter (std::uint32_t state, size_t attempts) n
     return Engine::multiply (state, (std::uint32_t) powers[3][attempts - 1]);
 }
 
-ORBO_ALSO_BUILT_FOR (ORBO_AVX512, "avx2")
+ORBO_ALSO_BUILT_FOR (ORBO_AVX512, ORBO_AVX2)
 size_t GaussianWhite::drawAttempts (Attempts& batch, size_t attempts) const noexcept
 {
     return decideAttempts (engine.state, attempts, KeepWholeAttempt<Attempts> { batch });
 }
 
-ORBO_ALSO_BUILT_FOR (ORBO_AVX512, "avx2")
+ORBO_ALSO_BUILT_FOR (ORBO_AVX512, ORBO_AVX2)
 size_t GaussianWhite::testAttempts (Attempts& batch, size_t attempts) const noexcept
 {
     return decideAttempts (engine.state, attempts, KeepAcceptance<Attempts> { batch });
 }
 
-ORBO_ALSO_BUILT_FOR (ORBO_AVX512, "avx2")
+ORBO_ALSO_BUILT_FOR (ORBO_AVX512, ORBO_AVX2)
 void GaussianWhite::valuesOf (Attempts& batch, size_t attempts) noexcept
 {
     // ln s = ln s' + ln (s / s') for the nearest float s' of s: s / s' lies within 2^-24 of 1, so

@@ -288,17 +288,17 @@ private:
         the batch times a power of the multiplier, all of them independent. The engine itself is
         not moved. Built for wider vectors too, chosen once at run time: the same integer and IEEE
         double operations in the same order give the same bits on either. */
-    ORBO_DECLARED_ALSO_BUILT_FOR (ORBO_AVX512, "avx2")
+    ORBO_DECLARED_ALSO_BUILT_FOR (ORBO_AVX512, ORBO_AVX2)
     size_t drawAttempts (Attempts& batch, size_t attempts) const noexcept;
 
     /** drawAttempts() keeping only each attempt's acceptance: the same attempts, tested by the
         same computation, with nothing else stored. */
-    ORBO_DECLARED_ALSO_BUILT_FOR (ORBO_AVX512, "avx2")
+    ORBO_DECLARED_ALSO_BUILT_FOR (ORBO_AVX512, ORBO_AVX2)
     size_t testAttempts (Attempts& batch, size_t attempts) const noexcept;
 
     /** The pairs of values u f, v f, with f = sqrt (-2 ln s / s), of the accepted ones among the
         first `attempts` attempts of the batch, in order at the front of its values. */
-    ORBO_DECLARED_ALSO_BUILT_FOR (ORBO_AVX512, "avx2")
+    ORBO_DECLARED_ALSO_BUILT_FOR (ORBO_AVX512, ORBO_AVX2)
     static void valuesOf (Attempts& batch, size_t attempts) noexcept;
 
     /** The engine state after `attempts` whole attempts (four outputs each) from `state`. */

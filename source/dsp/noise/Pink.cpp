@@ -132,7 +132,7 @@ void Pink::makeGroup() noexcept
     taken = 0;
 }
 
-ORBO_ALSO_BUILT_FOR ("avx2")
+ORBO_ALSO_BUILT_FOR (ORBO_AVX2)
 void Pink::fill (float* destination, size_t n) noexcept
 {
     size_t i = 0;
@@ -155,7 +155,7 @@ void Pink::fill (float* destination, size_t n) noexcept
     }
 }
 
-ORBO_ALSO_BUILT_FOR ("avx2")
+ORBO_ALSO_BUILT_FOR (ORBO_AVX2)
 void Pink::discard (size_t n) noexcept
 {
     const auto fromGroup = std::min (n, groupSize - taken);

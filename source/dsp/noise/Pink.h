@@ -30,12 +30,12 @@ public:
     }
 
     /** n samples as float, the same as n calls of nextSample(). */
-    ORBO_DECLARED_ALSO_BUILT_FOR ("avx2")
+    ORBO_DECLARED_ALSO_BUILT_FOR (ORBO_AVX2)
     void fill (float* destination, size_t n) noexcept;
 
     /** Moves on by n samples exactly as n calls of nextSample() would: whole groups move only
         the one-poles' states. */
-    ORBO_DECLARED_ALSO_BUILT_FOR ("avx2")
+    ORBO_DECLARED_ALSO_BUILT_FOR (ORBO_AVX2)
     void discard (size_t n) noexcept;
 
     static constexpr size_t groupSize = 4;

@@ -11,7 +11,7 @@ namespace orbo::dsp
 {
 
 // Built for AVX2 too (four frequencies to a register), chosen at run time.
-ORBO_ALSO_BUILT_FOR ("avx2")
+ORBO_ALSO_BUILT_FOR (ORBO_AVX2)
 void OscillatorFrequencies::write (double* frequencies, size_t n) const noexcept
 {
     jassert (n <= maximumRun);

@@ -28,7 +28,7 @@ struct OscillatorFrequencies
     /** Writes the frequencies of samples 0 .. n - 1 (n up to maximumRun): the powers of 2 of a
         moving pitch from one vector exp2 over the run, then one pass. A sample whose pitch offset
         is 0 keeps its frequency; one that is not a number is the minimum. Real-time safe. */
-    ORBO_DECLARED_ALSO_BUILT_FOR ("avx2")
+    ORBO_DECLARED_ALSO_BUILT_FOR (ORBO_AVX2)
     void write (double* frequencies, size_t n) const noexcept;
 
     static constexpr size_t maximumRun = 128;

@@ -379,7 +379,7 @@ double SquareWaveOscillatorCore::nextSample() noexcept
 
 // Where the processor has AVX, a copy compiled for it holds the four lanes in one register. Its
 // operations round exactly as the SSE2 ones do.
-ORBO_ALSO_BUILT_FOR (ORBO_AVX512, "avx")
+ORBO_ALSO_BUILT_FOR (ORBO_AVX512, ORBO_AVX)
 void SquareWaveOscillatorCore::render (const double* frequencies, float* destination, size_t n) noexcept
 {
     renderCore (*this, frequencies, destination, n);

@@ -46,7 +46,7 @@ public:
         four samples are computed at once, as the lanes of one vector; blocks of any length take
         the same kernel. The core is left at its last frequency, as setFrequency() leaves it.
         Real-time safe: no allocation, no lock. */
-    ORBO_DECLARED_ALSO_BUILT_FOR (ORBO_AVX512, "avx")
+    ORBO_DECLARED_ALSO_BUILT_FOR (ORBO_AVX512, ORBO_AVX)
     void render (const double* frequencies, float* destination, size_t n) noexcept;
     void render (const double* frequencies, double* destination, size_t n) noexcept;
 

@@ -265,7 +265,7 @@ namespace
 }
 
 // Built for AVX2 too (a register per group of eight, the same operations), chosen at run time.
-ORBO_ALSO_BUILT_FOR ("avx2")
+ORBO_ALSO_BUILT_FOR (ORBO_AVX2)
 void VASineWaveOscillatorCore::valuesOf (const Step* steps, float* destination, size_t n) const noexcept
 {
     // By groups of eight lanes; the last group is filled up with zeros.
@@ -284,7 +284,7 @@ void VASineWaveOscillatorCore::valuesOf (const Step* steps, float* destination, 
 }
 
 // Built for AVX2 too (four increments to a division, a register per group), chosen at run time.
-ORBO_ALSO_BUILT_FOR ("avx2")
+ORBO_ALSO_BUILT_FOR (ORBO_AVX2)
 void VASineWaveOscillatorCore::render (const double* frequencies, float* destination, size_t n) noexcept
 {
     if (n == 0)

@@ -46,7 +46,7 @@ public:
 
     /** The values of n steps, each depending on its step alone, so steps may be evaluated in any
         order and runs of any length give the same values. */
-    ORBO_DECLARED_ALSO_BUILT_FOR ("avx2")
+    ORBO_DECLARED_ALSO_BUILT_FOR (ORBO_AVX2)
     void valuesOf (const Step* steps, float* destination, size_t n) const noexcept;
 
     /** The kernel: n samples. Sample j's frequency is frequencies[j], or the `frequency` set
@@ -56,7 +56,7 @@ public:
         in order, wrapping as it goes, so every phase is the one that setFrequency() and step()
         per sample give, to the bit; the values follow by groups of eight, their phases never
         leaving the registers. The core is left at its last frequency, as setFrequency() leaves it. Real-time safe: no allocation, no lock. */
-    ORBO_DECLARED_ALSO_BUILT_FOR ("avx2")
+    ORBO_DECLARED_ALSO_BUILT_FOR (ORBO_AVX2)
     void render (const double* frequencies, float* destination, size_t n) noexcept;
 
     static constexpr double dcOffset = -0.01161;

@@ -459,7 +459,7 @@ void HalfBandDownsampler::process (const juce::dsp::AudioBlock<float>& input, ju
 
 // Built for AVX2 and AVX-512 too (both paths of a group of four, or one path of eight, in one
 // AVX register; both paths of eight in one AVX-512 register).
-ORBO_ALSO_BUILT_FOR (ORBO_AVX512, "avx2")
+ORBO_ALSO_BUILT_FOR (ORBO_AVX512, ORBO_AVX2)
 void HalfBandDownsampler::processStage (size_t s, const float* const* channelsIn, float* const* channelsOut, size_t numOutput) noexcept
 {
     auto& stage = stages[s];

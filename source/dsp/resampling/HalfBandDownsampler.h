@@ -76,7 +76,7 @@ private:
 
     /** One stage over every group of channels; the last one (towards the host rate) also delays
         by the fraction. Reads the channels or the lanes between stages, and writes either. */
-    ORBO_DECLARED_ALSO_BUILT_FOR (ORBO_AVX512, "avx2")
+    ORBO_DECLARED_ALSO_BUILT_FOR (ORBO_AVX512, ORBO_AVX2)
     void processStage (size_t stage, const float* const* channelsIn, float* const* channelsOut, size_t numOutputSamples) noexcept;
 
     /** True when every filter state is exactly zero. */

@@ -1,6 +1,6 @@
 #pragma once
 
-/** ORBO_ALSO_BUILT_FOR ("avx2") before a function definition compiles it once more for each named
+/** ORBO_ALSO_BUILT_FOR (ORBO_AVX2) before a function definition compiles it once more for each named
     instruction set besides the plain build; the loader picks the copy that the processor running
     it supports, once, when the program or plug-in loads. This is the synthesis' one way of choosing
     an instruction set: a kernel written against the lane types (Lanes.h) is built for x86-64's
@@ -30,11 +30,12 @@
 
     Where the copies cannot share one source, because a wider one calls routines that exist only
     for its instruction set (a library's 256-bit functions, say), the function is defined twice
-    with the same signature: once after ORBO_PLAIN_BUILD, once after ORBO_BUILT_FOR ("avx"), inside
+    with the same signature: once after ORBO_PLAIN_BUILD, once after ORBO_BUILT_FOR (ORBO_AVX), inside
     #if ORBO_MAKES_COPIES. The loader chooses between them exactly as between the copies above.
     Such a pair is called only in its own file, where both compilers see every body.
 
-    The widest copy is named ORBO_AVX512 (x86-64-v4 for GCC: AVX-512 F, VL, BW, DQ and CD). Clang
+    The sets are ORBO_AVX512, ORBO_AVX2 and ORBO_AVX, named widest first. The widest, ORBO_AVX512,
+    is x86-64-v4 for GCC (AVX-512 F, VL, BW, DQ and CD). Clang
     16 picks an "arch=" copy by the processor's vendor rather than its features: never on Intel's
     or AMD's processors, and on another vendor's even without AVX-512, where it would crash. So
     for Clang it names the one feature such a copy needs most, AVX-512 VL (which brings F).
@@ -51,17 +52,66 @@
  #define ORBO_SANITIZED 1
 #endif
 
-#if defined (__clang__)
- #define ORBO_AVX512 "avx512vl"
-#else
- #define ORBO_AVX512 "arch=x86-64-v4"
+
+/*  The names of the sets mean them only inside ORBO_ALSO_BUILT_FOR, ORBO_DECLARED_ALSO_BUILT_FOR
+    and ORBO_BUILT_FOR (a set written as a string fails to build there). A list keeps the sets up
+    to ORBO_WIDEST_COPY, which the build option VINTOR_WIDEST_COPY sets (3 every set, 2 up to AVX2,
+    1 up to AVX, 0 no copy at all), so that one processor can run, and be measured in, each copy
+    of a kernel: the one a processor without the wider sets would pick. */
+#define ORBO_AVX512 orbo_avx512
+#define ORBO_AVX2 orbo_avx2
+#define ORBO_AVX orbo_avx
+
+#ifndef ORBO_WIDEST_COPY
+ #define ORBO_WIDEST_COPY 3
 #endif
 
+#if defined (__clang__)
+ #define ORBO_TARGET_orbo_avx512 "avx512vl"
+#else
+ #define ORBO_TARGET_orbo_avx512 "arch=x86-64-v4"
+#endif
+#define ORBO_TARGET_orbo_avx2 "avx2"
+#define ORBO_TARGET_orbo_avx "avx"
+
+// Each named set as `, "its target"` where this build makes its copy, else as nothing.
+#if ORBO_WIDEST_COPY >= 3
+ #define ORBO_KEPT_orbo_avx512 , ORBO_TARGET_orbo_avx512
+#else
+ #define ORBO_KEPT_orbo_avx512
+#endif
+#if ORBO_WIDEST_COPY >= 2
+ #define ORBO_KEPT_orbo_avx2 , ORBO_TARGET_orbo_avx2
+#else
+ #define ORBO_KEPT_orbo_avx2
+#endif
+#if ORBO_WIDEST_COPY >= 1
+ #define ORBO_KEPT_orbo_avx , ORBO_TARGET_orbo_avx
+#else
+ #define ORBO_KEPT_orbo_avx
+#endif
+
+#define ORBO_PP_CAT(a, b) ORBO_PP_CAT_ (a, b)
+#define ORBO_PP_CAT_(a, b) a##b
+#define ORBO_PP_FOURTH(a, b, c, d, ...) d
+#define ORBO_PP_FIFTH(a, b, c, d, e, ...) e
+
+// A list of up to three sets, the kept ones; and whether any is kept (1) or none (0).
+#define ORBO_KEPT(set) ORBO_KEPT_##set
+#define ORBO_KEPT_1(a) ORBO_KEPT (a)
+#define ORBO_KEPT_2(a, b) ORBO_KEPT (a) ORBO_KEPT (b)
+#define ORBO_KEPT_3(a, b, c) ORBO_KEPT (a) ORBO_KEPT (b) ORBO_KEPT (c)
+#define ORBO_KEPT_SETS(...) ORBO_PP_FOURTH (__VA_ARGS__, ORBO_KEPT_3, ORBO_KEPT_2, ORBO_KEPT_1, ~) (__VA_ARGS__)
+#define ORBO_ANY_KEPT(...) ORBO_PP_FIFTH (__VA_ARGS__, 1, 1, 1, 0, ~)
+
 #if defined (__GNUC__) && defined (__x86_64__) && defined (__linux__) && defined (__OPTIMIZE__) && defined (NDEBUG) \
-    && ! defined (ORBO_SANITIZED)
+    && ! defined (ORBO_SANITIZED) && ORBO_WIDEST_COPY > 0
  #define ORBO_MAKES_COPIES 1
- #define ORBO_ALSO_BUILT_FOR(...) __attribute__ ((target_clones (__VA_ARGS__, "default")))
- #define ORBO_BUILT_FOR(set) __attribute__ ((target (set)))
+ #define ORBO_CLONES_0(...)
+ #define ORBO_CLONES_1(...) __attribute__ ((target_clones ("default" __VA_ARGS__)))
+ #define ORBO_CLONES(...) ORBO_PP_CAT (ORBO_CLONES_, ORBO_ANY_KEPT (__VA_ARGS__)) (__VA_ARGS__)
+ #define ORBO_ALSO_BUILT_FOR(...) ORBO_CLONES (ORBO_KEPT_SETS (__VA_ARGS__))
+ #define ORBO_BUILT_FOR(set) __attribute__ ((target (ORBO_PP_CAT (ORBO_TARGET_, set))))
  #define ORBO_PLAIN_BUILD __attribute__ ((target ("default")))
  #if defined (__clang__)
   #define ORBO_DECLARED_ALSO_BUILT_FOR(...) ORBO_ALSO_BUILT_FOR (__VA_ARGS__)

@@ -92,7 +92,7 @@ namespace bodies
 {
 #if ORBO_MAKES_COPIES
  #define ORBO_WIDE_BODY(name, T, wideRoutine) \
-    ORBO_BUILT_FOR ("avx") void name (const T* x, T* y, size_t n) noexcept { map (x, y, n, wideRoutine); }
+    ORBO_BUILT_FOR (ORBO_AVX) void name (const T* x, T* y, size_t n) noexcept { map (x, y, n, wideRoutine); }
 #else
  #define ORBO_WIDE_BODY(name, T, wideRoutine)
 #endif

@@ -74,7 +74,7 @@ ORBO_LANES_INLINE void formulaInLanes (const T* a, const T* b, const T* c, T* ou
 
 /** The formula over whole arrays in lanes of 4, 8 or 16 floats or 2, 4 or 8 doubles, in every copy
     the build makes: the test runs the copy for the processor it runs on. */
-ORBO_ALSO_BUILT_FOR (ORBO_AVX512, "avx2")
+ORBO_ALSO_BUILT_FOR (ORBO_AVX512, ORBO_AVX2)
 void formulaInLanes (const float* a, const float* b, const float* c, float* out, size_t n, size_t lanes) noexcept
 {
     if (lanes == 4)
@@ -85,7 +85,7 @@ void formulaInLanes (const float* a, const float* b, const float* c, float* out,
         formulaInLanes<float, 16> (a, b, c, out, n);
 }
 
-ORBO_ALSO_BUILT_FOR (ORBO_AVX512, "avx2")
+ORBO_ALSO_BUILT_FOR (ORBO_AVX512, ORBO_AVX2)
 void formulaInLanes (const double* a, const double* b, const double* c, double* out, size_t n, size_t lanes) noexcept
 {
     if (lanes == 2)
