@@ -69,9 +69,9 @@ void vaSineValues (benchmark::State& state)
 }
 BENCHMARK (vaSineValues)->ArgName ("hz")->Arg (110)->Arg (1500);
 
-/** A shaped core's kernel over a block at 96 kHz: its frequency held, or falling every sample as
-    a pitch envelope pulls it (for the Kick core, the quarter cycle at half speed each tenth block,
-    after a note). */
+/** A core's block kernel at 96 kHz: its frequency held, or falling every sample as a pitch
+    envelope pulls it (for the Kick core, the quarter cycle at half speed each tenth block, after a
+    note). The shaped cores and the square, whose kernels have a copy per instruction set. */
 template <typename Core>
 void shapedCoreRender (benchmark::State& state)
 {
@@ -94,6 +94,7 @@ void shapedCoreRender (benchmark::State& state)
 }
 BENCHMARK_TEMPLATE (shapedCoreRender, orbo::vintor::KickOscillatorCore)->ArgName ("moving")->Arg (0)->Arg (1);
 BENCHMARK_TEMPLATE (shapedCoreRender, orbo::vintor::VASineWaveOscillatorCore)->ArgName ("moving")->Arg (0)->Arg (1);
+BENCHMARK_TEMPLATE (shapedCoreRender, orbo::dsp::SquareWaveOscillatorCore)->ArgName ("moving")->Arg (0)->Arg (1);
 
 /** The vector maths over a block (function 0 exp2, 1 log, 2 tan, 3 sin; in doubles or floats),
     with inputs in the range the synthesis gives each. */

@@ -61,20 +61,107 @@ namespace detail
         typedef T Type __attribute__ ((vector_size (sizeof (T) * N)));
     };
 
-    /** The width of the registers every copy of the build has, where it is known when compiling:
-        16 bytes on aarch64 (NEON). On x86-64 the copies differ (SSE2, AVX, AVX-512), and each
-        compiler's own lowering of lanes wider than the registers serves. */
+    /** The width of the registers that lanes wider than them are held in, one register after
+        another (0: one vector of the compiler's, whatever its width). GCC keeps a vector wider
+        than the registers of the instruction set it builds for in memory, moves it through
+        general registers, and does its comparisons, selects, conversions and shuffles lane by
+        lane. So lanes are held in registers of 16 bytes on aarch64 (NEON), and of 32 bytes on
+        x86-64 with GCC: the registers of the AVX and AVX2 copies, which the AVX-512 copy works on
+        as they are and the plain SSE2 one in halves. Clang splits a wide vector into the
+        registers of each copy itself, and keeps 512-bit ones whole in the AVX-512 copy. */
    #if defined (__aarch64__)
     constexpr size_t registerBytes = 16;
+   #elif defined (__x86_64__) && ! defined (__clang__)
+    constexpr size_t registerBytes = 32;
    #else
     constexpr size_t registerBytes = 0;
    #endif
 
-    /** Whether an operation on this many bytes of lanes is split into registers here: GCC does a
-        comparison, a select, a conversion or a shuffle of lanes wider than the registers lane by
-        lane, where register by register serves. */
+    /** Whether lanes of this many bytes are held, and worked on, register by register. */
     template <size_t bytes>
     constexpr bool byRegisters = registerBytes > 0 && bytes > registerBytes;
+
+    /** N lanes of T held in registers of registerBytes: each operation is one per register. */
+    template <typename T, size_t N>
+    struct Registers
+    {
+        static constexpr size_t lanesPerRegister = registerBytes / sizeof (T);
+        static constexpr size_t count = N / lanesPerRegister;
+        using Register = typename VectorOf<T, lanesPerRegister>::Type;
+
+        Register r[count];
+
+        // Copied register by register: GCC copies a whole aggregate as one block, and a load of
+        // another width than the stores before it waits for them to reach memory.
+        Registers() = default;
+        ORBO_LANES_INLINE Registers (const Registers& x) noexcept { *this = x; }
+        ORBO_LANES_INLINE Registers& operator= (const Registers& x) noexcept
+        {
+            for (size_t i = 0; i < count; ++i)
+                r[i] = x.r[i];
+            return *this;
+        }
+
+        ORBO_LANES_INLINE T operator[] (size_t lane) const noexcept { return r[lane / lanesPerRegister][lane % lanesPerRegister]; }
+        ORBO_LANES_INLINE void set (size_t lane, T x) noexcept { r[lane / lanesPerRegister][lane % lanesPerRegister] = x; }
+
+        /** x in every lane. */
+        ORBO_LANES_INLINE static Registers filled (T x) noexcept { return filled (x, std::make_index_sequence<lanesPerRegister>()); }
+
+       #define ORBO_BY_REGISTERS(result, each) \
+        { \
+            Registers result; \
+            for (size_t i = 0; i < count; ++i) \
+                result.r[i] = each; \
+            return result; \
+        }
+       #define ORBO_REGISTER_OPERATOR(op) \
+        ORBO_LANES_INLINE friend Registers operator op (const Registers& a, const Registers& b) noexcept ORBO_BY_REGISTERS (x, a.r[i] op b.r[i]) \
+        ORBO_LANES_INLINE friend Registers operator op (const Registers& a, T b) noexcept ORBO_BY_REGISTERS (x, a.r[i] op apart (b)) \
+        ORBO_LANES_INLINE friend Registers operator op (T a, const Registers& b) noexcept ORBO_BY_REGISTERS (x, apart (a) op b.r[i])
+
+        ORBO_REGISTER_OPERATOR (+)
+        ORBO_REGISTER_OPERATOR (-)
+        ORBO_REGISTER_OPERATOR (*)
+        ORBO_REGISTER_OPERATOR (/)
+        ORBO_REGISTER_OPERATOR (&)
+        ORBO_REGISTER_OPERATOR (|)
+        ORBO_REGISTER_OPERATOR (^)
+        ORBO_LANES_INLINE friend Registers operator- (const Registers& a) noexcept ORBO_BY_REGISTERS (x, -a.r[i])
+        ORBO_LANES_INLINE friend Registers operator~ (const Registers& a) noexcept ORBO_BY_REGISTERS (x, ~a.r[i])
+        ORBO_LANES_INLINE friend Registers operator<< (const Registers& a, int bits) noexcept ORBO_BY_REGISTERS (x, a.r[i] << bits)
+        ORBO_LANES_INLINE friend Registers operator>> (const Registers& a, int bits) noexcept ORBO_BY_REGISTERS (x, a.r[i] >> bits)
+
+       #undef ORBO_REGISTER_OPERATOR
+       #undef ORBO_BY_REGISTERS
+
+    private:
+        /** x, as a value of its own for each operation. GCC 12 builds the one vector of x that
+            the operations on every register share in memory in the plain SSE2 copy, where a
+            32-byte vector is wider than the registers; of its own, x is broadcast in a register.
+            (An empty barrier: no instruction, no change.) */
+        ORBO_LANES_INLINE static T apart (T x) noexcept
+        {
+           #if defined (__x86_64__)
+            asm ("" : "+x" (x));
+           #endif
+            return x;
+        }
+
+        template <size_t... I>
+        ORBO_LANES_INLINE static Registers filled (T x, std::index_sequence<I...>) noexcept
+        {
+            const Register each { ((void) I, x)... };
+            Registers y;
+            for (auto& part : y.r)
+                part = each;
+            return y;
+        }
+    };
+
+    /** How N lanes of T are held: one of the compiler's vectors, or registers. */
+    template <typename T, size_t N>
+    using Storage = std::conditional_t<byRegisters<sizeof (T) * N>, Registers<T, N>, typename VectorOf<T, N>::Type>;
 
     /** Lanes<T, N> or LaneMask<T, N> cut into `parts` equal parts. */
     template <typename X, size_t parts>
@@ -86,27 +173,75 @@ namespace detail
         using Type = Kind<T, N / parts>;
     };
 
-    template <size_t parts, typename X>
-    ORBO_LANES_INLINE typename PartOf<X, parts>::Type partOf (const X& x, size_t index) noexcept
+    template <typename V>
+    constexpr bool isRegisters = false;
+
+    template <typename T, size_t N>
+    constexpr bool isRegisters<Registers<T, N>> = true;
+
+    /** The first or the second half of x (lanes or a mask): its own registers where it is held
+        in registers. */
+    template <size_t half, typename X>
+    ORBO_LANES_INLINE typename PartOf<X, 2>::Type halfOf (const X& x) noexcept
     {
-        typename PartOf<X, parts>::Type part;
-        std::memcpy (&part.v, reinterpret_cast<const char*> (&x.v) + index * sizeof (part.v), sizeof (part.v));
-        return part;
+        typename PartOf<X, 2>::Type h;
+        if constexpr (isRegisters<decltype (h.v)>)
+        {
+            for (size_t i = 0; i < h.v.count; ++i)
+                h.v.r[i] = x.v.r[half * h.v.count + i];
+        }
+        else if constexpr (isRegisters<decltype (x.v)>)
+        {
+            h.v = x.v.r[half];
+        }
+        else
+        {
+            std::memcpy (&h.v, reinterpret_cast<const char*> (&x.v) + half * sizeof (h.v), sizeof (h.v));
+        }
+        return h;
     }
 
-    /** op on the arguments' parts of one register each (the widest of them cut into registers,
-        the others into as many parts), the results put together. */
+    /** low's lanes, then high's (lanes or masks): register by register, or one register made of
+        two halves. */
+    template <typename X, typename Half, size_t... I>
+    ORBO_LANES_INLINE X joined (const Half& low, const Half& high, std::index_sequence<I...>) noexcept
+    {
+        X x;
+        if constexpr (isRegisters<decltype (low.v)>)
+        {
+            for (size_t i = 0; i < low.v.count; ++i)
+            {
+                x.v.r[i] = low.v.r[i];
+                x.v.r[low.v.count + i] = high.v.r[i];
+            }
+        }
+        else if constexpr (isRegisters<decltype (x.v)>)
+        {
+            x.v.r[0] = low.v;
+            x.v.r[1] = high.v;
+        }
+        else
+        {
+            x.v = (decltype (x.v)) __builtin_shufflevector (low.v, high.v, I...);
+        }
+        return x;
+    }
+
+    /** op on the arguments register by register (the widest of them cut into registers, the
+        others into as many parts), the results put together. */
     template <typename Result, typename Op, typename... Args>
     ORBO_LANES_INLINE Result inRegisters (const Op& op, const Args&... args) noexcept
     {
-        constexpr auto parts = std::max ({ sizeof (Result), sizeof (Args)... }) / registerBytes;
-        Result result;
-        for (size_t index = 0; index < parts; ++index)
+        if constexpr (std::max ({ sizeof (Result), sizeof (Args)... }) <= registerBytes)
         {
-            const auto part = op (partOf<parts> (args, index)...);
-            std::memcpy (reinterpret_cast<char*> (&result.v) + index * sizeof (part.v), &part.v, sizeof (part.v));
+            return op (args...);
         }
-        return result;
+        else
+        {
+            using Half = typename PartOf<Result, 2>::Type;
+            return joined<Result> (inRegisters<Half> (op, halfOf<0> (args)...), inRegisters<Half> (op, halfOf<1> (args)...),
+                                   std::make_index_sequence<2 * Half::size>());
+        }
     }
 
     enum class Comparison
@@ -141,9 +276,11 @@ template <typename T, size_t N>
 struct Lanes
 {
     using Value = T;
-    using Vector = typename detail::VectorOf<T, N>::Type;
     using Mask = LaneMask<T, N>;
     static constexpr size_t size = N;
+    /** Whether the lanes are wider than the registers, and held register by register. */
+    static constexpr bool heldInRegisters = detail::byRegisters<sizeof (T) * N>;
+    using Vector = detail::Storage<T, N>;
 
     Vector v {};
 
@@ -157,7 +294,15 @@ struct Lanes
     ORBO_LANES_INLINE static Lanes of (Values... values) noexcept
     {
         static_assert (sizeof... (Values) == N, "one value per lane");
-        return Vector { (T) values... };
+        if constexpr (heldInRegisters)
+        {
+            const T inOrder[] { (T) values... };
+            return load (inOrder);
+        }
+        else
+        {
+            return Vector { (T) values... };
+        }
     }
 
     /** 0, 1, ..., N - 1. */
@@ -167,7 +312,15 @@ struct Lanes
     ORBO_LANES_INLINE static Lanes load (const T* p) noexcept
     {
         Lanes x;
-        std::memcpy (&x.v, p, sizeof (x.v));
+        if constexpr (heldInRegisters)
+        {
+            for (size_t i = 0; i < Vector::count; ++i)
+                std::memcpy (&x.v.r[i], p + i * Vector::lanesPerRegister, sizeof (x.v.r[i]));
+        }
+        else
+        {
+            std::memcpy (&x.v, p, sizeof (x.v));
+        }
         return x;
     }
 
@@ -180,13 +333,30 @@ struct Lanes
         return load (values);
     }
 
-    ORBO_LANES_INLINE void store (T* p) const noexcept { std::memcpy (p, &v, sizeof (v)); }
+    ORBO_LANES_INLINE void store (T* p) const noexcept
+    {
+        if constexpr (heldInRegisters)
+        {
+            for (size_t i = 0; i < Vector::count; ++i)
+                std::memcpy (p + i * Vector::lanesPerRegister, &v.r[i], sizeof (v.r[i]));
+        }
+        else
+        {
+            std::memcpy (p, &v, sizeof (v));
+        }
+    }
 
     /** The first `count` lanes (up to N) into p. */
     ORBO_LANES_INLINE void storeFirst (T* p, size_t count) const noexcept { std::memcpy (p, &v, count * sizeof (T)); }
 
     ORBO_LANES_INLINE T operator[] (size_t lane) const noexcept { return v[lane]; }
-    ORBO_LANES_INLINE void set (size_t lane, T x) noexcept { v[lane] = x; }
+    ORBO_LANES_INLINE void set (size_t lane, T x) noexcept
+    {
+        if constexpr (heldInRegisters)
+            v.set (lane, x);
+        else
+            v[lane] = x;
+    }
 
     ORBO_LANES_INLINE friend Lanes operator+ (const Lanes& a, const Lanes& b) noexcept { return a.v + b.v; }
     ORBO_LANES_INLINE friend Lanes operator- (const Lanes& a, const Lanes& b) noexcept { return a.v - b.v; }
@@ -245,10 +415,16 @@ private:
 
     // (Helpers return Lanes, never a bare vector: see -Wpsabi above.)
     template <size_t... I>
-    ORBO_LANES_INLINE static Lanes broadcast (T x, std::index_sequence<I...>) noexcept { return Vector { ((void) I, x)... }; }
+    ORBO_LANES_INLINE static Lanes broadcast (T x, std::index_sequence<I...>) noexcept
+    {
+        if constexpr (heldInRegisters)
+            return Vector::filled (x);
+        else
+            return Vector { ((void) I, x)... };
+    }
 
     template <size_t... I>
-    ORBO_LANES_INLINE static Lanes indices (std::index_sequence<I...>) noexcept { return Vector { (T) I... }; }
+    ORBO_LANES_INLINE static Lanes indices (std::index_sequence<I...>) noexcept { return of (I...); }
 };
 
 /** A lane mask: per lane, every bit set (true) or clear (false), as comparisons of Lanes<T, N>
@@ -258,6 +434,7 @@ struct LaneMask
 {
     using Bits = Lanes<BitsOf<T>, N>;
     using Vector = typename Bits::Vector;
+    static constexpr size_t size = N;
 
     Vector v {};
 
@@ -356,16 +533,15 @@ namespace detail
     template <typename U>
     struct Convert
     {
-        template <typename T, size_t N>
-        ORBO_LANES_INLINE Lanes<U, N> operator() (const Lanes<T, N>& x) const noexcept { return convert<U> (x); }
+        template <typename X>
+        ORBO_LANES_INLINE auto operator() (const X& x) const noexcept { return convert<U> (x); }
     };
 } // namespace detail
 
 template <typename U, typename T, size_t N>
 ORBO_LANES_INLINE Lanes<U, N> convert (const Lanes<T, N>& x) noexcept
 {
-    // (GCC widens and narrows wide lanes register by register itself.)
-    if constexpr (sizeof (T) == sizeof (U) && detail::byRegisters<N * sizeof (T)>)
+    if constexpr (detail::byRegisters<N * std::max (sizeof (T), sizeof (U))>)
         return detail::inRegisters<Lanes<U, N>> (detail::Convert<U> {}, x);
     else
         return __builtin_convertvector (x.v, typename Lanes<U, N>::Vector);
@@ -375,7 +551,10 @@ ORBO_LANES_INLINE Lanes<U, N> convert (const Lanes<T, N>& x) noexcept
 template <typename U, typename T, size_t N>
 ORBO_LANES_INLINE LaneMask<U, N> convert (const LaneMask<T, N>& m) noexcept
 {
-    return LaneMask<U, N>::from (__builtin_convertvector (m.v, typename LaneMask<U, N>::Vector));
+    if constexpr (detail::byRegisters<N * std::max (sizeof (T), sizeof (U))>)
+        return detail::inRegisters<LaneMask<U, N>> (detail::Convert<U> {}, m);
+    else
+        return LaneMask<U, N>::from (__builtin_convertvector (m.v, typename LaneMask<U, N>::Vector));
 }
 
 /** The same bits read as lanes of U (as many as fill the same width). */
@@ -384,7 +563,17 @@ ORBO_LANES_INLINE Lanes<U, N * sizeof (T) / sizeof (U)> bitCast (const Lanes<T, 
 {
     using Result = Lanes<U, N * sizeof (T) / sizeof (U)>;
     static_assert (sizeof (typename Result::Vector) == sizeof (x.v));
-    return (typename Result::Vector) x.v;
+    if constexpr (Result::heldInRegisters)
+    {
+        Result y;
+        for (size_t i = 0; i < Result::Vector::count; ++i)
+            y.v.r[i] = (typename Result::Vector::Register) x.v.r[i];
+        return y;
+    }
+    else
+    {
+        return (typename Result::Vector) x.v;
+    }
 }
 
 /** |x| by clearing the sign bit (-0 gives +0; a NaN keeps its payload). */
@@ -452,14 +641,35 @@ namespace detail
         return true;
     }
 
+    /** Register `index` of x (K lanes): one of its own where it is held in registers, else x,
+        which fills one. */
+    template <size_t K, size_t index, typename T, size_t N>
+    ORBO_LANES_INLINE Lanes<T, K> registerOf (const Lanes<T, N>& x) noexcept
+    {
+        if constexpr (Lanes<T, N>::heldInRegisters)
+            return x.v.r[index];
+        else
+            return x;
+    }
+
+    template <size_t index, typename T, size_t N, size_t K>
+    ORBO_LANES_INLINE void setRegister (Lanes<T, N>& x, const Lanes<T, K>& r) noexcept
+    {
+        if constexpr (Lanes<T, N>::heldInRegisters)
+            x.v.r[index] = r.v;
+        else
+            x = r;
+    }
+
     /** Register `index` of a's registers followed by b's. */
-    template <size_t K, typename T, size_t N>
-    ORBO_LANES_INLINE Lanes<T, K> registerOf (const Lanes<T, N>& a, const Lanes<T, N>& b, size_t index) noexcept
+    template <size_t K, size_t index, typename T, size_t N>
+    ORBO_LANES_INLINE Lanes<T, K> registerOf (const Lanes<T, N>& a, const Lanes<T, N>& b) noexcept
     {
         constexpr auto perSource = N / K;
-        Lanes<T, K> x;
-        std::memcpy (&x.v, reinterpret_cast<const char*> (index < perSource ? &a.v : &b.v) + (index % perSource) * sizeof (x.v), sizeof (x.v));
-        return x;
+        if constexpr (index < perSource)
+            return registerOf<K, index> (a);
+        else
+            return registerOf<K, index - perSource> (b);
     }
 
     template <size_t chunk, size_t K, typename T, size_t N, size_t M, size_t... I, size_t... J>
@@ -467,9 +677,9 @@ namespace detail
                                          std::index_sequence<J...>) noexcept
     {
         constexpr auto plan = chunkPlan<K, I...> (chunk);
-        const auto x = registerOf<K> (a, b, plan.first), y = registerOf<K> (a, b, plan.second);
-        const auto picked = (typename Lanes<T, K>::Vector) __builtin_shufflevector (x.v, y.v, plan.lanes[J]...);
-        std::memcpy (reinterpret_cast<char*> (&out.v) + chunk * sizeof (picked), &picked, sizeof (picked));
+        const auto x = registerOf<K, plan.first> (a, b), y = registerOf<K, plan.second> (a, b);
+        const Lanes<T, K> picked { (typename Lanes<T, K>::Vector) __builtin_shufflevector (x.v, y.v, plan.lanes[J]...) };
+        setRegister<chunk> (out, picked);
     }
 
     /** A shuffle of lanes wider than the registers, register by register: where each register of
@@ -488,16 +698,25 @@ namespace detail
 template <size_t... I, typename T, size_t N>
 ORBO_LANES_INLINE Lanes<T, sizeof... (I)> shuffle (const Lanes<T, N>& a, const Lanes<T, N>& b) noexcept
 {
+    using Result = Lanes<T, sizeof... (I)>;
     constexpr auto M = sizeof... (I);
     constexpr auto K = detail::registerBytes / sizeof (T);
-    if constexpr (K > 0)
+    if constexpr (Lanes<T, N>::heldInRegisters || Result::heldInRegisters)
     {
-        if constexpr ((N > K || M > K) && N % K == 0 && M % K == 0)
-            if constexpr (detail::everyChunkFits<K, I...>())
-                return detail::shuffleByRegisters<K, I...> (a, b, std::make_index_sequence<M / K>());
-    }
+        if constexpr (N % K == 0 && M % K == 0 && detail::everyChunkFits<K, I...>())
+            return detail::shuffleByRegisters<K, I...> (a, b, std::make_index_sequence<M / K>());
 
-    return (typename Lanes<T, M>::Vector) __builtin_shufflevector (a.v, b.v, I...);
+        // Lanes drawn from more than two registers each: one by one.
+        constexpr size_t picks[] { I... };
+        Result out;
+        for (size_t k = 0; k < M; ++k)
+            out.set (k, picks[k] < N ? a[picks[k]] : b[picks[k] - N]);
+        return out;
+    }
+    else
+    {
+        return (typename Result::Vector) __builtin_shufflevector (a.v, b.v, I...);
+    }
 }
 
 /** The lanes picked by index from x. */

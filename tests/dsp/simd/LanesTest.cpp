@@ -96,6 +96,19 @@ void formulaInLanes (const double* a, const double* b, const double* c, double* 
         formulaInLanes<double, 8> (a, b, c, out, n);
 }
 
+/** a's lanes backwards; and lane k from quarter k % 4 of a's lanes then b's. */
+template <typename L, size_t... I>
+L reversedLanes (const L& a, const L& b, std::index_sequence<I...>)
+{
+    return shuffle<(L::size - 1 - I)...> (a, b);
+}
+
+template <typename L, size_t... I>
+L quarterLanes (const L& a, const L& b, std::index_sequence<I...>)
+{
+    return shuffle<(I % 4 * (L::size / 2) + I / 4 % (L::size / 2))...> (a, b);
+}
+
 template <typename L>
 class LanesTest : public ::testing::Test
 {
@@ -203,6 +216,94 @@ TYPED_TEST (LanesTest, ShufflesPickTheirLanes)
         EXPECT_EQ (low[k], T (N + k));
         EXPECT_EQ (high[k], T (N + N / 2 + k));
     }
+
+    // Lanes taken from everywhere at once: reversed, and a's and b's quarters interleaved, each
+    // lane from another quarter than its neighbours.
+    const auto reversed = reversedLanes (a, b, std::make_index_sequence<N>());
+    const auto quarters = quarterLanes (a, b, std::make_index_sequence<N>());
+    for (size_t k = 0; k < N; ++k)
+    {
+        EXPECT_EQ (reversed[k], T (N - 1 - k)) << k;
+        EXPECT_EQ (quarters[k], T (k % 4 * (N / 2) + k / 4 % (N / 2))) << k;
+    }
+}
+
+/** Integer lanes through every integer helper, with a plain value on either side (for values
+    small enough that nothing overflows). */
+template <typename V, typename T>
+V integerFormula (const V& a, const V& b, T c)
+{
+    const auto mixed = (((a & V (T (0xffff))) << 3) ^ (b >> 2)) + (a & ~b) * V (c) - (b | c) - (c ^ a);
+    return select (a < b, mixed, -mixed) + select (a == c, V (T (1)), V (T (0)));
+}
+
+template <typename L>
+class IntegerLanesTest : public ::testing::Test
+{
+};
+
+using IntegerLaneTypes = ::testing::Types<Lanes<std::int32_t, 4>, Lanes<std::int32_t, 8>, Lanes<std::int32_t, 16>, Lanes<std::int64_t, 2>,
+                                          Lanes<std::int64_t, 4>, Lanes<std::int64_t, 8>>;
+TYPED_TEST_SUITE (IntegerLanesTest, IntegerLaneTypes);
+
+TYPED_TEST (IntegerLanesTest, LanesGiveTheBitsOfTheScalarFormula)
+{
+    using T = typename TypeParam::Value;
+    constexpr auto N = TypeParam::size;
+    std::mt19937_64 random (3);
+    constexpr auto largest = (std::int64_t) 1 << (4 * sizeof (T) - 2);
+    std::uniform_int_distribution<std::int64_t> values (-largest, largest);
+    const auto draw = [&] { return (T) values (random); };
+    for (int round = 0; round < 200; ++round)
+    {
+        TypeParam a, b;
+        const auto c = round % 3 == 0 ? T (5) : draw();
+        for (size_t k = 0; k < N; ++k)
+        {
+            a.set (k, k == 1 ? c : draw());
+            b.set (k, draw());
+        }
+        const auto lanes = integerFormula (a, b, c);
+        for (size_t k = 0; k < N; ++k)
+        {
+            const T x = a[k], y = b[k];
+            const T mixed = (T) ((T) (((x & T (0xffff)) << 3) ^ (y >> 2)) + (T) (x & ~y) * c - (T) (y | c) - (T) (c ^ x));
+            ASSERT_EQ (lanes[k], (T) ((x < y ? mixed : (T) -mixed) + (x == c ? T (1) : T (0)))) << "round " << round << " lane " << k;
+        }
+    }
+}
+
+TYPED_TEST (LanesTest, ConversionsAndBitCastsKeepEveryLane)
+{
+    using T = typename TypeParam::Value;
+    using Other = std::conditional_t<std::is_same_v<T, float>, double, float>;
+    using Bits = BitsOf<T>;
+    constexpr auto N = TypeParam::size;
+
+    // Values a static_cast converts exactly or rounds, of both signs, each lane its own.
+    TypeParam x;
+    for (size_t k = 0; k < N; ++k)
+        x.set (k, (T) ((k % 2 == 0 ? 1.0 : -1.0) * (0.3 + 1000.7 * (double) k + 0x1p-30 * (double) k)));
+
+    const auto other = convert<Other> (x);
+    const auto whole = convert<Bits> (x);
+    const auto back = convert<T> (whole);
+    const auto bits = bitCast<Bits> (x);
+    const auto negated = bitCast<T> (bits ^ Lanes<Bits, N> (std::numeric_limits<Bits>::min()));
+    for (size_t k = 0; k < N; ++k)
+    {
+        EXPECT_EQ (bitsOf (other[k]), bitsOf ((Other) x[k])) << k;
+        EXPECT_EQ (whole[k], (Bits) x[k]) << k;
+        EXPECT_EQ (bitsOf (back[k]), bitsOf ((T) (Bits) x[k])) << k;
+        EXPECT_EQ ((std::uint64_t) (std::make_unsigned_t<Bits>) bits[k], bitsOf (x[k])) << k;
+        EXPECT_EQ (bitsOf (negated[k]), bitsOf (-x[k])) << k;
+    }
+
+    // A mask taken to lanes of the other width sets the same lanes.
+    const auto negative = convert<Other> (x < TypeParam (T (0)));
+    const auto picked = select (negative, Lanes<Other, N> (Other (1)), Lanes<Other, N> (Other (2)));
+    for (size_t k = 0; k < N; ++k)
+        EXPECT_EQ (picked[k], k % 2 == 0 ? Other (2) : Other (1)) << k;
 }
 
 TEST (LaneConversions, RoundAsAStaticCastDoes)
