@@ -17,7 +17,8 @@
 /*  The synthesis' lane types: values of independent samples, channels or filters computed side by
     side. `Lanes<T, N>` holds N values of type T (float, double or a 32- or 64-bit integer) in one
     of GCC's and Clang's vector types, which the compiler maps onto the registers of the instruction
-    set it builds for: SSE2, AVX or AVX-512 on x86-64, NEON on aarch64, as one register or several.
+    set it builds for (SSE2, AVX or AVX-512 on x86-64, NEON on aarch64), or where the lanes are
+    wider than the registers in several such vectors, one per register (detail::registerBytes).
     A kernel is written once against these types; `ORBO_ALSO_BUILT_FOR` (AlsoBuiltFor.h) is the one
     way to build it for wider instruction sets as well.
 
