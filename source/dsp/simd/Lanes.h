@@ -137,10 +137,10 @@ namespace detail
        #undef ORBO_BY_REGISTERS
 
     private:
-        /** x, as a value of its own for each operation. GCC 12 builds the one vector of x that
-            the operations on every register share in memory in the plain SSE2 copy, where a
-            32-byte vector is wider than the registers; of its own, x is broadcast in a register.
-            (An empty barrier: no instruction, no change.) */
+        /** x as a value of its own for each register. In the plain SSE2 copy, whose registers
+            are narrower than these, GCC 12 builds a vector of x that several registers'
+            operations share in memory; one of each register's own it broadcasts in a register.
+            (An empty barrier: no instruction, no change of value.) */
         ORBO_LANES_INLINE static T apart (T x) noexcept
         {
            #if defined (__x86_64__)
@@ -152,10 +152,12 @@ namespace detail
         template <size_t... I>
         ORBO_LANES_INLINE static Registers filled (T x, std::index_sequence<I...>) noexcept
         {
-            const Register each { ((void) I, x)... };
             Registers y;
             for (auto& part : y.r)
-                part = each;
+            {
+                const auto own = apart (x);
+                part = Register { ((void) I, own)... };
+            }
             return y;
         }
     };
