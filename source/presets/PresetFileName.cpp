@@ -90,7 +90,7 @@ juce::String PresetFileName::fromPresetName (const juce::String& presetName)
 
 juce::String PresetFileName::toPresetName (const juce::String& fileName)
 {
-    const auto base = fileName.endsWith (extension) ? fileName.dropLastCharacters (4)
+    const auto base = fileName.endsWith (extension) ? fileName.dropLastCharacters (juce::String (extension).length())
                     : fileName.containsChar ('.')  ? fileName.upToLastOccurrenceOf (".", false, false)
                                                    : fileName;
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace orbo::vintor::file_replacement
@@ -47,6 +48,27 @@ namespace
 
         return -1;
     }
+
+    /** Gives the new file the permissions of the one it replaces, if there is one. */
+    bool keepPermissionsOf (const juce::File& file, int descriptor)
+    {
+        struct stat existing {};
+        if (::stat (file.getFullPathName().toRawUTF8(), &existing) != 0)
+            return errno == ENOENT;
+
+        return ::fchmod (descriptor, existing.st_mode & 07777) == 0;
+    }
+
+    /** Makes a rename in `folder` durable as well as the file's contents. */
+    void syncFolder (const juce::File& folder)
+    {
+        const auto descriptor = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (descriptor < 0)
+            return;
+
+        ::fsync (descriptor);
+        ::close (descriptor);
+    }
 }
 
 bool replaceWithText (const juce::File& file, const juce::String& text)
@@ -62,11 +84,15 @@ bool replaceWithText (const juce::File& file, const juce::String& text)
     if (descriptor < 0)
         return false;
 
-    const auto written = writeAll (descriptor, text.toRawUTF8(), text.getNumBytesAsUTF8());
+    const auto written = keepPermissionsOf (file, descriptor)
+                      && writeAll (descriptor, text.toRawUTF8(), text.getNumBytesAsUTF8());
     const auto closed = ::close (descriptor) == 0;
 
     if (written && closed && std::rename (temporary.getFullPathName().toRawUTF8(), file.getFullPathName().toRawUTF8()) == 0)
+    {
+        syncFolder (folder);
         return true;
+    }
 
     ::unlink (temporary.getFullPathName().toRawUTF8());
     return false;

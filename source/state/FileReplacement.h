@@ -7,8 +7,8 @@ namespace orbo::vintor::file_replacement
 
 /** Writes a file the user keeps (a preset, the default settings) so that a failure cannot cost
     them: the text goes to a new hidden file in the same folder (its name does not end in ".xml",
-    so no preset scan lists it), which is made durable and then takes the file's place in one
-    rename. A write that fails, a full disk's included, removes that file again and leaves no new
+    so no preset scan lists it), which is made durable and then takes the file's place, with its
+    permissions, in one rename. A write that fails, a full disk's included, removes that file again and leaves no new
     file, and an existing one exactly as it was.
 
     JUCE's own XmlElement::writeTo takes a write that stops short (a disk with a few bytes free)

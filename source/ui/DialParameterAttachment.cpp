@@ -16,7 +16,8 @@ namespace orbo::ui
         if (parameter == nullptr)
             return nullptr;
 
-        return std::make_unique<DialParameterAttachment> (*parameter, dial, externalBroadcaster, state.undoManager, externalValue);
+        // The state's gesture recorder makes each drag one undo step.
+        return std::make_unique<DialParameterAttachment> (*parameter, dial, externalBroadcaster, nullptr, externalValue);
     }
 
     DialParameterAttachment::DialParameterAttachment (parameters::AudioParameterFloat& parameterToUse, Dial& dialToUse,

@@ -3,6 +3,8 @@
 #include "FullDisk.h"
 #include "presets/PresetFileWriter.h"
 
+#include <sys/stat.h>
+
 using orbo::presets::PresetFileWriter;
 
 TEST (PresetFileWriter, SavesUnderTheXmlExtension)
@@ -90,6 +92,28 @@ TEST (PresetFileWriter, AWriteThatFailsLeavesNoNewFileAndTheOldOneWhole)
             if (file.getFileName() != "filler")
                 left.add (file.getFileName());
         EXPECT_EQ (left, juce::StringArray ("Existing.xml"));
+    }
+
+    temporaryFolder.getFile().deleteRecursively();
+}
+
+// Saving over a preset replaces the file; the permissions the user gave it stay.
+TEST (PresetFileWriter, ASavedOverPresetKeepsItsPermissions)
+{
+    juce::TemporaryFile temporaryFolder;
+    ASSERT_TRUE (temporaryFolder.getFile().createDirectory().wasOk());
+    const auto file = temporaryFolder.getFile().getChildFile ("Mine.xml");
+    ASSERT_TRUE (file.replaceWithText ("old"));
+
+    for (const auto mode : { 0600, 0640, 0444 })
+    {
+        ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), (mode_t) mode), 0);
+        ASSERT_TRUE (PresetFileWriter::write (juce::XmlElement ("VINTOR"), file)) << std::oct << mode;
+
+        struct stat status {};
+        ASSERT_EQ (::stat (file.getFullPathName().toRawUTF8(), &status), 0);
+        EXPECT_EQ (status.st_mode & 07777, (mode_t) mode) << std::oct << mode;
+        EXPECT_TRUE (file.loadFileAsString().contains ("<VINTOR"));
     }
 
     temporaryFolder.getFile().deleteRecursively();

@@ -92,7 +92,8 @@ namespace orbo::vintor
                    ui::MouseClickSelectMode::selectOnMouseDown, ui::MouseButtonSelectMode::leftButtonOnly)
     {
         if (auto* parameter = parameterState.getParameter (parameterInfo::activePattern.id.toString()))
-            attachment = std::make_unique<ui::SelectionTrackerParameterAttachment<detail::PatternSelectorButton>> (*parameter, tracker, parameterState.undoManager);
+            // The state's gesture recorder makes each choice one undo step.
+            attachment = std::make_unique<ui::SelectionTrackerParameterAttachment<detail::PatternSelectorButton>> (*parameter, tracker, nullptr);
 
         const juce::String letters ("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
         const auto count = sequencerState.getSequence().patterns.size();
