@@ -25,14 +25,6 @@ namespace orbo::vintor::host
         // A host's MIDI given to a render: a file of hours of dense playing stays below a few MB.
         constexpr std::size_t maximumMidiFileBytes = 64 * 1024 * 1024;
 
-        /** Prints to the standard output; a failed write (a full disk, a closed pipe) is an error. */
-        void printToStandardOutput (const juce::String& text)
-        {
-            std::cout << text << std::flush;
-            if (! std::cout)
-                throw UsageError ("cannot write the standard output");
-        }
-
         //==============================================================================================
         juce::var describeBuses (juce::AudioProcessor& processor)
         {
@@ -372,5 +364,12 @@ namespace orbo::vintor::host
         }
 
         return 1;
+    }
+
+    void printToStandardOutput (const juce::String& text)
+    {
+        std::cout << text << std::flush;
+        if (! std::cout)
+            throw UsageError ("cannot write the standard output");
     }
 }

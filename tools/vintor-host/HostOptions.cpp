@@ -32,8 +32,9 @@ namespace orbo::vintor::host
 
         // What a render counts: a day at most, so that every sample position (at the highest
         // rate), a MIDI file's time and a standard MIDI file's delta times stay exact integers.
-        // The transport stays within a million quarter notes of its start at a tempo from
-        // 0.01 BPM to a million, so that its positions in samples, bars and quarter notes do too.
+        // The transport starts within a million quarter notes of zero and, at a tempo from 0.01
+        // BPM to a million, moves at most about 1.4e9 more in a day: doubles hold its positions in
+        // samples, bars and quarter notes far finer than a sample.
         constexpr double longestSeconds = 86400.0;
         constexpr const char* secondsRange = "0 to 86400 (a day)";
         constexpr double slowestTempo = 0.01;
@@ -370,12 +371,8 @@ namespace orbo::vintor::host
 
             if (values.count ("--scale") != 0)
             {
-                const auto& text = values.at ("--scale")[0];
-                const auto scale = readNumber (text);
-                if (! scale.has_value() || *scale < minimumSnapshotScale || *scale > maximumSnapshotScale)
-                    throwBadValue ("--scale", text, "a number from 0.5 to 2.0");
-
-                options.uiScale = *scale;
+                options.uiScale = parseNumberInRange ("--scale", values.at ("--scale")[0], minimumSnapshotScale,
+                                                      maximumSnapshotScale, "a number from 0.5 to 2.0");
             }
 
             // Names as the editor shows them, in the editor's order.

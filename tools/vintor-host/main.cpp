@@ -22,8 +22,7 @@ int main (int argc, char* argv[])
         const auto options = parseCommandLine (arguments);
         if (options.helpRequested)
         {
-            if (! (std::cout << getUsageText() << std::flush))
-                throw UsageError ("cannot write the standard output");
+            printToStandardOutput (getUsageText());
 
             return 0;
         }
