@@ -70,7 +70,7 @@ std::optional<Refusal> findProblem (const juce::File& file)
     if (startsLikeABinaryPropertiesFile (contents.data))
         return refuse ("binary properties, which this Standalone never writes");
 
-    const auto text = juce::String::createStringFromData (contents.data.getData(), (int) contents.data.getSize());
+    const auto text = untrusted_xml::textOf (contents.data);
 
     if (const auto problem = untrusted_xml::whyRefused (text))
         return refuse (*problem);

@@ -582,14 +582,14 @@ std::optional<juce::String> whyRefused (const juce::String& text)
     return findProblem (text);
 }
 
-std::unique_ptr<juce::XmlElement> parse (const juce::String& text)
-{
-    return parseText (text, "an XML text");
-}
-
 std::unique_ptr<juce::XmlElement> parse (const juce::String& text, const juce::String& source)
 {
     return parseText (text, source);
+}
+
+juce::String textOf (const juce::MemoryBlock& bytes)
+{
+    return juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize());
 }
 
 std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file)
@@ -605,9 +605,7 @@ std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file)
         return nullptr;
     }
 
-    // UTF-16 with a byte-order mark, UTF-8 with or without one; invalid UTF-8 reads as Windows-1252.
-    const auto& data = contents.data;
-    return parseText (juce::String::createStringFromData (data.getData(), (int) data.getSize()), file.getFullPathName());
+    return parseText (textOf (contents.data), file.getFullPathName());
 }
 
 std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int sizeInBytes)

@@ -68,11 +68,13 @@ bool isAcceptable (const juce::String& text);
 /** Why `text` is refused (the line a refusal logs, without its source), or nothing when it passes. */
 std::optional<juce::String> whyRefused (const juce::String& text);
 
-/** The document element of `text`, or null when the text is refused or does not parse. */
-std::unique_ptr<juce::XmlElement> parse (const juce::String& text);
+/** The document element of `text`, or null when the text is refused or does not parse; a
+    refusal is logged as coming from `source` (a file's path). */
+std::unique_ptr<juce::XmlElement> parse (const juce::String& text, const juce::String& source = "an XML text");
 
-/** The same, with a refusal logged as coming from `source` (a file's path). */
-std::unique_ptr<juce::XmlElement> parse (const juce::String& text, const juce::String& source);
+/** A file's bytes as the text they hold: UTF-16 with a byte-order mark, UTF-8 with or without
+    one; invalid UTF-8 reads as Windows-1252. */
+juce::String textOf (const juce::MemoryBlock& bytes);
 
 /** The document element of a file (UTF-8, or UTF-16 with a byte-order mark); null when the file
     is missing, no regular file (a named pipe, a device, a folder: see core/RegularFile.h), larger
