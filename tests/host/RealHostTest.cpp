@@ -2,9 +2,7 @@
 // what a host sees. A separate program from the unit tests: it needs the built bundles, and LV2
 // hosting looks for bundles only in ~/.lv2, so it runs with a temporary home folder.
 
-#include <gtest/gtest.h>
-#include <juce_audio_processors/juce_audio_processors.h>
-
+#include "HostedPlugin.h"
 #include "TemporaryHome.h"
 #include "ui/GuiTest.h"
 #include "core/DataPaths.h"
@@ -16,27 +14,11 @@
 #include <utility>
 #include <vector>
 
-namespace juce
-{
-    // JUCE's own step of its message loop (juce_events); this JUCE has no public loop function
-    // that a host program could run for a while.
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
-
 namespace
 {
+    using namespace orbo::test::host;
+
     constexpr int numParameters = 75;
-    constexpr double sampleRate = 48000.0;
-    constexpr int maximumBlockSize = 512;
-
-    struct FormatUnderTest
-    {
-        const char* name;
-        std::function<std::unique_ptr<juce::AudioPluginFormat>()> createFormat;
-        juce::String fileOrIdentifier;
-    };
-
-    void PrintTo (const FormatUnderTest& format, std::ostream* stream) { *stream << format.name; }
 
     /** Parameters that a plug-in wrapper adds on its own, which are not the plug-in's: VST3's
         bypass and program change, and the parameters through which VST3 carries MIDI controllers. */
@@ -54,15 +36,6 @@ namespace
                 parameters.add (parameter);
 
         return parameters;
-    }
-
-    juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& instance, const juce::String& name)
-    {
-        for (auto* parameter : instance.getParameters())
-            if (parameter->getName (100) == name)
-                return parameter;
-
-        return nullptr;
     }
 
     /** The plug-in's own state as text, from a state a host saved: VST3 keeps it (base64) as the
@@ -84,25 +57,7 @@ namespace
     protected:
         std::unique_ptr<juce::AudioPluginInstance> createInstance()
         {
-            auto format = GetParam().createFormat();
-            juce::OwnedArray<juce::PluginDescription> descriptions;
-            format->findAllTypesForFile (descriptions, GetParam().fileOrIdentifier);
-            if (descriptions.isEmpty())
-                return nullptr;
-
-            juce::String error;
-            auto instance = format->createInstanceFromDescription (*descriptions[0], sampleRate, maximumBlockSize, error);
-            formats.push_back (std::move (format)); // a hosted instance must not outlive its format
-            return instance;
-        }
-
-        /** Runs the message loop briefly, as a host's message thread would between calls. */
-        static void letMessagesRun()
-        {
-            const auto end = juce::Time::getMillisecondCounter() + 50;
-            while (juce::Time::getMillisecondCounter() < end)
-                if (! juce::dispatchNextMessageOnSystemQueue (true))
-                    juce::Thread::sleep (1);
+            return loader.load (GetParam());
         }
 
         /** The plug-in reports a new latency through its own message loop, which may run late on a
@@ -127,7 +82,7 @@ namespace
             letMessagesRun();
         }
 
-        std::vector<std::unique_ptr<juce::AudioPluginFormat>> formats;
+        PluginLoader loader;
     };
 
     TEST_P (RealHost, SeesTheNameAndMidiInAndOut)
@@ -399,8 +354,7 @@ namespace
     }
 
     INSTANTIATE_TEST_SUITE_P (Formats, RealHost,
-                              testing::Values (FormatUnderTest { "VST3", [] { return std::make_unique<juce::VST3PluginFormat>(); }, VINTOR_VST3_BUNDLE },
-                                               FormatUnderTest { "LV2", [] { return std::make_unique<juce::LV2PluginFormat>(); }, VINTOR_LV2_URI }),
+                              testing::Values (vst3(), lv2()),
                               [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 }
 
