@@ -15,9 +15,6 @@ namespace
         those nearest to it and the half way point to the next one. */
     constexpr double edgeToSample = 0.5 - snapTolerance;
 
-    /** A block that starts within this many samples of where the last one ended continues it. */
-    constexpr double continuityTolerance = 1.0;
-
     /** Transport positions beyond this are treated as missing: they leave no usable precision. */
     constexpr double maxPosition = 1.0e12;
 
@@ -43,6 +40,17 @@ std::optional<double> TrackPlayer::quarterNotesAt (const juce::AudioPlayHead::Po
         return *seconds * *bpm / 60.0;
 
     return std::nullopt;
+}
+
+std::optional<juce::AudioPlayHead::LoopPoints> TrackPlayer::activeLoop (const juce::AudioPlayHead::PositionInfo& position) noexcept
+{
+    const auto loop = position.getLoopPoints();
+
+    if (! position.getIsLooping() || ! loop.hasValue()
+        || ! (std::isfinite (loop->ppqStart) && std::isfinite (loop->ppqEnd) && loop->ppqEnd > loop->ppqStart))
+        return std::nullopt;
+
+    return *loop;
 }
 
 double TrackPlayer::BlockWindow::sampleOf (double time) const noexcept
@@ -103,24 +111,39 @@ void TrackPlayer::process (const juce::Optional<juce::AudioPlayHead::PositionInf
     if (! playHeadState.isPlaying.load())
         playHeadState.isPlaying.store (true);
 
-    const auto start = *musicalPosition;
+    const auto hostPosition = *musicalPosition;
 
     // A tempo outside the range rests (0 or a broken one makes a block of no length): nothing
     // plays, nothing advances.
     if (! (beatsPerSecond >= minimumTempo / 60.0 && beatsPerSecond <= maximumTempo / 60.0
            && std::isfinite (sampleRate) && sampleRate > 0.0
-           && std::isfinite (start) && std::abs (start) < maxPosition))
+           && std::isfinite (hostPosition) && std::abs (hostPosition) < maxPosition))
         return;
 
     deterministicStyle = deterministic;
 
     const auto samplesPerPPQ = sampleRate / beatsPerSecond;
-    const auto blockEnd = start + (double) numSamples / samplesPerPPQ;
-    const auto continues = running && std::abs (start - lastBlockEnd) * samplesPerPPQ <= continuityTolerance;
-    const auto jumped = running && ! continues;
+    const auto block = continuity.follow (hostPosition, beatsPerSecond, sampleRate, numSamples);
+    const auto continues = block.movement == TransportContinuity::Movement::continued;
+    const auto jumped = block.movement == TransportContinuity::Movement::jumped;
 
-    BlockWindow window { start, samplesPerPPQ, numSamples, 0.0, start + ((double) numSamples - edgeToSample) / samplesPerPPQ };
-    window.lower = continues ? playedUpTo : start - edgeToSample / samplesPerPPQ;
+    BlockWindow window { block.start, samplesPerPPQ, numSamples, 0.0, block.start + ((double) numSamples - edgeToSample) / samplesPerPPQ };
+    window.lower = continues ? playedUpTo : block.start - edgeToSample / samplesPerPPQ;
+
+    // A step at or after the end of the host's loop belongs to the next turn, which starts at the
+    // loop start: the loop end is a whole sample that may lie up to a sample after the step. A
+    // turn starts on a whole sample too, after the loop start by up to a sample and the host's
+    // imprecision: a step at the loop start still plays, on the turn's first sample.
+    if (const auto loop = activeLoop (*position))
+    {
+        const auto oneSample = 1.0 / samplesPerPPQ;
+
+        if (block.start < loop->ppqEnd)
+            window.upper = std::min (window.upper, loop->ppqEnd - oneSample);
+
+        if (! continues && std::abs (block.start - loop->ppqStart) <= TransportContinuity::tolerance (beatsPerSecond, sampleRate))
+            window.lower = std::min (window.lower, loop->ppqStart - edgeToSample * oneSample);
+    }
 
     // A count-in or pre-roll: position 0 sounds after the block's first sample.
     const auto startsBeforeZero = window.sampleOf (0.0) > 0.0;
@@ -138,7 +161,7 @@ void TrackPlayer::process (const juce::Optional<juce::AudioPlayHead::PositionInf
 
     // A pass shorter than a sample cannot be played (and would cost a loop turn per pass); pass
     // numbers must fit the integer they are counted in.
-    if (track.isPlayable() && length * samplesPerPPQ >= 1.0 && std::abs (start / length) < maxPassNumber)
+    if (track.isPlayable() && length * samplesPerPPQ >= 1.0 && std::abs (window.start / length) < maxPassNumber)
     {
         // Nothing plays before position 0: the passes start there, so the first one heard after a
         // count-in is the first pass.
@@ -179,8 +202,6 @@ void TrackPlayer::process (const juce::Optional<juce::AudioPlayHead::PositionInf
         lastLength = 0.0;   // playable again later: start counting from where it is then
     }
 
-    running = true;
-    lastBlockEnd = blockEnd;
     playedUpTo = std::max (window.lower, window.upper);
 }
 
@@ -309,7 +330,7 @@ void TrackPlayer::stop (TrackPlayHeadState& playHeadState, vintor::MidiEventList
 {
     playHeadState.isPlaying.store (false);
     restartPasses();
-    running = false;
+    continuity.restart();
     flushPendingNoteOffs (events);
 }
 

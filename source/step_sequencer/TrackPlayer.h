@@ -3,6 +3,7 @@
 #include "core/MidiEventList.h"
 #include "step_sequencer/CompiledTrack.h"
 #include "step_sequencer/TrackPlayHeadState.h"
+#include "step_sequencer/TransportContinuity.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -22,11 +23,18 @@ namespace orbo::step_sequencer
     block sizes: a block may hold the end of one pass and the start of the next, or several whole
     passes.
 
-    A block owns the times whose nearest sample is one of its own. A block that starts within a
-    sample of where the last one ended continues it: it begins where the last one's times ended,
-    whatever the host's position says below a sample (hosts compute positions from tempo maps in
-    floating point, some round them to a tick grid), so that every event plays exactly once. A
-    position further away is a jump (a loop, a locate) and plays from there.
+    A block owns the times whose nearest sample is one of its own. A block that continues the
+    last one in musical time (`TransportContinuity`: a tempo change inside the last block, or a
+    host's rounding of its position, is no jump) begins where the last one's times ended, so that
+    every event plays exactly once; at a tempo that stayed the same it also counts its samples
+    from where the last one's ended, so a rounded position moves no event. A jump (a loop, a
+    locate, a move further than the last block could have carried the transport) plays from the
+    host's position.
+
+    Where the host loops and gives its loop points, a time at or after the loop end (or less than
+    a sample before it, since the host ends its loop on a whole sample) belongs to the next turn:
+    it plays once, at the loop start, not also on the loop's last sample. A turn that starts up to
+    a sample after the loop start plays a time at the loop start on its first sample.
 
     The sequencer plays tempi from `minimumTempo` to `maximumTempo` beats per minute; at any other
     tempo (0 and a broken one included) it rests: nothing plays and nothing moves on.
@@ -111,6 +119,9 @@ private:
         derived from its time and tempo (samples / rate x bpm / 60); nothing without either. */
     static std::optional<double> quarterNotesAt (const juce::AudioPlayHead::PositionInfo& position, double sampleRate) noexcept;
 
+    /** The host's loop points while it loops over a range. */
+    static std::optional<juce::AudioPlayHead::LoopPoints> activeLoop (const juce::AudioPlayHead::PositionInfo& position) noexcept;
+
     void stop (TrackPlayHeadState& playHeadState, vintor::MidiEventList& events) noexcept;
     void restartPasses() noexcept;
     void sendDueNoteOffs (const BlockWindow& window, vintor::MidiEventList& events) noexcept;
@@ -135,10 +146,9 @@ private:
     std::array<SlotState, vintor::CompiledTrack::maxSlots> slotStates;
     std::atomic<std::int64_t> loopCounter { 0 };
 
-    bool running = false;
+    TransportContinuity continuity;
     bool countingPasses = false;    // a block has reached position 0 since the start
     bool reachedEndOfPass = false;  // the last block ended exactly where its pass ends
-    double lastBlockEnd = 0.0;      // where the last block's samples ended on the host's transport
     double playedUpTo = 0.0;        // the last block's `upper`: its times are played
     double lastLength = 0.0;
     std::int64_t passIndex = 0;

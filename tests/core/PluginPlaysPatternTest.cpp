@@ -221,9 +221,10 @@ TEST (PluginPlaysPattern, AHostPositionOffByLessThanHalfASamplePlaysEveryStepOnc
         }
 }
 
-// A position that moves by more than a sample is a jump, and the plug-in plays from there: a host
-// loop plays its steps again on every turn, a locate back over a step plays it again, a locate
-// forward over one leaves it out.
+// A position that moves further than the last block could have carried the transport, beyond what
+// a host's rounding explains (a 960th of a quarter note, 25 samples here), is a jump, and the
+// plug-in plays from there: a host loop plays its steps again on every turn, a locate back over a
+// step plays it again, a locate forward over one leaves it out.
 TEST (PluginPlaysPattern, ALoopOrALocatePlaysFromWhereTheHostWent)
 {
     std::mt19937 random (23);
@@ -240,9 +241,9 @@ TEST (PluginPlaysPattern, ALoopOrALocatePlaysFromWhereTheHostWent)
     EXPECT_EQ (looped.play ({ { 0, 96000 }, { 0, 96000 }, { 0, 96000 } }, blocksOf (480), noise), threeTurns);
 
     SyncedPlugin back ("H 1 Easy 4-4"), forward ("H 1 Easy 4-4");
-    EXPECT_EQ (SyncedPlugin::kicks (back.play ({ { 0, 24005 }, { 23998, 1000 } }, blocksOf (7), noise)),
+    EXPECT_EQ (SyncedPlugin::kicks (back.play ({ { 0, 24005 }, { 23950, 1000 } }, blocksOf (7), noise)),
                (std::vector<std::int64_t> { 0, 24000, 24000 }));
-    EXPECT_EQ (SyncedPlugin::kicks (forward.play ({ { 0, 23999 }, { 24002, 30000 } }, blocksOf (7), noise)),
+    EXPECT_EQ (SyncedPlugin::kicks (forward.play ({ { 0, 23990 }, { 24050, 30000 } }, blocksOf (7), noise)),
                (std::vector<std::int64_t> { 0, 48000 }));
 }
 

@@ -1,3 +1,4 @@
+#include "TempoMapHost.h"
 #include "TrackFixtures.h"
 
 #include <gtest/gtest.h>
@@ -645,6 +646,190 @@ TEST (TrackPlayer, ANoteExactlyOnTheEndOfThePassSoundsAtZeroFromTheFirstPass)
 
     const auto played = playSegments (compileTrack (track), { { 0.0, 8.0 } }, 480);
     EXPECT_EQ (played.onsets, (std::vector<double> { 0.0, 3.75, 4.0, 7.75 }));
+}
+
+namespace
+{
+    /** A note-on as a host sees it: at which sample of its output, and where on its transport. */
+    struct HostedNoteOn
+    {
+        std::int64_t outputSample;
+        std::int64_t transportSample;
+    };
+
+    /** Plays a track through a host's tempo map, block after block as the host gives them. */
+    std::vector<HostedNoteOn> playThrough (orbo::test::TempoMapHost& host, const orbo::vintor::CompiledTrack& track,
+                                           std::int64_t totalSamples, const std::function<int()>& blockSizes,
+                                           std::int64_t firstSample = 0)
+    {
+        TrackPlayer player (0);
+        TrackPlayHeadState state;
+        juce::MidiBuffer midi;
+        std::vector<HostedNoteOn> noteOns;
+        std::int64_t output = 0;
+
+        for (const auto& block : host.blocks (totalSamples, blockSizes, firstSample))
+        {
+            host.setBlock (block);
+            midi.clear();
+            playBlock (player, host.getPosition(), host.map.sampleRate, block.numSamples, track, state, true, midi);
+
+            for (const auto metadata : midi)
+                if (metadata.getMessage().isNoteOn())
+                    noteOns.push_back ({ output + metadata.samplePosition, block.transportSample + metadata.samplePosition });
+
+            output += block.numSamples;
+        }
+
+        return noteOns;
+    }
+
+    /** Every sixteenth of the bar on. */
+    orbo::vintor::CompiledTrack makeSixteenthsTrack()
+    {
+        auto track = makeKickTrack();
+        track.controllerNumbers.clear();
+        enable (track, { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15 });
+        return compileTrack (track);
+    }
+}
+
+// A host's tempo map changes the tempo inside blocks; the host tells each block's exact position
+// and the tempo at its start. Every sixteenth plays once: a block places its steps at the tempo
+// it started with (a slowing inside it plays them early), and one that a quickening carried past
+// the block's end sounds at the start of the next block.
+TEST (TrackPlayer, ATempoChangeInsideABlockPlaysEveryStepOnce)
+{
+    constexpr double rate = 48000.0;
+    constexpr double minutes = 4.0;
+    const auto total = (std::int64_t) (minutes * 60.0 * rate);
+    juce::Random random (3);
+
+    struct Case
+    {
+        const char* name;
+        orbo::test::TempoMap map;
+        std::function<int()> blocks;
+        int largestBlock;
+        double slowest, fastest;
+    };
+    const Case cases[] = {
+        { "120/140 every 1.37 s, blocks of 512", orbo::test::TempoMap::alternating (rate, 120.0, 140.0, 1.37 * rate, (double) total), fixedBlocks (512), 512, 120.0, 140.0 },
+        { "120/160 every 2.11 s, blocks of 2048", orbo::test::TempoMap::alternating (rate, 120.0, 160.0, 2.11 * rate, (double) total), fixedBlocks (2048), 2048, 120.0, 160.0 },
+        { "100/170 every 0.77 s, blocks of 1024", orbo::test::TempoMap::alternating (rate, 100.0, 170.0, 0.77 * rate, (double) total), fixedBlocks (1024), 1024, 100.0, 170.0 },
+        { "60/999 every 3.3 s, odd blocks", orbo::test::TempoMap::alternating (rate, 60.0, 999.0, 3.3 * rate, (double) total), [&random] { return 1 + random.nextInt (3000); }, 3000, 60.0, 999.0 },
+        { "ramps 80 to 180 and back, blocks of 1024", orbo::test::TempoMap (rate, { { 0.0, 80.0, true }, { 60.0 * rate, 180.0, true }, { 120.0 * rate, 80.0, true }, { 180.0 * rate, 180.0, true }, { 240.0 * rate, 80.0 } }),
+          fixedBlocks (1024), 1024, 80.0, 180.0 },
+    };
+
+    const auto track = makeSixteenthsTrack();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        orbo::test::TempoMapHost host (c.map);
+        orbo::test::StepTally tally (host.map, 0.25);
+        for (const auto& noteOn : playThrough (host, track, total, c.blocks))
+            tally.noteOnAt ((double) noteOn.transportSample);
+
+        // The last steps may wait for a block that never comes.
+        EXPECT_NEAR (tally.count, tally.stepsUpTo (host.map.quarterNotesAt ((double) total)), 2);
+        EXPECT_LE (tally.worstOffset, c.largestBlock * (c.fastest / c.slowest - 1.0) + 1.0);
+    }
+}
+
+// Hosts that round their positions to a tick grid (Ardour to 1920 ticks a quarter note, up to 6
+// samples either way at 120 beats per minute) play exactly what exact positions play, at a
+// constant tempo; through a tempo map every step still plays once.
+TEST (TrackPlayer, APositionRoundedToATickGridPlaysEveryStepOnceOnItsSample)
+{
+    constexpr double rate = 48000.0;
+    const auto track = makeSixteenthsTrack();
+    juce::Random random (8);
+
+    for (const auto bpm : { 97.0, 120.0, 141.0, 30.0 })
+        for (const auto blockSize : { 256, 1024, 0 })
+        {
+            SCOPED_TRACE (testing::Message() << bpm << " bpm, blocks of " << blockSize);
+            const auto blocks = [&random, blockSize] { return blockSize > 0 ? blockSize : 1 + random.nextInt (2000); };
+            const auto total = (std::int64_t) (60.0 * rate);
+            orbo::test::TempoMapHost exact (orbo::test::TempoMap (rate, { { 0.0, bpm } })), rounded (exact.map);
+            rounded.ticksPerQuarterNote = 1920;
+
+            random.setSeed (4);
+            const auto expected = playThrough (exact, track, total, blocks);
+            random.setSeed (4);
+            const auto played = playThrough (rounded, track, total, blocks);
+
+            ASSERT_EQ (played.size(), expected.size());
+            for (std::size_t i = 0; i < played.size(); ++i)
+                ASSERT_EQ (played[i].outputSample, expected[i].outputSample) << i;
+        }
+
+    orbo::test::TempoMapHost changing (orbo::test::TempoMap::alternating (rate, 97.0, 141.0, 1.9 * rate, 240.0 * rate));
+    changing.ticksPerQuarterNote = 1920;
+    orbo::test::StepTally tally (changing.map, 0.25);
+    for (const auto& noteOn : playThrough (changing, track, (std::int64_t) (240.0 * rate), fixedBlocks (1024)))
+        tally.noteOnAt ((double) noteOn.transportSample);
+
+    EXPECT_NEAR (tally.count, tally.stepsUpTo (changing.map.quarterNotesAt (240.0 * rate)), 1);
+    EXPECT_LE (tally.worstOffset, 1024.0 * (141.0 / 97.0 - 1.0) + 12.5);
+}
+
+// A host that loops ends a turn on the first whole sample at or after the loop end and starts the
+// next at the loop start; it gives its loop points. A step at the loop end (or within a sample
+// before it) belongs to the next turn: it plays once, at the loop start, whatever the tempo, the
+// noise on the position and where the host puts its loop end.
+TEST (TrackPlayer, AStepAtTheLoopEndPlaysOnceAtTheLoopStart)
+{
+    constexpr double rate = 48000.0;
+    auto kicks = makeKickTrack();
+    kicks.controllerNumbers.clear();
+    const auto track = compileTrack (enable (kicks, { 0, 4, 8, 12 }));
+
+    struct Case
+    {
+        double bpm;
+        orbo::test::TempoMapHost::Loop loop;
+        double noise;
+        bool endOnItsSample;
+        int perTurn;
+    };
+    const Case cases[] = {
+        { 120.0, { 0.0, 4.0 }, 0.0, false, 4 },     // the loop end on a whole sample
+        { 141.0, { 0.0, 4.0 }, 0.0, false, 4 },     // 81,702.13 samples: the host ends the turn on 81,703
+        { 141.0, { 0.0, 4.0 }, 0.0, true, 4 },
+        { 133.0, { 0.0, 4.0 }, 0.49, false, 4 },
+        { 133.0, { 0.0, 4.0 }, 0.49, true, 4 },
+        { 141.0, { 4.0, 8.0 }, 0.3, false, 4 },
+        { 141.0, { 0.0, 3.0 }, 0.3, false, 3 },     // a loop shorter than the pattern's bar
+        { 97.0, { 1.0, 2.0 }, 0.49, true, 1 },
+    };
+
+    for (const auto& c : cases)
+        for (const auto blockSize : { 512, 333 })
+        {
+            SCOPED_TRACE (testing::Message() << c.bpm << " bpm, loop " << c.loop.startPPQ << " to " << c.loop.endPPQ
+                                             << ", noise " << c.noise << ", blocks of " << blockSize);
+            orbo::test::TempoMapHost host (orbo::test::TempoMap (rate, { { 0.0, c.bpm } }));
+            host.loop = c.loop;
+            host.positionNoiseSamples = c.noise;
+            host.loopEndOnItsSample = c.endOnItsSample;
+
+            const auto loopStart = host.map.firstSampleAtOrAfter (c.loop.startPPQ);
+            const auto turnSamples = host.map.firstSampleAtOrAfter (c.loop.endPPQ) - loopStart;
+            constexpr int turns = 12;
+            const auto noteOns = playThrough (host, track, turns * turnSamples + turnSamples / 2 - 100, fixedBlocks (blockSize), loopStart);
+            const auto oneAndAHalfSamples = 1.5 * c.bpm / 60.0 / rate;
+
+            ASSERT_EQ ((int) noteOns.size(), turns * c.perTurn + (c.perTurn + 1) / 2);
+            for (const auto& noteOn : noteOns)
+            {
+                const auto position = host.map.quarterNotesAt ((double) noteOn.transportSample);
+                EXPECT_NEAR (position, std::round (position), oneAndAHalfSamples);   // on its quarter note
+                EXPECT_LT (position, c.loop.endPPQ - 0.5);
+            }
+        }
 }
 
 } // namespace orbo::step_sequencer::test

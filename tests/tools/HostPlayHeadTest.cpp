@@ -52,6 +52,33 @@ TEST (HostPlayHead, WrapsAtTheLoopEnd)
     EXPECT_DOUBLE_EQ (position.getLoopPoints()->ppqEnd, 3.0);
 }
 
+// As hosts do, a turn of the loop ends on the first whole sample at or after the loop end (141
+// beats per minute: the bar ends 81,702.13 samples in), and the next turn starts at the loop start.
+TEST (HostPlayHead, ATurnOfTheLoopEndsOnTheFirstSampleAtOrAfterTheLoopEnd)
+{
+    HostPlayHead playHead (48000.0, 141.0, 0.0, true, LoopRange { 0.0, 4.0 });
+
+    for (int turn = 0; turn < 3; ++turn)
+    {
+        std::int64_t played = 0;
+        while (const auto left = playHead.samplesToLoopEnd())
+        {
+            ASSERT_GE (*left, 1);
+            const auto block = (int) std::min<std::int64_t> (*left, 512);
+            playHead.advance (block);
+            played += block;
+            if (block == *left)
+                break;
+        }
+
+        EXPECT_EQ (played, 81703) << turn;
+        EXPECT_DOUBLE_EQ (playHead.getPositionPPQ(), 0.0) << turn;
+    }
+
+    EXPECT_FALSE (HostPlayHead (48000.0, 141.0, 0.0, true, std::nullopt).samplesToLoopEnd().has_value());
+    EXPECT_FALSE (HostPlayHead (48000.0, 141.0, 0.0, false, LoopRange { 0.0, 4.0 }).samplesToLoopEnd().has_value());
+}
+
 TEST (HostPlayHead, ACountInReportsNegativePositionsUpToZero)
 {
     HostPlayHead playHead (48000.0, 120.0, -1.0, true, std::nullopt);

@@ -451,6 +451,37 @@ namespace
     }
 }
 
+// A one-bar loop at 141 beats per minute ends its turns on a whole sample just after the bar line:
+// each turn plays the four kicks of the default program ("H 1 Easy 4-4") once, the downbeat at
+// the turn's start only.
+TEST (VintorHost, ALoopPlaysEveryStepOnceATurn)
+{
+    const auto events = makeTemporaryFile (".tsv");
+    const auto wav = makeTemporaryFile (".wav");
+
+    const auto result = runHost ({ "render", "--out", wav.getFullPathName(), "--host-sync", "on",
+                                   "--tempo", "141", "--loop", "0:4", "--seconds", "7", "--block", "512",
+                                   "--events-out", events.getFullPathName() },
+                                 true);
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+
+    std::vector<juce::int64> kicks;
+    for (const auto& line : juce::StringArray::fromLines (events.loadFileAsString().trim()))
+        if (line.contains ("\t99\t24\t"))
+            kicks.push_back (line.upToFirstOccurrenceOf ("\t", false, false).getLargeIntValue());
+
+    // Turns of 81,703 samples; 7 s hold four of them and the next downbeat.
+    std::vector<juce::int64> expected;
+    for (juce::int64 turn = 0; turn < 5; ++turn)
+        for (const auto beat : { 0.0, 1.0, 2.0, 3.0 })
+            if (const auto sample = turn * 81703 + (juce::int64) std::llround (beat * 48000.0 * 60.0 / 141.0); sample < 7 * 48000)
+                expected.push_back (sample);
+    EXPECT_EQ (kicks, expected);
+
+    for (const auto& file : { events, wav })
+        file.deleteFile();
+}
+
 // A count-in of one bar: nothing plays before position 0 (sample 96000), and the first pass
 // heard is the first pass.
 TEST (VintorHost, ACountInIsSilentAndTheFirstBarIsTheFirstPass)

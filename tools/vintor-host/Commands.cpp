@@ -204,6 +204,10 @@ namespace orbo::vintor::host
                                                                         : options.blockSize;
                 blockLength = (int) juce::jmin ((juce::int64) blockLength, totalSamples - blockStart);
 
+                // A turn of the loop ends its block, as in hosts: the next block starts at the loop start.
+                if (const auto toLoopEnd = playHead.samplesToLoopEnd())
+                    blockLength = (int) juce::jmin ((juce::int64) blockLength, (juce::int64) *toLoopEnd);
+
                 inputMidi.fillBlock (midi, blockStart, blockLength);
 
                 juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), numChannels, blockLength);

@@ -9,7 +9,7 @@ namespace orbo::vintor::host
           tempo (beatsPerMinute),
           playing (isPlaying),
           loop (loopRange),
-          startPosition (startPPQ),
+          anchorPosition (startPPQ),
           positionPPQ (startPPQ)
     {
     }
@@ -42,16 +42,42 @@ namespace orbo::vintor::host
         if (! playing)
             return;
 
-        // Counted from the start each time: block lengths added up in floating point drift away
+        // Counted from the anchor each time: block lengths added up in floating point drift away
         // from the samples played, further with every block.
         samplesPlayed += numSamples;
-        positionPPQ = startPosition + samplesToQuarterNotes ((double) samplesPlayed);
 
+        for (auto end = loopEndSample(); end.has_value() && samplesPlayed >= *end; end = loopEndSample())
+        {
+            samplesPlayed -= *end;
+            anchorPosition = loop->startPPQ;
+        }
+
+        positionPPQ = anchorPosition + samplesToQuarterNotes ((double) samplesPlayed);
+
+        // A start beyond the loop end falls into the loop, as far into it as it was beyond.
         if (loop.has_value() && positionPPQ >= loop->endPPQ)
         {
             const auto loopLength = loop->endPPQ - loop->startPPQ;
-            positionPPQ = loop->startPPQ + std::fmod (positionPPQ - loop->startPPQ, loopLength);
+            anchorPosition = positionPPQ = loop->startPPQ + std::fmod (positionPPQ - loop->startPPQ, loopLength);
+            samplesPlayed = 0;
         }
+    }
+
+    std::optional<std::int64_t> HostPlayHead::samplesToLoopEnd() const
+    {
+        if (const auto end = loopEndSample(); end.has_value() && playing)
+            return *end - samplesPlayed;
+
+        return std::nullopt;
+    }
+
+    std::optional<std::int64_t> HostPlayHead::loopEndSample() const
+    {
+        if (! loop.has_value() || anchorPosition >= loop->endPPQ)
+            return std::nullopt;
+
+        // The first whole sample at or after the loop end, counted from the anchor.
+        return (std::int64_t) std::ceil ((loop->endPPQ - anchorPosition) * sampleRate * 60.0 / tempo);
     }
 
     double HostPlayHead::samplesToQuarterNotes (double numSamples) const
