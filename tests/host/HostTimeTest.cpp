@@ -1,0 +1,160 @@
+// The built plug-ins on a DAW's musical time, through JUCE's VST3 and LV2 hosting: a tempo map
+// whose changes fall inside blocks, positions rounded to a tick grid, a pre-roll block, and (VST3
+// only: LV2 carries no loop points) a loop with its points, rendered as fast as the machine goes.
+// The default program plays a kick on every quarter note; each must sound once, near its place on
+// the tempo map.
+
+#include "HostedPlugin.h"
+#include "TempoMapHost.h"
+
+#include <cmath>
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace
+{
+    using namespace orbo::test::host;
+    using orbo::test::TempoMap;
+    using orbo::test::TempoMapHost;
+
+    /** A kick as the host sees it: where on the transport, and how far into the render. */
+    struct Kick
+    {
+        std::int64_t transportSample;
+        std::int64_t outputSample;
+    };
+
+    /** The built plug-in on its default program, following the host's transport. */
+    std::unique_ptr<juce::AudioPluginInstance> loadSynced (PluginLoader& loader, const FormatUnderTest& format, int largestBlock)
+    {
+        auto instance = loader.load (format, largestBlock);
+        if (instance == nullptr)
+            return nullptr;
+
+        instance->prepareToPlay (sampleRate, largestBlock);
+        if (auto* sync = findParameter (*instance, "Master Host Sync"))
+            sync->setValueNotifyingHost (1.0f);
+        letMessagesRun();
+        return instance;
+    }
+
+    /** Renders `totalSamples` through the host's blocks; returns the kicks on the MIDI output. */
+    std::vector<Kick> playKicks (juce::AudioPluginInstance& instance, TempoMapHost& host, std::int64_t totalSamples,
+                                 const std::function<int()>& blockSizes, std::int64_t firstSample = 0)
+    {
+        std::vector<Kick> kicks;
+        juce::AudioBuffer<float> buffer (2, 1 << 16);
+        juce::MidiBuffer midi;
+        std::int64_t output = 0;
+        instance.setPlayHead (&host);
+
+        for (const auto& block : host.blocks (totalSamples, blockSizes, firstSample))
+        {
+            host.setBlock (block);
+            juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), 2, block.numSamples);
+            view.clear();
+            midi.clear();
+            instance.processBlock (view, midi);
+
+            for (const auto metadata : midi)
+                if (const auto message = metadata.getMessage(); message.isNoteOn() && message.getChannel() == 10 && message.getNoteNumber() == 36)
+                    kicks.push_back ({ block.transportSample + metadata.samplePosition, output + metadata.samplePosition });
+
+            output += block.numSamples;
+        }
+
+        instance.setPlayHead (nullptr);
+        return kicks;
+    }
+
+    class HostTime : public testing::TestWithParam<FormatUnderTest>
+    {
+    protected:
+        std::unique_ptr<juce::AudioPluginInstance> loadSynced (int largestBlock) { return ::loadSynced (loader, GetParam(), largestBlock); }
+
+        PluginLoader loader;
+    };
+}
+
+// Tempo maps that change inside blocks, the host giving each block's exact position and its tempo
+// there: every kick once, none further from its beat than the block's tempo change explains.
+TEST_P (HostTime, EveryKickPlaysOnceThroughATempoMap)
+{
+    struct Case { double slow, fast, secondsPerChange; int block; };
+    for (const auto& c : { Case { 120.0, 140.0, 1.37, 512 }, Case { 100.0, 170.0, 2.3, 1024 }, Case { 120.0, 160.0, 0.91, 2048 } })
+    {
+        SCOPED_TRACE (testing::Message() << c.slow << "/" << c.fast << " bpm, blocks of " << c.block);
+        auto instance = loadSynced (c.block);
+        ASSERT_NE (instance, nullptr);
+
+        const auto total = (std::int64_t) (180.0 * sampleRate);
+        TempoMapHost host (TempoMap::alternating (sampleRate, c.slow, c.fast, c.secondsPerChange * sampleRate, (double) total));
+        orbo::test::StepTally tally (host.map, 1.0);
+        for (const auto& kick : playKicks (*instance, host, total, [&c] { return c.block; }))
+            tally.noteOnAt ((double) kick.transportSample);
+
+        EXPECT_NEAR (tally.count, tally.stepsUpTo (host.map.quarterNotesAt ((double) total)), 1);
+        EXPECT_LE (tally.worstOffset, c.block * (c.fast / c.slow - 1.0) + 1.0);
+    }
+}
+
+// A host that rounds its positions to 1/1920 of a quarter note, at several tempi and block sizes,
+// beginning with a pre-roll block of four samples before the transport's start (as Ardour exports):
+// every kick once, on the sample nearest its beat by the plug-in's own count.
+TEST_P (HostTime, APositionRoundedToATickGridPlaysEveryKickOnceOnItsBeat)
+{
+    struct Case { double bpm; int block; };
+    for (const auto& c : { Case { 141.0, 1024 }, Case { 97.0, 256 }, Case { 120.0, 512 } })
+    {
+        SCOPED_TRACE (testing::Message() << c.bpm << " bpm, blocks of " << c.block);
+        auto instance = loadSynced (c.block);
+        ASSERT_NE (instance, nullptr);
+
+        TempoMapHost host (TempoMap (sampleRate, { { 0.0, c.bpm } }));
+        host.ticksPerQuarterNote = 1920;
+        const auto total = (std::int64_t) (120.0 * sampleRate);
+        auto first = true;
+        const auto kicks = playKicks (*instance, host, total, [&] { return std::exchange (first, false) ? 4 : c.block; }, -4);
+
+        const auto expected = (std::size_t) std::floor (host.map.quarterNotesAt ((double) total - 4.0)) + 1;
+        ASSERT_EQ (kicks.size(), expected);
+        for (std::size_t beat = 0; beat < kicks.size(); ++beat)
+            EXPECT_LE (std::abs ((double) kicks[beat].transportSample - host.map.sampleAt ((double) beat)), 4.5) << "beat " << beat;
+    }
+}
+
+// A one-bar loop whose turns the host ends on the first whole sample at or after the bar line,
+// giving its loop points through VST3: four kicks a turn, the downbeat once, at the turn's start,
+// with and without noise on the positions and wherever the host puts its loop end.
+TEST (HostLoop, TheDownbeatPlaysOnceATurn)
+{
+    struct Case { double bpm, noise; bool endOnItsSample; };
+    for (const auto& c : { Case { 141.0, 0.0, false }, Case { 141.0, 0.0, true }, Case { 133.0, 0.49, false }, Case { 120.0, 0.3, true } })
+    {
+        SCOPED_TRACE (testing::Message() << c.bpm << " bpm, noise " << c.noise << (c.endOnItsSample ? ", loop end on its sample" : ""));
+        PluginLoader loader;
+        auto instance = loadSynced (loader, vst3(), 512);
+        ASSERT_NE (instance, nullptr);
+
+        TempoMapHost host (TempoMap (sampleRate, { { 0.0, c.bpm } }));
+        host.loop = TempoMapHost::Loop { 0.0, 4.0 };
+        host.positionNoiseSamples = c.noise;
+        host.loopEndOnItsSample = c.endOnItsSample;
+
+        constexpr int turns = 50;
+        const auto turnSamples = host.map.firstSampleAtOrAfter (4.0);
+        const auto kicks = playKicks (*instance, host, turns * turnSamples, [] { return 512; });
+
+        ASSERT_EQ (kicks.size(), 4u * turns);
+        for (std::size_t i = 0; i < kicks.size(); ++i)
+        {
+            const auto beat = (double) (i % 4);
+            EXPECT_LE (std::abs ((double) kicks[i].transportSample - host.map.sampleAt (beat)), 1.0) << "kick " << i;
+            EXPECT_EQ (kicks[i].outputSample / turnSamples, (std::int64_t) i / 4) << "kick " << i;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, HostTime, testing::Values (vst3(), lv2()),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
