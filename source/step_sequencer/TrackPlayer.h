@@ -26,10 +26,10 @@ namespace orbo::step_sequencer
     A block owns the times whose nearest sample is one of its own. A block that continues the
     last one in musical time (`TransportContinuity`: a tempo change inside the last block, or a
     host's rounding of its position, is no jump) begins where the last one's times ended, so that
-    every event plays exactly once; at a tempo that stayed the same it also counts its samples
-    from where the last one's ended, so a rounded position moves no event. A jump (a loop, a
-    locate, a move further than the last block could have carried the transport) plays from the
-    host's position.
+    every event plays exactly once; at a tempo that stayed the same its start is the sequencer's
+    own count of samples, set on the middle of the host's positions, so a rounded position moves
+    no event. A jump (a loop, a locate, a move further than the last block could have carried the
+    transport) plays from the host's position.
 
     Where the host loops and gives its loop points, a time at or after the loop end (or less than
     a sample before it, since the host ends its loop on a whole sample) belongs to the next turn:

@@ -26,11 +26,13 @@ TransportContinuity::Block TransportContinuity::follow (double hostPosition, dou
                                                         double sampleRate, int numSamples) noexcept
 {
     Block block { hostPosition, running ? Movement::jumped : Movement::started };
+    auto counted = false;
 
     if (running)
     {
         const auto imprecision = tolerance (beatsPerSecond, sampleRate);
-        const auto moved = hostPosition - lastStart;
+        const auto lastSeconds = (double) lastNumSamples / lastSampleRate;
+        const auto moved = hostPosition - lastHostPosition;
         const auto slowest = lastSeconds * std::min (lastBeatsPerSecond, beatsPerSecond);
         const auto fastest = lastSeconds * std::max (lastBeatsPerSecond, beatsPerSecond);
 
@@ -38,16 +40,46 @@ TransportContinuity::Block TransportContinuity::follow (double hostPosition, dou
         {
             block.movement = Movement::continued;
 
-            if (isSameTempo (lastBeatsPerSecond, beatsPerSecond))
-                block.start = lastStart + lastSeconds * lastBeatsPerSecond;
+            if (isSameTempo (lastBeatsPerSecond, beatsPerSecond) && sampleRate == lastSampleRate)
+                counted = countOn (hostPosition, imprecision, block.start);
         }
     }
 
+    if (! counted)
+        anchorAt (hostPosition);
+
     running = true;
-    lastStart = block.start;
+    lastHostPosition = hostPosition;
     lastBeatsPerSecond = beatsPerSecond;
-    lastSeconds = (double) numSamples / sampleRate;
+    lastSampleRate = sampleRate;
+    lastNumSamples = numSamples;
     return block;
+}
+
+bool TransportContinuity::countOn (double hostPosition, double imprecision, double& start) noexcept
+{
+    const auto samples = samplesSinceAnchor + lastNumSamples;
+    const auto count = anchorPosition + (double) samples / lastSampleRate * lastBeatsPerSecond;
+    const auto deviation = hostPosition - count;
+    const auto lowest = std::min (lowestDeviation, deviation);
+    const auto highest = std::max (highestDeviation, deviation);
+
+    if (highest - lowest > 2.0 * imprecision)
+        return false;
+
+    samplesSinceAnchor = samples;
+    lowestDeviation = lowest;
+    highestDeviation = highest;
+    start = count + 0.5 * (lowest + highest);
+    return true;
+}
+
+void TransportContinuity::anchorAt (double hostPosition) noexcept
+{
+    anchorPosition = hostPosition;
+    samplesSinceAnchor = 0;
+    lowestDeviation = 0.0;
+    highestDeviation = 0.0;
 }
 
 } // namespace orbo::step_sequencer

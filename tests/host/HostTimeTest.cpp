@@ -101,7 +101,7 @@ TEST_P (HostTime, EveryKickPlaysOnceThroughATempoMap)
 
 // A host that rounds its positions to 1/1920 of a quarter note, at several tempi and block sizes,
 // beginning with a pre-roll block of four samples before the transport's start (as Ardour exports):
-// every kick once, on the sample nearest its beat by the plug-in's own count.
+// every kick once, and from the second bar on the sample nearest its beat, give or take one.
 TEST_P (HostTime, APositionRoundedToATickGridPlaysEveryKickOnceOnItsBeat)
 {
     struct Case { double bpm; int block; };
@@ -118,9 +118,13 @@ TEST_P (HostTime, APositionRoundedToATickGridPlaysEveryKickOnceOnItsBeat)
         const auto kicks = playKicks (*instance, host, total, [&] { return std::exchange (first, false) ? 4 : c.block; }, -4);
 
         const auto expected = (std::size_t) std::floor (host.map.quarterNotesAt ((double) total - 4.0)) + 1;
+        const auto halfATick = sampleRate * 60.0 / c.bpm / 1920.0 / 2.0;
         ASSERT_EQ (kicks.size(), expected);
         for (std::size_t beat = 0; beat < kicks.size(); ++beat)
-            EXPECT_LE (std::abs ((double) kicks[beat].transportSample - host.map.sampleAt ((double) beat)), 4.5) << "beat " << beat;
+        {
+            const auto settled = beat >= 4;
+            EXPECT_LE (std::abs ((double) kicks[beat].transportSample - host.map.sampleAt ((double) beat)), settled ? 1.0 : halfATick + 1.0) << "beat " << beat;
+        }
     }
 }
 

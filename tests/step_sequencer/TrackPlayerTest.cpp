@@ -739,8 +739,9 @@ TEST (TrackPlayer, ATempoChangeInsideABlockPlaysEveryStepOnce)
 }
 
 // Hosts that round their positions to a tick grid (Ardour to 1920 ticks a quarter note, up to 6
-// samples either way at 120 beats per minute) play exactly what exact positions play, at a
-// constant tempo; through a tempo map every step still plays once.
+// samples either way at 120 beats per minute): at a constant tempo the steps land within a sample
+// of where exact positions put them, once the count has seen a few positions (the first one, a
+// pre-roll block's, may lie half a tick off); through a tempo map every step still plays once.
 TEST (TrackPlayer, APositionRoundedToATickGridPlaysEveryStepOnceOnItsSample)
 {
     constexpr double rate = 48000.0;
@@ -755,15 +756,21 @@ TEST (TrackPlayer, APositionRoundedToATickGridPlaysEveryStepOnceOnItsSample)
             const auto total = (std::int64_t) (60.0 * rate);
             orbo::test::TempoMapHost exact (orbo::test::TempoMap (rate, { { 0.0, bpm } })), rounded (exact.map);
             rounded.ticksPerQuarterNote = 1920;
+            const auto halfATick = rate * 60.0 / bpm / 1920.0 / 2.0;
 
             random.setSeed (4);
-            const auto expected = playThrough (exact, track, total, blocks);
+            const auto expected = playThrough (exact, track, total, blocks, -1000);
             random.setSeed (4);
-            const auto played = playThrough (rounded, track, total, blocks);
+            const auto played = playThrough (rounded, track, total, blocks, -1000);
 
+            // A rounded position tells where the grid lies only to within the host's rounding of
+            // whole samples: half a sample either way, so a step may land on the next sample.
             ASSERT_EQ (played.size(), expected.size());
             for (std::size_t i = 0; i < played.size(); ++i)
-                ASSERT_EQ (played[i].outputSample, expected[i].outputSample) << i;
+            {
+                const auto settled = expected[i].transportSample >= (std::int64_t) (2.0 * rate);
+                EXPECT_LE ((double) std::abs (played[i].outputSample - expected[i].outputSample), settled ? 1.0 : halfATick + 1.0) << i;
+            }
         }
 
     orbo::test::TempoMapHost changing (orbo::test::TempoMap::alternating (rate, 97.0, 141.0, 1.9 * rate, 240.0 * rate));
