@@ -70,13 +70,18 @@ std::optional<Refusal> findProblem (const juce::File& file)
     if (startsLikeABinaryPropertiesFile (contents.data))
         return refuse ("binary properties, which this Standalone never writes");
 
+    // JUCE reads the file again itself; its reader takes from these bytes the text judged here,
+    // or they are refused.
     const auto text = untrusted_xml::textOf (contents.data);
 
-    if (const auto problem = untrusted_xml::whyRefused (text))
+    if (! text.has_value())
+        return refuse (untrusted_xml::notValidUtf8);
+
+    if (const auto problem = untrusted_xml::whyRefused (*text))
         return refuse (*problem);
 
     // A text that does not parse, or other XML, is no properties file: JUCE reads nothing from it.
-    const auto properties = juce::parseXMLIfTagMatches (text, "PROPERTIES");
+    const auto properties = juce::parseXMLIfTagMatches (*text, "PROPERTIES");
 
     if (properties == nullptr)
         return std::nullopt;

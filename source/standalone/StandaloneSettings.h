@@ -13,12 +13,14 @@ namespace orbo::vintor::standalone_settings
     recurses once per nesting level (a file nested 100,000 deep ends the program), it waits for
     ever on a named pipe, and the audio set-up, kept in the file as XML text, is parsed once more.
 
-    So the Standalone's entry point checks the file first, with the untrusted-XML gate: the text,
-    and every value that JUCE would read as XML. A file that fails is set aside for the user,
-    renamed (never deleted), and the Standalone starts with its defaults; one line in the log says
-    so. Only what JUCE's Standalone writes passes: an XML file of properties. The binary form
-    that JUCE can also read (never written here) is set aside as well, and so is a file that
-    cannot be read, which JUCE would otherwise replace at the first save. */
+    So the Standalone's entry point checks the file first, with the untrusted-XML gate: the text
+    that JUCE's reader takes from the file's bytes (UTF-8 that is not valid, over-long forms of
+    "<" among it, is refused), and every value that JUCE would read as XML. A file that fails is
+    set aside for the user, renamed (never deleted), and the Standalone starts with its defaults;
+    one line in the log says so. Only what JUCE's Standalone writes passes: an XML file of
+    properties. The binary form that JUCE can also read (never written here) is set aside as
+    well, and so is a file that cannot be read, which JUCE would otherwise replace at the first
+    save. */
 
 /** The file JUCE's Standalone application keeps its settings in. */
 juce::File getFile();

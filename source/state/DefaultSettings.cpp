@@ -79,7 +79,7 @@ void DefaultSettings::loadFromFile()
     if (contents.outcome == regular_file::Outcome::tooLarge)
         juce::Logger::writeToLog ("Vintor: ignored " + path + ": " + contents.problem);
     else if (contents.wasRead())
-        xml = untrusted_xml::parse (untrusted_xml::textOf (contents.data), path);
+        xml = untrusted_xml::parseFileContents (contents.data, path);
 
     if (xml != nullptr)
     {

@@ -528,7 +528,7 @@ namespace
             return describeSizeLimit();
 
         if (! juce::CharPointer_UTF8::isValidString (bytes, (int) numBytes))
-            return juce::String ("not valid UTF-8");
+            return juce::String (notValidUtf8);
 
         Scanner scanner (text);
 
@@ -561,11 +561,77 @@ namespace
         return element;
     }
 
-    /** The UTF-8 bytes from `data`, up to `numBytes` or the first zero byte, as a string, when they
-        are valid UTF-8. */
-    std::optional<juce::String> makeText (const char* data, std::size_t numBytes)
+    /** Whether `bytes` are UTF-8 as RFC 3629 defines it: each character in its shortest form, no
+        surrogate, nothing beyond U+10FFFF. JUCE's own check lets over-long forms through. On such
+        bytes every way JUCE reads UTF-8 (a character at a time, stepping over one, stepping back)
+        gives the same characters. */
+    bool isValidUtf8 (const unsigned char* bytes, std::size_t numBytes) noexcept
     {
-        if (! juce::CharPointer_UTF8::isValidString (data, (int) numBytes))
+        for (std::size_t i = 0; i < numBytes;)
+        {
+            const auto lead = bytes[i];
+
+            if (lead < 0x80)
+            {
+                ++i;
+                continue;
+            }
+
+            std::size_t length = 0;
+            std::uint32_t code = 0, shortest = 0;
+
+            if (lead >= 0xc0 && lead < 0xe0)
+            {
+                length = 2;
+                code = lead & 0x1fu;
+                shortest = 0x80;
+            }
+            else if (lead >= 0xe0 && lead < 0xf0)
+            {
+                length = 3;
+                code = lead & 0x0fu;
+                shortest = 0x800;
+            }
+            else if (lead >= 0xf0 && lead < 0xf8)
+            {
+                length = 4;
+                code = lead & 0x07u;
+                shortest = 0x10000;
+            }
+            else
+            {
+                return false;   // a continuation byte without a lead, or no lead of UTF-8 at all
+            }
+
+            if (numBytes - i < length)
+                return false;
+
+            for (std::size_t k = 1; k < length; ++k)
+            {
+                const auto next = bytes[i + k];
+
+                if ((next & 0xc0u) != 0x80u)
+                    return false;
+
+                code = (code << 6) | (next & 0x3fu);
+            }
+
+            if (code < shortest || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
+                return false;
+
+            i += length;
+        }
+
+        return true;
+    }
+
+    /** UTF-8 bytes up to `numBytes` or the first zero byte (where JUCE's readers stop) as a
+        string, when they are valid. */
+    std::optional<juce::String> decodeUtf8 (const char* data, std::size_t numBytes)
+    {
+        numBytes = (std::size_t) (std::find (data, data + numBytes, '\0') - data);
+
+        if (! isValidUtf8 (reinterpret_cast<const unsigned char*> (data), numBytes))
             return std::nullopt;
 
         return juce::String::fromUTF8 (data, (int) numBytes);
@@ -587,9 +653,40 @@ std::unique_ptr<juce::XmlElement> parse (const juce::String& text, const juce::S
     return parseText (text, source);
 }
 
-juce::String textOf (const juce::MemoryBlock& bytes)
+std::optional<juce::String> textOf (const juce::MemoryBlock& bytes)
 {
-    return juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize());
+    const auto* data = static_cast<const char*> (bytes.getData());
+    auto numBytes = bytes.getSize();
+
+    if (numBytes >= 2 && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian (data) || juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (data)))
+    {
+        // JUCE's reader puts a zero byte after the file's bytes before it decodes them, so an odd
+        // last byte is a character of its own.
+        juce::MemoryBlock terminated (bytes);
+        terminated.append ("", 1);
+        return juce::String::createStringFromData (terminated.getData(), (int) terminated.getSize());
+    }
+
+    if (numBytes >= 3 && juce::CharPointer_UTF8::isByteOrderMark (data))
+    {
+        data += 3;
+        numBytes -= 3;
+    }
+
+    return decodeUtf8 (data, numBytes);
+}
+
+std::unique_ptr<juce::XmlElement> parseFileContents (const juce::MemoryBlock& bytes, const juce::String& source)
+{
+    const auto text = textOf (bytes);
+
+    if (! text.has_value())
+    {
+        logRefusal (source, notValidUtf8);
+        return nullptr;
+    }
+
+    return parseText (*text, source);
 }
 
 std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file)
@@ -605,7 +702,7 @@ std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file)
         return nullptr;
     }
 
-    return parseText (textOf (contents.data), file.getFullPathName());
+    return parseFileContents (contents.data, file.getFullPathName());
 }
 
 std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int sizeInBytes)
@@ -630,11 +727,11 @@ std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int sizeInB
         return nullptr;
     }
 
-    const auto text = makeText (static_cast<const char*> (data) + 8, numBytes);
+    const auto text = decodeUtf8 (static_cast<const char*> (data) + 8, numBytes);
 
     if (! text.has_value())
     {
-        logRefusal (source, "not valid UTF-8");
+        logRefusal (source, notValidUtf8);
         return nullptr;
     }
 

@@ -72,21 +72,34 @@ std::optional<juce::String> whyRefused (const juce::String& text);
     refusal is logged as coming from `source` (a file's path). */
 std::unique_ptr<juce::XmlElement> parse (const juce::String& text, const juce::String& source = "an XML text");
 
-/** A file's bytes as the text they hold: UTF-16 with a byte-order mark, UTF-8 with or without
-    one; invalid UTF-8 reads as Windows-1252. */
-juce::String textOf (const juce::MemoryBlock& bytes);
+/** A file's bytes as the text JUCE's XML reader takes from them when it reads a file itself
+    (juce::XmlDocument on a juce::File, as JUCE's PropertiesFile does): UTF-16 with a byte-order
+    mark, decoded as JUCE decodes it; else UTF-8, a byte-order mark skipped, up to the first zero
+    byte. Nothing when that UTF-8 is not valid (an over-long form, a stray or missing continuation
+    byte, a surrogate, a value beyond Unicode): JUCE's reader takes the over-long "C0 BC" for "<",
+    and steps over a stray byte differently each way it reads one, so no text stands for what it
+    would parse. Every reader of outside XML takes its text from here, and so the gate judges the
+    text that JUCE parses, whether JUCE is handed that text or reads the file again. */
+std::optional<juce::String> textOf (const juce::MemoryBlock& bytes);
+
+/** The reason logged for bytes that `textOf` gives no text for. */
+inline constexpr const char* notValidUtf8 = "not valid UTF-8";
+
+/** The document element of a file's bytes read by `textOf`; null when they hold no text, or their
+    text is refused or does not parse (logged as coming from `source`). */
+std::unique_ptr<juce::XmlElement> parseFileContents (const juce::MemoryBlock& bytes, const juce::String& source);
 
 /** The document element of a file (UTF-8, or UTF-16 with a byte-order mark); null when the file
     is missing, no regular file (a named pipe, a device, a folder: see core/RegularFile.h), larger
-    than `maximumBytes`, refused or does not parse. External files named by the text are never
-    read. */
+    than `maximumBytes`, not valid UTF-8, refused or does not parse. External files named by the
+    text are never read. */
 std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file);
 
 /** The XML of a host's state block, in the layout juce::AudioProcessor::copyXmlToBinary writes
     (the magic "VC2!", the text's byte length as a little-endian 32-bit number, the UTF-8 text,
     a zero byte), read as juce::AudioProcessor::getXmlFromBinary reads it: a length beyond the
     block is cut to the block, a zero byte ends the text. Null for a block that is not one, and
-    for a text that is refused or does not parse. */
+    for a text that is not valid UTF-8 (read as `textOf` reads UTF-8), refused or does not parse. */
 std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int sizeInBytes);
 
 } // namespace orbo::vintor::untrusted_xml

@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include "HostileSettings.h"
 #include "core/SpecialFiles.h"
 #include "standalone/StandaloneSettings.h"
 #include "state/ActingAsNobody.h"
 
 #include <juce_data_structures/juce_data_structures.h>
+
+#include <cstring>
 
 #include <sys/stat.h>
 
@@ -80,6 +83,10 @@ TEST_F (StandaloneSettingsFixture, FilesJuceWouldReadSafelyPassAndOthersAreRefus
         { "not XML", "audioSetup=ALSA", "" },
         { "other XML", "<SETTINGS a=\"1\"/>", nullptr },
         { "nested 100,000 deep", properties ("<VALUE name=\"audioSetup\">" + nested ("a", 100000) + "</VALUE>\n"), "deeper than" },
+        // JUCE reads the file's bytes itself, and takes over-long forms for "<" and ">".
+        { "nested 100,000 deep in over-long UTF-8, with an invalid byte",
+          [] { const auto bytes = orbo::test::makeOverlongNestedSettings (100000); return juce::String::fromUTF8 (bytes.data(), (int) bytes.size()); }(),
+          "not valid UTF-8" },
         // As an attribute's text the nesting costs references: 100,000 levels are refused for those.
         { "a value nested 100,000 deep as text", properties ("<VALUE name=\"audioSetup\" val=\"" + escapedNested (100000) + "\"/>\n"), "references" },
         { "a value nested 1,000 deep as text", properties ("<VALUE name=\"audioSetup\" val=\"" + escapedNested (1000) + "\"/>\n"), "the value \"audioSetup\": nested deeper" },
@@ -91,7 +98,9 @@ TEST_F (StandaloneSettingsFixture, FilesJuceWouldReadSafelyPassAndOthersAreRefus
 
     for (const auto& c : cases)
     {
-        ASSERT_TRUE (file.replaceWithText (c.text, false, false, nullptr)) << c.description;
+        // The string's bytes as they are: JUCE's text writer would count over-long forms short.
+        const auto* bytes = c.text.toRawUTF8();
+        ASSERT_TRUE (file.replaceWithData (bytes, std::strlen (bytes))) << c.description;
         const auto refusal = standalone_settings::findProblem (file);
 
         const auto reason = refusal.has_value() ? refusal->reason : juce::String ("passed");

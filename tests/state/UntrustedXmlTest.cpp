@@ -243,6 +243,76 @@ TEST (UntrustedXml, ReadsFilesInUtf8AndUtf16WithoutReadingOtherFiles)
     EXPECT_EQ (untrusted_xml::parseFile (utf8.getFile().getSiblingFile ("missing.xml")), nullptr);
 }
 
+namespace
+{
+    /** `text` in UTF-16 with a byte-order mark, in the byte order asked for. */
+    std::string utf16Bytes (const juce::String& text, bool bigEndian)
+    {
+        std::string bytes (bigEndian ? "\xfe\xff" : "\xff\xfe");
+        for (auto p = text.toUTF16(); ! p.isEmpty(); ++p)
+        {
+            const auto unit = (juce::uint16) *p.getAddress();
+            const char high = (char) (unit >> 8), low = (char) (unit & 0xff);
+            bytes += bigEndian ? std::string { high, low } : std::string { low, high };
+        }
+        return bytes;
+    }
+
+    /** What the gate makes of a file's bytes: the element it lets through, or null. */
+    std::unique_ptr<juce::XmlElement> parseThroughTheGate (const std::string& bytes)
+    {
+        const auto text = untrusted_xml::textOf (juce::MemoryBlock (bytes.data(), bytes.size()));
+        return text.has_value() ? untrusted_xml::parse (*text) : nullptr;
+    }
+}
+
+// JUCE's XML reader reads some files itself (the Standalone's settings): it decodes over-long
+// UTF-8 forms as the characters they stand for, where the gate, reading invalid UTF-8 as Windows-
+// 1252, saw flat text. Whatever passes the gate, JUCE reads from the same bytes as exactly the
+// gate's element; what JUCE would take for other markup is refused.
+TEST (UntrustedXml, TheGateJudgesTheTextJucesFileReaderParses)
+{
+    const struct
+    {
+        const char* description;
+        std::string bytes;
+        bool passes;
+        int elementsJuceReads; // from the file, by itself; text counts as an element
+    } cases[] = {
+        { "over-long \"<\" and \">\" of two bytes", "<a>\xc0\xbc" "b/\xc0\xbe</a>", false, 2 },
+        { "over-long \"<\" and \">\" of three bytes", "<a>\xe0\x80\xbc" "b/\xe0\x80\xbe</a>", false, 2 },
+        { "over-long, and an invalid byte in a comment", "<a><!-- \xff -->\xc0\xbc" "b/\xc0\xbe</a>", false, 2 },
+        // Stepping over "\xff", JUCE's reader steps over the three bytes after it as well.
+        { "an invalid byte in a value", "<a b=\"\xff\"/>", false, 0 },
+        { "a surrogate", "<a b=\"\xed\xa0\x80\"/>", false, 1 },
+        { "non-ASCII text", "<a b=\"Gr\xc3\xbc\xc3\x9f\x65 \xe2\x80\x94 \xf0\x9f\x98\x80\"><c/>\xc3\xa9</a>", true, 3 },
+        { "a UTF-8 byte-order mark", "\xef\xbb\xbf<a b=\"\xc3\xbc\"><c/></a>", true, 2 },
+        { "UTF-16, little-endian", utf16Bytes (juce::CharPointer_UTF8 ("<a b=\"\xc3\xbc\"><c/></a>"), false), true, 2 },
+        { "UTF-16, big-endian", utf16Bytes (juce::CharPointer_UTF8 ("<a b=\"\xc3\xbc\"><c/></a>"), true), true, 2 },
+        // JUCE's reader puts a zero byte after the file's bytes: an odd last byte is a character.
+        { "UTF-16 with an odd last byte", utf16Bytes ("<a><c/></a", false) + ">", true, 2 },
+        { "a zero byte ends the text", std::string ("<a><c/></a>\0\xc0\xbc" "b\xc0\xbe", 17), true, 2 },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::TemporaryFile file (".xml");
+        ASSERT_TRUE (file.getFile().replaceWithData (c.bytes.data(), c.bytes.size())) << c.description;
+
+        const auto juceReads = juce::parseXML (file.getFile());
+        EXPECT_EQ (juceReads != nullptr ? numElementsOf (*juceReads) : 0, c.elementsJuceReads) << c.description;
+
+        const auto gateReads = parseThroughTheGate (c.bytes);
+        EXPECT_EQ (gateReads != nullptr, c.passes) << c.description;
+        EXPECT_EQ (untrusted_xml::parseFile (file.getFile()) != nullptr, c.passes) << c.description;
+
+        if (gateReads != nullptr && juceReads != nullptr)
+        {
+            EXPECT_EQ (gateReads->toString(), juceReads->toString()) << c.description;
+        }
+    }
+}
+
 // JUCE's parser copies a value once for every reference in it: megabytes of references took
 // from seconds to minutes. Refused at once, or parsed within the bound that only a copy per
 // reference of a long value could reach.
