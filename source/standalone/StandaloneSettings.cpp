@@ -5,6 +5,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -17,6 +18,12 @@ namespace
     {
         return data.getSize() >= 4 && (std::memcmp (data.getData(), "PROP", 4) == 0 || std::memcmp (data.getData(), "CPRP", 4) == 0);
     }
+
+    /** JUCE's PropertiesFile first parses the file's first 8192 bytes alone (a byte-order mark
+        among them), as far as the document element's start tag, to see whether it is
+        PROPERTIES; only then the whole file. */
+    constexpr std::size_t bytesJuceReadsFirst = 8192;
+    constexpr std::size_t byteOrderMarkBytes = 3;
 
     /** What a VALUE element holds, as JUCE's PropertiesFile reads it: its first child element
         written on one line, else its "val" attribute. */
@@ -79,6 +86,12 @@ std::optional<Refusal> findProblem (const juce::File& file)
 
     if (const auto problem = untrusted_xml::whyRefused (*text))
         return refuse (*problem);
+
+    // Where the document element's start tag ends beyond JUCE's first bytes (room left for a
+    // byte-order mark), JUCE's first look parses a text cut short of the one judged here, and
+    // reads on past the end of its copy when the cut falls inside a character.
+    if (untrusted_xml::measureUpToContent (*text).value_or (0) > bytesJuceReadsFirst - byteOrderMarkBytes)
+        return refuse ("the document element's start tag does not end within the first 8 kB, which JUCE reads alone first");
 
     // A text that does not parse, or other XML, is no properties file: JUCE reads nothing from it.
     const auto properties = juce::parseXMLIfTagMatches (*text, "PROPERTIES");

@@ -68,7 +68,7 @@ namespace
     class Scanner
     {
     public:
-        explicit Scanner (const juce::String& text) : position (text.getCharPointer()) {}
+        explicit Scanner (const juce::String& text) : documentStart (text.getCharPointer().getAddress()), position (text.getCharPointer()) {}
 
         /** Why the text was refused: its first fault found. */
         juce::String getProblem() const
@@ -76,9 +76,22 @@ namespace
             return problem.isNotEmpty() ? problem : "not well-formed XML as the plug-in writes it";
         }
 
+        /** What comes before the document element's content: blanks, the declaration, comments
+            and processing instructions, then the element's start tag. */
+        bool scanPrologAndStartTag()
+        {
+            return skipProlog() && scanStartTag();
+        }
+
+        /** The bytes (in UTF-8) scanned so far. */
+        std::size_t getNumBytesScanned() const noexcept
+        {
+            return (std::size_t) (position.getAddress() - documentStart);
+        }
+
         bool scanDocument()
         {
-            if (! skipProlog() || ! scanStartTag())
+            if (! scanPrologAndStartTag())
                 return false;
 
             // The text between two pieces of markup, whose references count like a value's.
@@ -500,6 +513,7 @@ namespace
             return true;
         }
 
+        const char* documentStart;
         juce::CharPointer_UTF8 position;
         int numElements = 0;
         bool isSelfClosing = false;
@@ -651,6 +665,16 @@ std::optional<juce::String> whyRefused (const juce::String& text)
 std::unique_ptr<juce::XmlElement> parse (const juce::String& text, const juce::String& source)
 {
     return parseText (text, source);
+}
+
+std::optional<std::size_t> measureUpToContent (const juce::String& text)
+{
+    Scanner scanner (text);
+
+    if (! scanner.scanPrologAndStartTag())
+        return std::nullopt;
+
+    return scanner.getNumBytesScanned();
 }
 
 std::optional<juce::String> textOf (const juce::MemoryBlock& bytes)

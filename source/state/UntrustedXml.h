@@ -72,6 +72,12 @@ std::optional<juce::String> whyRefused (const juce::String& text);
     refusal is logged as coming from `source` (a file's path). */
 std::unique_ptr<juce::XmlElement> parse (const juce::String& text, const juce::String& source = "an XML text");
 
+/** How many bytes (in UTF-8) of a text that passes the gate come before its document element's
+    content: the declaration, comments and processing instructions before the element, then its
+    start tag, attributes and all. A reader that looks only for the document element's name and
+    attributes reads no further. Nothing when the text has no such start. */
+std::optional<std::size_t> measureUpToContent (const juce::String& text);
+
 /** A file's bytes as the text JUCE's XML reader takes from them when it reads a file itself
     (juce::XmlDocument on a juce::File, as JUCE's PropertiesFile does): UTF-16 with a byte-order
     mark, decoded as JUCE decodes it; else UTF-8, a byte-order mark skipped, up to the first zero

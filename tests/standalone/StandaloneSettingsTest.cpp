@@ -34,6 +34,14 @@ namespace
         return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n" + values + "</PROPERTIES>\n";
     }
 
+    /** `before`, then "x" up to byte 8191, an "\u00e9" of two bytes across the end of the first
+        8192 bytes, then `after`. */
+    juce::String withACharacterAcross8192 (const juce::String& before, const juce::String& after)
+    {
+        const auto padding = 8191 - (int) before.getNumBytesAsUTF8();
+        return before + juce::String::repeatedString ("x", padding) + juce::String (juce::CharPointer_UTF8 ("\xc3\xa9")) + after;
+    }
+
     /** What JUCE's Standalone writes: the audio set-up as an element, the rest as attributes. */
     juce::String writeAsJuceDoes (const juce::File& file)
     {
@@ -92,6 +100,13 @@ TEST_F (StandaloneSettingsFixture, FilesJuceWouldReadSafelyPassAndOthersAreRefus
         { "a value nested 1,000 deep as text", properties ("<VALUE name=\"audioSetup\" val=\"" + escapedNested (1000) + "\"/>\n"), "the value \"audioSetup\": nested deeper" },
         { "a value of XML with a document type", properties ("<VALUE name=\"audioSetup\" val=\"  &lt;!DOCTYPE a&gt;&lt;a/&gt;\"/>\n"), "the value \"audioSetup\"" },
         { "a document type", "<!DOCTYPE PROPERTIES [<!ENTITY e \"x\">]><PROPERTIES/>", "" },
+        // JUCE parses the first 8192 bytes alone first, up to the first element's start tag.
+        { "a long value with a character across the first 8192 bytes",
+          withACharacterAcross8192 (properties ("<VALUE name=\"a\" val=\"").upToLastOccurrenceOf ("</PROPERTIES>", false, false), "\"/>\n</PROPERTIES>\n"),
+          nullptr },
+        { "a start tag with a character across the first 8192 bytes",
+          withACharacterAcross8192 ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES note=\"", "\">\n</PROPERTIES>\n"),
+          "reads alone first" },
         { "binary properties", "PROP\x01", "binary properties" },
         { "compressed binary properties", "CPRP\x1f", "binary properties" },
     };
