@@ -7,7 +7,6 @@
 
 #include "MessageLoop.h"
 #include "ScannedProcessor.h"
-#include "StateBlocks.h"
 #include "core/DataPaths.h"
 #include "core/Identifiers.h"
 #include "core/VintorPluginProcessor.h"
@@ -18,6 +17,7 @@
 
 #include <cmath>
 #include <functional>
+#include <string>
 
 namespace orbo::vintor
 {
@@ -49,14 +49,25 @@ namespace
             that a rescan lists and the user then chooses. */
         void load (VintorPluginProcessor& processor, const juce::String& text, Route route)
         {
+            load (processor, std::string (text.toRawUTF8(), text.getNumBytesAsUTF8()), route);
+        }
+
+        /** The same with a state's bytes as they are, valid UTF-8 or not. */
+        void load (VintorPluginProcessor& processor, const std::string& bytes, Route route)
+        {
             if (route == Route::stateBlock)
             {
-                const auto block = orbo::test::stateBlockOf (text);
-                processor.setStateInformation (block.getData(), (int) block.getSize());
+                // The layout juce::AudioProcessor::copyXmlToBinary writes, around any bytes.
+                juce::MemoryOutputStream block;
+                block.writeInt (0x21324356);
+                block.writeInt ((int) bytes.size());
+                block.write (bytes.data(), bytes.size());
+                block.writeByte (0);
+                processor.setStateInformation (block.getData(), (int) block.getDataSize());
             }
             else
             {
-                ASSERT_TRUE (userFolder.getChildFile ("Hostile.xml").replaceWithText (text));
+                ASSERT_TRUE (userFolder.getChildFile ("Hostile.xml").replaceWithData (bytes.data(), bytes.size()));
                 auto& presets = processor.getDependencies().presetManager;
                 presets.rescan();
                 ASSERT_TRUE (orbo::test::runMessageLoopUntil ([&] { return ! presets.getOnDiskPacks().isScanPending(); }));
@@ -435,6 +446,34 @@ TEST_F (HostileFilesFixture, AStateWithAnAttributeTwiceIsRefused)
                 EXPECT_EQ (loaded, ! repeatedAttribute);
                 expectUsableModel (deps.sequencerState, c.name);
             }
+}
+
+// Every door reads a file's bytes with the one decoding that JUCE's own file reader agrees with.
+// UTF-8 that is not valid is refused alike through a state block and a user preset, where a
+// preset read a stray byte as Windows-1252 and a state block an over-long form as its character.
+TEST_F (HostileFilesFixture, InvalidUtf8IsRefusedAlikeThroughEveryDoor)
+{
+    const struct { const char* description; const char* trackName; bool loads; } cases[] = {
+        { "\"Caf\u00e9\" in UTF-8", "Caf\xc3\xa9", true },
+        { "\"Caf\u00e9\" in Windows-1252", "Caf\xe9", false },
+        { "an over-long \"A\"", "\xc1\x81", false },
+    };
+
+    for (const auto& c : cases)
+        for (const auto route : { Route::stateBlock, Route::userPreset })
+        {
+            SCOPED_TRACE (juce::String (c.description) + " through a " + describe (route));
+            auto processor = makeProcessor();
+            auto& deps = processor->getDependencies();
+            deps.parameterState.getParameter ("kickDecay")->setValueNotifyingHost (0.0f);
+
+            const std::string state (makeLargeState ("<PATTERN><TRACK name=\"NAME\"/></PATTERN>").toRawUTF8());
+            const auto name = state.find ("NAME");
+            load (*processor, state.substr (0, name) + c.trackName + state.substr (name + 4), route);
+
+            const auto loaded = std::abs (deps.parameterState.getRawParameterValue ("kickDecay")->load() - 0.5f) < 1.0e-6f;
+            EXPECT_EQ (loaded, c.loads);
+        }
 }
 
 } // namespace orbo::vintor
