@@ -102,7 +102,7 @@ TEST_F (StandaloneSettingsFixture, FilesJuceWouldReadSafelyPassAndOthersAreRefus
         { "a document type", "<!DOCTYPE PROPERTIES [<!ENTITY e \"x\">]><PROPERTIES/>", "" },
         // JUCE parses the first 8192 bytes alone first, up to the first element's start tag.
         { "a long value with a character across the first 8192 bytes",
-          withACharacterAcross8192 (properties ("<VALUE name=\"a\" val=\"").upToLastOccurrenceOf ("</PROPERTIES>", false, false), "\"/>\n</PROPERTIES>\n"),
+          withACharacterAcross8192 ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n<VALUE name=\"a\" val=\"", "\"/>\n</PROPERTIES>\n"),
           nullptr },
         { "a start tag with a character across the first 8192 bytes",
           withACharacterAcross8192 ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES note=\"", "\">\n</PROPERTIES>\n"),
