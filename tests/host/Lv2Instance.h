@@ -1,0 +1,248 @@
+#pragma once
+
+// The built LV2 plug-in run by a small host of our own: its binary loaded from the bundle, the
+// features JUCE's LV2 wrapper requires (a URID map, bounded block lengths and the maximum block
+// length as an option), every port connected, and one atom sequence of MIDI events per block. A
+// test or benchmark fills the sequence itself, as densely as it likes, and reads the whole MIDI
+// output port. Not real-time safe: a test fixture.
+
+#include <juce_core/juce_core.h>
+
+// JUCE's copy of the LV2 headers, which declare a variable with parentheses.
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wparentheses")
+#include <lv2/atom/atom.h>
+#include <lv2/atom/util.h>
+#include <lv2/buf-size/buf-size.h>
+#include <lv2/core/lv2.h>
+#include <lv2/midi/midi.h>
+#include <lv2/options/options.h>
+#include <lv2/urid/urid.h>
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace orbo::test::host
+{
+    /** A MIDI message at a sample position of a block. */
+    struct TimedMidi
+    {
+        int position = 0;
+        std::vector<juce::uint8> bytes;
+
+        bool operator== (const TimedMidi& other) const { return position == other.position && bytes == other.bytes; }
+    };
+
+    /** URIDs for the plug-in; it may map from its own threads. */
+    class UridMap
+    {
+    public:
+        UridMap() : feature { this, &UridMap::mapUri } {}
+
+        LV2_URID map (const char* uri)
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            const auto [entry, added] = ids.emplace (uri, (LV2_URID) ids.size() + 1);
+            return entry->second;
+        }
+
+        LV2_URID_Map feature;
+
+    private:
+        static LV2_URID mapUri (LV2_URID_Map_Handle handle, const char* uri) { return static_cast<UridMap*> (handle)->map (uri); }
+
+        std::mutex mutex;
+        std::map<std::string, LV2_URID> ids;
+    };
+
+    /** One instance of the plug-in `uri` in an LV2 bundle, instantiated for blocks of up to
+        `maxBlockSize` samples, its ports connected and activated; getError() says what failed. */
+    class Lv2Instance
+    {
+    public:
+        Lv2Instance (const juce::File& bundle, const char* uri, double rate, int maxBlockSize)
+        {
+            const auto binary = firstMatch (bundle.getChildFile ("manifest.ttl").loadFileAsString().toStdString(), R"(lv2:binary\s+<([^>]+)>)");
+            if (binary.empty() || ! library.open (bundle.getChildFile (binary).getFullPathName()))
+            {
+                error = "cannot load the binary of " + bundle.getFullPathName();
+                return;
+            }
+
+            const auto getDescriptor = reinterpret_cast<LV2_Descriptor_Function> (library.getFunction ("lv2_descriptor"));
+            for (uint32_t index = 0; getDescriptor != nullptr && descriptor == nullptr; ++index)
+            {
+                const auto* candidate = getDescriptor (index);
+                if (candidate == nullptr)
+                    break;
+                if (std::strcmp (candidate->URI, uri) == 0)
+                    descriptor = candidate;
+            }
+            if (descriptor == nullptr)
+            {
+                error = juce::String ("no plug-in ") + uri + " in " + bundle.getFullPathName();
+                return;
+            }
+
+            const auto ports = portIndicesBySymbol (bundle.getChildFile ("dsp.ttl").loadFileAsString().toStdString());
+            for (int channel = 1; ports.count ("audio_out_" + std::to_string (channel)) > 0; ++channel)
+                audioOutputs.emplace_back ((size_t) maxBlockSize, 0.0f);
+
+            blockLength = maxBlockSize;
+            options[0] = { LV2_OPTIONS_INSTANCE, 0, urids.map (LV2_BUF_SIZE__maxBlockLength), sizeof (blockLength),
+                           urids.map (LV2_ATOM__Int), &blockLength };
+            options[1] = { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr };
+            const LV2_Feature mapFeature { LV2_URID__map, &urids.feature };
+            const LV2_Feature boundedFeature { LV2_BUF_SIZE__boundedBlockLength, nullptr };
+            const LV2_Feature optionsFeature { LV2_OPTIONS__options, options };
+            const LV2_Feature* features[] = { &mapFeature, &boundedFeature, &optionsFeature, nullptr };
+
+            handle = descriptor->instantiate (descriptor, rate, bundle.getFullPathName().toRawUTF8(), features);
+            if (handle == nullptr)
+            {
+                error = "the plug-in did not instantiate";
+                return;
+            }
+
+            sequenceUrid = urids.map (LV2_ATOM__Sequence);
+            midiEventUrid = urids.map (LV2_MIDI__MidiEvent);
+            input.resize (sequenceCapacity / sizeof (std::uint64_t));
+            output.resize (sequenceCapacity / sizeof (std::uint64_t));
+            setInput ({});
+
+            for (const auto& [symbol, index] : ports)
+            {
+                if (symbol.rfind ("audio_out_", 0) == 0)
+                    descriptor->connect_port (handle, index, audioOutputs[(size_t) std::stoi (symbol.substr (10)) - 1].data());
+                else if (symbol == "in")
+                    descriptor->connect_port (handle, index, input.data());
+                else if (symbol == "out")
+                    descriptor->connect_port (handle, index, output.data());
+                else if (symbol == "latency")
+                    descriptor->connect_port (handle, index, &latency);
+                else if (symbol == "freeWheeling")
+                    descriptor->connect_port (handle, index, &freeWheeling);
+                else if (symbol == "enabled")
+                    descriptor->connect_port (handle, index, &enabled);
+            }
+
+            if (descriptor->activate != nullptr)
+                descriptor->activate (handle);
+        }
+
+        ~Lv2Instance()
+        {
+            if (handle == nullptr)
+                return;
+            if (descriptor->deactivate != nullptr)
+                descriptor->deactivate (handle);
+            descriptor->cleanup (handle);
+        }
+
+        /** Why the plug-in did not load, or empty. */
+        const juce::String& getError() const { return error; }
+
+        /** The loudest sample of the main output's two channels from `start` to `end`. */
+        float peak (int start, int end) const
+        {
+            float loudest = 0.0f;
+            for (size_t channel = 0; channel < 2 && channel < audioOutputs.size(); ++channel)
+                for (auto i = start; i < end; ++i)
+                    loudest = juce::jmax (loudest, std::abs (audioOutputs[channel][(size_t) i]));
+            return loudest;
+        }
+
+        /** The MIDI events of the next blocks, sorted by position. */
+        void setInput (const std::vector<TimedMidi>& events)
+        {
+            auto* sequence = reinterpret_cast<LV2_Atom_Sequence*> (input.data());
+            sequence->atom.type = sequenceUrid;
+            sequence->body = { 0, 0 }; // time in frames
+            lv2_atom_sequence_clear (sequence);
+
+            std::vector<std::uint64_t> storage;
+            for (const auto& event : events)
+            {
+                storage.assign ((sizeof (LV2_Atom_Event) + event.bytes.size() + 7) / 8, 0);
+                auto* atomEvent = reinterpret_cast<LV2_Atom_Event*> (storage.data());
+                atomEvent->time.frames = event.position;
+                atomEvent->body = { (uint32_t) event.bytes.size(), midiEventUrid };
+                std::memcpy (atomEvent + 1, event.bytes.data(), event.bytes.size());
+
+                const auto appended = lv2_atom_sequence_append_event (sequence, (uint32_t) (sequenceCapacity - sizeof (LV2_Atom)), atomEvent);
+                jassert (appended != nullptr);
+                juce::ignoreUnused (appended);
+            }
+        }
+
+        /** Runs a block with the input set last. The output sequence offers its whole room. */
+        void run (int numSamples)
+        {
+            auto* out = reinterpret_cast<LV2_Atom_Sequence*> (output.data());
+            out->atom.size = (uint32_t) (sequenceCapacity - sizeof (LV2_Atom));
+            out->atom.type = 0;
+            descriptor->run (handle, (uint32_t) numSamples);
+        }
+
+        /** The MIDI events of the last block's output sequence, in its order. */
+        std::vector<TimedMidi> getMidiOutput() const
+        {
+            std::vector<TimedMidi> events;
+            const auto* sequence = reinterpret_cast<const LV2_Atom_Sequence*> (output.data());
+            for (auto* event = lv2_atom_sequence_begin (&sequence->body);
+                 ! lv2_atom_sequence_is_end (&sequence->body, sequence->atom.size, event);
+                 event = lv2_atom_sequence_next (event))
+            {
+                if (event->body.type != midiEventUrid)
+                    continue;
+                const auto* bytes = reinterpret_cast<const juce::uint8*> (event + 1);
+                events.push_back ({ (int) event->time.frames, { bytes, bytes + event->body.size } });
+            }
+            return events;
+        }
+
+        /** Room for the sequences of a block: 16,384 three-byte messages take 393,216 bytes. */
+        static constexpr size_t sequenceCapacity = 1 << 20;
+
+    private:
+        static std::string firstMatch (const std::string& text, const char* pattern)
+        {
+            std::smatch match;
+            return std::regex_search (text, match, std::regex (pattern)) ? match[1].str() : std::string();
+        }
+
+        /** JUCE writes each port of dsp.ttl as one bracketed block with its index and symbol. */
+        static std::map<std::string, uint32_t> portIndicesBySymbol (const std::string& ttl)
+        {
+            std::map<std::string, uint32_t> ports;
+            const std::regex block (R"(\[([^\[\]]*)\])");
+            for (auto it = std::sregex_iterator (ttl.begin(), ttl.end(), block); it != std::sregex_iterator(); ++it)
+            {
+                const auto text = (*it)[1].str();
+                const auto index = firstMatch (text, R"(lv2:index\s+([0-9]+))");
+                const auto symbol = firstMatch (text, R"re(lv2:symbol\s+"([^"]+)")re");
+                if (! index.empty() && ! symbol.empty())
+                    ports[symbol] = (uint32_t) std::stoul (index);
+            }
+            return ports;
+        }
+
+        juce::String error;
+        juce::DynamicLibrary library;
+        const LV2_Descriptor* descriptor = nullptr;
+        LV2_Handle handle = nullptr;
+        UridMap urids;
+        std::int32_t blockLength = 0;
+        LV2_Options_Option options[2] {};
+        LV2_URID sequenceUrid = 0, midiEventUrid = 0;
+        std::vector<std::uint64_t> input, output; // 64-bit aligned, as atoms must be
+        std::vector<std::vector<float>> audioOutputs;
+        float latency = 0.0f, freeWheeling = 0.0f, enabled = 1.0f;
+    };
+}
