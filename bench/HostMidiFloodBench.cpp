@@ -1,0 +1,220 @@
+// What one block of dense host MIDI costs in the built plug-ins, wrapper included: a block of 512
+// samples at 48 kHz (10.7 ms) with 512 to 16,384 MIDI controllers, through the LV2's run (an atom
+// sequence) and the VST3's process: as an event list, as the points of one controller's parameter
+// (hosts send controllers so to a plug-in that maps them to parameters, as JUCE's wrapper does),
+// as the points of the eighteen controllers' parameters, and half as points of one controller's
+// parameter, half as events. JUCE's wrappers added each event to their MidiBuffer with addEvent,
+// which looks for its place from the buffer's start: n events cost n x n. The build's patch of
+// JUCE (cmake/juce-patches/host-midi-in-order.patch) appends an event at or after the buffer's
+// last position without a search, which makes the first three linear; in the last two each
+// controller's points, or the events, start before the last point added, and go through addEvent
+// as before. "perEvent" shows the difference. tests/host/HostMidiFloodTest.cpp checks that every
+// event arrives.
+
+#include "host/Lv2Instance.h"
+#include "host/Vst3DirectProcessor.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+    using namespace orbo::test::host;
+
+    constexpr double floodSampleRate = 48000.0;
+    constexpr int floodBlockSize = 512;
+
+    /** `count` controllers 102-119 on channel 10 in time order over the block. */
+    std::vector<TimedMidi> controllerFlood (int count)
+    {
+        std::vector<TimedMidi> events;
+        for (int i = 0; i < count; ++i)
+            events.push_back ({ (int) ((std::int64_t) i * floodBlockSize / count),
+                                { 0xb9, (juce::uint8) (102 + i % 18), (juce::uint8) (i % 128) } });
+        return events;
+    }
+
+    /** A controller as a VST3 host sends it in an event list. */
+    Steinberg::Vst::Event controllerEvent (const TimedMidi& midi)
+    {
+        Steinberg::Vst::Event event {};
+        event.sampleOffset = midi.position;
+        event.type = Steinberg::Vst::Event::kLegacyMIDICCOutEvent;
+        event.midiCCOut = { midi.bytes[1], (Steinberg::int8) (midi.bytes[0] & 0x0f), (Steinberg::int8) midi.bytes[2], 0 };
+        return event;
+    }
+
+    void countEvents (benchmark::State& state, int count)
+    {
+        state.counters["events"] = count;
+        state.counters["perEvent"] = benchmark::Counter (count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    }
+
+    void lv2Run (benchmark::State& state)
+    {
+        const auto count = (int) state.range (0);
+        Lv2Instance plugin (juce::File (VINTOR_LV2_BUNDLE), VINTOR_LV2_URI, floodSampleRate, floodBlockSize);
+        if (plugin.getError().isNotEmpty())
+        {
+            state.SkipWithError (plugin.getError().toRawUTF8());
+            return;
+        }
+
+        plugin.setInput (controllerFlood (count));
+        for (auto _ : state)
+            plugin.run (floodBlockSize);
+
+        countEvents (state, count);
+    }
+
+    /** The built VST3, loaded and prepared through JUCE's hosting, every output bus enabled. */
+    struct HostedVst3
+    {
+        HostedVst3()
+        {
+            juce::OwnedArray<juce::PluginDescription> descriptions;
+            format.findAllTypesForFile (descriptions, VINTOR_VST3_BUNDLE);
+            juce::String error;
+            if (! descriptions.isEmpty())
+                instance = format.createInstanceFromDescription (*descriptions[0], floodSampleRate, floodBlockSize, error);
+            if (instance != nullptr)
+            {
+                instance->enableAllBuses();
+                instance->prepareToPlay (floodSampleRate, floodBlockSize);
+                processor = std::make_unique<Vst3DirectProcessor> (*instance);
+            }
+        }
+
+        bool isValid() const { return processor != nullptr && processor->isValid(); }
+
+        /** The VST3 parameter that carries this MIDI controller on channel 10, or 0. */
+        Steinberg::Vst::ParamID controllerParameter (int number) const
+        {
+            for (auto* parameter : instance->getParameters())
+                if (parameter->getName (100) == "MIDI CC 9|" + juce::String (number))
+                    if (auto* hosted = dynamic_cast<juce::AudioPluginInstance::HostedParameter*> (parameter))
+                        return (Steinberg::Vst::ParamID) hosted->getParameterID().getLargeIntValue();
+            return 0;
+        }
+
+        const juce::ScopedJuceInitialiser_GUI juceLibrary;
+        juce::VST3PluginFormat format;
+        std::unique_ptr<juce::AudioPluginInstance> instance;
+        std::unique_ptr<Vst3DirectProcessor> processor;
+    };
+
+    void vst3EventList (benchmark::State& state)
+    {
+        const auto count = (int) state.range (0);
+        HostedVst3 plugin;
+        if (! plugin.isValid())
+        {
+            state.SkipWithError ("the VST3 did not load");
+            return;
+        }
+
+        EventList events, output;
+        ParameterChanges noChanges;
+        for (const auto& midi : controllerFlood (count))
+            events.events.push_back (controllerEvent (midi));
+
+        for (auto _ : state)
+        {
+            output.events.clear();
+            plugin.processor->process (floodBlockSize, events, noChanges, output);
+        }
+
+        countEvents (state, count);
+    }
+
+    void vst3ControllerParameter (benchmark::State& state)
+    {
+        const auto count = (int) state.range (0);
+        HostedVst3 plugin;
+        const auto parameter = plugin.isValid() ? plugin.controllerParameter (102) : 0;
+        if (parameter == 0)
+        {
+            state.SkipWithError ("the VST3 or its parameter for controller 102 did not load");
+            return;
+        }
+
+        EventList noEvents, output;
+        ParameterChanges changes;
+        auto& queue = changes.queues.emplace_back (parameter);
+        for (const auto& midi : controllerFlood (count))
+            queue.points.emplace_back (midi.position, midi.bytes[2] / 128.0);
+
+        for (auto _ : state)
+        {
+            output.events.clear();
+            plugin.processor->process (floodBlockSize, noEvents, changes, output);
+        }
+
+        countEvents (state, count);
+    }
+
+    /** Controllers 102-119 as the points of each one's own parameter, in the order of their numbers. */
+    void vst3SeveralControllerParameters (benchmark::State& state)
+    {
+        const auto count = (int) state.range (0);
+        HostedVst3 plugin;
+        ParameterChanges changes;
+        for (int number = 102; number <= 119 && plugin.isValid(); ++number)
+            changes.queues.emplace_back (plugin.controllerParameter (number));
+        if (changes.queues.empty() || changes.queues.front().id == 0)
+        {
+            state.SkipWithError ("the VST3 or its controller parameters did not load");
+            return;
+        }
+
+        for (const auto& midi : controllerFlood (count))
+            changes.queues[(size_t) (midi.bytes[1] - 102)].points.emplace_back (midi.position, midi.bytes[2] / 128.0);
+
+        EventList noEvents, output;
+        for (auto _ : state)
+        {
+            output.events.clear();
+            plugin.processor->process (floodBlockSize, noEvents, changes, output);
+        }
+
+        countEvents (state, count);
+    }
+
+    /** Every other controller as a point of controller 102's parameter, the rest as events. */
+    void vst3ControllerParameterAndEvents (benchmark::State& state)
+    {
+        const auto count = (int) state.range (0);
+        HostedVst3 plugin;
+        const auto parameter = plugin.isValid() ? plugin.controllerParameter (102) : 0;
+        if (parameter == 0)
+        {
+            state.SkipWithError ("the VST3 or its parameter for controller 102 did not load");
+            return;
+        }
+
+        EventList events, output;
+        ParameterChanges changes;
+        auto& queue = changes.queues.emplace_back (parameter);
+        const auto flood = controllerFlood (count);
+        for (size_t i = 0; i < flood.size(); ++i)
+        {
+            if (i % 2 == 0)
+                queue.points.emplace_back (flood[i].position, flood[i].bytes[2] / 128.0);
+            else
+                events.events.push_back (controllerEvent (flood[i]));
+        }
+
+        for (auto _ : state)
+        {
+            output.events.clear();
+            plugin.processor->process (floodBlockSize, events, changes, output);
+        }
+
+        countEvents (state, count);
+    }
+}
+
+BENCHMARK (lv2Run)->ArgName ("events")->Arg (512)->Arg (2048)->Arg (8192)->Arg (16384)->Unit (benchmark::kMillisecond);
+BENCHMARK (vst3EventList)->ArgName ("events")->Arg (512)->Arg (2048)->Arg (8192)->Arg (16384)->Unit (benchmark::kMillisecond);
+BENCHMARK (vst3ControllerParameter)->ArgName ("events")->Arg (512)->Arg (2048)->Arg (8192)->Arg (16384)->Unit (benchmark::kMillisecond);
+BENCHMARK (vst3SeveralControllerParameters)->ArgName ("events")->Arg (512)->Arg (2048)->Arg (8192)->Arg (16384)->Unit (benchmark::kMillisecond);
+BENCHMARK (vst3ControllerParameterAndEvents)->ArgName ("events")->Arg (512)->Arg (2048)->Arg (8192)->Arg (16384)->Unit (benchmark::kMillisecond);
