@@ -5,6 +5,7 @@
 // the tempo map.
 
 #include "HostedPlugin.h"
+#include "Lv2Instance.h"
 #include "TempoMapHost.h"
 
 #include <cmath>
@@ -126,6 +127,40 @@ TEST_P (HostTime, APositionRoundedToATickGridPlaysEveryKickOnceOnItsBeat)
             EXPECT_LE (std::abs ((double) kicks[beat].transportSample - host.map.sampleAt ((double) beat)), settled ? 1.0 : halfATick + 1.0) << "beat " << beat;
         }
     }
+}
+
+// Ardour tells an LV2 plug-in its position as a bar and the beat within it (rounded to 1/1920 of
+// a quarter note), with no beat count, at the start of every block; the tempo map alternates 120
+// and 140 BPM, changing inside blocks. Every kick plays once, near its beat.
+TEST (HostLv2Position, ABarAndItsBeatAsArdourGivesThemPlayEveryKickOnce)
+{
+    constexpr int block = 1024;
+    Lv2Instance plugin (juce::File (VINTOR_LV2_BUNDLE), VINTOR_LV2_URI, sampleRate, block);
+    ASSERT_TRUE (plugin.getError().isEmpty()) << plugin.getError();
+    plugin.setParameter (VINTOR_LV2_URI ":syncTransportWithHost", 1.0f);
+
+    const auto total = (std::int64_t) (150.0 * sampleRate);
+    TempoMapHost host (TempoMap::alternating (sampleRate, 120.0, 140.0, 6.17 * sampleRate, (double) total));
+    orbo::test::StepTally tally (host.map, 1.0);
+
+    for (const auto& b : host.blocks (total, [] { return block; }))
+    {
+        const auto quarterNotes = std::round (host.map.quarterNotesAt ((double) b.transportSample) * 1920.0) / 1920.0;
+        TimePosition position;
+        position.frame = b.transportSample;
+        position.bar = (std::int64_t) std::floor (quarterNotes / 4.0);
+        position.barBeat = (float) (quarterNotes - 4.0 * (double) position.bar);
+        position.beatsPerMinute = (float) host.map.bpmAt ((double) b.transportSample);
+        plugin.setInput ({}, position);
+        plugin.run (b.numSamples);
+
+        for (const auto& event : plugin.getMidiOutput())
+            if (event.bytes.size() == 3 && event.bytes[0] == 0x99 && event.bytes[1] == 36 && event.bytes[2] > 0)
+                tally.noteOnAt ((double) (b.transportSample + event.position));
+    }
+
+    EXPECT_NEAR (tally.count, tally.stepsUpTo (host.map.quarterNotesAt ((double) total)), 1);
+    EXPECT_LE (tally.worstOffset, block * (140.0 / 120.0 - 1.0) + 13.0);
 }
 
 // A one-bar loop whose turns the host ends on the first whole sample at or after the bar line,

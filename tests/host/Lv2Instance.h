@@ -11,21 +11,27 @@
 // JUCE's copy of the LV2 headers, which declare a variable with parentheses.
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wparentheses")
 #include <lv2/atom/atom.h>
+#include <lv2/atom/forge.h>
 #include <lv2/atom/util.h>
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/core/lv2.h>
 #include <lv2/midi/midi.h>
 #include <lv2/options/options.h>
+#include <lv2/patch/patch.h>
+#include <lv2/time/time.h>
 #include <lv2/urid/urid.h>
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orbo::test::host
@@ -37,6 +43,20 @@ namespace orbo::test::host
         std::vector<juce::uint8> bytes;
 
         bool operator== (const TimedMidi& other) const { return position == other.position && bytes == other.bytes; }
+    };
+
+    /** A host's transport position as an LV2 time:Position object gives it. Ardour gives the
+        musical position as a bar and the beat within it, with no time:beat. */
+    struct TimePosition
+    {
+        std::int64_t frame = 0;
+        float speed = 1.0f;
+        std::int64_t bar = 0;
+        float barBeat = 0.0f;
+        std::optional<double> beat;
+        std::int32_t beatUnit = 4;
+        float beatsPerBar = 4.0f;
+        float beatsPerMinute = 120.0f;
     };
 
     /** URIDs for the plug-in; it may map from its own threads. */
@@ -158,13 +178,53 @@ namespace orbo::test::host
             return loudest;
         }
 
-        /** The MIDI events of the next blocks, sorted by position. */
-        void setInput (const std::vector<TimedMidi>& events)
+        /** The MIDI events of the next blocks, sorted by position; before them, at the block's
+            start, the transport's position and the parameter values set since the last call. */
+        void setInput (const std::vector<TimedMidi>& events, const std::optional<TimePosition>& position = std::nullopt)
         {
             auto* sequence = reinterpret_cast<LV2_Atom_Sequence*> (input.data());
             sequence->atom.type = sequenceUrid;
             sequence->body = { 0, 0 }; // time in frames
             lv2_atom_sequence_clear (sequence);
+
+            if (position.has_value())
+                appendObject (*sequence, [this, &position] (LV2_Atom_Forge& forge)
+                {
+                    LV2_Atom_Forge_Frame frame;
+                    lv2_atom_forge_object (&forge, &frame, 0, urids.map (LV2_TIME__Position));
+                    lv2_atom_forge_key (&forge, urids.map (LV2_TIME__frame));
+                    lv2_atom_forge_long (&forge, position->frame);
+                    lv2_atom_forge_key (&forge, urids.map (LV2_TIME__speed));
+                    lv2_atom_forge_float (&forge, position->speed);
+                    lv2_atom_forge_key (&forge, urids.map (LV2_TIME__bar));
+                    lv2_atom_forge_long (&forge, position->bar);
+                    lv2_atom_forge_key (&forge, urids.map (LV2_TIME__barBeat));
+                    lv2_atom_forge_float (&forge, position->barBeat);
+                    if (position->beat.has_value())
+                    {
+                        lv2_atom_forge_key (&forge, urids.map (LV2_TIME__beat));
+                        lv2_atom_forge_double (&forge, *position->beat);
+                    }
+                    lv2_atom_forge_key (&forge, urids.map (LV2_TIME__beatUnit));
+                    lv2_atom_forge_int (&forge, position->beatUnit);
+                    lv2_atom_forge_key (&forge, urids.map (LV2_TIME__beatsPerBar));
+                    lv2_atom_forge_float (&forge, position->beatsPerBar);
+                    lv2_atom_forge_key (&forge, urids.map (LV2_TIME__beatsPerMinute));
+                    lv2_atom_forge_float (&forge, position->beatsPerMinute);
+                    lv2_atom_forge_pop (&forge, &frame);
+                });
+
+            for (const auto& [property, value] : std::exchange (parameterChanges, {}))
+                appendObject (*sequence, [this, &property = property, value = value] (LV2_Atom_Forge& forge)
+                {
+                    LV2_Atom_Forge_Frame frame;
+                    lv2_atom_forge_object (&forge, &frame, 0, urids.map (LV2_PATCH__Set));
+                    lv2_atom_forge_key (&forge, urids.map (LV2_PATCH__property));
+                    lv2_atom_forge_urid (&forge, urids.map (property.c_str()));
+                    lv2_atom_forge_key (&forge, urids.map (LV2_PATCH__value));
+                    lv2_atom_forge_float (&forge, value);
+                    lv2_atom_forge_pop (&forge, &frame);
+                });
 
             std::vector<std::uint64_t> storage;
             for (const auto& event : events)
@@ -179,6 +239,12 @@ namespace orbo::test::host
                 jassert (appended != nullptr);
                 juce::ignoreUnused (appended);
             }
+        }
+
+        /** Sets a parameter (its property's URI) with a patch:Set in the next input. */
+        void setParameter (const std::string& propertyUri, float value)
+        {
+            parameterChanges.emplace_back (propertyUri, value);
         }
 
         /** Runs a block with the input set last. The output sequence offers its whole room. */
@@ -211,6 +277,24 @@ namespace orbo::test::host
         static constexpr size_t sequenceCapacity = 1 << 20;
 
     private:
+        /** Appends an atom object at frame 0, written by `write` with a forge. */
+        template <typename Write>
+        void appendObject (LV2_Atom_Sequence& sequence, Write&& write)
+        {
+            std::vector<std::uint64_t> storage (512);
+            auto* event = reinterpret_cast<LV2_Atom_Event*> (storage.data());
+            LV2_Atom_Forge forge;
+            lv2_atom_forge_init (&forge, &urids.feature);
+            const auto bodyOffset = offsetof (LV2_Atom_Event, body);
+            lv2_atom_forge_set_buffer (&forge, reinterpret_cast<uint8_t*> (storage.data()) + bodyOffset, storage.size() * sizeof (std::uint64_t) - bodyOffset);
+            write (forge);
+            event->time.frames = 0;
+
+            const auto appended = lv2_atom_sequence_append_event (&sequence, (uint32_t) (sequenceCapacity - sizeof (LV2_Atom)), event);
+            jassert (appended != nullptr);
+            juce::ignoreUnused (appended);
+        }
+
         static std::string firstMatch (const std::string& text, const char* pattern)
         {
             std::smatch match;
@@ -243,6 +327,7 @@ namespace orbo::test::host
         LV2_URID sequenceUrid = 0, midiEventUrid = 0;
         std::vector<std::uint64_t> input, output; // 64-bit aligned, as atoms must be
         std::vector<std::vector<float>> audioOutputs;
+        std::vector<std::pair<std::string, float>> parameterChanges;
         float latency = 0.0f, freeWheeling = 0.0f, enabled = 1.0f;
     };
 }
