@@ -39,7 +39,7 @@ void VintorPluginProcessor::prepareToPlay (double sampleRate, int maximumBlockSi
     sequencerProcessor.prepareToPlay (sampleRate, maximumBlockSize);
     synthProcessor.prepareToPlay (sampleRate, maximumBlockSize);
 
-    // Offline, the sequencer compiles a newly selected pattern on the audio thread itself.
+    // The sub-processors learn whether the host renders offline now, before its first block.
     sequencerProcessor.setNonRealtime (isNonRealtime());
     synthProcessor.setNonRealtime (isNonRealtime());
 }

@@ -53,8 +53,9 @@ public:
 
     /** Makes `state` current and returns true. A root other than VINTOR, or a state whose saved
         block would be refused (logged as coming from `source`), changes nothing, emits nothing and
-        returns false. Runs on the calling thread; the sequence model is rebuilt later on the
-        message thread. */
+        returns false. Runs on the calling thread, which finishes there everything the audio
+        thread plays: the next block plays the new state, whether or not the message loop runs.
+        Only the sequence model that the editor works on is rebuilt later, on the message thread. */
     bool replaceState (const juce::XmlElement& state, const juce::String& source = "a state");
 
     /** The whole state: VINTOR with its schemaVersion and the five parts, each when valid. */

@@ -25,25 +25,13 @@ SequencerProcessor::SequencerProcessor (orbo::AudioProcessorValueTreeState& para
                                parameters.getRawParameterValue (snareProbabilityStyle.id.toString()),
                                parameters.getRawParameterValue (cymbalProbabilityStyle.id.toString()) };
 
-    stateReplacedConnection = sequencerState.stateReplaced.connect ([this]
-    {
-        for (auto& player : players)
-            player.resetPasses();
-    });
-
-    patternCompiledConnection = sequencerState.patternCompiled.connect ([this] (std::shared_ptr<step_sequencer::Pattern> pattern)
-    {
-        manualPlayHead.setBpm ((double) pattern->bpm.get());
-    });
-
+    replacementsSeen = sequencerState.getReplacementCount();
     parameters.addParameterListener (activePattern.id.toString(), this);
 }
 
 SequencerProcessor::~SequencerProcessor()
 {
     parameters.removeParameterListener (parameterInfo::activePattern.id.toString(), this);
-    stateReplacedConnection.disconnect();
-    patternCompiledConnection.disconnect();
 }
 
 const juce::String SequencerProcessor::getName() const
@@ -68,27 +56,31 @@ void SequencerProcessor::switchActivePattern() noexcept
     }
 
     const auto index = step_sequencer::Sequence::patternIndexOfChoice (activePatternValue->load());
-    auto switchedOffline = false;
 
+    // The new pattern plays from this block on, from the record that the message thread keeps
+    // compiled: nothing here reads the model. The editor hears of the switch from the sequence's
+    // update on the message thread.
     if (index.has_value() && *index != sequence->activePatternIndex.load())
     {
         sequence->activePatternIndex.store (*index);
         sequence->requestUpdateFromAudioThread (step_sequencer::Sequence::patternChangedBit | step_sequencer::Sequence::patternSwitchedBit);
-
-        // Offline, the new pattern plays from this block on, at its tempo, from its record as the
-        // message thread last compiled it: nothing here reads the model. The editor hears of the
-        // switch from the sequence's update on the message thread.
-        if (isNonRealtime())
-        {
-            switchedOffline = true;
-
-            if (const auto tempo = sequencerState.getCompiledTempo (*index))
-                manualPlayHead.setBpm (*tempo);
-        }
     }
 
-    sequencerState.choosePlayedPattern (sequence->activePatternIndex.load(), switchedOffline);
+    sequencerState.choosePlayedPattern (sequence->activePatternIndex.load());
     sequencerState.returnSequence (sequence);
+}
+
+void SequencerProcessor::restartPassesAfterReplacement() noexcept
+{
+    const auto replacements = sequencerState.getReplacementCount();
+
+    if (replacements == replacementsSeen)
+        return;
+
+    replacementsSeen = replacements;
+
+    for (auto& player : players)
+        player.resetPasses();
 }
 
 void SequencerProcessor::parameterChanged (const juce::String&, float newValue)
@@ -98,8 +90,9 @@ void SequencerProcessor::parameterChanged (const juce::String&, float newValue)
     if (isNonRealtime() || ! juce::MessageManager::existsAndIsCurrentThread())
         return;
 
-    // The message thread owns the sequence; the audio thread then finds nothing to switch, and
-    // the new pattern is compiled on the next turn of the message loop.
+    // The message thread owns the sequence; the audio thread then finds nothing to switch and plays
+    // the new pattern's record from its next block, and the editor hears of it on the next turn
+    // of the message loop.
     auto& sequence = sequencerState.getSequence();
     const auto index = step_sequencer::Sequence::patternIndexOfChoice (newValue);
 
@@ -116,10 +109,15 @@ void SequencerProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
     if (buffer.getNumSamples() <= 0)
         return;
 
+    restartPassesAfterReplacement();
     switchActivePattern();
 
     const CompiledPatternExchange::ScopedAccess access (sequencerState.getRecords());
     const auto& record = access.record != nullptr ? *access.record : emptyRecord;
+
+    // The own transport runs at the tempo of the record that plays, whoever compiled it.
+    if (record.bpm.has_value())
+        manualPlayHead.setBpm (*record.bpm);
 
     const auto syncWithHost = syncTransportValue != nullptr && syncTransportValue->load() >= 0.5f;
     auto* activePlayHead = syncWithHost ? getPlayHead() : &manualPlayHead;

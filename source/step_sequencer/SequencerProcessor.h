@@ -19,10 +19,10 @@ namespace orbo::vintor
 
     A switch is made by the thread that changes the parameter when that is the message thread
     (the editor, a tool or host that sets parameters there) and the host renders in real time;
-    otherwise by the audio thread at the start of its next block. Offline, that block already
-    plays the new pattern, from the record that the message thread keeps compiled for every
-    pattern; in real time the new pattern plays once the message thread has compiled it as the
-    active one.
+    otherwise by the audio thread at the start of its next block. Either way, the next block plays
+    the new pattern, in real time as offline, from the record that is kept compiled for every
+    pattern; the own transport takes the tempo of the record that plays. After a state
+    replacement (`SequencerState::getReplacementCount`), the next block restarts the pass counts.
 
     The main processor calls `prepareToPlay`, `setPlayHead`, `setNonRealtime` and the float
     `processBlock` directly; the processor is never shown to a host. */
@@ -45,6 +45,7 @@ public:
 
 private:
     void switchActivePattern() noexcept;
+    void restartPassesAfterReplacement() noexcept;
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
     orbo::AudioProcessorValueTreeState& parameters;
@@ -64,8 +65,7 @@ private:
     std::atomic<float>* syncTransportValue = nullptr;
     std::array<std::atomic<float>*, 4> probabilityStyleValues {};
 
-    orbo::Connection stateReplacedConnection;
-    orbo::Connection patternCompiledConnection;
+    std::uint64_t replacementsSeen = 0;   // the audio thread's own
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SequencerProcessor)
 };

@@ -62,11 +62,12 @@ SequencerState::SequencerState (juce::UndoManager* undo, const std::atomic<float
       activePatternValue (activePattern),
       sequenceTree (ids::SEQUENCE)
 {
-    // The new sequence's first compilation is posted at once; it must not read the model while
-    // the lanes are still being completed here.
+    // The new sequence posts its first update at once; it must not read the model while the lanes
+    // are still being completed here.
     const orbo::MessageThreadExclusion exclusion;
     ensurePatternCount (sequenceTree);
     sequence = makeSequence();
+    compileEveryPattern (sequence->patterns);
     sequenceSlot.store (sequence.get());
 }
 
@@ -114,8 +115,7 @@ std::unique_ptr<step_sequencer::Sequence> SequencerState::makeSequence()
     auto newSequence = std::make_unique<step_sequencer::Sequence> (sequenceTree, undoManager, step_sequencer::PatternSpec {});
     addDefaultLanes (newSequence->patterns);
 
-    // The sequence's first update, posted by its constructor, compiles this pattern. The audio
-    // thread sees the sequence only once it is published, so it finds nothing to switch.
+    // The audio thread sees the sequence only once it is published, so it finds nothing to switch.
     if (activePatternValue != nullptr)
         if (const auto index = step_sequencer::Sequence::patternIndexOfChoice (activePatternValue->load()))
             if (*index < newSequence->patterns.getObjects().size())
@@ -142,6 +142,19 @@ void SequencerState::replaceState (const juce::ValueTree& newSequenceTree)
         return;
 
     sequenceTree = newSequenceTree;
+    ensurePatternCount (sequenceTree);
+
+    // What the next block plays is finished here, on the calling thread: a host may render at
+    // once, faster than real time, without the message loop ever running. A list of its own over
+    // the tree completes and compiles the patterns; the model that the editor uses follows on the
+    // message thread, and its compilations then give the same records.
+    {
+        const step_sequencer::PatternList patterns (sequenceTree, step_sequencer::PatternSpec {}, nullptr);
+        addDefaultLanes (patterns);
+        compileEveryPattern (patterns);
+    }
+
+    replacements.fetch_add (1);
 
     juce::WeakReference<SequencerState> weakThis (this);
     juce::MessageManager::callAsync ([weakThis]
@@ -173,6 +186,14 @@ void SequencerState::rebuildSequence()
     stateReplaced.emit();
 }
 
+void SequencerState::compileEveryPattern (const step_sequencer::PatternList& patterns)
+{
+    const auto& objects = patterns.getObjects();
+
+    for (std::size_t i = 0; i < std::min (objects.size(), numRecords); ++i)
+        records[i].compile ([&pattern = *objects[i]] (CompiledPattern& record) { step_sequencer::compile (pattern, record); }, [] {});
+}
+
 void SequencerState::returnSequence (step_sequencer::Sequence* taken) noexcept
 {
     if (taken != nullptr)
@@ -181,7 +202,9 @@ void SequencerState::returnSequence (step_sequencer::Sequence* taken) noexcept
 
 void SequencerState::compilePattern (std::shared_ptr<step_sequencer::Pattern> pattern)
 {
-    if (pattern == nullptr || sequence == nullptr)
+    // Until the posted rebuild has run, the sequence is the one over the replaced tree: its
+    // updates must not overwrite the records of the restored one.
+    if (pattern == nullptr || sequence == nullptr || pattern->state.getParent() != sequenceTree)
         return;
 
     const auto& patterns = sequence->patterns.getObjects();
@@ -199,21 +222,12 @@ void SequencerState::compilePattern (std::shared_ptr<step_sequencer::Pattern> pa
                                               if (isActive)
                                                   patternCompiled.emit (pattern);
                                           });
-
-    if (isActive)
-        readyPattern.store (index);
 }
 
-void SequencerState::choosePlayedPattern (std::uint64_t activeIndex, bool switchedOffline) noexcept
+void SequencerState::choosePlayedPattern (std::uint64_t activeIndex) noexcept
 {
-    if (activeIndex < numRecords && (switchedOffline || readyPattern.load() == activeIndex))
+    if (activeIndex < numRecords)
         playedPattern.store (activeIndex);
-}
-
-std::optional<double> SequencerState::getCompiledTempo (std::uint64_t patternIndex) noexcept
-{
-    const CompiledPatternExchange::ScopedAccess access (getRecords (patternIndex));
-    return access.record != nullptr ? access.record->bpm : std::nullopt;
 }
 
 CompiledPatternExchange& SequencerState::getRecords (std::uint64_t patternIndex) noexcept

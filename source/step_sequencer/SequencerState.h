@@ -8,7 +8,6 @@
 #include <array>
 #include <atomic>
 #include <memory>
-#include <optional>
 
 namespace orbo::vintor
 {
@@ -19,9 +18,11 @@ namespace orbo::vintor
 
     Each selectable pattern is compiled on the message thread whenever the sequence says it
     changed (`patternChanged` for the active one, `otherPatternChanged` for the others), and every
-    one when a sequence is built; the audio thread never reads the model, so a pattern switch made
-    while the host renders offline plays the new pattern's finished record at once. A state
-    replacement rebuilds the sequence on the message thread; the audio thread reaches the
+    one when a sequence is built or a tree restored; the audio thread never reads the model, so a
+    pattern switch plays the new pattern's finished record from the next block. A state
+    replacement compiles the restored tree's patterns on the thread that replaces it, before it
+    returns, so that the next block plays it whether or not the message loop ever runs; the model
+    over it is rebuilt on the message thread, for the editor. The audio thread reaches the
     sequence only through `takeSequence` / `returnSequence`, so it never meets one being
     destroyed. Every sequence it builds starts on the pattern that the `activePattern` parameter
     names, so a restored session or preset on pattern B plays and compiles B from its first block. */
@@ -45,15 +46,18 @@ public:
         missing. */
     static void addDefaultLanes (const step_sequencer::PatternList& patterns);
 
-    /** Adopts a restored `SEQUENCE` tree: the tree at once, the rebuilt sequence on the message
-        thread (posted; it does not run if this state is destroyed first). A tree of another type,
-        or the tree already held, changes nothing. From a thread other than the message thread it
-        waits for the message thread to be between callbacks, as destruction does. */
+    /** Adopts a restored `SEQUENCE` tree. Before it returns, the tree is completed (four
+        patterns, the default lanes), every selectable pattern of it is compiled and published,
+        and the pass counts are due to restart: the audio thread's next block plays it. The
+        sequence model over it is rebuilt on the message thread (posted; it does not run if this
+        state is destroyed first), which then emits `stateReplaced`. A tree of another type, or the
+        tree already held, changes nothing. From a thread other than the message thread it waits
+        for the message thread to be between callbacks, as destruction does. */
     void replaceState (const juce::ValueTree& newSequenceTree);
 
     /** Compiles a selectable pattern of the current sequence and publishes its record; for the
-        active pattern, emits `patternCompiled` under the lock and lets the record play (see
-        `choosePlayedPattern`). Message thread; a pattern of no current sequence is left alone. */
+        active pattern, emits `patternCompiled` under the lock. Message thread; a pattern of no
+        current sequence, or of a sequence whose tree has been replaced, is left alone. */
     void compilePattern (std::shared_ptr<step_sequencer::Pattern> pattern);
 
     /** Message thread only. */
@@ -66,16 +70,13 @@ public:
     step_sequencer::Sequence* takeSequence() noexcept { return sequenceSlot.exchange (nullptr); }
     void returnSequence (step_sequencer::Sequence* taken) noexcept;
 
-    /** Audio thread, before `getRecords` in each block: chooses the pattern whose record plays,
-        given the sequence's active pattern. A switch that the audio thread made itself while the
-        host renders offline plays at once (`switchedOffline`); otherwise the active pattern plays
-        once the message thread has compiled it as the active one, when its tempo and the editor
-        follow too. A pattern beyond the selectable ones changes nothing. */
-    void choosePlayedPattern (std::uint64_t activeIndex, bool switchedOffline) noexcept;
+    /** Audio thread, before `getRecords` in each block: the sequence's active pattern plays from
+        its record, which is always compiled. A pattern beyond the selectable ones changes nothing. */
+    void choosePlayedPattern (std::uint64_t activeIndex) noexcept;
 
-    /** Audio thread: the tempo in the record of a selectable pattern, or nothing before its first
-        compilation. */
-    std::optional<double> getCompiledTempo (std::uint64_t patternIndex) noexcept;
+    /** How many trees `replaceState` has adopted: the audio thread restarts its pass counts when
+        this moved on since its last block. */
+    std::uint64_t getReplacementCount() const noexcept { return replacements.load(); }
 
     /** Audio thread: the record hand-over of the pattern that plays (see `CompiledPatternExchange`). */
     CompiledPatternExchange& getRecords() noexcept { return records[(std::size_t) playedPattern.load()]; }
@@ -89,7 +90,7 @@ private:
     std::array<step_sequencer::TrackPlayHeadState, 4> trackPlayHeads;
     std::array<CompiledPatternExchange, numRecords> records;
     std::atomic<std::uint64_t> playedPattern { 0 };     // chosen by the audio thread
-    std::atomic<std::uint64_t> readyPattern { 0 };      // the active pattern the message thread compiled last
+    std::atomic<std::uint64_t> replacements { 0 };
     juce::UndoManager* undoManager;
     const std::atomic<float>* activePatternValue;
 
@@ -98,12 +99,17 @@ public:
         assigns it. */
     juce::ValueTree sequenceTree;
 
+    /** The editor's signals, on the message thread: the model was rebuilt over a restored tree;
+        the active pattern was compiled. */
     orbo::Signal<> stateReplaced;
     orbo::Signal<std::shared_ptr<step_sequencer::Pattern>> patternCompiled;
 
 private:
     std::unique_ptr<step_sequencer::Sequence> makeSequence();
     void rebuildSequence();
+
+    /** Compiles and publishes the record of each selectable pattern of `patterns`. */
+    void compileEveryPattern (const step_sequencer::PatternList& patterns);
 
     std::unique_ptr<step_sequencer::Sequence> sequence;
     orbo::Connection sequenceConnection;

@@ -241,10 +241,9 @@ TEST (HostBlocks, SwitchesFromTheMessageThreadWhileTheAudioThreadRenders)
 }
 
 // An export or freewheeling: JUCE's VST3 and LV2 wrappers set the offline flag before every block,
-// not only before preparing, and the blocks come faster than the host's message thread runs. A
-// switch to pattern B at block 8 then plays B from that block, so B's Cymbal at block 11 sounds;
-// back in real time, the flag is cleared as promptly and a switch waits for the message thread
-// (A's Kick still plays at block 11).
+// not only before preparing, and the blocks come faster than the host's message thread runs. Both
+// sub-processors hold each block's flag, and a switch to pattern B at block 8 plays B from that
+// block, offline as in real time: B's Cymbal at block 11 sounds, A's Kick does not.
 TEST (HostBlocks, TheOfflineFlagOfEveryBlockReachesTheSequencer)
 {
     struct Case
@@ -252,13 +251,12 @@ TEST (HostBlocks, TheOfflineFlagOfEveryBlockReachesTheSequencer)
         const char* name;
         bool preparedOffline;
         bool renderedOffline;
-        int expectedNote;
     };
 
     const Case cases[] {
-        { "an export after preparing in real time", false, true, 41 },
-        { "an export throughout", true, true, 41 },
-        { "real time after preparing offline", true, false, 36 },
+        { "an export after preparing in real time", false, true },
+        { "an export throughout", true, true },
+        { "real time after preparing offline", true, false },
     };
 
     for (const auto& c : cases)
@@ -296,12 +294,14 @@ TEST (HostBlocks, TheOfflineFlagOfEveryBlockReachesTheSequencer)
             juce::AudioBuffer<float> buffer (2, 512);
             juce::MidiBuffer midi;
             processor.processBlock (buffer, midi);
+            EXPECT_EQ (dependencies.sequencerProcessor.isNonRealtime(), c.renderedOffline) << c.name << ", block " << block;
+            EXPECT_EQ (dependencies.synthProcessor.isNonRealtime(), c.renderedOffline) << c.name << ", block " << block;
 
             for (const auto event : midi)
                 if (event.getMessage().isNoteOn())
                     noteOns.emplace_back (position + event.samplePosition, event.getMessage().getNoteNumber());
         }
 
-        EXPECT_EQ (noteOns, (std::vector<std::pair<int, int>> { { 6000, c.expectedNote } })) << c.name;
+        EXPECT_EQ (noteOns, (std::vector<std::pair<int, int>> { { 6000, 41 } })) << c.name;
     }
 }

@@ -350,6 +350,7 @@ namespace
         bool hostNotes = false;         // all four drums from the host's MIDI at sample 3
         bool padPress = false;          // a pad press from the editor's queue
         bool messagesFirst = true;      // false: the block comes before the message thread has run
+        bool messagesAfter = true;      // false: nor does the message thread run after the block
         int waitMilliseconds = 0;       // the message thread runs (timers included) after the block
     };
 
@@ -462,7 +463,7 @@ namespace
 
             if (step.waitMilliseconds > 0)
                 orbo::test::runMessageLoop (step.waitMilliseconds);
-            else
+            else if (step.messagesAfter)
                 orbo::test::runPendingMessages();
 
             return trapped;
@@ -576,6 +577,39 @@ TEST (AllocationTrap, PatternSwitchesByAutomationRestoresAndProgramsNeitherAlloc
 
     expectRealtimeSafe (plugin, steps);
     EXPECT_EQ (plugin.notesPlayed, (std::set<int> { 36, 38, 40, 41 }));
+}
+
+// A batch render: saved sessions, then programs, set one after another, each followed at once by
+// blocks, the message loop never running, on the host's transport and then on the own one. The
+// audio thread's side of the hand-over (the restored records, the pass counts restarted, the tempo
+// of the record that plays) neither allocates nor locks, and every restored pattern is heard.
+TEST (AllocationTrap, StatesAndProgramsSetWithoutAMessageLoopNeitherAllocateNorLock)
+{
+    Plugin plugin;
+    plugin.makeSessions();
+
+    std::vector<Step> steps;
+    for (int i = 0; i < 200; ++i)
+    {
+        Step step;
+        step.numSamples = oddBlockSize (i);
+        step.messagesFirst = false;
+        step.messagesAfter = false;
+        if (i % 25 == 0 && i < 100)
+            step.session = i / 25;
+        if (i % 25 == 0 && i >= 100)
+            step.program = (i / 25) % 2 == 0 ? 9 : 12;
+        steps.push_back (step);
+    }
+
+    expectRealtimeSafe (plugin, { steps.begin(), steps.begin() + 100 });
+    EXPECT_EQ (plugin.notesPlayed, (std::set<int> { 36, 38, 40, 41 }));
+
+    plugin.setParameter ("syncTransportWithHost", 0.0f);
+    plugin.processor.getDependencies().manualPlayHead.transportPlay (true);
+    expectRealtimeSafe (plugin, { steps.begin() + 100, steps.end() });
+    EXPECT_EQ (plugin.processor.getDependencies().manualPlayHead.getBpm(), 130.0) << "the tempo of the last program, H Banger 1";
+    EXPECT_GT (plugin.peak, 0.01f);
 }
 
 // A value that is not finite in a voice's state (here NaN behind the parameters' backs, in the

@@ -109,10 +109,10 @@ TEST (SequencerProcessor, RunsItsOwnTransportWhenHostSyncIsOff)
     f.step (0, 0, 1).isEnabled = true;
     f.state.getSequence().patterns.getObjects()[0]->bpm = 60.0f;
     test::runMessageLoop();
-    EXPECT_EQ (f.manualPlayHead.getBpm(), 60.0);
 
     EXPECT_TRUE (f.processBlock (480).empty());   // stopped: nothing, and no advance
     EXPECT_EQ (*f.manualPlayHead.getPosition()->getPpqPosition(), 0.0);
+    EXPECT_EQ (f.manualPlayHead.getBpm(), 60.0);  // the tempo of the record that plays
 
     f.manualPlayHead.transportPlay (true);
     std::vector<std::int64_t> onsets;
@@ -125,9 +125,10 @@ TEST (SequencerProcessor, RunsItsOwnTransportWhenHostSyncIsOff)
     EXPECT_NEAR (*f.manualPlayHead.getPosition()->getPpqPosition(), 1.0, 1e-9);
 }
 
-// A switch by host automation on the audio thread, or by the editor on the message thread: the
-// audio thread posts nothing, the message thread compiles B (after the sequence's timer has found
-// an audio-thread switch), B plays from its next pass on and the editor hears of the switch once.
+// A switch by host automation on the audio thread, or by the editor on the message thread: B plays
+// from the next block, before the message loop has run, and the audio thread posts nothing; the
+// editor hears of the switch once, on the message thread (after the sequence's timer has found an
+// audio-thread switch).
 TEST (SequencerProcessor, SwitchesPatternsWhilePlaying)
 {
     for (const auto onAudioThread : { true, false })
@@ -149,16 +150,14 @@ TEST (SequencerProcessor, SwitchesPatternsWhilePlaying)
         else
             selectB();
 
-        f.renderHost (4800, 480, 480);
+        const auto messages = f.renderHost (4800, 96000 - 4800, 480);
+        ASSERT_EQ (messages.size(), 6u) << (onAudioThread ? "audio thread" : "message thread");
+        EXPECT_EQ (messages.front(), (test::TimedMessage { 48000, "99 24 64" }));
         EXPECT_EQ (f.state.getSequence().activePatternIndex.load(), 1u);
 
         EXPECT_TRUE (orbo::test::runMessageLoopUntil ([&f] { return f.state.getSequence().pendingUpdates.load() == 0; }));
         orbo::test::runMessageLoop (3 * Sequence::audioThreadPollMilliseconds);
         EXPECT_EQ (switches, 1) << (onAudioThread ? "audio thread" : "message thread");
-
-        const auto messages = f.renderHost (5280, 96000 - 5280, 480);
-        ASSERT_EQ (messages.size(), 6u);
-        EXPECT_EQ (messages.front(), (test::TimedMessage { 48000, "99 24 64" }));
     }
 }
 
@@ -188,24 +187,67 @@ TEST (SequencerProcessor, OfflineASwitchPlaysTheNewPatternFromItsBlock)
     EXPECT_EQ (editorCompilations, 1);   // the editor hears of it on the message thread
 }
 
+// Replaced early in the third pass, whether or not the message loop runs before the next block:
+// the rest of that pass counts as the first again.
 TEST (SequencerProcessor, AStateReplacementRestartsThePassCount)
 {
-    ProcessorFixture f;
-    f.setParameter (orbo::vintor::parameterInfo::syncTransportWithHost, 1.0f);
-    f.step (0, 0, 8).isEnabled = true;
-    f.step (0, 0, 8).condition = Condition::fromName ("1st", Step::defaultCondition());
-    test::runMessageLoop();
+    for (const auto messagesFirst : { false, true })
+    {
+        ProcessorFixture f;
+        f.setParameter (orbo::vintor::parameterInfo::syncTransportWithHost, 1.0f);
+        f.step (0, 0, 8).isEnabled = true;
+        f.step (0, 0, 8).condition = Condition::fromName ("1st", Step::defaultCondition());
+        test::runMessageLoop();
 
-    EXPECT_EQ (f.renderHost (0, 96000 * 2 + 4800, 4800).size(), 6u);   // first pass only
+        EXPECT_EQ (f.renderHost (0, 96000 * 2 + 4800, 4800).size(), 6u);   // first pass only
 
-    // Replaced early in the third pass: the rest of that pass counts as the first again.
-    auto restored = f.state.getSequenceTree().createCopy();
-    f.state.replaceState (restored);
-    test::runMessageLoop();
+        f.state.replaceState (f.state.getSequenceTree().createCopy());
+        if (messagesFirst)
+            test::runMessageLoop();
 
-    const auto messages = f.renderHost (96000 * 2 + 4800, 96000 - 4800, 4800);
-    ASSERT_EQ (messages.size(), 6u);
-    EXPECT_EQ (messages.front().sample, 96000 * 2 + 48000);
+        const auto messages = f.renderHost (96000 * 2 + 4800, 96000 - 4800, 4800);
+        ASSERT_EQ (messages.size(), 6u) << (messagesFirst ? "after the message loop" : "at once");
+        EXPECT_EQ (messages.front().sample, 96000 * 2 + 48000);
+    }
+}
+
+// A restored tree plays from the next block, before the message loop has run: its active pattern
+// (chosen by the parameter), from its record, at its tempo on the own transport, in real time and
+// offline. The model rebuilt later on the message thread compiles the same record.
+TEST (SequencerProcessor, ARestoredTreePlaysFromTheNextBlock)
+{
+    for (const auto offline : { false, true })
+    {
+        ProcessorFixture f;
+        f.step (0, 2, 0).isEnabled = true;   // the old pattern A: a snare on every beat one
+        test::runMessageLoop();
+        f.processor.setNonRealtime (offline);
+        f.manualPlayHead.transportPlay (true);
+
+        // The restored tree: pattern C at 60 beats per minute with a kick on the second sixteenth.
+        const auto& kickStepTree = f.step (2, 0, 1).state;
+        auto restored = f.state.getSequenceTree().createCopy();
+        restored.getChild (2).setProperty (orbo::vintor::ids::bpm, 60.0, nullptr);
+        restored.getChild (2).getChild (0).getChild (kickStepTree.getParent().indexOf (kickStepTree))
+            .setProperty (orbo::vintor::ids::isEnabled, true, nullptr);
+
+        f.setParameter (orbo::vintor::parameterInfo::activePattern, 2.0f / 3.0f);
+        f.state.replaceState (restored);
+
+        std::vector<std::int64_t> onsets;
+        for (int block = 0; block < 50; ++block)
+            for (const auto& m : f.processBlock (480))
+                if (m.bytes.rfind ("99", 0) == 0)
+                    onsets.push_back (block * 480 + m.sample);
+
+        EXPECT_EQ (onsets, (std::vector<std::int64_t> { 12000 })) << (offline ? "offline" : "real time");
+        EXPECT_EQ (f.manualPlayHead.getBpm(), 60.0);
+
+        test::runMessageLoop();
+        const orbo::vintor::CompiledPatternExchange::ScopedAccess access (f.state.getRecords (2));
+        EXPECT_EQ (access.record->bpm, std::optional<double> (60.0));
+        EXPECT_EQ (access.record->tracks[0].events.size(), 5u);
+    }
 }
 
 TEST (SequencerProcessor, NoPlayHeadOrPositionPlaysNothing)

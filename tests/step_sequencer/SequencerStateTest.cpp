@@ -129,6 +129,46 @@ TEST (SequencerState, ReplacingTheStateRebuildsTheSequence)
     EXPECT_EQ (f.eventsOfTrack (0), 5u);
 }
 
+// What the next block plays is finished when replaceState returns: every selectable pattern of the
+// restored tree, completed to four, compiled and published before the message loop runs. The old
+// sequence's update, still due on the message thread, leaves the restored records alone.
+TEST (SequencerState, ARestoredTreeIsCompiledBeforeReplaceStateReturns)
+{
+    StateFixture f;
+    f.step (1, 3).isEnabled = true;   // an edit of the old sequence, whose update is still due
+    const auto oldPattern = f.state.getSequence().patterns.getObjects()[0];
+
+    // Pattern p of the restored tree: p + 1 steps of track p, at 100 + p beats per minute.
+    juce::ValueTree restored (ids::SEQUENCE);
+    for (int p = 0; p < 3; ++p)
+    {
+        auto pattern = makeDefaultPatternTree();
+        pattern.setProperty (ids::bpm, 100.0 + p, nullptr);
+        for (int k = 0; k <= p; ++k)
+        {
+            juce::ValueTree step (ids::STEP);
+            step.setProperty (ids::isEnabled, true, nullptr);
+            pattern.getChild (p).appendChild (step, nullptr);
+        }
+        restored.appendChild (pattern, nullptr);
+    }
+
+    const auto replacements = f.state.getReplacementCount();
+    f.state.replaceState (restored);
+    f.state.compilePattern (oldPattern);   // what the old sequence's update does
+
+    EXPECT_EQ (f.state.getReplacementCount(), replacements + 1);
+    EXPECT_EQ (restored.getNumChildren(), 4);
+    for (std::uint64_t p = 0; p < 4; ++p)
+    {
+        const orbo::vintor::CompiledPatternExchange::ScopedAccess access (f.state.getRecords (p));
+        EXPECT_EQ (access.record->bpm, std::optional<double> (p < 3 ? 100.0 + (double) p : 120.0)) << "pattern " << p;
+        for (size_t track = 0; track < 4; ++track)
+            EXPECT_EQ (access.record->tracks[track].events.size(), track == p && p < 3 ? 5 * (p + 1) : 0u) << "pattern " << p << ", track " << track;
+    }
+    EXPECT_EQ (f.compilations, 0) << "the editor hears of compilations on the message thread";
+}
+
 TEST (SequencerState, APostedRebuildDoesNotOutliveTheState)
 {
     {
