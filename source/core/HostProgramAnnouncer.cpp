@@ -24,6 +24,11 @@ HostProgramAnnouncer::~HostProgramAnnouncer()
     cancelPendingUpdate();
 }
 
+void HostProgramAnnouncer::programKnownToHost()
+{
+    announcedProgram = processor.getCurrentProgram();
+}
+
 juce::StringArray HostProgramAnnouncer::readProgramNames() const
 {
     juce::StringArray names;

@@ -21,13 +21,21 @@ class StateManager;
     Each load, state replacement and finished scan asks for one check on the message thread, where
     the wrappers expect `updateHostDisplay`: a restore may come from a host thread. The check reads
     the program names and the current program as the host reads them and announces only what
-    differs from what it announced last: the program for a new current program, the program and
-    the parameter information for a changed list. */
+    differs from what it announced last (or from what the host knows already): the program for a
+    new current program, the program and the parameter information for a changed list. */
 class HostProgramAnnouncer : private juce::AsyncUpdater
 {
 public:
     HostProgramAnnouncer (juce::AudioProcessor& processor, presets::PresetManager& presetManager, StateManager& stateManager);
     ~HostProgramAnnouncer() override;
+
+    /** The host knows the current program already: it chose it (`setCurrentProgram`), or, in
+        VST3, it restored the state and hands it to the wrapper's edit controller next, which takes
+        its program parameter from it. It is not told again: JUCE's VST3 wrapper would compare the
+        program, on the plug-in's message thread, with the program parameter that the host's
+        thread may still be setting, and report it to the host from there. Call it on the host's
+        thread with the message thread held off. */
+    void programKnownToHost();
 
 private:
     void handleAsyncUpdate() override;

@@ -130,6 +130,7 @@ void VintorPluginProcessor::setCurrentProgram (int index)
 
     // A negative index, or one past the list, changes nothing.
     presetManager.loadPresetAtIndex (index);
+    programAnnouncer.programKnownToHost();
 }
 
 const juce::String VintorPluginProcessor::getProgramName (int index)
@@ -160,6 +161,11 @@ void VintorPluginProcessor::setStateInformation (const void* data, int sizeInByt
     {
         const orbo::MessageThreadExclusion exclusion;
         stateManager.replaceState (*state, "a state block");
+
+        // A VST3 host gives the restored state to the wrapper's edit controller next, which sets
+        // its program parameter from it (the host's part of a restore).
+        if (wrapperType == wrapperType_VST3)
+            programAnnouncer.programKnownToHost();
     }
 }
 

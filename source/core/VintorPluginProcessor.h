@@ -11,7 +11,9 @@
     owns the dependency manager that builds every long-lived object, and forwards each block to the
     sequencer processor and then to the synthesis processor. It writes and reads the host's state
     block, answers the host's program list from the preset manager and tells the host when the
-    current program or the list changes. It holds no audio logic. */
+    current program or the list changes. A state or program that the host sets, from whichever
+    thread it calls, is finished on that thread before the call returns: the next block plays it,
+    whether or not the message loop runs in between. It holds no audio logic. */
 class VintorPluginProcessor : public juce::AudioProcessor
 {
 public:

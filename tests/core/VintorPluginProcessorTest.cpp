@@ -577,6 +577,7 @@ TEST_F (UserPresetFixture, TellsTheHostWhenTheCurrentProgramOrTheListChanges)
           { A { true, true, acid, count + 1 } } },
         { "several loads in one turn of the message loop", [&] { presets.loadNextPreset(); presets.loadNextPreset(); },
           { A { true, false, acid + 2, count + 1 } } },
+        { "a program the host chose itself", [&] { processor->setCurrentProgram (3); }, {} },
     };
 
     for (const auto& c : cases)
@@ -599,5 +600,36 @@ TEST_F (UserPresetFixture, TellsTheHostWhenTheCurrentProgramOrTheListChanges)
 
     EXPECT_EQ (listener.takeHeard(), (std::vector<A> { A { true, false, acid, count + 1 } }));
     EXPECT_EQ (listener.offTheMessageThread, 0);
+    processor->removeListener (&listener);
+}
+
+// A VST3 host knows the program it chose, and its edit controller takes the program of a state it
+// restored from that state: neither is announced back from the plug-in's message thread, while the
+// host's thread may still be setting the program parameter. A preset loaded in the editor is.
+TEST_F (UserPresetFixture, AVST3HostIsNotToldOfTheProgramItChoseOrRestored)
+{
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_VST3);
+    auto processor = makeProcessor();
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    ASSERT_EQ (processor->wrapperType, juce::AudioProcessor::wrapperType_VST3);
+
+    const auto acid = programIndex (*processor, "H Acid Machine");
+    processor->setCurrentProgram (acid);
+    const auto acidSession = getState (*processor);
+    processor->setCurrentProgram (0);
+    orbo::test::runPendingMessages();
+
+    ProgramListener listener;
+    processor->addListener (&listener);
+
+    processor->setStateInformation (acidSession.getData(), (int) acidSession.getSize());
+    orbo::test::runPendingMessages();
+    processor->setCurrentProgram (acid + 1);
+    orbo::test::runPendingMessages();
+    EXPECT_TRUE (listener.takeHeard().empty());
+
+    processor->getDependencies().presetManager.loadNextPreset();
+    orbo::test::runPendingMessages();
+    EXPECT_EQ (listener.takeHeard(), (std::vector<ProgramListener::Announcement> { { true, false, acid + 2, processor->getNumPrograms() } }));
     processor->removeListener (&listener);
 }
