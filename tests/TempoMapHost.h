@@ -108,7 +108,7 @@ private:
     position of its first sample, or that position rounded to a tick grid (Ardour rounds to 1920
     ticks a quarter note) or off by some noise, the tempo there, the time in samples, and a loop
     that the host ends on the first whole sample at or after its end (the next block starts at the
-    loop start). */
+    loop start), or inside a block. */
 class TempoMapHost : public juce::AudioPlayHead
 {
 public:
@@ -140,14 +140,15 @@ public:
         for (std::int64_t played = 0; played < totalSamples;)
         {
             auto n = (std::int64_t) std::min<std::int64_t> (nextBlockSize(), totalSamples - played);
-            if (looping && transport < loopEnd)
+            if (looping && splitsBlocksAtLoopEnd && transport < loopEnd)
                 n = std::min (n, loopEnd - transport);
 
             result.push_back ({ transport, (int) n });
             played += n;
+            const auto beforeLoopEnd = transport < loopEnd;
             transport += n;
-            if (looping && transport == loopEnd)
-                transport = loopStart;
+            if (looping && beforeLoopEnd && transport >= loopEnd)
+                transport = loopStart + (transport - loopEnd);
         }
 
         return result;
@@ -187,6 +188,7 @@ public:
     double positionNoiseSamples = 0.0;  // each position off by up to this many samples, either way
     std::optional<Loop> loop;
     bool loopEndOnItsSample = false;    // the loop end given as the position of the sample that ends the turn
+    bool splitsBlocksAtLoopEnd = true;  // as most hosts; otherwise a block runs over the loop end and the next starts as far into the loop
 
 private:
     PositionInfo info;

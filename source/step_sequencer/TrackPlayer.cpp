@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace orbo::step_sequencer
 {
@@ -84,6 +85,35 @@ void TrackPlayer::resetPasses() noexcept
     loopCounter.store (0);
 }
 
+void TrackPlayer::playLoopTurns (const std::optional<juce::AudioPlayHead::LoopPoints>& loop, const TransportContinuity::Block& block,
+                                 BlockWindow& window, double imprecision) noexcept
+{
+    const auto endedTurn = std::exchange (lastBlockEndedTurn, false);
+
+    if (! loop.has_value())
+        return;
+
+    const auto oneSample = 1.0 / window.samplesPerPPQ;
+    const auto blockEnd = window.start + (double) window.numSamples * oneSample;
+
+    // A host that ends its block on the loop end (on a whole sample, up to a sample after it,
+    // give or take its noise) starts the next turn at the loop start: a step at or after the loop
+    // end belongs to that turn. (A host that loops inside its blocks plays on past the loop end.)
+    if (window.start < loop->ppqEnd && std::abs (blockEnd - loop->ppqEnd) <= 2.0 * oneSample)
+    {
+        window.upper = std::min (window.upper, loop->ppqEnd - oneSample);
+        lastBlockEndedTurn = true;
+    }
+
+    // The turn starts on a whole sample too, after the loop start by up to a sample and the host's
+    // imprecision: a step at the loop start still plays, on the turn's first sample.
+    const auto startsTurn = block.movement == TransportContinuity::Movement::started
+                         || (block.movement == TransportContinuity::Movement::jumped && endedTurn);
+
+    if (startsTurn && std::abs (window.start - loop->ppqStart) <= imprecision)
+        window.lower = std::min (window.lower, loop->ppqStart - edgeToSample * oneSample);
+}
+
 void TrackPlayer::process (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position,
                            double sampleRate,
                            int numSamples,
@@ -130,20 +160,7 @@ void TrackPlayer::process (const juce::Optional<juce::AudioPlayHead::PositionInf
     BlockWindow window { block.start, samplesPerPPQ, numSamples, 0.0, block.start + ((double) numSamples - edgeToSample) / samplesPerPPQ };
     window.lower = continues ? playedUpTo : block.start - edgeToSample / samplesPerPPQ;
 
-    // A step at or after the end of the host's loop belongs to the next turn, which starts at the
-    // loop start: the loop end is a whole sample that may lie up to a sample after the step. A
-    // turn starts on a whole sample too, after the loop start by up to a sample and the host's
-    // imprecision: a step at the loop start still plays, on the turn's first sample.
-    if (const auto loop = activeLoop (*position))
-    {
-        const auto oneSample = 1.0 / samplesPerPPQ;
-
-        if (block.start < loop->ppqEnd)
-            window.upper = std::min (window.upper, loop->ppqEnd - oneSample);
-
-        if (! continues && std::abs (block.start - loop->ppqStart) <= TransportContinuity::tolerance (beatsPerSecond, sampleRate))
-            window.lower = std::min (window.lower, loop->ppqStart - edgeToSample * oneSample);
-    }
+    playLoopTurns (activeLoop (*position), block, window, TransportContinuity::tolerance (beatsPerSecond, sampleRate));
 
     // A count-in or pre-roll: position 0 sounds after the block's first sample.
     const auto startsBeforeZero = window.sampleOf (0.0) > 0.0;

@@ -31,10 +31,12 @@ namespace orbo::step_sequencer
     no event. A jump (a loop, a locate, a move further than the last block could have carried the
     transport) plays from the host's position.
 
-    Where the host loops and gives its loop points, a time at or after the loop end (or less than
-    a sample before it, since the host ends its loop on a whole sample) belongs to the next turn:
-    it plays once, at the loop start, not also on the loop's last sample. A turn that starts up to
-    a sample after the loop start plays a time at the loop start on its first sample.
+    Where the host loops and gives its loop points, and ends a block on the loop end (on a whole
+    sample, up to a sample after it), a time at or after the loop end (or less than a sample
+    before it) belongs to the next turn: it plays once, at the loop start, not also on the loop's
+    last sample. A turn that starts a little after the loop start plays a time at the loop start on
+    its first sample. A host that loops inside its blocks plays on past the loop end in the block
+    that holds it, and the next block is a jump.
 
     The sequencer plays tempi from `minimumTempo` to `maximumTempo` beats per minute; at any other
     tempo (0 and a broken one included) it rests: nothing plays and nothing moves on.
@@ -122,6 +124,11 @@ private:
     /** The host's loop points while it loops over a range. */
     static std::optional<juce::AudioPlayHead::LoopPoints> activeLoop (const juce::AudioPlayHead::PositionInfo& position) noexcept;
 
+    /** Where the host gives its loop: ends the block's times a sample before the loop end when
+        the block ends there, and starts a turn's times at the loop start. */
+    void playLoopTurns (const std::optional<juce::AudioPlayHead::LoopPoints>& loop, const TransportContinuity::Block& block,
+                        BlockWindow& window, double imprecision) noexcept;
+
     void stop (TrackPlayHeadState& playHeadState, vintor::MidiEventList& events) noexcept;
     void restartPasses() noexcept;
     void sendDueNoteOffs (const BlockWindow& window, vintor::MidiEventList& events) noexcept;
@@ -149,6 +156,7 @@ private:
     TransportContinuity continuity;
     bool countingPasses = false;    // a block has reached position 0 since the start
     bool reachedEndOfPass = false;  // the last block ended exactly where its pass ends
+    bool lastBlockEndedTurn = false; // the last block ended on the host's loop end
     double playedUpTo = 0.0;        // the last block's `upper`: its times are played
     double lastLength = 0.0;
     std::int64_t passIndex = 0;

@@ -801,6 +801,7 @@ TEST (TrackPlayer, AStepAtTheLoopEndPlaysOnceAtTheLoopStart)
         double noise;
         bool endOnItsSample;
         int perTurn;
+        bool splitsBlocks = true;
     };
     const Case cases[] = {
         { 120.0, { 0.0, 4.0 }, 0.0, false, 4 },     // the loop end on a whole sample
@@ -811,17 +812,21 @@ TEST (TrackPlayer, AStepAtTheLoopEndPlaysOnceAtTheLoopStart)
         { 141.0, { 4.0, 8.0 }, 0.3, false, 4 },
         { 141.0, { 0.0, 3.0 }, 0.3, false, 3 },     // a loop shorter than the pattern's bar
         { 97.0, { 1.0, 2.0 }, 0.49, true, 1 },
+        { 141.0, { 0.0, 4.0 }, 0.3, false, 4, false },   // a host that loops inside its blocks
+        { 120.0, { 0.0, 4.0 }, 0.0, false, 4, false },
     };
 
     for (const auto& c : cases)
         for (const auto blockSize : { 512, 333 })
         {
             SCOPED_TRACE (testing::Message() << c.bpm << " bpm, loop " << c.loop.startPPQ << " to " << c.loop.endPPQ
-                                             << ", noise " << c.noise << ", blocks of " << blockSize);
+                                             << ", noise " << c.noise << ", blocks of " << blockSize
+                                             << (c.splitsBlocks ? "" : ", looping inside blocks"));
             orbo::test::TempoMapHost host (orbo::test::TempoMap (rate, { { 0.0, c.bpm } }));
             host.loop = c.loop;
             host.positionNoiseSamples = c.noise;
             host.loopEndOnItsSample = c.endOnItsSample;
+            host.splitsBlocksAtLoopEnd = c.splitsBlocks;
 
             const auto loopStart = host.map.firstSampleAtOrAfter (c.loop.startPPQ);
             const auto turnSamples = host.map.firstSampleAtOrAfter (c.loop.endPPQ) - loopStart;
@@ -832,7 +837,11 @@ TEST (TrackPlayer, AStepAtTheLoopEndPlaysOnceAtTheLoopStart)
             ASSERT_EQ ((int) noteOns.size(), turns * c.perTurn + (c.perTurn + 1) / 2);
             for (const auto& noteOn : noteOns)
             {
-                const auto position = host.map.quarterNotesAt ((double) noteOn.transportSample);
+                // A host that loops inside its blocks shows the turn's start as the loop end.
+                auto position = host.map.quarterNotesAt ((double) noteOn.transportSample);
+                if (! c.splitsBlocks && position > c.loop.endPPQ - 0.5)
+                    position -= c.loop.endPPQ - c.loop.startPPQ;
+
                 EXPECT_NEAR (position, std::round (position), oneAndAHalfSamples);   // on its quarter note
                 EXPECT_LT (position, c.loop.endPPQ - 0.5);
             }
