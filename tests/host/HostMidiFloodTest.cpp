@@ -1,9 +1,9 @@
 // A host's flood of MIDI through the built plug-ins' own doors: 16,384 events in one block of 512
-// samples, as an LV2 host's atom sequence (run), as a VST3 host's event list and as the points of
-// one MIDI controller's parameter (process). Every event reaches the plug-in in the order JUCE's
-// MidiBuffer::addEvent gives: the plug-in passes the host's MIDI on to its MIDI output, and the
-// note-ons in the flood sound from their sample on. What the copy costs is measured by
-// bench/HostMidiFloodBench.cpp.
+// samples, as an LV2 host's atom sequence (run), as a VST3 host's event list, as the points of
+// one MIDI controller's parameter and as the points of eighteen controllers' parameters beside an
+// event list (process). Every event reaches the plug-in in the order JUCE's MidiBuffer::addEvent
+// gives: the plug-in passes the host's MIDI on to its MIDI output, and the note-ons in the flood
+// sound from their sample on. What the copy costs is measured by bench/HostMidiFloodBench.cpp.
 
 #include "HostedPlugin.h"
 #include "Lv2Instance.h"
@@ -95,6 +95,46 @@ namespace
         events.resize (std::min (events.size(), count));
         return events;
     }
+
+    std::vector<TimedMidi> sentBy (const EventList& output)
+    {
+        std::vector<TimedMidi> sent;
+        std::transform (output.events.begin(), output.events.end(), std::back_inserter (sent), toTimedMidi);
+        return sent;
+    }
+
+    /** The flood as a VST3 host sends it to a plug-in that takes controllers as parameters: the
+        controllers in turns, eighteen as the points of their parameters (`queues`, one for each of
+        102-119), the next eighteen as events, and the notes as events. Returns the order addEvent
+        gives the wrapper's copy of them: the queues one after another, then the event list, each
+        event after those at its position before it. */
+    std::vector<TimedMidi> sendInterleaved (const std::vector<TimedMidi>& flood, ParameterChanges& queues, EventList& events)
+    {
+        std::vector<std::vector<TimedMidi>> queued (queues.queues.size());
+        std::vector<TimedMidi> listed;
+        for (size_t i = 0; i < flood.size(); ++i)
+        {
+            const auto& midi = flood[i];
+            if ((midi.bytes[0] & 0xf0) == 0xb0 && (i / 18) % 2 == 0)
+            {
+                const auto queue = (size_t) (midi.bytes[1] - 102);
+                queues.queues[queue].points.emplace_back (midi.position, midi.bytes[2] / 128.0);
+                queued[queue].push_back (midi);
+            }
+            else
+            {
+                events.events.push_back (toVst3Event (midi));
+                listed.push_back (midi);
+            }
+        }
+
+        std::vector<TimedMidi> copied;
+        for (const auto& points : queued)
+            copied.insert (copied.end(), points.begin(), points.end());
+        copied.insert (copied.end(), listed.begin(), listed.end());
+        std::stable_sort (copied.begin(), copied.end(), [] (const auto& a, const auto& b) { return a.position < b.position; });
+        return copied;
+    }
 }
 
 TEST (HostMidiFlood, TheLv2PassesOnEveryEventOfAFloodInItsOrder)
@@ -131,20 +171,17 @@ TEST (HostMidiFlood, TheVst3TakesAFloodOfEventsAndOfControllerParameterPoints)
         std::transform (flood.begin(), flood.end(), std::back_inserter (events.events), toVst3Event);
         ASSERT_TRUE (plugin.process (maximumBlockSize, events, noChanges, output));
 
-        std::vector<TimedMidi> sent;
-        std::transform (output.events.begin(), output.events.end(), std::back_inserter (sent), toTimedMidi);
-        expectSameEvents (sent, firstEvents (flood, vst3OutputLimit));
+        expectSameEvents (sentBy (output), firstEvents (flood, vst3OutputLimit));
         EXPECT_EQ (plugin.peak (0, silentUntil), 0.0f);
         EXPECT_GT (plugin.peak (firstNotePosition, maximumBlockSize), 0.01f);
     }
 
-    auto* controller = findParameter (*instance, "MIDI CC 9|102");
-    auto* hostedController = dynamic_cast<juce::AudioPluginInstance::HostedParameter*> (controller);
-    ASSERT_NE (hostedController, nullptr);
+    const auto controller = controllerParameter (*instance, 102);
+    ASSERT_NE (controller, 0u);
     {
         EventList noEvents, output;
         ParameterChanges changes;
-        auto& queue = changes.queues.emplace_back ((Steinberg::Vst::ParamID) hostedController->getParameterID().getLargeIntValue());
+        auto& queue = changes.queues.emplace_back (controller);
         std::vector<TimedMidi> expected;
         for (int i = 0; i < floodSize; ++i)
         {
@@ -154,10 +191,47 @@ TEST (HostMidiFlood, TheVst3TakesAFloodOfEventsAndOfControllerParameterPoints)
             expected.push_back ({ position, { 0xb9, 102, (juce::uint8) value } });
         }
         ASSERT_TRUE (plugin.process (maximumBlockSize, noEvents, changes, output));
+        expectSameEvents (sentBy (output), firstEvents (expected, vst3OutputLimit));
+    }
 
-        std::vector<TimedMidi> sent;
-        std::transform (output.events.begin(), output.events.end(), std::back_inserter (sent), toTimedMidi);
-        expectSameEvents (sent, firstEvents (expected, vst3OutputLimit));
+    instance->releaseResources();
+}
+
+// A VST3 host sends each controller as the points of its own parameter, beside the event list: the
+// wrapper copies eighteen sources, each in time order, one after another. The first block's
+// 16,384 events show their first 2,048 and the notes further on by sound; a block of 2,048 shows
+// every event.
+TEST (HostMidiFlood, TheVst3TakesEighteenControllersParametersInterleavedWithEvents)
+{
+    PluginLoader loader;
+    auto instance = loader.load (vst3());
+    ASSERT_NE (instance, nullptr);
+    instance->enableAllBuses();
+    instance->prepareToPlay (sampleRate, maximumBlockSize);
+    Vst3DirectProcessor plugin (*instance);
+    ASSERT_TRUE (plugin.isValid());
+
+    std::vector<Steinberg::Vst::ParamID> controllers;
+    for (int number = 102; number <= 119; ++number)
+        controllers.push_back (controllerParameter (*instance, number));
+    ASSERT_EQ (std::count (controllers.begin(), controllers.end(), 0u), 0);
+
+    for (const auto count : { floodSize, (int) vst3OutputLimit })
+    {
+        SCOPED_TRACE (testing::Message() << count << " events");
+        ParameterChanges changes;
+        for (const auto id : controllers)
+            changes.queues.emplace_back (id);
+        EventList events, output;
+        const auto expected = sendInterleaved (hostFlood (count), changes, events);
+
+        ASSERT_TRUE (plugin.process (maximumBlockSize, events, changes, output));
+        expectSameEvents (sentBy (output), firstEvents (expected, vst3OutputLimit));
+        if (count == floodSize)
+        {
+            EXPECT_EQ (plugin.peak (0, silentUntil), 0.0f);
+            EXPECT_GT (plugin.peak (firstNotePosition, maximumBlockSize), 0.01f);
+        }
     }
 
     instance->releaseResources();

@@ -124,6 +124,17 @@ namespace orbo::test::host
         const Steinberg::TUID& ownIid() const override { return vst::IParameterChanges_iid; }
     };
 
+    /** The VST3 parameter through which JUCE's wrapper takes MIDI controller `number` on channel
+        10 (VST3 has no controller events: hosts send a plug-in's controllers so), or 0. */
+    inline vst::ParamID controllerParameter (juce::AudioPluginInstance& instance, int number)
+    {
+        for (auto* parameter : instance.getParameters())
+            if (parameter->getName (100) == "MIDI CC 9|" + juce::String (number))
+                if (auto* hosted = dynamic_cast<juce::AudioPluginInstance::HostedParameter*> (parameter))
+                    return (vst::ParamID) hosted->getParameterID().getLargeIntValue();
+        return 0;
+    }
+
     /** Processes blocks of a hosted VST3 instance (prepared, every output bus enabled) by calling
         the plug-in's own process(). */
     class Vst3DirectProcessor
