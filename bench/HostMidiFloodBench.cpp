@@ -5,11 +5,11 @@
 // as the points of the eighteen controllers' parameters, and half as points of one controller's
 // parameter, half as events. JUCE's wrappers added each event to their MidiBuffer with addEvent,
 // which looks for its place from the buffer's start: n events cost n x n. The build's patch of
-// JUCE (cmake/juce-patches/host-midi-in-order.patch) appends an event at or after the buffer's
-// last position without a search, which makes the first three linear; in the last two each
-// controller's points, or the events, start before the last point added, and go through addEvent
-// as before. "perEvent" shows the difference. tests/host/HostMidiFloodTest.cpp checks that every
-// event arrives.
+// JUCE (cmake/juce-patches/host-midi-in-order.patch) appends every event and sorts the buffer once
+// afterwards where the positions went back: the first three come in one run in time order and
+// cost n; in the last two each controller's points, and the events, make a run of their own, which
+// the sort merges in n log r for r runs. "perEvent" shows the difference.
+// tests/host/HostMidiFloodTest.cpp checks that every event arrives.
 
 #include "host/Lv2Instance.h"
 #include "host/Vst3DirectProcessor.h"
@@ -86,16 +86,6 @@ namespace
 
         bool isValid() const { return processor != nullptr && processor->isValid(); }
 
-        /** The VST3 parameter that carries this MIDI controller on channel 10, or 0. */
-        Steinberg::Vst::ParamID controllerParameter (int number) const
-        {
-            for (auto* parameter : instance->getParameters())
-                if (parameter->getName (100) == "MIDI CC 9|" + juce::String (number))
-                    if (auto* hosted = dynamic_cast<juce::AudioPluginInstance::HostedParameter*> (parameter))
-                        return (Steinberg::Vst::ParamID) hosted->getParameterID().getLargeIntValue();
-            return 0;
-        }
-
         const juce::ScopedJuceInitialiser_GUI juceLibrary;
         juce::VST3PluginFormat format;
         std::unique_ptr<juce::AudioPluginInstance> instance;
@@ -130,7 +120,7 @@ namespace
     {
         const auto count = (int) state.range (0);
         HostedVst3 plugin;
-        const auto parameter = plugin.isValid() ? plugin.controllerParameter (102) : 0;
+        const auto parameter = plugin.isValid() ? controllerParameter (*plugin.instance, 102) : 0;
         if (parameter == 0)
         {
             state.SkipWithError ("the VST3 or its parameter for controller 102 did not load");
@@ -159,7 +149,7 @@ namespace
         HostedVst3 plugin;
         ParameterChanges changes;
         for (int number = 102; number <= 119 && plugin.isValid(); ++number)
-            changes.queues.emplace_back (plugin.controllerParameter (number));
+            changes.queues.emplace_back (controllerParameter (*plugin.instance, number));
         if (changes.queues.empty() || changes.queues.front().id == 0)
         {
             state.SkipWithError ("the VST3 or its controller parameters did not load");
@@ -184,7 +174,7 @@ namespace
     {
         const auto count = (int) state.range (0);
         HostedVst3 plugin;
-        const auto parameter = plugin.isValid() ? plugin.controllerParameter (102) : 0;
+        const auto parameter = plugin.isValid() ? controllerParameter (*plugin.instance, 102) : 0;
         if (parameter == 0)
         {
             state.SkipWithError ("the VST3 or its parameter for controller 102 did not load");
