@@ -92,6 +92,19 @@ namespace
         std::unique_ptr<Vst3DirectProcessor> processor;
     };
 
+    /** Processes one block of the host's events and parameter changes per iteration. */
+    void measureBlocks (benchmark::State& state, HostedVst3& plugin, EventList& events, ParameterChanges& changes, int count)
+    {
+        EventList output;
+        for (auto _ : state)
+        {
+            output.events.clear();
+            plugin.processor->process (floodBlockSize, events, changes, output);
+        }
+
+        countEvents (state, count);
+    }
+
     void vst3EventList (benchmark::State& state)
     {
         const auto count = (int) state.range (0);
@@ -102,18 +115,12 @@ namespace
             return;
         }
 
-        EventList events, output;
+        EventList events;
         ParameterChanges noChanges;
         for (const auto& midi : controllerFlood (count))
             events.events.push_back (controllerEvent (midi));
 
-        for (auto _ : state)
-        {
-            output.events.clear();
-            plugin.processor->process (floodBlockSize, events, noChanges, output);
-        }
-
-        countEvents (state, count);
+        measureBlocks (state, plugin, events, noChanges, count);
     }
 
     void vst3ControllerParameter (benchmark::State& state)
@@ -127,19 +134,13 @@ namespace
             return;
         }
 
-        EventList noEvents, output;
+        EventList noEvents;
         ParameterChanges changes;
         auto& queue = changes.queues.emplace_back (parameter);
         for (const auto& midi : controllerFlood (count))
             queue.points.emplace_back (midi.position, midi.bytes[2] / 128.0);
 
-        for (auto _ : state)
-        {
-            output.events.clear();
-            plugin.processor->process (floodBlockSize, noEvents, changes, output);
-        }
-
-        countEvents (state, count);
+        measureBlocks (state, plugin, noEvents, changes, count);
     }
 
     /** Controllers 102-119 as the points of each one's own parameter, in the order of their numbers. */
@@ -159,14 +160,8 @@ namespace
         for (const auto& midi : controllerFlood (count))
             changes.queues[(size_t) (midi.bytes[1] - 102)].points.emplace_back (midi.position, midi.bytes[2] / 128.0);
 
-        EventList noEvents, output;
-        for (auto _ : state)
-        {
-            output.events.clear();
-            plugin.processor->process (floodBlockSize, noEvents, changes, output);
-        }
-
-        countEvents (state, count);
+        EventList noEvents;
+        measureBlocks (state, plugin, noEvents, changes, count);
     }
 
     /** Every other controller as a point of controller 102's parameter, the rest as events. */
@@ -181,7 +176,7 @@ namespace
             return;
         }
 
-        EventList events, output;
+        EventList events;
         ParameterChanges changes;
         auto& queue = changes.queues.emplace_back (parameter);
         const auto flood = controllerFlood (count);
@@ -193,13 +188,7 @@ namespace
                 events.events.push_back (controllerEvent (flood[i]));
         }
 
-        for (auto _ : state)
-        {
-            output.events.clear();
-            plugin.processor->process (floodBlockSize, events, changes, output);
-        }
-
-        countEvents (state, count);
+        measureBlocks (state, plugin, events, changes, count);
     }
 }
 

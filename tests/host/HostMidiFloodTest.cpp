@@ -10,6 +10,7 @@
 #include "Vst3DirectProcessor.h"
 
 #include <algorithm>
+#include <memory>
 #include <ostream>
 
 namespace orbo::test::host
@@ -135,6 +136,30 @@ namespace
         std::stable_sort (copied.begin(), copied.end(), [] (const auto& a, const auto& b) { return a.position < b.position; });
         return copied;
     }
+    /** The built VST3 through JUCE's hosting, every output bus enabled, its process called directly. */
+    class Vst3MidiFlood : public testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            instance = loader.load (vst3());
+            ASSERT_NE (instance, nullptr);
+            instance->enableAllBuses();
+            instance->prepareToPlay (sampleRate, maximumBlockSize);
+            plugin = std::make_unique<Vst3DirectProcessor> (*instance);
+            ASSERT_TRUE (plugin->isValid());
+        }
+
+        void TearDown() override
+        {
+            if (instance != nullptr)
+                instance->releaseResources();
+        }
+
+        PluginLoader loader;
+        std::unique_ptr<juce::AudioPluginInstance> instance;
+        std::unique_ptr<Vst3DirectProcessor> plugin;
+    };
 }
 
 TEST (HostMidiFlood, TheLv2PassesOnEveryEventOfAFloodInItsOrder)
@@ -154,26 +179,18 @@ TEST (HostMidiFlood, TheLv2PassesOnEveryEventOfAFloodInItsOrder)
 // The VST3 plug-in's MIDI output shows the first 2,048 events; the notes further on show by sound.
 // A flood of controllers sent as points of one MIDI controller's parameter (hosts send controllers
 // so to a plug-in that maps them to parameters, as JUCE's wrapper does) takes the same way.
-TEST (HostMidiFlood, TheVst3TakesAFloodOfEventsAndOfControllerParameterPoints)
+TEST_F (Vst3MidiFlood, TakesAFloodOfEventsAndOfControllerParameterPoints)
 {
-    PluginLoader loader;
-    auto instance = loader.load (vst3());
-    ASSERT_NE (instance, nullptr);
-    instance->enableAllBuses();
-    instance->prepareToPlay (sampleRate, maximumBlockSize);
-    Vst3DirectProcessor plugin (*instance);
-    ASSERT_TRUE (plugin.isValid());
-
     const auto flood = hostFlood (floodSize);
     {
         EventList events, output;
         ParameterChanges noChanges;
         std::transform (flood.begin(), flood.end(), std::back_inserter (events.events), toVst3Event);
-        ASSERT_TRUE (plugin.process (maximumBlockSize, events, noChanges, output));
+        ASSERT_TRUE (plugin->process (maximumBlockSize, events, noChanges, output));
 
         expectSameEvents (sentBy (output), firstEvents (flood, vst3OutputLimit));
-        EXPECT_EQ (plugin.peak (0, silentUntil), 0.0f);
-        EXPECT_GT (plugin.peak (firstNotePosition, maximumBlockSize), 0.01f);
+        EXPECT_EQ (plugin->peak (0, silentUntil), 0.0f);
+        EXPECT_GT (plugin->peak (firstNotePosition, maximumBlockSize), 0.01f);
     }
 
     const auto controller = controllerParameter (*instance, 102);
@@ -190,27 +207,17 @@ TEST (HostMidiFlood, TheVst3TakesAFloodOfEventsAndOfControllerParameterPoints)
             queue.points.emplace_back (position, value / 128.0);
             expected.push_back ({ position, { 0xb9, 102, (juce::uint8) value } });
         }
-        ASSERT_TRUE (plugin.process (maximumBlockSize, noEvents, changes, output));
+        ASSERT_TRUE (plugin->process (maximumBlockSize, noEvents, changes, output));
         expectSameEvents (sentBy (output), firstEvents (expected, vst3OutputLimit));
     }
-
-    instance->releaseResources();
 }
 
 // A VST3 host sends each controller as the points of its own parameter, beside the event list: the
 // wrapper copies eighteen sources, each in time order, one after another. The first block's
 // 16,384 events show their first 2,048 and the notes further on by sound; a block of 2,048 shows
 // every event.
-TEST (HostMidiFlood, TheVst3TakesEighteenControllersParametersInterleavedWithEvents)
+TEST_F (Vst3MidiFlood, TakesEighteenControllersParametersInterleavedWithEvents)
 {
-    PluginLoader loader;
-    auto instance = loader.load (vst3());
-    ASSERT_NE (instance, nullptr);
-    instance->enableAllBuses();
-    instance->prepareToPlay (sampleRate, maximumBlockSize);
-    Vst3DirectProcessor plugin (*instance);
-    ASSERT_TRUE (plugin.isValid());
-
     std::vector<Steinberg::Vst::ParamID> controllers;
     for (int number = 102; number <= 119; ++number)
         controllers.push_back (controllerParameter (*instance, number));
@@ -225,14 +232,12 @@ TEST (HostMidiFlood, TheVst3TakesEighteenControllersParametersInterleavedWithEve
         EventList events, output;
         const auto expected = sendInterleaved (hostFlood (count), changes, events);
 
-        ASSERT_TRUE (plugin.process (maximumBlockSize, events, changes, output));
+        ASSERT_TRUE (plugin->process (maximumBlockSize, events, changes, output));
         expectSameEvents (sentBy (output), firstEvents (expected, vst3OutputLimit));
         if (count == floodSize)
         {
-            EXPECT_EQ (plugin.peak (0, silentUntil), 0.0f);
-            EXPECT_GT (plugin.peak (firstNotePosition, maximumBlockSize), 0.01f);
+            EXPECT_EQ (plugin->peak (0, silentUntil), 0.0f);
+            EXPECT_GT (plugin->peak (firstNotePosition, maximumBlockSize), 0.01f);
         }
     }
-
-    instance->releaseResources();
 }
