@@ -61,8 +61,9 @@ double TrackPlayer::BlockWindow::sampleOf (double time) const noexcept
 
 int TrackPlayer::BlockWindow::offsetOf (double time) const noexcept
 {
-    // A time the block owns lies within it; a block that continues the last one may also own a
-    // time just before its first sample, when the host's position moved on by less than a sample.
+    // A time the block owns lies within it, but for times before its first sample: those that a
+    // quickening tempo carried the transport past in the last block, or below a sample of a
+    // host's rounding, and a loop start that the turn's first sample lies just after.
     return (int) std::clamp (sampleOf (time), 0.0, (double) (numSamples - 1));
 }
 
@@ -85,7 +86,7 @@ void TrackPlayer::resetPasses() noexcept
     loopCounter.store (0);
 }
 
-void TrackPlayer::playLoopTurns (const std::optional<juce::AudioPlayHead::LoopPoints>& loop, const TransportContinuity::Block& block,
+void TrackPlayer::limitWindowToLoopTurn (const std::optional<juce::AudioPlayHead::LoopPoints>& loop, const TransportContinuity::Block& block,
                                  BlockWindow& window, double imprecision) noexcept
 {
     const auto endedTurn = std::exchange (lastBlockEndedTurn, false);
@@ -160,7 +161,7 @@ void TrackPlayer::process (const juce::Optional<juce::AudioPlayHead::PositionInf
     BlockWindow window { block.start, samplesPerPPQ, numSamples, 0.0, block.start + ((double) numSamples - edgeToSample) / samplesPerPPQ };
     window.lower = continues ? playedUpTo : block.start - edgeToSample / samplesPerPPQ;
 
-    playLoopTurns (activeLoop (*position), block, window, TransportContinuity::tolerance (beatsPerSecond, sampleRate));
+    limitWindowToLoopTurn (activeLoop (*position), block, window, TransportContinuity::tolerance (beatsPerSecond, sampleRate));
 
     // A count-in or pre-roll: position 0 sounds after the block's first sample.
     const auto startsBeforeZero = window.sampleOf (0.0) > 0.0;

@@ -124,9 +124,9 @@ private:
     /** The host's loop points while it loops over a range. */
     static std::optional<juce::AudioPlayHead::LoopPoints> activeLoop (const juce::AudioPlayHead::PositionInfo& position) noexcept;
 
-    /** Where the host gives its loop: ends the block's times a sample before the loop end when
+    /** Where the host gives its loop: ends the window's times a sample before the loop end when
         the block ends there, and starts a turn's times at the loop start. */
-    void playLoopTurns (const std::optional<juce::AudioPlayHead::LoopPoints>& loop, const TransportContinuity::Block& block,
+    void limitWindowToLoopTurn (const std::optional<juce::AudioPlayHead::LoopPoints>& loop, const TransportContinuity::Block& block,
                         BlockWindow& window, double imprecision) noexcept;
 
     void stop (TrackPlayHeadState& playHeadState, vintor::MidiEventList& events) noexcept;
