@@ -87,7 +87,7 @@ void TrackPlayer::resetPasses() noexcept
 }
 
 void TrackPlayer::limitWindowToLoopTurn (const std::optional<juce::AudioPlayHead::LoopPoints>& loop, const TransportContinuity::Block& block,
-                                 BlockWindow& window, double imprecision) noexcept
+                                         BlockWindow& window) noexcept
 {
     const auto endedTurn = std::exchange (lastBlockEndedTurn, false);
 
@@ -111,7 +111,7 @@ void TrackPlayer::limitWindowToLoopTurn (const std::optional<juce::AudioPlayHead
     const auto startsTurn = block.movement == TransportContinuity::Movement::started
                          || (block.movement == TransportContinuity::Movement::jumped && endedTurn);
 
-    if (startsTurn && std::abs (window.start - loop->ppqStart) <= imprecision)
+    if (startsTurn && std::abs (window.start - loop->ppqStart) <= block.tolerance)
         window.lower = std::min (window.lower, loop->ppqStart - edgeToSample * oneSample);
 }
 
@@ -161,7 +161,7 @@ void TrackPlayer::process (const juce::Optional<juce::AudioPlayHead::PositionInf
     BlockWindow window { block.start, samplesPerPPQ, numSamples, 0.0, block.start + ((double) numSamples - edgeToSample) / samplesPerPPQ };
     window.lower = continues ? playedUpTo : block.start - edgeToSample / samplesPerPPQ;
 
-    limitWindowToLoopTurn (activeLoop (*position), block, window, TransportContinuity::tolerance (beatsPerSecond, sampleRate));
+    limitWindowToLoopTurn (activeLoop (*position), block, window);
 
     // A count-in or pre-roll: position 0 sounds after the block's first sample.
     const auto startsBeforeZero = window.sampleOf (0.0) > 0.0;

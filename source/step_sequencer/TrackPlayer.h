@@ -127,7 +127,7 @@ private:
     /** Where the host gives its loop: ends the window's times a sample before the loop end when
         the block ends there, and starts a turn's times at the loop start. */
     void limitWindowToLoopTurn (const std::optional<juce::AudioPlayHead::LoopPoints>& loop, const TransportContinuity::Block& block,
-                        BlockWindow& window, double imprecision) noexcept;
+                                BlockWindow& window) noexcept;
 
     void stop (TrackPlayHeadState& playHeadState, vintor::MidiEventList& events) noexcept;
     void restartPasses() noexcept;

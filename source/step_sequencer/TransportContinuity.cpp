@@ -25,12 +25,12 @@ double TransportContinuity::tolerance (double beatsPerSecond, double sampleRate)
 TransportContinuity::Block TransportContinuity::follow (double hostPosition, double beatsPerSecond,
                                                         double sampleRate, int numSamples) noexcept
 {
-    Block block { hostPosition, running ? Movement::jumped : Movement::started };
+    const auto imprecision = tolerance (beatsPerSecond, sampleRate);
+    Block block { hostPosition, running ? Movement::jumped : Movement::started, imprecision };
     auto counted = false;
 
     if (running)
     {
-        const auto imprecision = tolerance (beatsPerSecond, sampleRate);
         const auto lastSeconds = (double) lastNumSamples / lastSampleRate;
         const auto moved = hostPosition - lastHostPosition;
         const auto slowest = lastSeconds * std::min (lastBeatsPerSecond, beatsPerSecond);

@@ -40,6 +40,7 @@ public:
     {
         double start;         // the position of the block's first sample, in quarter notes
         Movement movement;
+        double tolerance;     // the host's imprecision at this block's tempo (see `tolerance`)
     };
 
     /** Twice the error of positions rounded to 1/1920 of a quarter note: the host's rounding of
