@@ -86,6 +86,12 @@ namespace
 
         bool isValid() const { return processor != nullptr && processor->isValid(); }
 
+        /** The parameter that controller `number` is mapped to, or 0 when the plug-in did not load. */
+        Steinberg::Vst::ParamID parameterOfController (int number) const
+        {
+            return isValid() ? controllerParameter (*instance, number) : 0;
+        }
+
         const juce::ScopedJuceInitialiser_GUI juceLibrary;
         juce::VST3PluginFormat format;
         std::unique_ptr<juce::AudioPluginInstance> instance;
@@ -127,7 +133,7 @@ namespace
     {
         const auto count = (int) state.range (0);
         HostedVst3 plugin;
-        const auto parameter = plugin.isValid() ? controllerParameter (*plugin.instance, 102) : 0;
+        const auto parameter = plugin.parameterOfController (102);
         if (parameter == 0)
         {
             state.SkipWithError ("the VST3 or its parameter for controller 102 did not load");
@@ -149,9 +155,9 @@ namespace
         const auto count = (int) state.range (0);
         HostedVst3 plugin;
         ParameterChanges changes;
-        for (int number = 102; number <= 119 && plugin.isValid(); ++number)
-            changes.queues.emplace_back (controllerParameter (*plugin.instance, number));
-        if (changes.queues.empty() || changes.queues.front().id == 0)
+        for (int number = 102; number <= 119; ++number)
+            changes.queues.emplace_back (plugin.parameterOfController (number));
+        if (changes.queues.front().id == 0)
         {
             state.SkipWithError ("the VST3 or its controller parameters did not load");
             return;
@@ -169,7 +175,7 @@ namespace
     {
         const auto count = (int) state.range (0);
         HostedVst3 plugin;
-        const auto parameter = plugin.isValid() ? controllerParameter (*plugin.instance, 102) : 0;
+        const auto parameter = plugin.parameterOfController (102);
         if (parameter == 0)
         {
             state.SkipWithError ("the VST3 or its parameter for controller 102 did not load");
