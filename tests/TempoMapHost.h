@@ -167,7 +167,8 @@ public:
 
         info = {};
         info.setIsPlaying (true);
-        info.setBpm (map.bpmAt (sample));
+        if (givesTempo)
+            info.setBpm (map.bpmAt (sample));
         info.setTimeSignature (TimeSignature { 4, 4 });
         info.setTimeInSamples (block.transportSample);
         info.setTimeInSeconds (sample / map.sampleRate);
@@ -189,6 +190,7 @@ public:
     std::optional<Loop> loop;
     bool loopEndOnItsSample = false;    // the loop end given as the position of the sample that ends the turn
     bool splitsBlocksAtLoopEnd = true;  // as most hosts; otherwise a block runs over the loop end and the next starts as far into the loop
+    bool givesTempo = true;             // false: the positions carry no tempo (VST3 without kTempoValid)
 
 private:
     PositionInfo info;

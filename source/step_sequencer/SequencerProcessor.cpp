@@ -130,7 +130,7 @@ void SequencerProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
     for (std::size_t k = 0; k < players.size(); ++k)
     {
         const auto deterministic = probabilityStyleValues[k] != nullptr && probabilityStyleValues[k]->load() >= 0.5f;
-        players[k].process (position, sampleRate, numSamples, record.tracks[k], playHeadStates[k], deterministic, blockEvents);
+        players[k].process (position, sampleRate, numSamples, record.tracks[k], playHeadStates[k], deterministic, blockEvents, record.bpm);
     }
 
     blockEvents.mergeInto (midi);

@@ -43,6 +43,11 @@ std::optional<double> TrackPlayer::quarterNotesAt (const juce::AudioPlayHead::Po
     return std::nullopt;
 }
 
+bool TrackPlayer::isPlayable (double beatsPerSecond) noexcept
+{
+    return beatsPerSecond >= minimumTempo / 60.0 && beatsPerSecond <= maximumTempo / 60.0;
+}
+
 std::optional<juce::AudioPlayHead::LoopPoints> TrackPlayer::activeLoop (const juce::AudioPlayHead::PositionInfo& position) noexcept
 {
     const auto loop = position.getLoopPoints();
@@ -121,12 +126,13 @@ void TrackPlayer::process (const juce::Optional<juce::AudioPlayHead::PositionInf
                            const vintor::CompiledTrack& track,
                            TrackPlayHeadState& playHeadState,
                            bool deterministic,
-                           vintor::MidiEventList& events) noexcept
+                           vintor::MidiEventList& events,
+                           std::optional<double> patternBeatsPerMinute) noexcept
 {
     if (! position.hasValue() || numSamples <= 0)
         return;
 
-    const auto beatsPerSecond = position->getBpm().hasValue() ? *position->getBpm() / 60.0 : defaultBeatsPerSecond;
+    const auto hostBeatsPerSecond = position->getBpm().hasValue() ? std::optional<double> (*position->getBpm() / 60.0) : std::nullopt;
     const auto musicalPosition = quarterNotesAt (*position, sampleRate);
 
     // A host that tells neither where its transport is musically nor in time gives nothing to play
@@ -146,15 +152,18 @@ void TrackPlayer::process (const juce::Optional<juce::AudioPlayHead::PositionInf
 
     // A tempo outside the range rests (0 or a broken one makes a block of no length): nothing
     // plays, nothing advances.
-    if (! (beatsPerSecond >= minimumTempo / 60.0 && beatsPerSecond <= maximumTempo / 60.0
+    if (! ((! hostBeatsPerSecond.has_value() || isPlayable (*hostBeatsPerSecond))
            && std::isfinite (sampleRate) && sampleRate > 0.0
            && std::isfinite (hostPosition) && std::abs (hostPosition) < maxPosition))
         return;
 
     deterministicStyle = deterministic;
 
-    const auto samplesPerPPQ = sampleRate / beatsPerSecond;
-    const auto block = continuity.follow (hostPosition, beatsPerSecond, sampleRate, numSamples);
+    // Without the host's tempo a start plays at the pattern's, until the host's positions tell theirs.
+    const auto patternBeatsPerSecond = patternBeatsPerMinute.value_or (0.0) / 60.0;
+    const auto startingBeatsPerSecond = isPlayable (patternBeatsPerSecond) ? patternBeatsPerSecond : defaultBeatsPerSecond;
+    const auto block = continuity.follow (hostPosition, hostBeatsPerSecond, startingBeatsPerSecond, sampleRate, numSamples);
+    const auto samplesPerPPQ = sampleRate / block.beatsPerSecond;
     const auto continues = block.movement == TransportContinuity::Movement::continued;
     const auto jumped = block.movement == TransportContinuity::Movement::jumped;
 

@@ -39,7 +39,9 @@ namespace orbo::step_sequencer
     that holds it, and the next block is a jump.
 
     The sequencer plays tempi from `minimumTempo` to `maximumTempo` beats per minute; at any other
-    tempo (0 and a broken one included) it rests: nothing plays and nothing moves on.
+    tempo (0 and a broken one included) it rests: nothing plays and nothing moves on. A host that
+    gives no tempo plays at the tempo its positions move at (`TransportContinuity`), a start at the
+    tempo the host last gave, or at the pattern's.
 
     The pass counter counts the passes completed since playing started; conditions are evaluated
     once per step slot and pass. Nothing plays before position 0: a count-in or pre-roll (negative
@@ -66,14 +68,16 @@ public:
     /** Plays the part of `track` that falls into this block into `events`, at sample positions
         of the block. `position` is the play head's position for the block; nothing happens
         without one, nor in a block of no samples. A position that tells neither the musical
-        position nor the time counts as stopped. */
+        position nor the time counts as stopped. `patternBeatsPerMinute` (the playing pattern's
+        tempo) is where a start without the host's tempo begins when the host never gave one. */
     void process (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position,
                   double sampleRate,
                   int numSamples,
                   const vintor::CompiledTrack& track,
                   TrackPlayHeadState& playHeadState,
                   bool deterministic,
-                  vintor::MidiEventList& events) noexcept;
+                  vintor::MidiEventList& events,
+                  std::optional<double> patternBeatsPerMinute = std::nullopt) noexcept;
 
     /** Restarts the pass count and forgets every cached condition result (after a state
         replacement). Any thread. */
@@ -121,6 +125,9 @@ private:
         derived from its time and tempo (samples / rate x bpm / 60); nothing without either. */
     static std::optional<double> quarterNotesAt (const juce::AudioPlayHead::PositionInfo& position, double sampleRate) noexcept;
 
+    /** Whether the sequencer plays at a tempo (in beats per second). */
+    static bool isPlayable (double beatsPerSecond) noexcept;
+
     /** The host's loop points while it loops over a range. */
     static std::optional<juce::AudioPlayHead::LoopPoints> activeLoop (const juce::AudioPlayHead::PositionInfo& position) noexcept;
 
@@ -153,7 +160,7 @@ private:
     std::array<SlotState, vintor::CompiledTrack::maxSlots> slotStates;
     std::atomic<std::int64_t> loopCounter { 0 };
 
-    TransportContinuity continuity;
+    TransportContinuity continuity { minimumTempo / 60.0, maximumTempo / 60.0 };
     bool countingPasses = false;    // a block has reached position 0 since the start
     bool reachedEndOfPass = false;  // the last block ended exactly where its pass ends
     bool lastBlockEndedTurn = false; // the last block ended on the host's loop end

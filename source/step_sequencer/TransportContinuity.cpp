@@ -22,28 +22,45 @@ double TransportContinuity::tolerance (double beatsPerSecond, double sampleRate)
     return std::max (roundingTolerance, 2.0 * beatsPerSecond / sampleRate);
 }
 
-TransportContinuity::Block TransportContinuity::follow (double hostPosition, double beatsPerSecond,
-                                                        double sampleRate, int numSamples) noexcept
+TransportContinuity::TransportContinuity (double slowest, double fastest) noexcept
+    : slowestBeatsPerSecond (slowest), fastestBeatsPerSecond (fastest)
 {
+}
+
+TransportContinuity::Block TransportContinuity::follow (double hostPosition, std::optional<double> hostBeatsPerSecond,
+                                                        double startingBeatsPerSecond, double sampleRate, int numSamples) noexcept
+{
+    auto movement = running ? Movement::jumped : Movement::started;
+    auto beatsPerSecond = lastBeatsPerSecond;
+
+    if (hostBeatsPerSecond.has_value())
+    {
+        beatsPerSecond = *hostBeatsPerSecond;
+        lastGivenBeatsPerSecond = beatsPerSecond;
+        lastTempoGuessed = false;
+
+        if (running && movedAsTempiAllow (hostPosition, beatsPerSecond, tolerance (beatsPerSecond, sampleRate)))
+            movement = Movement::continued;
+    }
+    else if (! running)
+    {
+        beatsPerSecond = lastGivenBeatsPerSecond.value_or (startingBeatsPerSecond);
+        lastTempoGuessed = true;
+    }
+    else if (const auto advanced = (hostPosition - lastHostPosition) * lastSampleRate / (double) lastNumSamples;
+             isTempoOfPositions (advanced))
+    {
+        beatsPerSecond = advanced;
+        lastTempoGuessed = false;
+        movement = Movement::continued;
+    }
+
     const auto imprecision = tolerance (beatsPerSecond, sampleRate);
-    Block block { hostPosition, running ? Movement::jumped : Movement::started, imprecision };
+    Block block { hostPosition, movement, imprecision, beatsPerSecond };
     auto counted = false;
 
-    if (running)
-    {
-        const auto lastSeconds = (double) lastNumSamples / lastSampleRate;
-        const auto moved = hostPosition - lastHostPosition;
-        const auto slowest = lastSeconds * std::min (lastBeatsPerSecond, beatsPerSecond);
-        const auto fastest = lastSeconds * std::max (lastBeatsPerSecond, beatsPerSecond);
-
-        if (moved >= slowest - imprecision && moved <= fastest + imprecision)
-        {
-            block.movement = Movement::continued;
-
-            if (isSameTempo (lastBeatsPerSecond, beatsPerSecond) && sampleRate == lastSampleRate)
-                counted = countOn (hostPosition, imprecision, block.start);
-        }
-    }
+    if (movement == Movement::continued && isSameTempo (lastBeatsPerSecond, beatsPerSecond) && sampleRate == lastSampleRate)
+        counted = countOn (hostPosition, imprecision, block.start);
 
     if (! counted)
         anchorAt (hostPosition);
@@ -54,6 +71,25 @@ TransportContinuity::Block TransportContinuity::follow (double hostPosition, dou
     lastSampleRate = sampleRate;
     lastNumSamples = numSamples;
     return block;
+}
+
+bool TransportContinuity::movedAsTempiAllow (double hostPosition, double beatsPerSecond, double imprecision) const noexcept
+{
+    const auto lastSeconds = (double) lastNumSamples / lastSampleRate;
+    const auto moved = hostPosition - lastHostPosition;
+    const auto slowest = lastSeconds * std::min (lastBeatsPerSecond, beatsPerSecond);
+    const auto fastest = lastSeconds * std::max (lastBeatsPerSecond, beatsPerSecond);
+
+    return moved >= slowest - imprecision && moved <= fastest + imprecision;
+}
+
+bool TransportContinuity::isTempoOfPositions (double beatsPerSecond) const noexcept
+{
+    if (! (beatsPerSecond >= slowestBeatsPerSecond && beatsPerSecond <= fastestBeatsPerSecond))
+        return false;
+
+    return lastTempoGuessed
+        || (beatsPerSecond <= tempoStepOfAJump * lastBeatsPerSecond && beatsPerSecond * tempoStepOfAJump >= lastBeatsPerSecond);
 }
 
 bool TransportContinuity::countOn (double hostPosition, double imprecision, double& start) noexcept

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace orbo::step_sequencer
 {
@@ -25,6 +26,19 @@ namespace orbo::step_sequencer
     outgrows any rounding (a host whose tempo is off its positions) anchors the count anew at the
     host's position, as a change of tempo does.
 
+    A host may leave the tempo out (VST3's `kTempoValid`, LV2's `time:beatsPerMinute`). A block
+    without one plays at the tempo the host's positions moved at: its advance over the last
+    block's samples. Nothing then tells a jump from a change of tempo but the advance itself, so a
+    jump is an advance that gives a tempo the sequencer does not play (backwards, standing still,
+    or forward faster than its fastest tempo: every loop and nearly every locate), or one more
+    than `tempoStepOfAJump` times faster or slower than the tempo the last block played at (a
+    locate a few blocks ahead). Doubling or halving the tempo at once is music, so the step lies
+    above it; a locate by less than that many blocks' worth is heard as a burst of tempo, each
+    step between still played once. A jump plays on at the last block's tempo. The first block
+    of a start has no advance: it plays at the tempo the host last gave, or, when it never gave
+    one, the tempo the caller starts with (the pattern's); the first advance is not measured
+    against that guess.
+
     Real-time safe: no allocation, no lock. */
 class TransportContinuity
 {
@@ -41,7 +55,16 @@ public:
         double start;         // the position of the block's first sample, in quarter notes
         Movement movement;
         double tolerance;     // the host's imprecision at this block's tempo (see `tolerance`)
+        double beatsPerSecond; // the block's tempo: the host's, or the one its positions moved at
     };
+
+    /** Without a tempo from the host, an advance more than this many times faster or slower than
+        the last block's tempo is a jump. */
+    static constexpr double tempoStepOfAJump = 4.0;
+
+    /** The tempi that can play, in beats per second: an advance without a tempo outside them is a
+        jump. */
+    TransportContinuity (double slowestBeatsPerSecond, double fastestBeatsPerSecond) noexcept;
 
     /** Twice the error of positions rounded to 1/1920 of a quarter note: the host's rounding of
         two positions. */
@@ -53,8 +76,11 @@ public:
     static double tolerance (double beatsPerSecond, double sampleRate) noexcept;
 
     /** Follows a playing block of `numSamples` whose first sample the host puts at
-        `hostPosition` quarter notes, at `beatsPerSecond` there (both finite, the rates positive). */
-    Block follow (double hostPosition, double beatsPerSecond, double sampleRate, int numSamples) noexcept;
+        `hostPosition` quarter notes, at `hostBeatsPerSecond` there when the host gives it (all
+        finite, the rates positive, a given tempo one that plays). `startingBeatsPerSecond` is the
+        tempo of a start without one when the host never gave one. */
+    Block follow (double hostPosition, std::optional<double> hostBeatsPerSecond, double startingBeatsPerSecond,
+                  double sampleRate, int numSamples) noexcept;
 
     /** The next block starts anew (the transport stopped). */
     void restart() noexcept { running = false; }
@@ -66,6 +92,19 @@ private:
     bool countOn (double hostPosition, double imprecision, double& start) noexcept;
 
     void anchorAt (double hostPosition) noexcept;
+
+    /** Whether the host's position moved on by what the last block could have carried it at the
+        tempi the host gave at the starts of the two blocks. */
+    bool movedAsTempiAllow (double hostPosition, double beatsPerSecond, double imprecision) const noexcept;
+
+    /** Whether a tempo that the host's advance gives (no tempo given) continues the transport. */
+    bool isTempoOfPositions (double beatsPerSecond) const noexcept;
+
+    const double slowestBeatsPerSecond;
+    const double fastestBeatsPerSecond;
+
+    std::optional<double> lastGivenBeatsPerSecond;   // kept over a stop
+    bool lastTempoGuessed = false;                   // the last block's tempo was not the host's
 
     bool running = false;
     double lastHostPosition = 0.0;

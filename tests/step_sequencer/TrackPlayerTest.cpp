@@ -738,6 +738,116 @@ TEST (TrackPlayer, ATempoChangeInsideABlockPlaysEveryStepOnce)
     }
 }
 
+// A host that leaves the tempo out plays at the tempo of its positions' advance over each block:
+// at a constant tempo and through ramps every sixteenth once, within a sample of where the same
+// positions with their tempo put it; through tempo steps every one once, no further from its place
+// than with the tempo. A loop or a locate on the way is still a jump.
+TEST (TrackPlayer, PositionsWithoutATempoPlayAtTheTempoTheyMoveAt)
+{
+    constexpr double rate = 48000.0;
+    const auto total = (std::int64_t) (120.0 * rate);
+    juce::Random random;
+
+    struct Case
+    {
+        const char* name;
+        orbo::test::TempoMap map;
+        int largestBlock;   // 0: odd sizes up to 3,000
+        double tempoStep;   // the largest ratio of a tempo step, 1 without
+    };
+    const Case cases[] = {
+        { "140 bpm, blocks of 512", orbo::test::TempoMap (rate, { { 0.0, 140.0 } }), 512, 1.0 },
+        { "90 bpm, odd blocks", orbo::test::TempoMap (rate, { { 0.0, 90.0 } }), 0, 1.0 },
+        { "ramps 80 to 180 and back, blocks of 1024",
+          orbo::test::TempoMap (rate, { { 0.0, 80.0, true }, { 60.0 * rate, 180.0, true }, { 120.0 * rate, 80.0 } }), 1024, 1.0 },
+        { "120/140 every 1.37 s, blocks of 512", orbo::test::TempoMap::alternating (rate, 120.0, 140.0, 1.37 * rate, (double) total), 512, 140.0 / 120.0 },
+        { "100/170 every 0.77 s, odd blocks", orbo::test::TempoMap::alternating (rate, 100.0, 170.0, 0.77 * rate, (double) total), 0, 170.0 / 100.0 },
+    };
+
+    const auto track = makeSixteenthsTrack();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto blocks = [&random, &c] { return c.largestBlock > 0 ? c.largestBlock : 1 + random.nextInt (3000); };
+        orbo::test::TempoMapHost withTempo (c.map), withoutTempo (c.map);
+        withoutTempo.givesTempo = false;
+
+        random.setSeed (6);
+        const auto expected = playThrough (withTempo, track, total, blocks);
+        random.setSeed (6);
+        const auto played = playThrough (withoutTempo, track, total, blocks);
+
+        orbo::test::StepTally tally (c.map, 0.25);
+        for (const auto& noteOn : played)
+            tally.noteOnAt ((double) noteOn.transportSample);
+
+        EXPECT_NEAR (tally.count, tally.stepsUpTo (c.map.quarterNotesAt ((double) total)), 2);
+        EXPECT_LE (tally.worstOffset, (c.largestBlock > 0 ? c.largestBlock : 3000) * (c.tempoStep - 1.0) + 1.0);
+
+        if (c.tempoStep == 1.0)
+        {
+            ASSERT_EQ (played.size(), expected.size());
+            for (std::size_t i = 0; i < played.size(); ++i)
+                EXPECT_LE (std::abs (played[i].transportSample - expected[i].transportSample), 1) << i;
+        }
+    }
+
+    // A loop of a bar, ended on the first whole sample after the loop end, at 141 BPM: the four
+    // steps of each turn once, the downbeat at the turn's start.
+    orbo::test::TempoMapHost looping (orbo::test::TempoMap (rate, { { 0.0, 141.0 } }));
+    looping.givesTempo = false;
+    looping.loop = orbo::test::TempoMapHost::Loop { 0.0, 4.0 };
+    const auto turnSamples = looping.map.firstSampleAtOrAfter (4.0);
+    const auto noteOns = playThrough (looping, track, 10 * turnSamples, fixedBlocks (512));
+    ASSERT_EQ (noteOns.size(), 160u);
+    for (std::size_t i = 0; i < noteOns.size(); ++i)
+        EXPECT_LE (std::abs ((double) noteOns[i].transportSample - looping.map.sampleAt ((double) (i % 16) / 4.0)), 1.0) << i;
+}
+
+// The first block of a start has no advance to tell its tempo: it plays at the tempo the host last
+// gave, or, when it never gave one, the pattern's (120 BPM without either). The kick's note-off,
+// an eighth of a quarter note after it, shows the tempo.
+TEST (TrackPlayer, AStartWithoutATempoPlaysAtTheHostsLastOrThePatternsTempo)
+{
+    auto kick = makeKickTrack();
+    kick.controllerNumbers.clear();
+    const auto compiled = compileTrack (enable (kick, { 0 }));
+
+    struct Case { std::optional<double> patternBpm, hostBpmBeforeStop; int noteOffSample; };
+    for (const auto& c : { Case { {}, {}, 3000 }, Case { 90.0, {}, 4000 }, Case { 90.0, 160.0, 2250 }, Case { {}, 160.0, 2250 } })
+    {
+        SCOPED_TRACE (testing::Message() << "pattern " << c.patternBpm.value_or (0.0) << ", host before " << c.hostBpmBeforeStop.value_or (0.0));
+        TrackPlayer player (0);
+        TrackPlayHeadState state;
+        vintor::MidiEventList events (64, 8);
+        juce::AudioPlayHead::PositionInfo info;
+        info.setPpqPosition (0.0);
+
+        if (c.hostBpmBeforeStop.has_value())
+        {
+            info.setIsPlaying (true);
+            info.setBpm (*c.hostBpmBeforeStop);
+            player.process (info, 48000.0, 64, compiled, state, false, events, c.patternBpm);
+            info.setIsPlaying (false);
+            player.process (info, 48000.0, 64, compiled, state, false, events, c.patternBpm);
+        }
+
+        info.setIsPlaying (true);
+        info.setBpm ({});
+        events.clear();
+        player.process (info, 48000.0, 5000, compiled, state, false, events, c.patternBpm);
+
+        juce::MidiBuffer midi;
+        events.mergeInto (midi);
+        std::vector<int> noteOffs;
+        for (const auto metadata : midi)
+            if (metadata.getMessage().isNoteOff())
+                noteOffs.push_back (metadata.samplePosition);
+        EXPECT_EQ (noteOffs, std::vector<int> { c.noteOffSample });
+    }
+}
+
 // Hosts that round their positions to a tick grid (Ardour to 1920 ticks a quarter note, up to 6
 // samples either way at 120 beats per minute): at a constant tempo the steps land within a sample
 // of where exact positions put them, once the count has seen a few positions (the first one, a
