@@ -8,6 +8,7 @@
 #include "Lv2Instance.h"
 #include "TempoMapHost.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <utility>
@@ -100,6 +101,42 @@ TEST_P (HostTime, EveryKickPlaysOnceThroughATempoMap)
     }
 }
 
+// A host that leaves the tempo out of its positions (VST3 without kTempoValid, LV2 without
+// time:beatsPerMinute), at a constant tempo and through ramps: every kick once, within a sample of
+// where the same positions with their tempo put it.
+TEST_P (HostTime, PositionsWithoutATempoPlayAtTheTempoTheyMoveAt)
+{
+    struct Case { const char* name; TempoMap map; int block; };
+    const Case cases[] = {
+        { "140 bpm, blocks of 512", TempoMap (sampleRate, { { 0.0, 140.0 } }), 512 },
+        { "90 bpm, blocks of 1024", TempoMap (sampleRate, { { 0.0, 90.0 } }), 1024 },
+        { "ramps 80 to 180 and back, blocks of 512",
+          TempoMap (sampleRate, { { 0.0, 80.0, true }, { 30.0 * sampleRate, 180.0, true }, { 60.0 * sampleRate, 80.0 } }), 512 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto total = (std::int64_t) (60.0 * sampleRate);
+        std::vector<Kick> kicks[2];
+
+        for (const auto givesTempo : { true, false })
+        {
+            auto instance = loadSynced (c.block);
+            ASSERT_NE (instance, nullptr);
+            TempoMapHost host (c.map);
+            host.givesTempo = givesTempo;
+            kicks[givesTempo ? 0 : 1] = playKicks (*instance, host, total, [&c] { return c.block; });
+        }
+
+        const auto& [withTempo, withoutTempo] = kicks;
+        EXPECT_NEAR ((double) withTempo.size(), std::floor (c.map.quarterNotesAt ((double) total)) + 1.0, 1.0);
+        ASSERT_EQ (withoutTempo.size(), withTempo.size());
+        for (std::size_t i = 0; i < withTempo.size(); ++i)
+            EXPECT_LE (std::abs (withoutTempo[i].transportSample - withTempo[i].transportSample), 1) << "kick " << i;
+    }
+}
+
 // A host that rounds its positions to 1/1920 of a quarter note, at several tempi and block sizes,
 // beginning with a pre-roll block of four samples before the transport's start (as Ardour exports):
 // every kick once, and from the second bar on the sample nearest its beat, give or take one.
@@ -163,15 +200,55 @@ TEST (HostLv2Position, ABarAndItsBeatAsArdourGivesThemPlayEveryKickOnce)
     EXPECT_LE (tally.worstOffset, block * (140.0 / 120.0 - 1.0) + 13.0);
 }
 
+// The built LV2 given time:Position objects with the beat and no tempo, at the start of every
+// block: every kick once, on the sample nearest its beat.
+TEST (HostLv2Position, APositionWithoutATempoPlaysEveryKickOnceOnItsBeat)
+{
+    constexpr int block = 1024;
+    for (const auto bpm : { 170.0, 100.0 })
+    {
+        SCOPED_TRACE (testing::Message() << bpm << " bpm");
+        Lv2Instance plugin (juce::File (VINTOR_LV2_BUNDLE), VINTOR_LV2_URI, sampleRate, block);
+        ASSERT_TRUE (plugin.getError().isEmpty()) << plugin.getError();
+        plugin.setParameter (VINTOR_LV2_URI ":syncTransportWithHost", 1.0f);
+
+        const auto total = (std::int64_t) (60.0 * sampleRate);
+        const TempoMap map (sampleRate, { { 0.0, bpm } });
+        std::vector<std::int64_t> kicks;
+
+        for (std::int64_t sample = 0; sample < total; sample += block)
+        {
+            TimePosition position;
+            position.frame = sample;
+            position.beat = map.quarterNotesAt ((double) sample);
+            position.bar = (std::int64_t) std::floor (*position.beat / 4.0);
+            position.barBeat = (float) (*position.beat - 4.0 * (double) position.bar);
+            position.beatsPerMinute.reset();
+            plugin.setInput ({}, position);
+            plugin.run ((int) std::min<std::int64_t> (block, total - sample));
+
+            for (const auto& event : plugin.getMidiOutput())
+                if (event.bytes.size() == 3 && event.bytes[0] == 0x99 && event.bytes[1] == 36 && event.bytes[2] > 0)
+                    kicks.push_back (sample + event.position);
+        }
+
+        ASSERT_EQ (kicks.size(), (std::size_t) std::floor (map.quarterNotesAt ((double) (total - 1))) + 1);
+        for (std::size_t beat = 0; beat < kicks.size(); ++beat)
+            EXPECT_LE (std::abs ((double) kicks[beat] - map.sampleAt ((double) beat)), 0.5001) << "beat " << beat;
+    }
+}
+
 // A one-bar loop whose turns the host ends on the first whole sample at or after the bar line,
 // giving its loop points through VST3: four kicks a turn, the downbeat once, at the turn's start,
-// with and without noise on the positions and wherever the host puts its loop end.
+// with and without noise on the positions, wherever the host puts its loop end, and with no tempo.
 TEST (HostLoop, TheDownbeatPlaysOnceATurn)
 {
-    struct Case { double bpm, noise; bool endOnItsSample; };
-    for (const auto& c : { Case { 141.0, 0.0, false }, Case { 141.0, 0.0, true }, Case { 133.0, 0.49, false }, Case { 120.0, 0.3, true } })
+    struct Case { double bpm, noise; bool endOnItsSample; bool givesTempo = true; };
+    for (const auto& c : { Case { 141.0, 0.0, false }, Case { 141.0, 0.0, true }, Case { 133.0, 0.49, false }, Case { 120.0, 0.3, true },
+                           Case { 141.0, 0.0, false, false } })
     {
-        SCOPED_TRACE (testing::Message() << c.bpm << " bpm, noise " << c.noise << (c.endOnItsSample ? ", loop end on its sample" : ""));
+        SCOPED_TRACE (testing::Message() << c.bpm << " bpm, noise " << c.noise << (c.endOnItsSample ? ", loop end on its sample" : "")
+                                         << (c.givesTempo ? "" : ", no tempo"));
         PluginLoader loader;
         auto instance = loadSynced (loader, vst3(), 512);
         ASSERT_NE (instance, nullptr);
@@ -180,6 +257,7 @@ TEST (HostLoop, TheDownbeatPlaysOnceATurn)
         host.loop = TempoMapHost::Loop { 0.0, 4.0 };
         host.positionNoiseSamples = c.noise;
         host.loopEndOnItsSample = c.endOnItsSample;
+        host.givesTempo = c.givesTempo;
 
         constexpr int turns = 50;
         const auto turnSamples = host.map.firstSampleAtOrAfter (4.0);

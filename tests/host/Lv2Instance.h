@@ -56,7 +56,7 @@ namespace orbo::test::host
         std::optional<double> beat;
         std::int32_t beatUnit = 4;
         float beatsPerBar = 4.0f;
-        float beatsPerMinute = 120.0f;
+        std::optional<float> beatsPerMinute = 120.0f;
     };
 
     /** URIDs for the plug-in; it may map from its own threads. */
@@ -209,8 +209,11 @@ namespace orbo::test::host
                     lv2_atom_forge_int (&forge, position->beatUnit);
                     lv2_atom_forge_key (&forge, urids.map (LV2_TIME__beatsPerBar));
                     lv2_atom_forge_float (&forge, position->beatsPerBar);
-                    lv2_atom_forge_key (&forge, urids.map (LV2_TIME__beatsPerMinute));
-                    lv2_atom_forge_float (&forge, position->beatsPerMinute);
+                    if (position->beatsPerMinute.has_value())
+                    {
+                        lv2_atom_forge_key (&forge, urids.map (LV2_TIME__beatsPerMinute));
+                        lv2_atom_forge_float (&forge, *position->beatsPerMinute);
+                    }
                     lv2_atom_forge_pop (&forge, &frame);
                 });
 
