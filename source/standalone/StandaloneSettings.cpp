@@ -21,9 +21,54 @@ namespace
 
     /** JUCE's PropertiesFile first parses the file's first 8192 bytes alone (a byte-order mark
         among them), as far as the document element's start tag, to see whether it is
-        PROPERTIES; only then the whole file. */
+        PROPERTIES; only then the whole file. UTF-16 is decoded from those first bytes once, and
+        the second parse takes that same text: all that JUCE reads of a file in UTF-16 is its
+        first 8192 bytes. */
     constexpr std::size_t bytesJuceReadsFirst = 8192;
-    constexpr std::size_t byteOrderMarkBytes = 3;
+
+    bool startsWithUtf16ByteOrderMark (const juce::MemoryBlock& data)
+    {
+        const auto* bytes = static_cast<const char*> (data.getData());
+        return data.getSize() >= 2 && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian (bytes) || juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (bytes));
+    }
+
+    /** How many of the file's bytes hold the first `numTextBytes` (in UTF-8) of `text`, which
+        untrusted_xml::textOf took from them: after a byte-order mark of UTF-16, two bytes for
+        each character (JUCE's reader makes one of each 16-bit unit, surrogates included); else
+        the same bytes as the text, after a byte-order mark of UTF-8. */
+    std::size_t countFileBytes (const juce::MemoryBlock& data, const juce::String& text, std::size_t numTextBytes)
+    {
+        if (startsWithUtf16ByteOrderMark (data))
+        {
+            const auto start = text.getCharPointer();
+            return 2 + 2 * start.lengthUpTo (juce::CharPointer_UTF8 (start.getAddress() + numTextBytes));
+        }
+
+        const auto hasByteOrderMark = data.getSize() >= 3 && juce::CharPointer_UTF8::isByteOrderMark (data.getData());
+        return (hasByteOrderMark ? 3 : 0) + numTextBytes;
+    }
+
+    /** Why JUCE's reading of the file, in its first 8192 bytes, would not see what the gate
+        judged, or nothing. A start tag that ends beyond them makes JUCE's first look parse a
+        text cut short (reading on past the end of its copy when the cut falls inside a
+        character of UTF-8), and in UTF-16 a document element that ends beyond them is never
+        read whole; either way JUCE starts with no property, and its next save replaces the
+        file. The bound counts the file's bytes, not the text's: in UTF-16 a letter takes two. */
+    std::optional<juce::String> findCutByFirstLook (const juce::MemoryBlock& data, const juce::String& text)
+    {
+        if (startsWithUtf16ByteOrderMark (data))
+        {
+            if (countFileBytes (data, text, untrusted_xml::measureDocumentElement (text).value_or (0)) > bytesJuceReadsFirst)
+                return juce::String ("UTF-16 whose document element does not end within the file's first 8192 bytes, all that JUCE reads of UTF-16");
+
+            return std::nullopt;
+        }
+
+        if (countFileBytes (data, text, untrusted_xml::measureUpToContent (text).value_or (0)) > bytesJuceReadsFirst)
+            return juce::String ("the document element's start tag does not end within the file's first 8192 bytes, which JUCE reads alone first");
+
+        return std::nullopt;
+    }
 
     /** What a VALUE element holds, as JUCE's PropertiesFile reads it: its first child element
         written on one line, else its "val" attribute. */
@@ -87,11 +132,8 @@ std::optional<Refusal> findProblem (const juce::File& file)
     if (const auto problem = untrusted_xml::whyRefused (*text))
         return refuse (*problem);
 
-    // Where the document element's start tag ends beyond JUCE's first bytes (room left for a
-    // byte-order mark), JUCE's first look parses a text cut short of the one judged here, and
-    // reads on past the end of its copy when the cut falls inside a character.
-    if (untrusted_xml::measureUpToContent (*text).value_or (0) > bytesJuceReadsFirst - byteOrderMarkBytes)
-        return refuse ("the document element's start tag does not end within the first 8 kB, which JUCE reads alone first");
+    if (const auto problem = findCutByFirstLook (contents.data, *text))
+        return refuse (*problem);
 
     // A text that does not parse, or other XML, is no properties file: JUCE reads nothing from it.
     const auto properties = juce::parseXMLIfTagMatches (*text, "PROPERTIES");

@@ -19,8 +19,9 @@ namespace orbo::vintor::standalone_settings
     set aside for the user, renamed (never deleted), and the Standalone starts with its defaults;
     one line in the log says so. Only what JUCE's Standalone writes passes: an XML file of
     properties. The binary form that JUCE can also read (never written here) is set aside as
-    well, and so is a file that cannot be read, which JUCE would otherwise replace at the first
-    save. */
+    well, and so is a file that cannot be read, or that JUCE would read only in part (what it
+    reads first does not end within the file's first 8192 bytes), which JUCE would otherwise
+    replace at the first save. */
 
 /** The file JUCE's Standalone application keeps its settings in. */
 juce::File getFile();

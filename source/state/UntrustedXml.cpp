@@ -677,6 +677,16 @@ std::optional<std::size_t> measureUpToContent (const juce::String& text)
     return scanner.getNumBytesScanned();
 }
 
+std::optional<std::size_t> measureDocumentElement (const juce::String& text)
+{
+    Scanner scanner (text);
+
+    if (! scanner.scanDocument())
+        return std::nullopt;
+
+    return scanner.getNumBytesScanned();
+}
+
 std::optional<juce::String> textOf (const juce::MemoryBlock& bytes)
 {
     const auto* data = static_cast<const char*> (bytes.getData());

@@ -78,6 +78,11 @@ std::unique_ptr<juce::XmlElement> parse (const juce::String& text, const juce::S
     attributes reads no further. Nothing when the text has no such start. */
 std::optional<std::size_t> measureUpToContent (const juce::String& text);
 
+/** How many bytes (in UTF-8) of a text that passes the gate come before the end of its document
+    element: what `measureUpToContent` counts, then the element's content and end tag. A parser
+    reads no further. Nothing when the text has no such element within the gate's limits. */
+std::optional<std::size_t> measureDocumentElement (const juce::String& text);
+
 /** A file's bytes as the text JUCE's XML reader takes from them when it reads a file itself
     (juce::XmlDocument on a juce::File, as JUCE's PropertiesFile does): UTF-16 with a byte-order
     mark, decoded as JUCE decodes it; else UTF-8, a byte-order mark skipped, up to the first zero

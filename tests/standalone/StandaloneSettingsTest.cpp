@@ -10,6 +10,7 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <cstddef>
 #include <cstring>
 
 #include <sys/stat.h>
@@ -145,6 +146,70 @@ TEST_F (StandaloneSettingsFixture, FilesJuceWouldReadSafelyPassAndOthersAreRefus
 
         orbo::test::removeFolder (folder);
         ASSERT_TRUE (folder.createDirectory().wasOk());
+    }
+}
+
+// JUCE's first look parses the file's first 8192 bytes alone, as far as the document element's
+// start tag: cut inside an attribute's value, it fails. In UTF-16 the second parse takes the text
+// of the first look again, so nothing beyond those bytes is ever read: a document element that
+// ends beyond them fails to parse. Either way JUCE starts with no property at all and its next
+// save replaces the file, so the gate refuses it. The bound counts the file's bytes: a letter in
+// UTF-16 takes twice its bytes in UTF-8, a "\u20ac" two thirds. (JUCE still reads a start tag cut
+// just after its last attribute's closing quote, and a document element cut inside its end tag,
+// but the gate asks for the whole of either: JUCE's Standalone writes neither such an attribute
+// nor UTF-16.)
+TEST_F (StandaloneSettingsFixture, WhatJuceReadsFirstMustEndWithinTheFilesFirst8192BytesInEveryEncoding)
+{
+    using orbo::test::SettingsEncoding;
+    using orbo::test::SettingsPart;
+
+    const juce::String tagCut ("the document element's start tag does not end within the file's first 8192 bytes, which JUCE reads alone first");
+    const juce::String documentCut ("UTF-16 whose document element does not end within the file's first 8192 bytes, all that JUCE reads of UTF-16");
+
+    const struct
+    {
+        const char* description;
+        SettingsEncoding encoding;
+        juce::juce_wchar padding;
+        SettingsPart part;
+        std::size_t end;
+        int propertiesJuceReads;
+        juce::String problem; // empty: passes
+    } cases[] = {
+        { "UTF-8", SettingsEncoding::utf8, 'x', SettingsPart::startTag, 8192, 3, {} },
+        { "UTF-8", SettingsEncoding::utf8, 'x', SettingsPart::startTag, 8193, 3, tagCut }, // cut after the closing quote
+        { "UTF-8", SettingsEncoding::utf8, 'x', SettingsPart::startTag, 8194, 0, tagCut },
+        { "UTF-8 with a byte-order mark", SettingsEncoding::utf8WithByteOrderMark, 'x', SettingsPart::startTag, 8192, 3, {} },
+        { "UTF-8 with a byte-order mark", SettingsEncoding::utf8WithByteOrderMark, 'x', SettingsPart::startTag, 8194, 0, tagCut },
+        { "UTF-16 LE", SettingsEncoding::utf16LittleEndian, 'x', SettingsPart::documentElement, 8192, 3, {} },
+        { "UTF-16 LE", SettingsEncoding::utf16LittleEndian, 'x', SettingsPart::documentElement, 8194, 3, documentCut }, // cut inside the end tag
+        { "UTF-16 LE", SettingsEncoding::utf16LittleEndian, 'x', SettingsPart::documentElement, 8192 + 2 * 13, 0, documentCut }, // before it
+        { "UTF-16 LE", SettingsEncoding::utf16LittleEndian, 'x', SettingsPart::startTag, 8194, 0, documentCut },
+        { "UTF-16 BE", SettingsEncoding::utf16BigEndian, 'x', SettingsPart::documentElement, 8192, 3, {} },
+        { "UTF-16 BE", SettingsEncoding::utf16BigEndian, 'x', SettingsPart::documentElement, 8192 + 2 * 13, 0, documentCut },
+        { "UTF-16 LE of characters of three bytes in UTF-8", SettingsEncoding::utf16LittleEndian, 0x20ac, SettingsPart::documentElement, 8192, 3, {} },
+        { "UTF-16 LE, read whole", SettingsEncoding::utf16LittleEndian, 'x', SettingsPart::documentElement, 6328, 3, {} },
+    };
+
+    const auto countPropertiesJuceReads = [this]
+    {
+        juce::PropertiesFile::Options options;
+        options.applicationName = "Vintor";
+        options.millisecondsBeforeSaving = -1;
+        return juce::PropertiesFile (file, options).getAllProperties().size();
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto bytes = orbo::test::makeSettingsEndingAt (c.part, c.end, c.encoding, c.padding);
+        ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+        SCOPED_TRACE (juce::String (c.description) + (c.part == SettingsPart::startTag ? ", the start tag" : ", the document element")
+                      + " ending at byte " + juce::String (c.end) + " of " + juce::String (bytes.getSize()));
+
+        EXPECT_EQ (countPropertiesJuceReads(), c.propertiesJuceReads);
+
+        const auto refusal = standalone_settings::findProblem (file);
+        EXPECT_EQ (refusal.has_value() ? refusal->reason : juce::String(), c.problem);
     }
 }
 

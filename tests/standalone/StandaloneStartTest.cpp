@@ -1,7 +1,7 @@
 // The built Standalone started as a user starts it, on a display, with a home of its own whose
 // ~/.config/Vintor.settings is nested 100,000 deep, in plain text or in over-long UTF-8 that JUCE's
 // reader takes for markup: it ended with SIGSEGV before its window opened, deep in JUCE's XML
-// reader.
+// reader. A file in UTF-16 that JUCE reads only in part was neither set aside nor read.
 
 #include <gtest/gtest.h>
 
@@ -145,6 +145,10 @@ TEST (StandaloneStart, AHostileSettingsFileIsSetAsideWithOneLineAndTheStandalone
     const struct { const char* description; juce::MemoryBlock bytes; } cases[] = {
         { "nested 100,000 deep", juce::MemoryBlock (plain.toRawUTF8(), plain.getNumBytesAsUTF8()) },
         { "nested 100,000 deep in over-long UTF-8, with an invalid byte", juce::MemoryBlock (overlong.data(), overlong.size()) },
+        // JUCE reads no more of UTF-16 than its first 8192 bytes: it would start with none of the
+        // three properties and replace the file.
+        { "UTF-16 whose document element ends beyond the first 8192 bytes",
+          orbo::test::makeSettingsEndingAt (orbo::test::SettingsPart::documentElement, 8192 + 2 * 13, orbo::test::SettingsEncoding::utf16LittleEndian) },
     };
 
     for (const auto& c : cases)
