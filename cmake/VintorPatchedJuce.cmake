@@ -2,9 +2,10 @@
 #
 # JUCE's package (find_package(JUCE)) adds its modules from the system's folder, whose files the
 # build never changes. vintor_use_patched_juce_modules copies that folder into the build folder,
-# applies the patches in cmake/juce-patches/ to the copy (each patch says why it exists), and points
-# every JUCE target, and JUCE_MODULES_DIR, at the copy. A patch that does not apply stops the
-# configure. The copy is made again only when the patches, this file or the system's folder change.
+# applies the patches in cmake/juce-patches/ to the copy (each patch says why it exists) with the
+# patch program, and points every JUCE target, and JUCE_MODULES_DIR, at the copy. A patch that does
+# not apply stops the configure. The copy is made again only when the patches, this file or the
+# system's folder change.
 #
 # JUCE's package cannot be given a different module folder: its config file adds every module from
 # its own folder, and refuses to load once a module's target exists (its check for targets defined
@@ -18,110 +19,50 @@ set(VINTOR_JUCE_PATH_PROPERTIES
     INTERFACE_SOURCES INTERFACE_INCLUDE_DIRECTORIES INTERFACE_LINK_DIRECTORIES
     INTERFACE_JUCE_MODULE_SOURCES INTERFACE_JUCE_MODULE_HEADERS INTERFACE_JUCE_MODULE_PATH)
 
-# Applies one unified diff (as `patch -p1` would, in `folder`) with CMake alone, so that the build
-# needs no patch program. Each hunk's old lines (context and removals) must occur exactly once in
-# its file, at the start of a line; anything else stops the configure. CMake reads text without
-# its carriage returns, so lines compare without them, and a file written with CRLF line ends
-# (JUCE's are) is written back with them.
+find_program(PATCH patch REQUIRED)
+
+# Applies one patch (its description, then a unified diff as `diff -u` or `git diff` writes it)
+# to `folder` with the patch program: exactly (no fuzz), never twice, and a patch that does not
+# apply stops the configure with patch's own account, naming the patch.
+#
+# patch takes a hunk whose lines end otherwise than the file's for a mismatch, and JUCE's files
+# have CRLF line ends in places, while a patch may have LF ones, or CRLF in its hunks alone (a
+# `git diff` of a CRLF file). So patch applies a copy of the patch without its carriage returns
+# (CMake reads text without those before line ends) to the files it names, given LF line ends for
+# it; those that had CRLF line ends (within their first 4 KiB) get them back, on every line.
 function(vintor_apply_patch patch folder)
-    file(READ "${patch}" rest)
-    set(file "")
-    set(hunk "")
-    while(NOT rest STREQUAL "")
-        string(FIND "${rest}" "\n" end)
-        if(end EQUAL -1)
-            set(line "${rest}")
-            set(rest "")
-        else()
-            string(SUBSTRING "${rest}" 0 ${end} line)
-            math(EXPR next "${end} + 1")
-            string(SUBSTRING "${rest}" ${next} -1 rest)
+    file(READ "${patch}" text)
+    string(REGEX MATCHALL "\n\\+\\+\\+ [^/\n]+/[^\t\n]+" named "\n${text}")
+    set(crlf_files "")
+    foreach(line IN LISTS named)
+        string(REGEX REPLACE "^\n\\+\\+\\+ [^/]+/" "${folder}/" path "${line}")
+        if(EXISTS "${path}" AND NOT path IN_LIST crlf_files)
+            file(READ "${path}" head LIMIT 4096 HEX)
+            if(head MATCHES "^(..)*0d0a")
+                file(READ "${path}" content)
+                file(WRITE "${path}" "${content}")
+                list(APPEND crlf_files "${path}")
+            endif()
         endif()
+    endforeach()
 
-        if(hunk)
-            # Inside a hunk: count its lines off against the header's line counts. (Some tools
-            # write an empty context line as an empty line.)
-            set(kind " ")
-            set(text "")
-            if(NOT line STREQUAL "")
-                string(SUBSTRING "${line}" 0 1 kind)
-                string(SUBSTRING "${line}" 1 -1 text)
-            endif()
-            if(kind STREQUAL " ")
-                string(APPEND old "${text}\n")
-                string(APPEND new "${text}\n")
-                math(EXPR old_left "${old_left} - 1")
-                math(EXPR new_left "${new_left} - 1")
-            elseif(kind STREQUAL "-")
-                string(APPEND old "${text}\n")
-                math(EXPR old_left "${old_left} - 1")
-            elseif(kind STREQUAL "+")
-                string(APPEND new "${text}\n")
-                math(EXPR new_left "${new_left} - 1")
-            else()
-                message(FATAL_ERROR "${patch}: a line of the hunk \"${hunk}\" of ${file} is neither context, removal nor addition: ${line}")
-            endif()
-            if(old_left LESS 0 OR new_left LESS 0)
-                message(FATAL_ERROR "${patch}: the hunk \"${hunk}\" of ${file} has more lines than its header says")
-            endif()
-            if(old_left EQUAL 0 AND new_left EQUAL 0)
-                _vintor_apply_hunk("${patch}" "${folder}/${file}" "${hunk}" "${old}" "${new}")
-                set(hunk "")
-            endif()
-        elseif(line MATCHES "^\\+\\+\\+ [^/]+/([^\t\r]+)")
-            set(file "${CMAKE_MATCH_1}")
-            if(NOT EXISTS "${folder}/${file}")
-                message(FATAL_ERROR "${patch} changes ${file}, which is not in ${folder}")
-            endif()
-        elseif(line MATCHES "^@@ -[0-9]+(,([0-9]+))? \\+[0-9]+(,([0-9]+))? @@")
-            if(file STREQUAL "")
-                message(FATAL_ERROR "${patch}: a hunk before any file name")
-            endif()
-            set(hunk "${line}")
-            set(old_left 1)
-            set(new_left 1)
-            if(NOT CMAKE_MATCH_1 STREQUAL "")
-                set(old_left ${CMAKE_MATCH_2})
-            endif()
-            if(NOT CMAKE_MATCH_3 STREQUAL "")
-                set(new_left ${CMAKE_MATCH_4})
-            endif()
-            set(old "")
-            set(new "")
-        endif()
-        # Other lines (the patch's description, "diff" and "---" lines) carry nothing to apply.
-    endwhile()
-    if(hunk)
-        message(FATAL_ERROR "${patch}: the hunk \"${hunk}\" of ${file} ends early")
-    endif()
-endfunction()
-
-function(_vintor_apply_hunk patch path hunk old new)
-    file(READ "${path}" content)
-    file(READ "${path}" head LIMIT 4096 HEX)
-    string(REGEX MATCH "^(..)*0d0a" crlf "${head}")
-    # A match must start a line: the search runs on the text after a line end.
-    set(searched "\n${content}")
-    string(FIND "${searched}" "\n${old}" at)
-    if(at EQUAL -1)
-        message(FATAL_ERROR "${patch} does not apply: the hunk \"${hunk}\" does not match ${path}")
-    endif()
-    math(EXPR after "${at} + 1")
-    string(SUBSTRING "${searched}" ${after} -1 later)
-    string(FIND "${later}" "\n${old}" again)
-    if(NOT again EQUAL -1)
-        message(FATAL_ERROR "${patch} does not apply: the hunk \"${hunk}\" matches ${path} in more than one place")
+    get_filename_component(name "${patch}" NAME)
+    get_filename_component(parent "${folder}" DIRECTORY)
+    set(lf_patch "${parent}/${name}")
+    file(WRITE "${lf_patch}" "${text}")
+    execute_process(
+        COMMAND "${PATCH}" -p1 --forward --batch --fuzz=0 --no-backup-if-mismatch --reject-file=- -d "${folder}" -i "${lf_patch}"
+        RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+    file(REMOVE "${lf_patch}")
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "${patch} does not apply to JUCE's modules (${PATCH} exited with ${result}):\n${output}")
     endif()
 
-    string(SUBSTRING "${content}" 0 ${at} before)
-    string(LENGTH "${old}" old_length)
-    math(EXPR rest_start "${at} + ${old_length}")
-    string(SUBSTRING "${content}" ${rest_start} -1 rest)
-    set(content "${before}${new}${rest}")
-    if(crlf)
+    foreach(path IN LISTS crlf_files)
+        file(READ "${path}" content)
         string(REPLACE "\n" "\r\n" content "${content}")
-    endif()
-    file(WRITE "${path}" "${content}")
+        file(WRITE "${path}" "${content}")
+    endforeach()
 endfunction()
 
 # Copies JUCE_MODULES_DIR (as JUCE's package set it) to <build>/juce/modules, applies every patch in

@@ -9,7 +9,7 @@ export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$VINTOR_ROOT}"
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
 
 VINTOR_PACKAGES=(
-    cmake ninja-build ccache pkg-config g++
+    cmake ninja-build ccache pkg-config g++ patch
     juce-modules-source libcereal-dev rapidjson-dev
     libpng-dev libjpeg-dev zlib1g-dev
     libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev
