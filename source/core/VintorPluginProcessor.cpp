@@ -128,8 +128,13 @@ void VintorPluginProcessor::setCurrentProgram (int index)
 {
     const orbo::MessageThreadExclusion exclusion;
 
-    // A negative index, or one past the list, changes nothing.
-    presetManager.loadPresetAtIndex (index);
+    // A negative index, or one past the list, changes nothing. A message thread that does not
+    // answer (it waits for this thread) takes the editor's model over when it runs again.
+    if (exclusion.isHeld())
+        presetManager.loadPresetAtIndex (index);
+    else
+        stateManager.loadPresetLater (index);
+
     programAnnouncer.programKnownToHost();
 }
 
@@ -148,7 +153,16 @@ void VintorPluginProcessor::changeProgramName (int, const juce::String&)
 void VintorPluginProcessor::getStateInformation (juce::MemoryBlock& destination)
 {
     const orbo::MessageThreadExclusion exclusion;
-    copyXmlToBinary (*stateManager.createStateXml(), destination);
+
+    if (exclusion.isHeld())
+    {
+        stateManager.applyPendingModel();
+        copyXmlToBinary (*stateManager.createStateXml(), destination);
+    }
+    else
+    {
+        copyXmlToBinary (*stateManager.createStateXmlWithoutMessageThread(), destination);
+    }
 }
 
 void VintorPluginProcessor::setStateInformation (const void* data, int sizeInBytes)
@@ -160,7 +174,11 @@ void VintorPluginProcessor::setStateInformation (const void* data, int sizeInByt
     if (const auto state = orbo::vintor::untrusted_xml::parseStateBlock (data, sizeInBytes))
     {
         const orbo::MessageThreadExclusion exclusion;
-        stateManager.replaceState (*state, "a state block");
+
+        if (exclusion.isHeld())
+            stateManager.replaceState (*state, "a state block");
+        else
+            stateManager.replaceStateLater (*state, "a state block");
 
         // A VST3 host gives the restored state to the wrapper's edit controller next, which sets
         // its program parameter from it (the host's part of a restore).

@@ -13,7 +13,10 @@
     block, answers the host's program list from the preset manager and tells the host when the
     current program or the list changes. A state or program that the host sets, from whichever
     thread it calls, is finished on that thread before the call returns: the next block plays it,
-    whether or not the message loop runs in between. It holds no audio logic. */
+    whether or not the message loop runs in between. No call of the host waits for the message
+    thread longer than `MessageThreadExclusion::bound`: a host thread that cannot hold it off (the
+    message thread waits for that thread) leaves the editor's model to follow on the message
+    thread. It holds no audio logic. */
 class VintorPluginProcessor : public juce::AudioProcessor
 {
 public:
@@ -50,7 +53,9 @@ public:
 
 private:
     // Held while the object graph is built and while it is destroyed, when the host does either
-    // off the plug-in's message thread; declared first so that it is released last.
+    // off the plug-in's message thread and the message thread answers (one that waits for the
+    // host's thread runs none of the instance's callbacks meanwhile); declared first so that it
+    // is released last.
     orbo::MessageThreadExclusion lifetimeExclusion;
 
     orbo::vintor::DependencyManager dependencies;

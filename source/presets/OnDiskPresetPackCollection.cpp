@@ -1,6 +1,7 @@
 #include "presets/OnDiskPresetPackCollection.h"
 #include "presets/PresetManager.h"
 
+#include "core/MessageThreadExclusion.h"
 #include "core/RegularFile.h"
 #include "presets/PresetFileName.h"
 
@@ -109,9 +110,10 @@ OnDiskPresetPackCollection::~OnDiskPresetPackCollection()
 
 void OnDiskPresetPackCollection::rescan()
 {
-    // The message-manager lock comes before the collection's lock, the order in which the message
-    // thread holds them while it takes a scan over; the reverse order could deadlock with it.
-    const juce::MessageManagerLock messageManagerLock;
+    // The message thread is held off before the collection's lock is taken, the order in which the
+    // message thread holds them while it takes a scan over; the reverse order could deadlock with
+    // it. A message thread that waits for this thread gives no answer, and runs no take-over.
+    const MessageThreadExclusion exclusion;
     const juce::ScopedLock scopedLock (lock);
 
     if (scannerThread != nullptr && scannerThread->isThreadRunning())

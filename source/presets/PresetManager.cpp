@@ -81,10 +81,50 @@ std::optional<FullyQualifiedPresetName> PresetManager::getPresetName (int index)
 std::optional<int> PresetManager::getCurrentPresetIndex() const
 {
     const juce::ScopedLock scopedLock (onDiskPacks.getLock());
-    return indexOfUnlocked (currentlySelectedPreset.get());
+    return indexOfUnlocked (pendingCurrentPreset.value_or (currentlySelectedPreset.get()));
+}
+
+void PresetManager::setPendingCurrentPreset (std::optional<FullyQualifiedPresetName> name)
+{
+    const juce::ScopedLock scopedLock (onDiskPacks.getLock());
+    pendingCurrentPreset = std::move (name);
 }
 
 void PresetManager::loadPresetAtIndex (int index)
+{
+    auto loaded = readPresetAtIndex (index);
+
+    if (! loaded.has_value())
+        return;
+
+    const auto& [entry, xml] = *loaded;
+
+    // The stored text of the current preset, which a refused preset must leave exactly as it was
+    // (a restored state may hold a name that reads differently once parsed).
+    juce::var previousPreset;
+
+    {
+        const juce::ScopedLock scopedLock (onDiskPacks.getLock());
+        previousPreset = presetManagerTree[ids::currentlySelectedPreset];
+        currentlySelectedPreset = entry;
+    }
+
+    if (presetApplier != nullptr && ! presetApplier (*xml))
+    {
+        const juce::ScopedLock scopedLock (onDiskPacks.getLock());
+
+        if (previousPreset.isVoid())
+            presetManagerTree.removeProperty (ids::currentlySelectedPreset, nullptr);
+        else
+            presetManagerTree.setProperty (ids::currentlySelectedPreset, previousPreset, nullptr);
+
+        return;
+    }
+
+    presetLoaded.emit (*xml);
+}
+
+std::optional<std::pair<FullyQualifiedPresetName, std::unique_ptr<juce::XmlElement>>> PresetManager::readPresetAtIndex (int index) const
 {
     std::optional<InMemoryPreset> inMemoryPreset;
     std::optional<OnDiskPreset> onDiskPreset;
@@ -95,7 +135,7 @@ void PresetManager::loadPresetAtIndex (int index)
 
         auto name = getPresetName (index);
         if (! name.has_value())
-            return;
+            return std::nullopt;
 
         entry = *name;
 
@@ -142,31 +182,9 @@ void PresetManager::loadPresetAtIndex (int index)
 
     // Only a state tree can become the current sound; anything else must not become the current name.
     if (xml == nullptr || xml->getTagName() != ids::VINTOR.toString())
-        return;
+        return std::nullopt;
 
-    // The stored text of the current preset, which a refused preset must leave exactly as it was
-    // (a restored state may hold a name that reads differently once parsed).
-    juce::var previousPreset;
-
-    {
-        const juce::ScopedLock scopedLock (onDiskPacks.getLock());
-        previousPreset = presetManagerTree[ids::currentlySelectedPreset];
-        currentlySelectedPreset = entry;
-    }
-
-    if (presetApplier != nullptr && ! presetApplier (*xml))
-    {
-        const juce::ScopedLock scopedLock (onDiskPacks.getLock());
-
-        if (previousPreset.isVoid())
-            presetManagerTree.removeProperty (ids::currentlySelectedPreset, nullptr);
-        else
-            presetManagerTree.setProperty (ids::currentlySelectedPreset, previousPreset, nullptr);
-
-        return;
-    }
-
-    presetLoaded.emit (*xml);
+    return std::make_pair (entry, std::move (xml));
 }
 
 void PresetManager::setPresetApplier (std::function<bool (const juce::XmlElement&)> applier)

@@ -9,7 +9,9 @@
 
 #include <functional>
 #include <optional>
+#include <memory>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace orbo::presets
@@ -50,6 +52,14 @@ public:
         `presetLoaded` with it. An index outside the list, a preset that cannot be found or
         parsed, or one that the applier refuses changes nothing and emits nothing. */
     void loadPresetAtIndex (int index);
+
+    /** The entry at `index` and its XML, read as `loadPresetAtIndex` reads them, without making it
+        current; nothing for an index outside the list or a preset that is not a state tree. */
+    std::optional<std::pair<FullyQualifiedPresetName, std::unique_ptr<juce::XmlElement>>> readPresetAtIndex (int index) const;
+
+    /** The current preset of a state set while the message thread was held up, reported by
+        `getCurrentPresetIndex` until the model takes it over (then called with nothing). */
+    void setPendingCurrentPreset (std::optional<FullyQualifiedPresetName> name);
 
     /** Sets what applies a loaded preset's XML to the instance, returning false when it refuses
         the preset; it runs with the preset already current, outside the scan's lock. Without an
@@ -115,6 +125,7 @@ private:
     std::mt19937 randomEngine;
     Connection pendingRescanLoad;
     std::function<bool (const juce::XmlElement&)> presetApplier;
+    std::optional<FullyQualifiedPresetName> pendingCurrentPreset; // under the scan's lock
 
 public:
     Signal<const juce::XmlElement&> presetLoaded;

@@ -144,19 +144,29 @@ StateManager::StateManager (presets::PresetManager& presetManagerToUse,
       sequencerGUIState (sequencerGUIStateToUse)
 {
     presetManager.setPresetApplier ([this] (const juce::XmlElement& preset) { return applyLoadedPreset (preset); });
+    publishedModel.follow (modelTrees());
     presetManager.loadPresetAtIndex (presetManager.getCurrentPresetIndex().value_or (0));
 }
 
 StateManager::~StateManager()
 {
+    // A posted application of a pending model that runs now ends before this goes; one that
+    // runs later finds no state manager.
+    {
+        const std::lock_guard<std::mutex> guardLock (applyGuard->mutex);
+        applyGuard->stateManager = nullptr;
+    }
+
+    presetManager.setPendingCurrentPreset (std::nullopt);
     presetManager.setPresetApplier ({});
 }
 
-bool StateManager::replaceState (const juce::XmlElement& state, const juce::String& source)
+std::optional<StateManager::Prepared> StateManager::prepare (const juce::XmlElement& state, const juce::String& source,
+                                                             const PublishedModel::Trees& held)
 {
     // Tag names are compared exactly (XmlElement::hasTagName ignores case).
     if (state.getTagName() != ids::VINTOR.toString())
-        return false;
+        return std::nullopt;
 
     StateLoader loader (state, presetManager);
     loader.readChildren();
@@ -171,67 +181,199 @@ bool StateManager::replaceState (const juce::XmlElement& state, const juce::Stri
     if (loader.sequenceTree.isValid())
         completeAsTheSequenceModelWill (loader.sequenceTree);
 
-    if (loader.settingsTree.isValid() && loader.settingsTree != settings.settings && loader.settingsTree.hasType (ids::SETTINGS))
+    if (loader.settingsTree.isValid() && loader.settingsTree != held[settingsPart] && loader.settingsTree.hasType (ids::SETTINGS))
         settings.correctTree (loader.settingsTree);
     else
         loader.settingsTree = {};
 
-    if (! (loader.presetManagerTree.isValid() && loader.presetManagerTree != presetManager.presetManagerTree
+    if (! (loader.presetManagerTree.isValid() && loader.presetManagerTree != held[presetManagerPart]
            && loader.presetManagerTree.hasType (ids::PRESET_MANAGER)))
         loader.presetManagerTree = {};
 
-    if (! (loader.sequencerGUIStateTree.isValid() && loader.sequencerGUIStateTree != sequencerGUIState.state
+    if (! (loader.sequencerGUIStateTree.isValid() && loader.sequencerGUIStateTree != held[sequencerGUIStatePart]
            && loader.sequencerGUIStateTree.hasType (ids::SEQUENCER_GUI_STATE)))
         loader.sequencerGUIStateTree = {};
 
     // Nothing has changed yet: a refused state leaves the instance, its undo history and its
     // current preset exactly as they were, and nobody hears of it.
-    if (const auto problem = findProblemOnSave (loader))
+    if (const auto problem = findProblemOnSave (loader, held))
     {
         reload_check::logIgnored (source, *problem);
-        return false;
+        return std::nullopt;
     }
 
-    if (loader.parametersTree.isValid())
+    return Prepared { loader.parametersTree,
+                      { loader.sequenceTree, loader.settingsTree, loader.presetManagerTree, loader.sequencerGUIStateTree } };
+}
+
+void StateManager::applyParameters (const juce::ValueTree& parametersTree)
+{
+    if (! parametersTree.isValid())
+        return;
+
+    const juce::ScopedLock parameterLock (parameterState.lock);
+    // Swaps the tree under the parameter state's own value-tree lock and clears the undo history.
+    parameterState.replaceState (parametersTree);
+    parameterState.alignAndAnnounceParameters();
+    parameterState.stateReplaced.emit();
+}
+
+void StateManager::applyModel (const PublishedModel::Trees& parts)
+{
+    if (parts[sequencePart].isValid())
+        sequencerState.replaceState (parts[sequencePart]);
+
+    if (parts[settingsPart].isValid())
+        settings.replaceTree (parts[settingsPart]);
+
+    if (parts[presetManagerPart].isValid())
     {
-        const juce::ScopedLock parameterLock (parameterState.lock);
-        // Swaps the tree under the parameter state's own value-tree lock and clears the undo history.
-        parameterState.replaceState (loader.parametersTree);
-        parameterState.alignAndAnnounceParameters();
-        parameterState.stateReplaced.emit();
-    }
-
-    if (loader.sequenceTree.isValid())
-        sequencerState.replaceState (loader.sequenceTree);
-
-    if (loader.settingsTree.isValid())
-        settings.replaceTree (loader.settingsTree);
-
-    if (loader.presetManagerTree.isValid())
-    {
-        presetManager.presetManagerTree = loader.presetManagerTree;
+        presetManager.presetManagerTree = parts[presetManagerPart];
         presetManager.refreshCachedValues();
     }
 
-    if (loader.sequencerGUIStateTree.isValid())
+    if (parts[sequencerGUIStatePart].isValid())
     {
-        sequencerGUIState.state = loader.sequencerGUIStateTree;
+        sequencerGUIState.state = parts[sequencerGUIStatePart];
         sequencerGUIState.refreshCachedValues();
     }
 
+    publishedModel.follow (modelTrees());
+}
+
+PublishedModel::Trees StateManager::modelTrees() const
+{
+    return { sequencerState.sequenceTree, settings.settings, presetManager.presetManagerTree, sequencerGUIState.state };
+}
+
+bool StateManager::replaceState (const juce::XmlElement& state, const juce::String& source)
+{
+    // A state set while the message thread was held up comes first.
+    applyPendingModel();
+
+    const auto prepared = prepare (state, source, modelTrees());
+
+    if (! prepared.has_value())
+        return false;
+
+    applyParameters (prepared->parameters);
+    applyModel (prepared->model);
     stateReplaced.emit();
     return true;
 }
 
-std::optional<juce::String> StateManager::findProblemOnSave (const StateLoader& loader) const
+bool StateManager::replaceStateLater (const juce::XmlElement& state, const juce::String& source)
 {
-    const auto either = [] (const juce::ValueTree& loaded, const juce::ValueTree& held) { return loaded.isValid() ? loaded : held; };
+    const std::lock_guard<std::mutex> pendingLock (pendingMutex);
+    const auto held = readHeldModelLocked();
+    const auto prepared = prepare (state, source, held);
+
+    if (! prepared.has_value())
+        return false;
+
+    applyParameters (prepared->parameters);
+
+    if (prepared->model[sequencePart].isValid())
+        sequencerState.playFromNextBlock (prepared->model[sequencePart]);
+
+    // The model to come: what it replaces now, over what was pending already.
+    auto model = pending.has_value() ? *pending : PublishedModel::Trees {};
+
+    for (std::size_t i = 0; i < model.size(); ++i)
+        if (prepared->model[i].isValid())
+            model[i] = prepared->model[i];
+
+    pending = model;
+
+    // The host reads the current program from the preset manager at once.
+    const auto presetTree = model[presetManagerPart].isValid() ? model[presetManagerPart] : held[presetManagerPart];
+    presetManager.setPendingCurrentPreset (juce::VariantConverter<presets::FullyQualifiedPresetName>::fromVar (presetTree[ids::currentlySelectedPreset]));
+
+    juce::MessageManager::callAsync ([guard = applyGuard]
+    {
+        const std::lock_guard<std::mutex> guardLock (guard->mutex);
+
+        if (guard->stateManager != nullptr)
+            guard->stateManager->applyPendingModel();
+    });
+
+    return true;
+}
+
+bool StateManager::loadPresetLater (int index)
+{
+    auto loaded = presetManager.readPresetAtIndex (index);
+
+    if (! loaded.has_value())
+        return false;
+
+    auto sound = soundOfPreset (*loaded->second);
+
+    // The preset becomes current with its sound, in the preset part as the model holds it.
+    juce::ValueTree presetTree;
+    {
+        const std::lock_guard<std::mutex> pendingLock (pendingMutex);
+        presetTree = readHeldModelLocked()[presetManagerPart];
+    }
+
+    presetTree.setProperty (ids::currentlySelectedPreset, presets::FullyQualifiedPresetName::toString (loaded->first), nullptr);
+
+    if (auto xml = createXml (presetTree))
+        sound.addChildElement (xml.release());
+
+    return replaceStateLater (sound, "the preset \"" + presets::FullyQualifiedPresetName::toString (loaded->first) + "\"");
+}
+
+void StateManager::applyPendingModel()
+{
+    std::optional<PublishedModel::Trees> model;
+
+    {
+        const std::lock_guard<std::mutex> pendingLock (pendingMutex);
+        std::swap (model, pending);
+    }
+
+    if (! model.has_value())
+        return;
+
+    applyModel (*model);
+    presetManager.setPendingCurrentPreset (std::nullopt);
+    stateReplaced.emit();
+}
+
+PublishedModel::Trees StateManager::readHeldModelLocked() const
+{
+    auto held = publishedModel.read();
+
+    if (pending.has_value())
+        for (std::size_t i = 0; i < held.size(); ++i)
+            if ((*pending)[i].isValid())
+                held[i] = (*pending)[i].createCopy();
+
+    return held;
+}
+
+std::unique_ptr<juce::XmlElement> StateManager::createStateXmlWithoutMessageThread() const
+{
+    PublishedModel::Trees held;
+
+    {
+        const std::lock_guard<std::mutex> pendingLock (pendingMutex);
+        held = readHeldModelLocked();
+    }
+
+    return writeStateParts ({ parameterState.copyState(), held[sequencePart], held[settingsPart], held[presetManagerPart], held[sequencerGUIStatePart] });
+}
+
+std::optional<juce::String> StateManager::findProblemOnSave (const StateLoader& loader, const PublishedModel::Trees& held) const
+{
+    const auto either = [] (const juce::ValueTree& loaded, const juce::ValueTree& heldPart) { return loaded.isValid() ? loaded : heldPart; };
 
     auto state = writeStateParts ({ loader.parametersTree.isValid() ? loader.parametersTree : parameterState.copyState(),
-                                    either (loader.sequenceTree, sequencerState.sequenceTree),
-                                    either (loader.settingsTree, settings.settings),
-                                    either (loader.presetManagerTree, presetManager.presetManagerTree),
-                                    either (loader.sequencerGUIStateTree, sequencerGUIState.state) });
+                                    either (loader.sequenceTree, held[sequencePart]),
+                                    either (loader.settingsTree, held[settingsPart]),
+                                    either (loader.presetManagerTree, held[presetManagerPart]),
+                                    either (loader.sequencerGUIStateTree, held[sequencerGUIStatePart]) });
 
     // The parameter state adds what the loaded parameters lack and writes values of its own.
     if (loader.parametersTree.isValid())
@@ -340,7 +482,7 @@ bool StateManager::savePresetFile (const juce::File& chosenFile)
     return true;
 }
 
-bool StateManager::applyLoadedPreset (const juce::XmlElement& preset)
+juce::XmlElement StateManager::soundOfPreset (const juce::XmlElement& preset) const
 {
     auto copy = keepOnlyTheSound (preset);
 
@@ -364,7 +506,12 @@ bool StateManager::applyLoadedPreset (const juce::XmlElement& preset)
         }
     }
 
-    return replaceState (copy, "the preset \"" + presets::FullyQualifiedPresetName::toString (presetManager.currentlySelectedPreset.get()) + "\"");
+    return copy;
+}
+
+bool StateManager::applyLoadedPreset (const juce::XmlElement& preset)
+{
+    return replaceState (soundOfPreset (preset), "the preset \"" + presets::FullyQualifiedPresetName::toString (presetManager.currentlySelectedPreset.get()) + "\"");
 }
 
 } // namespace orbo::vintor

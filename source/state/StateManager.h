@@ -1,10 +1,12 @@
 #pragma once
 
 #include "core/Signal.h"
+#include "state/PublishedModel.h"
 
 #include <juce_core/juce_core.h>
 
 #include <memory>
+#include <mutex>
 #include <optional>
 
 namespace orbo
@@ -37,7 +39,14 @@ class StateLoader;
     anything changes, with one line in the host's log; the instance stays as it was.
 
     A loaded preset never changes `syncTransportWithHost`: the host-sync switch belongs to the
-    session, not to the sound. */
+    session, not to the sound.
+
+    A host thread that cannot hold off the message thread (it waits for that thread) replaces the
+    state "later": what the audio thread and the host read (the parameters, the compiled patterns,
+    the current program) is finished on the calling thread, and the model the editor shows (the
+    sequence, settings, current preset and selection trees) follows on the message thread. Until
+    then the model is pending, and the state written without the message thread is the pending
+    one, byte for byte what the instance writes once it has settled. */
 class StateManager
 {
 public:
@@ -58,8 +67,27 @@ public:
         Only the sequence model that the editor works on is rebuilt later, on the message thread. */
     bool replaceState (const juce::XmlElement& state, const juce::String& source = "a state");
 
-    /** The whole state: VINTOR with its schemaVersion and the five parts, each when valid. */
+    /** As `replaceState`, from a host thread that could not hold off the message thread: the
+        parameters and the compiled patterns are replaced here, the model is posted to the message
+        thread, which then emits `stateReplaced`; until it runs, the model is pending. */
+    bool replaceStateLater (const juce::XmlElement& state, const juce::String& source = "a state");
+
+    /** As the preset manager's `loadPresetAtIndex`, replacing the state later (see above). An index
+        outside the list, or a preset that cannot be read or is refused, changes nothing. */
+    bool loadPresetLater (int index);
+
+    /** Makes a pending model the editor's model, and emits `stateReplaced`; nothing when none is
+        pending. Message thread, or a thread that holds it off. */
+    void applyPendingModel();
+
+    /** The whole state: VINTOR with its schemaVersion and the five parts, each when valid.
+        Message thread, or a thread that holds it off, with no model pending. */
     std::unique_ptr<juce::XmlElement> createStateXml() const;
+
+    /** The same text as `createStateXml` for the state the instance plays, from any thread but
+        the audio thread, without the message thread: the parameters, and the model as pending or
+        as last published. */
+    std::unique_ptr<juce::XmlElement> createStateXmlWithoutMessageThread() const;
 
     /** What a preset file holds: the parameters (without the host-sync switch) and the sequence. */
     std::unique_ptr<juce::XmlElement> createPresetXml() const;
@@ -81,16 +109,56 @@ public:
     Signal<> stateReplaced;
 
 private:
+    /** The indices of the model's parts in `PublishedModel::Trees`. */
+    static constexpr std::size_t sequencePart = 0, settingsPart = 1, presetManagerPart = 2, sequencerGUIStatePart = 3;
+
+    /** A state as its owners will hold it: the parameters and the model's parts, each invalid
+        where the state leaves the held part as it is. */
+    struct Prepared
+    {
+        juce::ValueTree parameters;
+        PublishedModel::Trees model;
+    };
+
+    /** Reads, migrates and completes a state against the `held` model; nothing for a state that
+        is refused (logged as coming from `source`). Changes nothing. */
+    std::optional<Prepared> prepare (const juce::XmlElement& state, const juce::String& source, const PublishedModel::Trees& held);
+
+    void applyParameters (const juce::ValueTree& parametersTree);
+    void applyModel (const PublishedModel::Trees& parts);
+    PublishedModel::Trees modelTrees() const;
+
+    /** The model as published, with the pending parts over it; under `pendingMutex`. */
+    PublishedModel::Trees readHeldModelLocked() const;
+
+    /** What of a preset's XML is applied, with the session's host-sync switch. */
+    juce::XmlElement soundOfPreset (const juce::XmlElement& preset) const;
+
     bool applyLoadedPreset (const juce::XmlElement& preset);
     bool isInUserPresetFolder (const juce::File& file) const;
 
     /** Why the state block written after adopting the loader's parts (the others as held) would
         be refused, or nothing. */
-    std::optional<juce::String> findProblemOnSave (const StateLoader& loader) const;
+    std::optional<juce::String> findProblemOnSave (const StateLoader& loader, const PublishedModel::Trees& held) const;
 
     /** Counts, in the XML of loaded parameters, what the parameter state will add once it holds
         them: a value on each child bound to a parameter, a child for each parameter not named. */
     void reserveParameterValues (juce::XmlElement& parameters) const;
+
+    /** Lets a posted application of the pending model find out, under its mutex, whether the
+        state manager is still there; the mutex is held while it runs. */
+    struct ApplyGuard
+    {
+        explicit ApplyGuard (StateManager* owner) : stateManager (owner) {}
+
+        std::mutex mutex;
+        StateManager* stateManager = nullptr;
+    };
+
+    PublishedModel publishedModel;
+    mutable std::mutex pendingMutex;
+    std::optional<PublishedModel::Trees> pending;
+    std::shared_ptr<ApplyGuard> applyGuard = std::make_shared<ApplyGuard> (this);
 
     JUCE_DECLARE_NON_COPYABLE (StateManager)
 };

@@ -142,6 +142,7 @@ void SequencerState::replaceState (const juce::ValueTree& newSequenceTree)
         return;
 
     sequenceTree = newSequenceTree;
+    playsUnadoptedTree.store (false);
     ensurePatternCount (sequenceTree);
 
     // What the next block plays is finished here, on the calling thread: a host may render at
@@ -162,6 +163,19 @@ void SequencerState::replaceState (const juce::ValueTree& newSequenceTree)
         if (auto* state = weakThis.get())
             state->rebuildSequence();
     });
+}
+
+void SequencerState::playFromNextBlock (const juce::ValueTree& newSequenceTree)
+{
+    if (! newSequenceTree.hasType (ids::SEQUENCE))
+        return;
+
+    // The held model's updates must not overwrite these records until it adopts the tree.
+    playsUnadoptedTree.store (true);
+
+    const step_sequencer::PatternList patterns (newSequenceTree, step_sequencer::PatternSpec {}, nullptr);
+    compileEveryPattern (patterns);
+    replacements.fetch_add (1);
 }
 
 void SequencerState::rebuildSequence()
@@ -204,7 +218,7 @@ void SequencerState::compilePattern (std::shared_ptr<step_sequencer::Pattern> pa
 {
     // Until the posted rebuild has run, the sequence is the one over the replaced tree: its
     // updates must not overwrite the records of the restored one.
-    if (pattern == nullptr || sequence == nullptr || pattern->state.getParent() != sequenceTree)
+    if (pattern == nullptr || sequence == nullptr || pattern->state.getParent() != sequenceTree || playsUnadoptedTree.load())
         return;
 
     const auto& patterns = sequence->patterns.getObjects();

@@ -55,6 +55,12 @@ public:
         for the message thread to be between callbacks, as destruction does. */
     void replaceState (const juce::ValueTree& newSequenceTree);
 
+    /** Compiles and publishes every selectable pattern of a completed `SEQUENCE` tree without
+        adopting it, and has the pass counts restart: the next block plays it while the model
+        stays as it is until `replaceState` adopts the tree (a host thread that could not hold off
+        the message thread). Until then the model's own compilations leave the records alone. */
+    void playFromNextBlock (const juce::ValueTree& newSequenceTree);
+
     /** Compiles a selectable pattern of the current sequence and publishes its record; for the
         active pattern, emits `patternCompiled` under the lock. Message thread; a pattern of no
         current sequence, or of a sequence whose tree has been replaced, is left alone. */
@@ -91,6 +97,7 @@ private:
     std::array<CompiledPatternExchange, numRecords> records;
     std::atomic<std::uint64_t> playedPattern { 0 };     // chosen by the audio thread
     std::atomic<std::uint64_t> replacements { 0 };
+    std::atomic<bool> playsUnadoptedTree { false };
     juce::UndoManager* undoManager;
     const std::atomic<float>* activePatternValue;
 
