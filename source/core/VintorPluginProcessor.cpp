@@ -131,7 +131,10 @@ void VintorPluginProcessor::setCurrentProgram (int index)
     // A negative index, or one past the list, changes nothing. A message thread that does not
     // answer (it waits for this thread) takes the editor's model over when it runs again.
     if (exclusion.isHeld())
+    {
+        stateManager.applyPendingModel();
         presetManager.loadPresetAtIndex (index);
+    }
     else
         stateManager.loadPresetLater (index);
 

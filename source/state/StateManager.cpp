@@ -324,7 +324,7 @@ bool StateManager::loadPresetLater (int index)
     return replaceStateLater (sound, "the preset \"" + presets::FullyQualifiedPresetName::toString (loaded->first) + "\"");
 }
 
-void StateManager::applyPendingModel()
+bool StateManager::applyPendingModel()
 {
     std::optional<PublishedModel::Trees> model;
 
@@ -334,11 +334,12 @@ void StateManager::applyPendingModel()
     }
 
     if (! model.has_value())
-        return;
+        return false;
 
     applyModel (*model);
     presetManager.setPendingCurrentPreset (std::nullopt);
     stateReplaced.emit();
+    return true;
 }
 
 PublishedModel::Trees StateManager::readHeldModelLocked() const
@@ -511,6 +512,13 @@ juce::XmlElement StateManager::soundOfPreset (const juce::XmlElement& preset) co
 
 bool StateManager::applyLoadedPreset (const juce::XmlElement& preset)
 {
+    // The preset manager has made the preset current already: a model still pending comes first
+    // and must not take that back.
+    const auto loading = presetManager.currentlySelectedPreset.get();
+
+    if (applyPendingModel())
+        presetManager.currentlySelectedPreset = loading;
+
     return replaceState (soundOfPreset (preset), "the preset \"" + presets::FullyQualifiedPresetName::toString (presetManager.currentlySelectedPreset.get()) + "\"");
 }
 

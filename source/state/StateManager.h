@@ -77,8 +77,8 @@ public:
     bool loadPresetLater (int index);
 
     /** Makes a pending model the editor's model, and emits `stateReplaced`; nothing when none is
-        pending. Message thread, or a thread that holds it off. */
-    void applyPendingModel();
+        pending (then false). Message thread, or a thread that holds it off. */
+    bool applyPendingModel();
 
     /** The whole state: VINTOR with its schemaVersion and the five parts, each when valid.
         Message thread, or a thread that holds it off, with no model pending. */
