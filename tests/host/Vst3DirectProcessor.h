@@ -135,6 +135,18 @@ namespace orbo::test::host
         return 0;
     }
 
+    /** The plug-in's own component behind a VST3 instance that JUCE hosts, or null. */
+    inline vst::IComponent* componentOf (juce::AudioPluginInstance& instance)
+    {
+        struct ComponentFinder final : juce::ExtensionsVisitor
+        {
+            void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
+            vst::IComponent* component = nullptr;
+        } finder;
+        instance.getExtensions (finder);
+        return finder.component;
+    }
+
     /** Processes blocks of a hosted VST3 instance (prepared, every output bus enabled) by calling
         the plug-in's own process(). */
     class Vst3DirectProcessor
@@ -142,14 +154,8 @@ namespace orbo::test::host
     public:
         explicit Vst3DirectProcessor (juce::AudioPluginInstance& instance)
         {
-            struct ComponentFinder final : juce::ExtensionsVisitor
-            {
-                void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
-                vst::IComponent* component = nullptr;
-            } finder;
-            instance.getExtensions (finder);
-            if (finder.component != nullptr)
-                finder.component->queryInterface (vst::IAudioProcessor_iid, reinterpret_cast<void**> (&processor));
+            if (auto* component = componentOf (instance))
+                component->queryInterface (vst::IAudioProcessor_iid, reinterpret_cast<void**> (&processor));
 
             const auto blockSize = (size_t) juce::jmax (1, instance.getBlockSize());
             for (int bus = 0; bus < instance.getBusCount (false); ++bus)
