@@ -4,15 +4,30 @@
 
 #include <array>
 #include <mutex>
+#include <vector>
 
 namespace orbo::vintor
 {
 
 /** A copy of the model's four state trees (sequence, settings, current preset, editor selection)
     that any thread can read while the message thread is held up: a host thread that saves the
-    state while the message thread waits for it reads the model from here. Each tree is copied
-    again whenever it changes, on the thread that changes it (the message thread, or a host
-    thread that holds it off), so the copy is never older than the model. */
+    state while the message thread waits for it reads the model from here.
+
+    The copy follows each change of a tree on the thread that changes it (the message thread, or a
+    host thread that holds it off), so it is never older than the model, and at the cost of the
+    change, not of the tree: a property is set on the copy's node that mirrors the changed one,
+    an added child is copied alone, a removed or moved child is removed or moved. A step edit in
+    a sequence of hundreds of patterns copies nothing but the value.
+
+    Listeners may see the changes of a tree out of order: a listener called before this one that
+    changes the tree in its callback has its change announced first. So the copy is not kept by
+    child indices alone: each of its nodes remembers the model's node it mirrors, and where the
+    children of a node no longer match (by identity) those of the model's node, they are matched
+    again, the unmatched ones copied anew. An added child is always copied anew, since it may have
+    been changed while it was out of the tree, where no change of it is announced.
+
+    The copy's own changes and `read` take one lock: a read waits for at most one small change,
+    and a change for at most one read. */
 class PublishedModel : private juce::ValueTree::Listener
 {
 public:
@@ -21,22 +36,50 @@ public:
     PublishedModel() = default;
     ~PublishedModel() override;
 
-    /** Follows these trees from now on (after the model replaced any of them) and publishes them. */
+    /** Follows these trees from now on (after the model replaced any of them) and publishes them.
+        A tree followed already stays published as it is. */
     void follow (const Trees& modelTrees);
 
     /** Deep copies of the published trees, for the caller alone. */
     Trees read() const;
 
 private:
-    void republish (const juce::ValueTree& changed);
+    /** A node of a followed tree mirrored at the same place of the published copy, with the
+        mirrors of its children in the copy's order. */
+    struct Mirror
+    {
+        juce::ValueTree original;
+        std::vector<Mirror> children;
+    };
 
-    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier&) override { republish (tree); }
-    void valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTree&) override { republish (parent); }
-    void valueTreeChildRemoved (juce::ValueTree& parent, juce::ValueTree&, int) override { republish (parent); }
-    void valueTreeChildOrderChanged (juce::ValueTree& parent, int, int) override { republish (parent); }
+    static Mirror mirrorOf (const juce::ValueTree& original);
+
+    /** The mirror of a node of a followed tree (its children matched again wherever the way there
+        did not match), with the child indices that lead to it and the tree's index; null when the
+        node is in no followed tree. */
+    Mirror* findMirror (const juce::ValueTree& node, std::size_t& treeIndex, std::vector<int>& path);
+
+    /** Makes the copy's children of a mirrored node those of its original: the matching ones stay,
+        the others are copied anew (`fresh` always is, when it is a child). */
+    void matchChildren (Mirror& mirror, std::size_t treeIndex, const std::vector<int>& path, const juce::ValueTree& fresh);
+
+    /** The copy's node at these child indices of a published tree; under the lock. */
+    juce::ValueTree publishedNode (std::size_t treeIndex, const std::vector<int>& path) const;
+
+    void publishWhole (std::size_t treeIndex);
+
+    void mirrorProperty (juce::ValueTree& tree, const juce::Identifier& property);
+    void mirrorChildren (juce::ValueTree& parent, const juce::ValueTree& added);
+
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override { mirrorProperty (tree, property); }
+    void valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTree& child) override { mirrorChildren (parent, child); }
+    void valueTreeChildRemoved (juce::ValueTree& parent, juce::ValueTree&, int) override { mirrorChildren (parent, {}); }
+    void valueTreeChildOrderChanged (juce::ValueTree& parent, int, int) override { mirrorChildren (parent, {}); }
+    void valueTreeRedirected (juce::ValueTree& tree) override;
 
     Trees followed;
-    Trees published;
+    std::array<Mirror, 4> mirrors;     // the thread that changes the model, as `followed`
+    Trees published;                    // under the lock
     mutable std::mutex mutex;
 
     JUCE_DECLARE_NON_COPYABLE (PublishedModel)
