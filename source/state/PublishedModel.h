@@ -26,8 +26,8 @@ namespace orbo::vintor
     again, the unmatched ones copied anew. An added child is always copied anew, since it may have
     been changed while it was out of the tree, where no change of it is announced.
 
-    The copy's own changes and `read` take one lock: a read waits for at most one small change,
-    and a change for at most one read. */
+    The copy's changes and `read` take one lock: a read waits for one change at most, and a
+    change made while a host thread reads waits for that read's copy. */
 class PublishedModel : private juce::ValueTree::Listener
 {
 public:

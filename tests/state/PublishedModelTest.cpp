@@ -222,11 +222,7 @@ namespace orbo::vintor::published_model_test
 
         return trees;
     }
-}
 
-namespace orbo::vintor
-{
-using published_model_test::differenceBetween;
 
 // Edits of two of the four trees, one of them also edited inside the announcements of its
 // changes, with undo and redo (which replay the recorded changes over a tree that the unrecorded
@@ -235,12 +231,12 @@ TEST (PublishedModel, EveryTreeReadsAsTheModelAfterEveryEdit)
 {
     for (juce::int64 seed = 1; seed <= 40; ++seed)
     {
-        published_model_test::RandomEdits edits (seed);
-        const auto trees = published_model_test::makeTrees (edits);
+        RandomEdits edits (seed);
+        const auto trees = makeTrees (edits);
         juce::UndoManager undoManager;
         PublishedModel model;
         model.follow (trees);
-        published_model_test::NestedEdits nested (trees[0], edits);
+        NestedEdits nested (trees[0], edits);
 
         for (int step = 0; step < 150; ++step)
         {
@@ -302,7 +298,7 @@ TEST (PublishedModel, ChangesAnnouncedOutOfOrderArePublishedAsTheyEndUp)
           [] (juce::ValueTree& p) { p.getChild (0).setProperty ("a", 5, nullptr); },
           [] (juce::ValueTree& p)
           {
-              published_model_test::ByPropertyA order;
+              ByPropertyA order;
               p.getParent().sort (order, nullptr, true);
               p.getParent().getChild (0).setProperty ("c", 1, nullptr);
           } },
@@ -367,8 +363,8 @@ TEST (PublishedModel, ChangesAnnouncedOutOfOrderArePublishedAsTheyEndUp)
 // edits, never one half changed.
 TEST (PublishedModel, AReadFromAnotherThreadIsATreeBetweenEdits)
 {
-    published_model_test::RandomEdits edits (7);
-    const auto trees = published_model_test::makeTrees (edits);
+    RandomEdits edits (7);
+    const auto trees = makeTrees (edits);
     PublishedModel model;
     model.follow (trees);
 
@@ -412,8 +408,8 @@ TEST (PublishedModel, AReadFromAnotherThreadIsATreeBetweenEdits)
 // tree given again keeps its copy, and a read is the caller's own.
 TEST (PublishedModel, FollowsTheTreesLastGivenAndReadsCopies)
 {
-    published_model_test::RandomEdits edits (3);
-    auto trees = published_model_test::makeTrees (edits);
+    RandomEdits edits (3);
+    auto trees = makeTrees (edits);
     PublishedModel model;
     model.follow (trees);
 
