@@ -133,7 +133,14 @@ void TrackPlayer::process (const juce::Optional<juce::AudioPlayHead::PositionInf
         return;
 
     const auto hostBeatsPerSecond = position->getBpm().hasValue() ? std::optional<double> (*position->getBpm() / 60.0) : std::nullopt;
-    const auto musicalPosition = quarterNotesAt (*position, sampleRate);
+    auto musicalPosition = quarterNotesAt (*position, sampleRate);
+
+    // A host that tells where its transport is only when it changes, and no tempo (an LV2 host
+    // between its updates), says no more than that it plays on from the time it gave: the
+    // transport carries on at the tempo the sequencer last played.
+    if (! musicalPosition.has_value() && ! hostBeatsPerSecond.has_value() && position->getIsPlaying()
+        && (position->getTimeInSamples().hasValue() || position->getTimeInSeconds().hasValue()))
+        musicalPosition = continuity.carriedOn();
 
     // A host that tells neither where its transport is musically nor in time gives nothing to play
     // from: the block counts as stopped.

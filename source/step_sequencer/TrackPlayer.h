@@ -41,7 +41,9 @@ namespace orbo::step_sequencer
     The sequencer plays tempi from `minimumTempo` to `maximumTempo` beats per minute; at any other
     tempo (0 and a broken one included) it rests: nothing plays and nothing moves on. A host that
     gives no tempo plays at the tempo its positions move at (`TransportContinuity`), a start at the
-    tempo the host last gave, or at the pattern's.
+    tempo the host last gave, or at the pattern's; a playing block that gives the time but neither
+    its musical position nor a tempo (an LV2 host between its updates) carries on at the tempo the
+    sequencer last played.
 
     The pass counter counts the passes completed since playing started; conditions are evaluated
     once per step slot and pass. Nothing plays before position 0: a count-in or pre-roll (negative
@@ -68,7 +70,7 @@ public:
     /** Plays the part of `track` that falls into this block into `events`, at sample positions
         of the block. `position` is the play head's position for the block; nothing happens
         without one, nor in a block of no samples. A position that tells neither the musical
-        position nor the time counts as stopped. `patternBeatsPerMinute` (the playing pattern's
+        position nor the time counts as stopped; one that tells the time alone carries on. `patternBeatsPerMinute` (the playing pattern's
         tempo) is where a start without the host's tempo begins when the host never gave one. */
     void process (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position,
                   double sampleRate,

@@ -73,6 +73,14 @@ TransportContinuity::Block TransportContinuity::follow (double hostPosition, std
     return block;
 }
 
+std::optional<double> TransportContinuity::carriedOn() const noexcept
+{
+    if (! running)
+        return std::nullopt;
+
+    return lastHostPosition + (double) lastNumSamples / lastSampleRate * lastBeatsPerSecond;
+}
+
 bool TransportContinuity::movedAsTempiAllow (double hostPosition, double beatsPerSecond, double imprecision) const noexcept
 {
     const auto lastSeconds = (double) lastNumSamples / lastSampleRate;

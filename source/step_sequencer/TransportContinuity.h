@@ -82,6 +82,10 @@ public:
     Block follow (double hostPosition, std::optional<double> hostBeatsPerSecond, double startingBeatsPerSecond,
                   double sampleRate, int numSamples) noexcept;
 
+    /** Where the next block starts when the transport carried on from the last one at the tempo
+        it played at (a host that told only that it plays on); nothing before a start. */
+    std::optional<double> carriedOn() const noexcept;
+
     /** The next block starts anew (the transport stopped). */
     void restart() noexcept { running = false; }
 

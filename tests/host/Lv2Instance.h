@@ -26,6 +26,7 @@ JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -58,6 +59,43 @@ namespace orbo::test::host
         float beatsPerBar = 4.0f;
         std::optional<float> beatsPerMinute = 120.0f;
     };
+
+    /** One property of a time:Position object, in the atom type a host writes it as. */
+    struct TimeField
+    {
+        enum class Type { Int, Long, Float, Double };
+
+        const char* key;   // an LV2_TIME__ URI
+        Type type;
+        double value;
+    };
+
+    /** A time:Position object as one host writes it: its properties in its order and atom types,
+        as an atom:Object or (as older hosts do) the deprecated atom:Blank, at a frame of the block. */
+    struct TimeObject
+    {
+        std::vector<TimeField> fields;
+        bool blank = false;
+        int frame = 0;
+    };
+
+    /** The object our fixture sends for a TimePosition (an atom:Object at the block's start). */
+    inline TimeObject timeObjectOf (const TimePosition& position)
+    {
+        using Type = TimeField::Type;
+        TimeObject object;
+        object.fields = { { LV2_TIME__frame, Type::Long, (double) position.frame },
+                          { LV2_TIME__speed, Type::Float, position.speed },
+                          { LV2_TIME__bar, Type::Long, (double) position.bar },
+                          { LV2_TIME__barBeat, Type::Float, position.barBeat } };
+        if (position.beat.has_value())
+            object.fields.push_back ({ LV2_TIME__beat, Type::Double, *position.beat });
+        object.fields.push_back ({ LV2_TIME__beatUnit, Type::Int, (double) position.beatUnit });
+        object.fields.push_back ({ LV2_TIME__beatsPerBar, Type::Float, position.beatsPerBar });
+        if (position.beatsPerMinute.has_value())
+            object.fields.push_back ({ LV2_TIME__beatsPerMinute, Type::Float, *position.beatsPerMinute });
+        return object;
+    }
 
     /** URIDs for the plug-in; it may map from its own threads. */
     class UridMap
@@ -182,43 +220,33 @@ namespace orbo::test::host
             start, the transport's position and the parameter values set since the last call. */
         void setInput (const std::vector<TimedMidi>& events, const std::optional<TimePosition>& position = std::nullopt)
         {
+            std::vector<TimeObject> positions;
+            if (position.has_value())
+                positions.push_back (timeObjectOf (*position));
+            setInput (events, positions);
+        }
+
+        /** The same with time:Position objects as hosts write them, each at its frame: the
+            sequence holds every event in the order of its frame (the positions come sorted), a
+            position before parameters and MIDI at the same frame. */
+        void setInput (const std::vector<TimedMidi>& events, const std::vector<TimeObject>& positions)
+        {
             auto* sequence = reinterpret_cast<LV2_Atom_Sequence*> (input.data());
             sequence->atom.type = sequenceUrid;
             sequence->body = { 0, 0 }; // time in frames
             lv2_atom_sequence_clear (sequence);
 
-            if (position.has_value())
-                appendObject (*sequence, [this, &position] (LV2_Atom_Forge& forge)
-                {
-                    LV2_Atom_Forge_Frame frame;
-                    lv2_atom_forge_object (&forge, &frame, 0, urids.map (LV2_TIME__Position));
-                    lv2_atom_forge_key (&forge, urids.map (LV2_TIME__frame));
-                    lv2_atom_forge_long (&forge, position->frame);
-                    lv2_atom_forge_key (&forge, urids.map (LV2_TIME__speed));
-                    lv2_atom_forge_float (&forge, position->speed);
-                    lv2_atom_forge_key (&forge, urids.map (LV2_TIME__bar));
-                    lv2_atom_forge_long (&forge, position->bar);
-                    lv2_atom_forge_key (&forge, urids.map (LV2_TIME__barBeat));
-                    lv2_atom_forge_float (&forge, position->barBeat);
-                    if (position->beat.has_value())
-                    {
-                        lv2_atom_forge_key (&forge, urids.map (LV2_TIME__beat));
-                        lv2_atom_forge_double (&forge, *position->beat);
-                    }
-                    lv2_atom_forge_key (&forge, urids.map (LV2_TIME__beatUnit));
-                    lv2_atom_forge_int (&forge, position->beatUnit);
-                    lv2_atom_forge_key (&forge, urids.map (LV2_TIME__beatsPerBar));
-                    lv2_atom_forge_float (&forge, position->beatsPerBar);
-                    if (position->beatsPerMinute.has_value())
-                    {
-                        lv2_atom_forge_key (&forge, urids.map (LV2_TIME__beatsPerMinute));
-                        lv2_atom_forge_float (&forge, *position->beatsPerMinute);
-                    }
-                    lv2_atom_forge_pop (&forge, &frame);
-                });
+            auto nextPosition = positions.begin();
+            const auto appendPositionsUpTo = [&] (int frame)
+            {
+                for (; nextPosition != positions.end() && nextPosition->frame <= frame; ++nextPosition)
+                    appendTimeObject (*sequence, *nextPosition);
+            };
+
+            appendPositionsUpTo (0);
 
             for (const auto& [property, value] : std::exchange (parameterChanges, {}))
-                appendObject (*sequence, [this, &property = property, value = value] (LV2_Atom_Forge& forge)
+                appendObject (*sequence, 0, false, [this, &property = property, value = value] (LV2_Atom_Forge& forge)
                 {
                     LV2_Atom_Forge_Frame frame;
                     lv2_atom_forge_object (&forge, &frame, 0, urids.map (LV2_PATCH__Set));
@@ -232,6 +260,7 @@ namespace orbo::test::host
             std::vector<std::uint64_t> storage;
             for (const auto& event : events)
             {
+                appendPositionsUpTo (event.position);
                 storage.assign ((sizeof (LV2_Atom_Event) + event.bytes.size() + 7) / 8, 0);
                 auto* atomEvent = reinterpret_cast<LV2_Atom_Event*> (storage.data());
                 atomEvent->time.frames = event.position;
@@ -242,6 +271,8 @@ namespace orbo::test::host
                 jassert (appended != nullptr);
                 juce::ignoreUnused (appended);
             }
+
+            appendPositionsUpTo (std::numeric_limits<int>::max());
         }
 
         /** Sets a parameter (its property's URI) with a patch:Set in the next input. */
@@ -280,9 +311,10 @@ namespace orbo::test::host
         static constexpr size_t sequenceCapacity = 1 << 20;
 
     private:
-        /** Appends an atom object at frame 0, written by `write` with a forge. */
+        /** Appends an atom object at `frame`, written by `write` with a forge; as an atom:Blank
+            where `blank`. */
         template <typename Write>
-        void appendObject (LV2_Atom_Sequence& sequence, Write&& write)
+        void appendObject (LV2_Atom_Sequence& sequence, int frame, bool blank, Write&& write)
         {
             std::vector<std::uint64_t> storage (512);
             auto* event = reinterpret_cast<LV2_Atom_Event*> (storage.data());
@@ -291,11 +323,34 @@ namespace orbo::test::host
             const auto bodyOffset = offsetof (LV2_Atom_Event, body);
             lv2_atom_forge_set_buffer (&forge, reinterpret_cast<uint8_t*> (storage.data()) + bodyOffset, storage.size() * sizeof (std::uint64_t) - bodyOffset);
             write (forge);
-            event->time.frames = 0;
+            event->time.frames = frame;
+            if (blank)
+                event->body.type = urids.map (LV2_ATOM__Blank);
 
             const auto appended = lv2_atom_sequence_append_event (&sequence, (uint32_t) (sequenceCapacity - sizeof (LV2_Atom)), event);
             jassert (appended != nullptr);
             juce::ignoreUnused (appended);
+        }
+
+        void appendTimeObject (LV2_Atom_Sequence& sequence, const TimeObject& object)
+        {
+            appendObject (sequence, object.frame, object.blank, [this, &object] (LV2_Atom_Forge& forge)
+            {
+                LV2_Atom_Forge_Frame frame;
+                lv2_atom_forge_object (&forge, &frame, 0, urids.map (LV2_TIME__Position));
+                for (const auto& field : object.fields)
+                {
+                    lv2_atom_forge_key (&forge, urids.map (field.key));
+                    switch (field.type)
+                    {
+                        case TimeField::Type::Int:    lv2_atom_forge_int (&forge, (std::int32_t) field.value); break;
+                        case TimeField::Type::Long:   lv2_atom_forge_long (&forge, (std::int64_t) field.value); break;
+                        case TimeField::Type::Float:  lv2_atom_forge_float (&forge, (float) field.value); break;
+                        case TimeField::Type::Double: lv2_atom_forge_double (&forge, field.value); break;
+                    }
+                }
+                lv2_atom_forge_pop (&forge, &frame);
+            });
         }
 
         static std::string firstMatch (const std::string& text, const char* pattern)

@@ -12,6 +12,8 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <random>
+#include <string>
 #include <vector>
 
 namespace
@@ -35,8 +37,8 @@ namespace
     class SyncedLv2
     {
     public:
-        explicit SyncedLv2 (int largestBlock)
-            : plugin (juce::File (VINTOR_LV2_BUNDLE), VINTOR_LV2_URI, sampleRate, largestBlock)
+        explicit SyncedLv2 (int largestBlock, double rate = sampleRate)
+            : plugin (juce::File (VINTOR_LV2_BUNDLE), VINTOR_LV2_URI, rate, largestBlock)
         {
             plugin.setParameter (VINTOR_LV2_URI ":syncTransportWithHost", 1.0f);
         }
@@ -46,11 +48,23 @@ namespace
         std::vector<NoteOn> play (const std::vector<TempoMapHost::Block>& blocks,
                                   const std::function<std::optional<TimePosition> (const TempoMapHost::Block&)>& positionOf)
         {
+            return playObjects (blocks, [&] (const TempoMapHost::Block& block)
+            {
+                const auto position = positionOf (block);
+                return position.has_value() ? std::vector<TimeObject> { timeObjectOf (*position) } : std::vector<TimeObject>();
+            });
+        }
+
+        /** The same with the time:Position objects a host writes into each block; a note-on's
+            sample is the block's transport sample plus its offset. */
+        std::vector<NoteOn> playObjects (const std::vector<TempoMapHost::Block>& blocks,
+                                         const std::function<std::vector<TimeObject> (const TempoMapHost::Block&)>& positionsOf)
+        {
             std::vector<NoteOn> noteOns;
 
             for (const auto& block : blocks)
             {
-                plugin.setInput ({}, positionOf (block));
+                plugin.setInput ({}, positionsOf (block));
                 plugin.run (block.numSamples);
 
                 for (const auto& event : plugin.getMidiOutput())
@@ -170,6 +184,30 @@ namespace
 
         std::vector<Change> changes;
 
+        /** The beats of the metre in the bars before `bar`. */
+        double beatsBefore (std::int64_t bar) const
+        {
+            auto beats = 0.0;
+            for (std::size_t i = 0; i < changes.size(); ++i)
+            {
+                const auto end = i + 1 < changes.size() ? std::min (bar, changes[i + 1].bar) : bar;
+                beats += (double) std::max<std::int64_t> (0, end - changes[i].bar) * changes[i].metre.beatsPerBar;
+            }
+            return beats;
+        }
+
+        /** The position in quarter notes of a bar's start. */
+        double quarterNotesAtBar (std::int64_t bar) const
+        {
+            auto quarterNotes = 0.0;
+            for (std::size_t i = 0; i < changes.size(); ++i)
+            {
+                const auto end = i + 1 < changes.size() ? std::min (bar, changes[i + 1].bar) : bar;
+                quarterNotes += (double) std::max<std::int64_t> (0, end - changes[i].bar) * changes[i].metre.quarterNotesPerBar();
+            }
+            return quarterNotes;
+        }
+
         /** The bar, the metre and the position within the bar of a position in quarter notes. */
         void locate (double quarterNotes, std::int64_t& bar, Metre& metre, double& inBar) const
         {
@@ -196,8 +234,10 @@ namespace
     enum class BarBeatCount
     {
         beatsOfMetre,     // the LV2 time extension's: 1.5 in 6/8 is half way through the second eighth
-        ardour            // whole beats of the metre, their fraction in quarter notes (1.25 there),
+        ardour,           // whole beats of the metre, their fraction in quarter notes (1.25 there),
                           // as Ardour 7.3 sends them (seen in its messages to an LV2 plug-in)
+        ardourTicksToNearest // Ardour's count of an exact position whose fraction is rounded to the
+                          // nearest 1/1920 of a quarter note: in x/8 it can reach a whole eighth (k + 0.5)
     };
 
     /** A bar and its beat as a host without time:beat sends them. Ardour rounds its position to
@@ -217,9 +257,12 @@ namespace
         auto barBeat = count == BarBeatCount::ardour ? beat + (inBar - beat * metre.quarterNotesPerBeat())
                                                      : inBar / metre.quarterNotesPerBeat();
 
+        if (count == BarBeatCount::ardourTicksToNearest)
+            barBeat = beat + std::round ((inBar - beat * metre.quarterNotesPerBeat()) * 1920.0) / 1920.0;
+
         // Ardour 7.3 carries a count past the bar's last beat into the next bar (in 2/2 the last
         // quarter note of each bar comes as the next bar's beat 0).
-        if (barBeat >= metre.beatsPerBar)
+        if (barBeat >= metre.beatsPerBar && count != BarBeatCount::ardourTicksToNearest)
         {
             barBeat -= metre.beatsPerBar;
             ++position.bar;
@@ -341,5 +384,460 @@ TEST (Lv2Transport, APositionNoTransportHasIsCarriedOnHarmlessly)
                 kicks.push_back (noteOn.transportSample);
 
         EXPECT_EQ (kicks, (std::vector<std::int64_t> { 0, 24000, 48000 }));
+    }
+}
+
+namespace
+{
+    using FieldType = TimeField::Type;
+
+    /** Block sizes: the same every time, or random from 1 up to a largest. */
+    struct BlockSizes
+    {
+        int size;
+        bool random = false;
+
+        std::function<int()> generator() const
+        {
+            if (! random)
+                return [n = size] { return n; };
+
+            auto source = std::make_shared<std::mt19937> (53);
+            return [source, n = size] { return std::uniform_int_distribution<int> (1, n) (*source); };
+        }
+    };
+
+    /** Where a song's transport stands at a sample: its bar (from 0), the metre and the beat of
+        the metre within the bar, and the tempo there. */
+    struct SongPosition
+    {
+        std::int64_t bar = 0;
+        Metre metre {};
+        double beatInBar = 0.0;
+        double bpm = 0.0;
+    };
+
+    struct Song
+    {
+        TempoMap tempo;
+        MetreMap metres;
+
+        SongPosition at (std::int64_t sample) const
+        {
+            SongPosition position;
+            auto inBar = 0.0;
+            metres.locate (tempo.quarterNotesAt ((double) sample), position.bar, position.metre, inBar);
+            position.beatInBar = inBar / position.metre.quarterNotesPerBeat();
+            position.bpm = tempo.bpmAt ((double) sample);
+            return position;
+        }
+    };
+
+    /** What Carla 2.5 writes (CarlaPluginLV2.cpp) in every cycle while rolling: an atom:Blank with
+        the speed, the frame, the bar from 0, the beat within the bar with its ticks' fraction
+        (time:barBeat as the LV2 time extension means it), the whole beat within the bar from 0 as
+        time:beat, the metre, the tempo and its ticks per beat. */
+    TimeObject carlaPosition (const Song& song, std::int64_t sample)
+    {
+        const auto at = song.at (sample);
+        const auto whole = std::floor (at.beatInBar + 1.0e-9);
+        TimeObject object;
+        object.blank = true;
+        object.fields = { { LV2_TIME__speed, FieldType::Float, 1.0 },
+                          { LV2_TIME__frame, FieldType::Long, (double) sample },
+                          { LV2_TIME__bar, FieldType::Long, (double) at.bar },
+                          { LV2_TIME__barBeat, FieldType::Float, whole + std::max (0.0, at.beatInBar - whole) },
+                          { LV2_TIME__beat, FieldType::Double, whole },
+                          { LV2_TIME__beatUnit, FieldType::Int, (double) at.metre.beatUnit },
+                          { LV2_TIME__beatsPerBar, FieldType::Float, (double) at.metre.beatsPerBar },
+                          { LV2_TIME__beatsPerMinute, FieldType::Float, at.bpm },
+                          { "http://lv2plug.in/ns/ext/time#ticksPerBeat", FieldType::Double, 1920.0 } };
+        return object;
+    }
+
+    /** What Qtractor 0.9.31 writes (qtractorLv2Plugin::updateTime, from the audio engine's time
+        info at the cycle's start): an atom:Object with the frame, the speed, the bar from 0, the
+        whole beat within the bar from 1 as time:beat, the whole beats before the bar as
+        time:barBeat, the metre and the tempo; only in a cycle where the bar, the beat, the metre,
+        the tempo or the speed changed. */
+    class QtractorHost
+    {
+    public:
+        explicit QtractorHost (const Song& s) : song (s) {}
+
+        std::vector<TimeObject> positionsFor (const TempoMapHost::Block& block)
+        {
+            const auto at = song.at (block.transportSample);
+            const std::vector<double> changing { (double) at.bar, std::floor (at.beatInBar + 1.0e-9) + 1.0, (double) at.metre.beatUnit,
+                                                 (double) at.metre.beatsPerBar, (double) (float) at.bpm };
+            if (changing == lastSent)
+                return {};
+
+            lastSent = changing;
+            TimeObject object;
+            object.fields = { { LV2_TIME__frame, FieldType::Long, (double) block.transportSample },
+                              { LV2_TIME__speed, FieldType::Float, 1.0 },
+                              { LV2_TIME__bar, FieldType::Long, changing[0] },
+                              { LV2_TIME__beat, FieldType::Double, changing[1] },
+                              { LV2_TIME__barBeat, FieldType::Float, song.metres.beatsBefore (at.bar) },
+                              { LV2_TIME__beatUnit, FieldType::Int, changing[2] },
+                              { LV2_TIME__beatsPerBar, FieldType::Float, changing[3] },
+                              { LV2_TIME__beatsPerMinute, FieldType::Float, at.bpm } };
+            return { object };
+        }
+
+    private:
+        const Song& song;
+        std::vector<double> lastSent;
+    };
+
+    /** The kicks of the sequencer's channel. */
+    std::vector<std::int64_t> kicksOf (const std::vector<NoteOn>& noteOns)
+    {
+        std::vector<std::int64_t> kicks;
+        for (const auto& noteOn : noteOns)
+            if (noteOn.note == 36)
+                kicks.push_back (noteOn.transportSample);
+        return kicks;
+    }
+
+    /** Expects a kick on every quarter note from the start up to `end` (a transport sample),
+        each at most `bound` samples from its quarter. */
+    void expectEveryQuarterOnce (const std::vector<std::int64_t>& kicks, const TempoMap& map, std::int64_t end, double bound)
+    {
+        StepTally tally (map, 1.0);
+        auto worstKick = 0;
+        for (const auto kick : kicks)
+        {
+            const auto worst = tally.worstOffset;
+            tally.noteOnAt ((double) kick);
+            if (tally.worstOffset > worst)
+                worstKick = tally.count - 1;
+        }
+
+        EXPECT_EQ (tally.count, tally.stepsUpTo (map.quarterNotesAt ((double) end - 0.5)));
+        EXPECT_LE (tally.worstOffset, bound) << "kick " << worstKick;
+    }
+
+    struct HostCase
+    {
+        const char* name;
+        Song song;
+        BlockSizes blocks;
+        double seconds;
+        double rate = sampleRate;
+        double bound = 2.0;   // samples
+    };
+
+    std::vector<HostCase> hostCases()
+    {
+        const auto rate = sampleRate;
+        const auto constant = [] (double bpm, double r = sampleRate) { return TempoMap (r, { { 0.0, bpm } }); };
+        const MetreMap fourFour { { { 0, { 4, 4 } } } };
+
+        return {
+            { "4/4 at 120 BPM, blocks of 512", { constant (120.0), fourFour }, { 512 }, 20.0 },
+            { "7/8 at 131 BPM, blocks of 333", { constant (131.0), { { { 0, { 7, 8 } } } } }, { 333 }, 20.0 },
+            { "3/4 at 97 BPM, blocks of 1", { constant (97.0), { { { 0, { 3, 4 } } } } }, { 1 }, 2.5 },
+            { "6/8 at 44.1 kHz, blocks of 8192", { constant (125.0, 44100.0), { { { 0, { 6, 8 } } } } }, { 8192 }, 20.0, 44100.0 },
+            { "4/4 then 7/8 then 3/4, random blocks", { constant (140.0), { { { 0, { 4, 4 } }, { 2, { 7, 8 } }, { 5, { 3, 4 } } } } },
+              { 8192, true }, 20.0 },
+            { "120 to 150 BPM at 7.3 s, blocks of 512", { TempoMap (rate, { { 0.0, 120.0 }, { 7.3 * rate, 150.0 } }), fourFour }, { 512 }, 20.0,
+              rate, 512.0 * (150.0 / 120.0 - 1.0) + 2.0 },
+        };
+    }
+}
+
+// Carla sends its position in every cycle while rolling, with time:beat as the whole beat within
+// the bar: every quarter's kick plays once, on its quarter, in any metre and block size.
+TEST (Lv2Transport, CarlasPositionsPlayEveryKickOnItsQuarter)
+{
+    for (const auto& c : hostCases())
+    {
+        SCOPED_TRACE (c.name);
+        SyncedLv2 lv2 (c.blocks.size, c.rate);
+        ASSERT_TRUE (lv2.plugin.getError().isEmpty()) << lv2.plugin.getError();
+
+        const auto total = (std::int64_t) (c.seconds * c.rate);
+        const auto blocks = TempoMapHost (c.song.tempo).blocks (total, c.blocks.generator());
+        const auto kicks = kicksOf (lv2.playObjects (blocks, [&] (const TempoMapHost::Block& block)
+        {
+            return std::vector<TimeObject> { carlaPosition (c.song, block.transportSample) };
+        }));
+
+        expectEveryQuarterOnce (kicks, c.song.tempo, total, c.bound);
+    }
+}
+
+// Qtractor sends its position only when the bar, the beat, the metre or the tempo changes, with
+// time:beat as the whole beat within the bar from 1 and time:barBeat as the beats before the bar:
+// every quarter's kick plays once, on its quarter; through a tempo ramp (a position every block)
+// too.
+TEST (Lv2Transport, QtractorsPositionsPlayEveryKickOnItsQuarter)
+{
+    auto cases = hostCases();
+    cases.push_back ({ "ramp 90 to 170 BPM and back, blocks of 512",
+                       { TempoMap (sampleRate, { { 0.0, 90.0, true }, { 10.0 * sampleRate, 170.0, true }, { 20.0 * sampleRate, 90.0 } }),
+                         { { { 0, { 4, 4 } } } } },
+                       { 512 }, 20.0, sampleRate, 4.0 });
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        SyncedLv2 lv2 (c.blocks.size, c.rate);
+        ASSERT_TRUE (lv2.plugin.getError().isEmpty()) << lv2.plugin.getError();
+
+        const auto total = (std::int64_t) (c.seconds * c.rate);
+        const auto blocks = TempoMapHost (c.song.tempo).blocks (total, c.blocks.generator());
+        QtractorHost qtractor (c.song);
+        const auto kicks = kicksOf (lv2.playObjects (blocks, [&] (const TempoMapHost::Block& block) { return qtractor.positionsFor (block); }));
+
+        expectEveryQuarterOnce (kicks, c.song.tempo, total, c.bound);
+    }
+}
+
+namespace
+{
+    /** The transport sample of each quarter note a block range plays, range by range: a range
+        is a run of blocks that continue one another. */
+    std::vector<double> quartersPlayed (const TempoMap& map, const std::vector<TempoMapHost::Block>& blocks)
+    {
+        std::vector<double> samples;
+        for (std::size_t i = 0; i < blocks.size();)
+        {
+            auto j = i + 1;
+            while (j < blocks.size() && blocks[j].transportSample == blocks[j - 1].transportSample + blocks[j - 1].numSamples)
+                ++j;
+
+            const auto from = (double) blocks[i].transportSample - 0.5;
+            const auto to = (double) (blocks[j - 1].transportSample + blocks[j - 1].numSamples) - 0.5;
+            for (auto quarter = std::ceil (map.quarterNotesAt (std::max (0.0, from))); map.sampleAt (quarter) < to; quarter += 1.0)
+            {
+                if (map.sampleAt (quarter) >= from)
+                    samples.push_back (map.sampleAt (quarter));
+            }
+
+            i = j;
+        }
+        return samples;
+    }
+
+    void expectKicksAt (const std::vector<std::int64_t>& kicks, const std::vector<double>& expected, double bound)
+    {
+        ASSERT_EQ (kicks.size(), expected.size());
+        for (std::size_t i = 0; i < kicks.size(); ++i)
+            EXPECT_LE (std::abs ((double) kicks[i] - expected[i]), bound) << "kick " << i << " at " << kicks[i] << ", due at " << expected[i];
+    }
+}
+
+// Ardour's song of 4/4 for 2 bars, 7/8 for 4, 3/4 for 4, then 4/4, told as bars and their beats
+// in every block, located after 20 s back to its start or to a 7/8 bar: every kick after the
+// locate plays once on its quarter. A position whose fraction no count can hold (7/8 with the
+// ticks rounded to the nearest, k + 0.5) moves the transport at most to the nearest reading.
+TEST (Lv2Transport, ALocateLandsOnItsBarAfterAnyChangesOfMetre)
+{
+    struct Case
+    {
+        const char* name;
+        MetreMap metres;
+        double bpm;
+        BarBeatCount count;
+        std::int64_t locateToBar = -1;   // -1: no locate
+    };
+
+    const MetreMap song { { { 0, { 4, 4 } }, { 2, { 7, 8 } }, { 6, { 3, 4 } }, { 10, { 4, 4 } } } };
+    const std::vector<Case> cases {
+        { "to the start, Ardour's count", song, 125.0, BarBeatCount::ardour, 0 },
+        { "to the start, the metre's count", song, 125.0, BarBeatCount::beatsOfMetre, 0 },
+        { "to a 7/8 bar, Ardour's count", song, 125.0, BarBeatCount::ardour, 3 },
+        { "to a 7/8 bar, the metre's count", song, 125.0, BarBeatCount::beatsOfMetre, 3 },
+        { "to a 3/4 bar, Ardour's count", song, 125.0, BarBeatCount::ardour, 7 },
+        { "7/8, ticks rounded to the nearest", { { { 0, { 7, 8 } } } }, 131.0, BarBeatCount::ardourTicksToNearest },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const TempoMap map (sampleRate, { { 0.0, c.bpm } });
+        SyncedLv2 lv2 (512);
+        ASSERT_TRUE (lv2.plugin.getError().isEmpty()) << lv2.plugin.getError();
+
+        const auto locateTo = c.locateToBar >= 0 ? (std::int64_t) std::llround (map.sampleAt (c.metres.quarterNotesAtBar (c.locateToBar))) : 0;
+        const auto blocks = blocksWithLocate (30.0, 512, c.locateToBar >= 0 ? (std::int64_t) (20.0 * sampleRate) : -1, locateTo);
+        const auto kicks = kicksOf (lv2.play (blocks, [&] (const TempoMapHost::Block& block)
+        {
+            return std::optional<TimePosition> (barBeatPosition (map, c.metres, c.count, block.transportSample));
+        }));
+
+        expectKicksAt (kicks, quartersPlayed (map, blocks), c.count == BarBeatCount::beatsOfMetre ? 2.0 : 13.0);
+    }
+}
+
+// A time:Position at a frame inside the block gives the transport from that sample on; the
+// samples before it carry the last one on. Ardour writes a second position at a tempo marker
+// inside a cycle (120 to 150 BPM at quarter 10, 384 samples into a block); a host may send its
+// position half way through every block.
+TEST (Lv2Transport, APositionTakesEffectAtItsFrame)
+{
+    const TempoMap marker (sampleRate, { { 0.0, 120.0 }, { 240000.0, 150.0 } });
+    const TempoMap steady (sampleRate, { { 0.0, 120.0 } });
+    const MetreMap fourFour { { { 0, { 4, 4 } } } };
+
+    struct Case
+    {
+        const char* name;
+        const TempoMap& map;
+        BlockSizes blocks;
+        std::function<std::vector<TimeObject> (const TempoMap&, const TempoMapHost::Block&)> positionsOf;
+        double bound;
+    };
+
+    // A position at the block's start, and one at each tempo marker inside the block.
+    const auto atMarkers = [] (auto positionAt)
+    {
+        return [positionAt] (const TempoMap& map, const TempoMapHost::Block& block)
+        {
+            std::vector<TimeObject> objects { timeObjectOf (positionAt (map, block.transportSample)) };
+            if (block.transportSample < 240000 && block.transportSample + block.numSamples > 240000)
+            {
+                objects.push_back (timeObjectOf (positionAt (map, 240000)));
+                objects.back().frame = (int) (240000 - block.transportSample);
+            }
+            return objects;
+        };
+    };
+    const auto ardour = [&fourFour] (const TempoMap& map, std::int64_t sample) { return barBeatPosition (map, fourFour, BarBeatCount::ardour, sample); };
+    const auto halfWay = [] (const TempoMap& map, const TempoMapHost::Block& block)
+    {
+        std::vector<TimeObject> objects;
+        if (block.transportSample == 0)
+            objects.push_back (timeObjectOf (beatPosition (map, 0)));
+        objects.push_back (timeObjectOf (beatPosition (map, block.transportSample + block.numSamples / 2)));
+        objects.back().frame = block.numSamples / 2;
+        return objects;
+    };
+
+    const std::vector<Case> cases {
+        { "Ardour's marker, bars and beats", marker, { 512 }, atMarkers (ardour), 1.0 },
+        { "a marker, beats", marker, { 512 }, atMarkers (beatPosition), 1.0 },
+        { "half way, blocks of 512", steady, { 512 }, halfWay, 1.0 },
+        { "half way, blocks of 333", steady, { 333 }, halfWay, 1.0 },
+        { "half way, blocks of 8192", steady, { 8192 }, halfWay, 1.0 },
+        { "half way, random blocks", steady, { 8192, true }, halfWay, 1.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        SyncedLv2 lv2 (c.blocks.size);
+        ASSERT_TRUE (lv2.plugin.getError().isEmpty()) << lv2.plugin.getError();
+
+        const auto blocks = TempoMapHost (c.map).blocks ((std::int64_t) (10.0 * sampleRate), c.blocks.generator());
+        const auto kicks = kicksOf (lv2.playObjects (blocks, [&] (const TempoMapHost::Block& block) { return c.positionsOf (c.map, block); }));
+
+        expectKicksAt (kicks, quartersPlayed (c.map, blocks), c.bound);
+    }
+}
+
+// Ardour's varispeed: the transport moves at time:speed times the samples, at the map's tempo.
+// Every quarter the transport crosses plays once, on the sample where it crosses it, with the
+// position in every block or only at the start.
+TEST (Lv2Transport, VarispeedPlaysEachQuarterWhereTheTransportCrossesIt)
+{
+    struct Case
+    {
+        const char* name;
+        double speed;
+        bool everyBlock;
+        bool barsAndBeats;
+        BlockSizes blocks;
+    };
+
+    const std::vector<Case> cases {
+        { "half speed, every block", 0.5, true, false, { 512 } },
+        { "double speed, every block, Ardour's bars and beats", 2.0, true, true, { 333 } },
+        { "half speed, on change", 0.5, false, false, { 333 } },
+        { "double speed, on change", 2.0, false, false, { 512 } },
+        { "double speed, every block, random blocks", 2.0, true, false, { 8192, true } },
+    };
+
+    const TempoMap map (sampleRate, { { 0.0, 120.0 } });
+    const MetreMap fourFour { { { 0, { 4, 4 } } } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        SyncedLv2 lv2 (c.blocks.size);
+        ASSERT_TRUE (lv2.plugin.getError().isEmpty()) << lv2.plugin.getError();
+
+        // Blocks in output samples; the transport stands at `speed` times the output sample.
+        const auto total = (std::int64_t) (15.0 * sampleRate);
+        const auto blocks = TempoMapHost (map).blocks (total, c.blocks.generator());
+        const auto kicks = kicksOf (lv2.playObjects (blocks, [&] (const TempoMapHost::Block& block)
+        {
+            if (! c.everyBlock && block.transportSample > 0)
+                return std::vector<TimeObject>();
+
+            const auto transport = (std::int64_t) std::llround (c.speed * (double) block.transportSample);
+            auto position = c.barsAndBeats ? barBeatPosition (map, fourFour, BarBeatCount::ardour, transport) : beatPosition (map, transport);
+            position.speed = (float) c.speed;
+            return std::vector<TimeObject> { timeObjectOf (position) };
+        }));
+
+        std::vector<double> expected;
+        for (auto quarter = 0.0; map.sampleAt (quarter) / c.speed < (double) total - 0.5; quarter += 1.0)
+            expected.push_back (map.sampleAt (quarter) / c.speed);
+
+        expectKicksAt (kicks, expected, c.barsAndBeats ? 13.0 / c.speed + 2.0 : 2.0);
+    }
+}
+
+// A host that sends its position only when the transport changes, and no tempo: the sequencer
+// plays on at the tempo it last played, the host's last or else the pattern's.
+TEST (Lv2Transport, OnChangeWithoutATempoPlaysOnAtTheLastTempo)
+{
+    const TempoMap map (sampleRate, { { 0.0, 100.0 } });
+    const auto total = (std::int64_t) (20.0 * sampleRate);
+
+    for (const auto hostGaveATempo : { false, true })
+    {
+        SCOPED_TRACE (hostGaveATempo ? "the host's last tempo" : "the pattern's tempo");
+        SyncedLv2 lv2 (512);
+        ASSERT_TRUE (lv2.plugin.getError().isEmpty()) << lv2.plugin.getError();
+
+        if (hostGaveATempo)
+        {
+            // Two seconds at 100 BPM with the tempo, then a stop.
+            lv2.play (blocksWithLocate (2.0, 512), [&] (const TempoMapHost::Block& block) { return std::optional<TimePosition> (beatPosition (map, block.transportSample)); });
+            TimePosition stop;
+            stop.speed = 0.0f;
+            lv2.play (blocksWithLocate (0.1, 512), [&] (const TempoMapHost::Block&) { return std::optional<TimePosition> (stop); });
+        }
+
+        const auto blocks = blocksWithLocate ((double) total / sampleRate, 512);
+        const auto kicks = kicksOf (lv2.play (blocks, [&] (const TempoMapHost::Block& block)
+        {
+            if (block.transportSample > 0)
+                return std::optional<TimePosition>();
+
+            auto start = beatPosition (map, 0);
+            start.beatsPerMinute.reset();
+            return std::optional<TimePosition> (start);
+        }));
+
+        if (kicks.size() < 20)
+        {
+            ADD_FAILURE() << kicks.size() << " kicks";
+            continue;
+        }
+
+        const auto interval = (double) (kicks.back() - kicks.front()) / (double) (kicks.size() - 1);
+        if (hostGaveATempo)
+        {
+            EXPECT_NEAR (interval, 28800.0, 0.01);
+        }
+        for (std::size_t i = 0; i < kicks.size(); ++i)
+            EXPECT_LE (std::abs ((double) kicks[i] - (double) i * interval), 1.0) << "kick " << i;
+        EXPECT_EQ (kicks.size(), (std::size_t) std::floor (((double) total - 0.5) / interval) + 1);
     }
 }
