@@ -389,6 +389,40 @@ TEST (Lv2Transport, APositionNoTransportHasIsCarriedOnHarmlessly)
 
 namespace
 {
+    /** The transport sample of each quarter note a block range plays, range by range: a range
+        is a run of blocks that continue one another. */
+    std::vector<double> quartersPlayed (const TempoMap& map, const std::vector<TempoMapHost::Block>& blocks)
+    {
+        std::vector<double> samples;
+        for (std::size_t i = 0; i < blocks.size();)
+        {
+            auto j = i + 1;
+            while (j < blocks.size() && blocks[j].transportSample == blocks[j - 1].transportSample + blocks[j - 1].numSamples)
+                ++j;
+
+            const auto from = (double) blocks[i].transportSample - 0.5;
+            const auto to = (double) (blocks[j - 1].transportSample + blocks[j - 1].numSamples) - 0.5;
+            for (auto quarter = std::ceil (map.quarterNotesAt (std::max (0.0, from))); map.sampleAt (quarter) < to; quarter += 1.0)
+            {
+                if (map.sampleAt (quarter) >= from)
+                    samples.push_back (map.sampleAt (quarter));
+            }
+
+            i = j;
+        }
+        return samples;
+    }
+
+    void expectKicksAt (const std::vector<std::int64_t>& kicks, const std::vector<double>& expected, double bound)
+    {
+        ASSERT_EQ (kicks.size(), expected.size());
+        for (std::size_t i = 0; i < kicks.size(); ++i)
+            EXPECT_LE (std::abs ((double) kicks[i] - expected[i]), bound) << "kick " << i << " at " << kicks[i] << ", due at " << expected[i];
+    }
+}
+
+namespace
+{
     using FieldType = TimeField::Type;
 
     /** Block sizes: the same every time, or random from 1 up to a largest. */
@@ -501,24 +535,6 @@ namespace
         return kicks;
     }
 
-    /** Expects a kick on every quarter note from the start up to `end` (a transport sample),
-        each at most `bound` samples from its quarter. */
-    void expectEveryQuarterOnce (const std::vector<std::int64_t>& kicks, const TempoMap& map, std::int64_t end, double bound)
-    {
-        StepTally tally (map, 1.0);
-        auto worstKick = 0;
-        for (const auto kick : kicks)
-        {
-            const auto worst = tally.worstOffset;
-            tally.noteOnAt ((double) kick);
-            if (tally.worstOffset > worst)
-                worstKick = tally.count - 1;
-        }
-
-        EXPECT_EQ (tally.count, tally.stepsUpTo (map.quarterNotesAt ((double) end - 0.5)));
-        EXPECT_LE (tally.worstOffset, bound) << "kick " << worstKick;
-    }
-
     struct HostCase
     {
         const char* name;
@@ -527,6 +543,17 @@ namespace
         double seconds;
         double rate = sampleRate;
         double bound = 2.0;   // samples
+        std::int64_t locateAt = -1, locateTo = 0;   // the transport moved to `locateTo` at the block that starts at `locateAt`
+
+        std::vector<TempoMapHost::Block> hostBlocks() const
+        {
+            auto played = TempoMapHost (song.tempo).blocks ((std::int64_t) (seconds * rate), blocks.generator());
+            if (locateAt >= 0)
+                for (auto& block : played)
+                    if (block.transportSample >= locateAt)
+                        block.transportSample += locateTo - locateAt;
+            return played;
+        }
     };
 
     std::vector<HostCase> hostCases()
@@ -544,6 +571,8 @@ namespace
               { 8192, true }, 20.0 },
             { "120 to 150 BPM at 7.3 s, blocks of 512", { TempoMap (rate, { { 0.0, 120.0 }, { 7.3 * rate, 150.0 } }), fourFour }, { 512 }, 20.0,
               rate, 512.0 * (150.0 / 120.0 - 1.0) + 2.0 },
+            { "120 to 150 BPM at a block's start, blocks of 512", { TempoMap (rate, { { 0.0, 120.0 }, { 384000.0, 150.0 } }), fourFour }, { 512 }, 20.0 },
+            { "a locate back to 12.52 quarters at 12 s, blocks of 512", { constant (120.0), fourFour }, { 512 }, 20.0, rate, 2.0, 576000, 300512 },
         };
     }
 }
@@ -558,14 +587,13 @@ TEST (Lv2Transport, CarlasPositionsPlayEveryKickOnItsQuarter)
         SyncedLv2 lv2 (c.blocks.size, c.rate);
         ASSERT_TRUE (lv2.plugin.getError().isEmpty()) << lv2.plugin.getError();
 
-        const auto total = (std::int64_t) (c.seconds * c.rate);
-        const auto blocks = TempoMapHost (c.song.tempo).blocks (total, c.blocks.generator());
+        const auto blocks = c.hostBlocks();
         const auto kicks = kicksOf (lv2.playObjects (blocks, [&] (const TempoMapHost::Block& block)
         {
             return std::vector<TimeObject> { carlaPosition (c.song, block.transportSample) };
         }));
 
-        expectEveryQuarterOnce (kicks, c.song.tempo, total, c.bound);
+        expectKicksAt (kicks, quartersPlayed (c.song.tempo, blocks), c.bound);
     }
 }
 
@@ -587,46 +615,11 @@ TEST (Lv2Transport, QtractorsPositionsPlayEveryKickOnItsQuarter)
         SyncedLv2 lv2 (c.blocks.size, c.rate);
         ASSERT_TRUE (lv2.plugin.getError().isEmpty()) << lv2.plugin.getError();
 
-        const auto total = (std::int64_t) (c.seconds * c.rate);
-        const auto blocks = TempoMapHost (c.song.tempo).blocks (total, c.blocks.generator());
+        const auto blocks = c.hostBlocks();
         QtractorHost qtractor (c.song);
         const auto kicks = kicksOf (lv2.playObjects (blocks, [&] (const TempoMapHost::Block& block) { return qtractor.positionsFor (block); }));
 
-        expectEveryQuarterOnce (kicks, c.song.tempo, total, c.bound);
-    }
-}
-
-namespace
-{
-    /** The transport sample of each quarter note a block range plays, range by range: a range
-        is a run of blocks that continue one another. */
-    std::vector<double> quartersPlayed (const TempoMap& map, const std::vector<TempoMapHost::Block>& blocks)
-    {
-        std::vector<double> samples;
-        for (std::size_t i = 0; i < blocks.size();)
-        {
-            auto j = i + 1;
-            while (j < blocks.size() && blocks[j].transportSample == blocks[j - 1].transportSample + blocks[j - 1].numSamples)
-                ++j;
-
-            const auto from = (double) blocks[i].transportSample - 0.5;
-            const auto to = (double) (blocks[j - 1].transportSample + blocks[j - 1].numSamples) - 0.5;
-            for (auto quarter = std::ceil (map.quarterNotesAt (std::max (0.0, from))); map.sampleAt (quarter) < to; quarter += 1.0)
-            {
-                if (map.sampleAt (quarter) >= from)
-                    samples.push_back (map.sampleAt (quarter));
-            }
-
-            i = j;
-        }
-        return samples;
-    }
-
-    void expectKicksAt (const std::vector<std::int64_t>& kicks, const std::vector<double>& expected, double bound)
-    {
-        ASSERT_EQ (kicks.size(), expected.size());
-        for (std::size_t i = 0; i < kicks.size(); ++i)
-            EXPECT_LE (std::abs ((double) kicks[i] - expected[i]), bound) << "kick " << i << " at " << kicks[i] << ", due at " << expected[i];
+        expectKicksAt (kicks, quartersPlayed (c.song.tempo, blocks), c.bound);
     }
 }
 
