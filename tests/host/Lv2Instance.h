@@ -68,6 +68,7 @@ namespace orbo::test::host
         const char* key;   // an LV2_TIME__ URI
         Type type;
         double value;
+        std::optional<std::int64_t> exactLong = std::nullopt;   // a Long beyond a double's whole numbers
     };
 
     /** A time:Position object as one host writes it: its properties in its order and atom types,
@@ -84,9 +85,9 @@ namespace orbo::test::host
     {
         using Type = TimeField::Type;
         TimeObject object;
-        object.fields = { { LV2_TIME__frame, Type::Long, (double) position.frame },
+        object.fields = { { LV2_TIME__frame, Type::Long, 0.0, position.frame },
                           { LV2_TIME__speed, Type::Float, position.speed },
-                          { LV2_TIME__bar, Type::Long, (double) position.bar },
+                          { LV2_TIME__bar, Type::Long, 0.0, position.bar },
                           { LV2_TIME__barBeat, Type::Float, position.barBeat } };
         if (position.beat.has_value())
             object.fields.push_back ({ LV2_TIME__beat, Type::Double, *position.beat });
@@ -344,7 +345,7 @@ namespace orbo::test::host
                     switch (field.type)
                     {
                         case TimeField::Type::Int:    lv2_atom_forge_int (&forge, (std::int32_t) field.value); break;
-                        case TimeField::Type::Long:   lv2_atom_forge_long (&forge, (std::int64_t) field.value); break;
+                        case TimeField::Type::Long:   lv2_atom_forge_long (&forge, field.exactLong.value_or ((std::int64_t) field.value)); break;
                         case TimeField::Type::Float:  lv2_atom_forge_float (&forge, (float) field.value); break;
                         case TimeField::Type::Double: lv2_atom_forge_double (&forge, field.value); break;
                     }
