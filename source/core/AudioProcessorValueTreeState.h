@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/CallbackGate.h"
 #include "core/ParameterGestureRecorder.h"
 #include "core/ParameterSource.h"
 #include "core/Signal.h"
@@ -25,7 +26,11 @@ namespace orbo
     (`ParameterGestureRecorder`), and nothing else: the framework's part is given no undo manager
     (its `undoManager` is null), since it would record every change of every parameter as its
     timer copies the values into the tree, a host's automation included, into whatever transaction
-    the user last opened. Replacing the state clears the history. */
+    the user last opened. Replacing the state clears the history.
+
+    The framework's timer that copies the parameters' values into the tree is left stopped: a
+    timer of this class does the same through the instance's callback gate, so that it never
+    runs while the instance is being built or destroyed, on whichever thread. */
 class AudioProcessorValueTreeState : public juce::AudioProcessorValueTreeState,
                                      public ParameterSource
 {
@@ -33,12 +38,16 @@ public:
     AudioProcessorValueTreeState (juce::AudioProcessor& processorToConnectTo,
                                   juce::UndoManager* undoHistory,
                                   const juce::Identifier& valueTreeType,
-                                  ParameterLayout parameterLayout)
-        : juce::AudioProcessorValueTreeState (processorToConnectTo, nullptr, valueTreeType, std::move (parameterLayout)),
-          history (undoHistory)
+                                  ParameterLayout parameterLayout,
+                                  CallbackGate& gate = CallbackGate::alwaysOpen())
+        : juce::AudioProcessorValueTreeState (processorToConnectTo, nullptr, valueTreeType, std::move (parameterLayout), FlushTimer::leftStopped),
+          history (undoHistory),
+          flushTimer (gate, [this] { flushOnTimer(); })
     {
         if (history != nullptr)
             gestureRecorder = std::make_unique<ParameterGestureRecorder> (*history, ownParameters());
+
+        flushTimer.start (firstFlushMilliseconds);
     }
 
     ~AudioProcessorValueTreeState() override = default;
@@ -105,8 +114,18 @@ private:
         return parameters;
     }
 
+    /** As the framework's own timer: often while values change, less and less often while not. */
+    void flushOnTimer()
+    {
+        const auto anythingFlushed = flushParameterValuesToValueTree();
+        flushTimer.start (anythingFlushed ? 1000 / 50 : juce::jlimit (50, 500, flushTimer.getInterval() + 20));
+    }
+
+    static constexpr int firstFlushMilliseconds = 100;
+
     juce::UndoManager* const history;
     std::unique_ptr<ParameterGestureRecorder> gestureRecorder;
+    CallbackGate::Timer flushTimer;
 };
 
 } // namespace orbo

@@ -40,17 +40,19 @@ namespace orbo::vintor
 
     DependencyManager::DependencyManager (juce::AudioProcessor& processor,
                                           presets::InitPreset initPreset,
-                                          const std::vector<presets::InMemoryPresetPack>& packs)
+                                          const std::vector<presets::InMemoryPresetPack>& packs,
+                                          CallbackGate& gate)
         : undoManager (maximumUndoUnits, minimumUndoTransactions),
-          parameterState (processor, &undoManager, ids::PARAMETERS, takeParameterGroups (parameters)),
-          presetManager (std::move (initPreset), packs, { { "User", userPresetFolder } }, defaultPresetName),
-          defaultSettings (defaultSettingsFile),
+          parameterState (processor, &undoManager, ids::PARAMETERS, takeParameterGroups (parameters), gate),
+          presetManager (std::move (initPreset), packs, { { "User", userPresetFolder } }, defaultPresetName, gate),
+          defaultSettings (defaultSettingsFile, gate),
           settings (defaultSettings),
-          sequencerState (undoManager, requireRawValue (parameterState, parameterInfo::activePattern)),
+          visualisations (gate),
+          sequencerState (undoManager, requireRawValue (parameterState, parameterInfo::activePattern), gate),
           sequencerGUIState (sequencerState),
           sequencerProcessor (parameterState, sequencerState, manualPlayHead),
           synthProcessor (processor, parameterState, parameters, visualisations, padMidiQueue, settings),
-          stateManager (presetManager, parameterState, settings, sequencerState, sequencerGUIState)
+          stateManager (presetManager, parameterState, settings, sequencerState, sequencerGUIState, gate)
     {
     }
 

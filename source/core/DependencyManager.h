@@ -25,14 +25,16 @@ namespace orbo::vintor
         order; the signal connections made while they are built belong to the slot owners. The
         constructor ends by loading the current preset (the state manager does it as its last
         step). Afterwards the manager has no behaviour of its own, and its objects never change:
-        the processor and the editor take references to them. */
+        the processor and the editor take references to them. Every timer and asynchronous
+        update of its objects runs through `gate`, the instance's callback gate. */
     class DependencyManager
     {
     public:
         /** `packs` is copied; the init preset is taken over. */
         DependencyManager (juce::AudioProcessor& processor,
                            presets::InitPreset initPreset,
-                           const std::vector<presets::InMemoryPresetPack>& packs);
+                           const std::vector<presets::InMemoryPresetPack>& packs,
+                           CallbackGate& gate = CallbackGate::alwaysOpen());
         ~DependencyManager();
 
         Parameters parameters;

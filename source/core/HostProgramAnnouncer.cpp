@@ -8,12 +8,14 @@ namespace orbo::vintor
 
 HostProgramAnnouncer::HostProgramAnnouncer (juce::AudioProcessor& processorToAnnounce,
                                             presets::PresetManager& presetManager,
-                                            StateManager& stateManager)
+                                            StateManager& stateManager,
+                                            CallbackGate& gate)
     : processor (processorToAnnounce),
       announcedNames (readProgramNames()),
-      announcedProgram (processor.getCurrentProgram())
+      announcedProgram (processor.getCurrentProgram()),
+      checkSoon (gate, [this] { check(); })
 {
-    const auto check = [this] { triggerAsyncUpdate(); };
+    const auto check = [this] { checkSoon.trigger(); };
     presetLoadedConnection = presetManager.presetLoaded.connect ([check] (const juce::XmlElement&) { check(); });
     stateReplacedConnection = stateManager.stateReplaced.connect (check);
     scanConnection = presetManager.getOnDiskPacks().presetPacksChanged.connect (check);
@@ -21,7 +23,8 @@ HostProgramAnnouncer::HostProgramAnnouncer (juce::AudioProcessor& processorToAnn
 
 HostProgramAnnouncer::~HostProgramAnnouncer()
 {
-    cancelPendingUpdate();
+    // The connections go first (declared last), so nothing asks for a check while this goes.
+    checkSoon.cancel();
 }
 
 void HostProgramAnnouncer::programKnownToHost()
@@ -38,7 +41,7 @@ juce::StringArray HostProgramAnnouncer::readProgramNames() const
     return names;
 }
 
-void HostProgramAnnouncer::handleAsyncUpdate()
+void HostProgramAnnouncer::check()
 {
     auto names = readProgramNames();
     const auto program = processor.getCurrentProgram();

@@ -14,19 +14,22 @@ VintorPluginProcessor::VintorPluginProcessor()
                                 .withOutput ("Cymbal", juce::AudioChannelSet::stereo(), false)),
       dependencies (*this,
                     orbo::vintor::embedded_resources::makeInitPreset(),
-                    { orbo::vintor::embedded_resources::makeFactoryPresetPack() }),
+                    { orbo::vintor::embedded_resources::makeFactoryPresetPack() },
+                    callbackGate),
       sequencerProcessor (dependencies.sequencerProcessor),
       synthProcessor (dependencies.synthProcessor),
       presetManager (dependencies.presetManager),
       stateManager (dependencies.stateManager),
-      programAnnouncer (*this, presetManager, stateManager)
+      programAnnouncer (*this, presetManager, stateManager, callbackGate)
 {
+    callbackGate.open();
     lifetimeExclusion.release();
 }
 
 VintorPluginProcessor::~VintorPluginProcessor()
 {
     lifetimeExclusion.acquire();
+    callbackGate.close();
 }
 
 const juce::String VintorPluginProcessor::getName() const
@@ -131,10 +134,7 @@ void VintorPluginProcessor::setCurrentProgram (int index)
     // A negative index, or one past the list, changes nothing. A message thread that does not
     // answer (it waits for this thread) takes the editor's model over when it runs again.
     if (exclusion.isHeld())
-    {
-        stateManager.applyPendingModel();
-        presetManager.loadPresetAtIndex (index);
-    }
+        stateManager.loadPresetAtIndex (index);
     else
         stateManager.loadPresetLater (index);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/CallbackGate.h"
 #include "core/DependencyManager.h"
 #include "core/HostProgramAnnouncer.h"
 #include "core/MessageThreadExclusion.h"
@@ -16,7 +17,10 @@
     whether or not the message loop runs in between. No call of the host waits for the message
     thread longer than `MessageThreadExclusion::bound`: a host thread that cannot hold it off (the
     message thread waits for that thread) leaves the editor's model to follow on the message
-    thread. It holds no audio logic. */
+    thread. Its message-thread callbacks (timers, asynchronous updates) run only between the end
+    of its construction and the start of its destruction (`callbackGate`), so a host may build and
+    destroy it on a thread of its own beside a message thread that is busy. It holds no audio
+    logic. */
 class VintorPluginProcessor : public juce::AudioProcessor
 {
 public:
@@ -57,6 +61,10 @@ private:
     // host's thread runs none of the instance's callbacks meanwhile); declared first so that it
     // is released last.
     orbo::MessageThreadExclusion lifetimeExclusion;
+
+    // Opened once everything is built, closed before anything goes: a message thread that did not
+    // answer runs none of the instance's callbacks on an object being built or destroyed.
+    orbo::CallbackGate callbackGate { orbo::CallbackGate::State::building };
 
     orbo::vintor::DependencyManager dependencies;
     orbo::vintor::SequencerProcessor& sequencerProcessor;

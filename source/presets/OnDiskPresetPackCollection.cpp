@@ -6,24 +6,24 @@
 #include "presets/PresetFileName.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace orbo::presets
 {
 
 /** Lists the regular ".xml" files of each pack folder (or links to them) into fresh packs, then
-    sends a change message; anything else so named (a named pipe, whose reading would block, or a
+    marks itself finished and asks for the take-over; anything else so named (a named pipe, whose reading would block, or a
     folder) is logged and left out. It reads only the (never changing) folder list and writes only
     its own results; a request to exit is honoured between any two files.
 
     Stopping it waits for the thread however long that takes: a busy machine or a slow disk can
     hold any thread up for longer than a time-out, and JUCE's timed stop then kills it, which
     leaves its object in use after deletion or ends the process. */
-class OnDiskPresetPackCollection::ScannerThread : public juce::Thread,
-                                                  public juce::ChangeBroadcaster
+class OnDiskPresetPackCollection::ScannerThread : public juce::Thread
 {
 public:
-    explicit ScannerThread (const std::vector<PackFolder>& foldersToScan)
-        : juce::Thread ("PresetFileScanner"), folders (&foldersToScan) {}
+    ScannerThread (const std::vector<PackFolder>& foldersToScan, CallbackGate::AsyncUpdater& takeOver)
+        : juce::Thread ("PresetFileScanner"), folders (&foldersToScan), askForTakeOver (&takeOver) {}
 
     ~ScannerThread() override { stopThread (waitForAsLongAsItTakes); }
 
@@ -87,8 +87,12 @@ public:
             results.push_back (std::move (pack));
         }
 
-        sendChangeMessage();
+        finished = true;
+        askForTakeOver->trigger();
     }
+
+    /** True once `results` are complete. */
+    bool hasFinished() const noexcept { return finished; }
 
     std::vector<OnDiskPresetPack> results;
 
@@ -96,10 +100,13 @@ private:
     static constexpr int waitForAsLongAsItTakes = -1;
 
     const std::vector<PackFolder>* folders;
+    CallbackGate::AsyncUpdater* askForTakeOver;
+    std::atomic<bool> finished { false };
 };
 
-OnDiskPresetPackCollection::OnDiskPresetPackCollection (PresetManager& ownerToUpdate, std::vector<PackFolder> foldersToScan)
-    : owner (&ownerToUpdate), packFolders (std::move (foldersToScan))
+OnDiskPresetPackCollection::OnDiskPresetPackCollection (PresetManager& ownerToUpdate, std::vector<PackFolder> foldersToScan,
+                                                        CallbackGate& gate)
+    : owner (&ownerToUpdate), packFolders (std::move (foldersToScan)), scanFinished (gate, [this] { takeOverFinishedScan(); })
 {
 }
 
@@ -119,10 +126,9 @@ void OnDiskPresetPackCollection::rescan()
     if (scannerThread != nullptr && scannerThread->isThreadRunning())
         return;
 
-    auto finishedThread = std::exchange (scannerThread, std::make_unique<ScannerThread> (packFolders));
+    auto finishedThread = std::exchange (scannerThread, std::make_unique<ScannerThread> (packFolders, scanFinished));
     finishedThread.reset();
 
-    scannerThread->addChangeListener (this);
     scannerThread->startThread();
 }
 
@@ -138,15 +144,15 @@ bool OnDiskPresetPackCollection::isScanRunning() const
     return scannerThread != nullptr && scannerThread->isThreadRunning();
 }
 
-void OnDiskPresetPackCollection::changeListenerCallback (juce::ChangeBroadcaster* source)
+void OnDiskPresetPackCollection::takeOverFinishedScan()
 {
     std::unique_ptr<ScannerThread> finishedThread;
 
     {
         const juce::ScopedLock scopedLock (lock);
 
-        // A message from a thread that a later rescan replaced.
-        if (scannerThread == nullptr || source != scannerThread.get())
+        // A request from a thread that a later rescan replaced: the later one asks again.
+        if (scannerThread == nullptr || ! scannerThread->hasFinished())
             return;
 
         std::swap (packs, scannerThread->results);

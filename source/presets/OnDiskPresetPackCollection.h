@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/CallbackGate.h"
 #include "core/Signal.h"
 #include "presets/OnDiskPresetPack.h"
 #include "presets/PresetPackCollection.h"
@@ -17,16 +18,16 @@ class PresetManager;
 /** The preset folders on disk, scanned in the background.
 
     A scan runs on its own thread ("PresetFileScanner") so that a slow disk never blocks the editor
-    or the host. The finished result comes back as a change message on the message thread, where it
-    is swapped in under `lock` together with the owner's list of on-disk preset names, and
-    `presetPacksChanged` announces it. `packs` and the owner's lists change only under `lock`;
-    readers on other threads take it too. */
-class OnDiskPresetPackCollection : private juce::ChangeListener,
-                                   public PresetPackCollection<OnDiskPresetPack>
+    or the host. The finished result comes back as an update on the message thread (through the
+    instance's callback gate), where it is swapped in under `lock` together with the owner's list
+    of on-disk preset names, and `presetPacksChanged` announces it. `packs` and the owner's lists
+    change only under `lock`; readers on other threads take it too. */
+class OnDiskPresetPackCollection : public PresetPackCollection<OnDiskPresetPack>
 {
 public:
-    OnDiskPresetPackCollection (PresetManager& ownerToUpdate, std::vector<PackFolder> foldersToScan);
-    ~OnDiskPresetPackCollection() override;
+    OnDiskPresetPackCollection (PresetManager& ownerToUpdate, std::vector<PackFolder> foldersToScan,
+                                CallbackGate& gate = CallbackGate::alwaysOpen());
+    ~OnDiskPresetPackCollection();
 
     /** Starts a scan unless one is running (the running one will report). */
     void rescan();
@@ -46,11 +47,13 @@ public:
 private:
     class ScannerThread;
 
-    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+    /** Message thread: takes a finished scan's result over. */
+    void takeOverFinishedScan();
 
     PresetManager* owner;
     const std::vector<PackFolder> packFolders;
     juce::CriticalSection lock;
+    CallbackGate::AsyncUpdater scanFinished;
     std::unique_ptr<ScannerThread> scannerThread;
 
     JUCE_DECLARE_NON_COPYABLE (OnDiskPresetPackCollection)

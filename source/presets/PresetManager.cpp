@@ -11,8 +11,9 @@ namespace ids = vintor::ids;
 PresetManager::PresetManager (InitPreset initialPreset,
                               const std::vector<InMemoryPresetPack>& inMemoryPacks,
                               std::vector<PackFolder> onDiskFolders,
-                              const juce::String& defaultPresetName)
-    : onDiskPacks (*this, std::move (onDiskFolders))
+                              const juce::String& defaultPresetName,
+                              CallbackGate& gate)
+    : onDiskPacks (*this, std::move (onDiskFolders), gate)
 {
     addNameIfMissing ({ PresetKind::InMemory, {}, initialPreset.name });
 
@@ -91,6 +92,14 @@ void PresetManager::setPendingCurrentPreset (std::optional<FullyQualifiedPresetN
 }
 
 void PresetManager::loadPresetAtIndex (int index)
+{
+    if (loadScope != nullptr)
+        loadScope ([this, index] { loadPresetAtIndexInScope (index); });
+    else
+        loadPresetAtIndexInScope (index);
+}
+
+void PresetManager::loadPresetAtIndexInScope (int index)
 {
     auto loaded = readPresetAtIndex (index);
 
@@ -185,6 +194,11 @@ std::optional<std::pair<FullyQualifiedPresetName, std::unique_ptr<juce::XmlEleme
         return std::nullopt;
 
     return std::make_pair (entry, std::move (xml));
+}
+
+void PresetManager::setLoadScope (std::function<void (const std::function<void()>&)> scope)
+{
+    loadScope = std::move (scope);
 }
 
 void PresetManager::setPresetApplier (std::function<bool (const juce::XmlElement&)> applier)

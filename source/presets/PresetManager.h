@@ -34,7 +34,8 @@ public:
     PresetManager (InitPreset initialPreset,
                    const std::vector<InMemoryPresetPack>& inMemoryPacks,
                    std::vector<PackFolder> onDiskFolders,
-                   const juce::String& defaultPresetName);
+                   const juce::String& defaultPresetName,
+                   CallbackGate& gate = CallbackGate::alwaysOpen());
 
     /** The entry's position in the combined list; on-disk entries count after all in-memory ones. */
     std::optional<int> indexOf (const FullyQualifiedPresetName& name) const;
@@ -65,6 +66,11 @@ public:
         the preset; it runs with the preset already current, outside the scan's lock. Without an
         applier every preset counts as applied. The applier's owner clears it before it goes. */
     void setPresetApplier (std::function<bool (const juce::XmlElement&)> applier);
+
+    /** Sets what each preset load runs in: it calls its argument, the whole load, once. The state
+        manager holds its state lock over it, so that no thread saves the new preset's name with
+        the old sound. Without one a load just runs. */
+    void setLoadScope (std::function<void (const std::function<void()>&)> scope);
 
     /** The editor's next, previous and random choices. Next from a preset not in the list goes to
         entry 1; there is no wrap-around. Random never draws the Init preset (entry 0) and does
@@ -102,6 +108,8 @@ private:
     /** Loads `name` when the next scan has been taken over, if that scan lists it. */
     void awaitScannedPreset (const FullyQualifiedPresetName& name, bool scanAgainIfMissing);
 
+    void loadPresetAtIndexInScope (int index);
+
     /** Appends a name to its part of the list unless it is listed already. */
     void addNameIfMissing (const FullyQualifiedPresetName& name);
 
@@ -125,6 +133,7 @@ private:
     std::mt19937 randomEngine;
     Connection pendingRescanLoad;
     std::function<bool (const juce::XmlElement&)> presetApplier;
+    std::function<void (const std::function<void()>&)> loadScope;
     std::optional<FullyQualifiedPresetName> pendingCurrentPreset; // under the scan's lock
 
 public:

@@ -11,8 +11,9 @@
 namespace orbo::vintor
 {
 
-DefaultSettings::DefaultSettings (juce::File settingsFileToUse)
-    : settingsFile (std::move (settingsFileToUse))
+DefaultSettings::DefaultSettings (juce::File settingsFileToUse, CallbackGate& gate)
+    : settingsFile (std::move (settingsFileToUse)),
+      saveSoon (gate, [this] { saveToFile(); })
 {
     loadFromFile();
     defaultSettings.addListener (this);
@@ -24,9 +25,9 @@ DefaultSettings::~DefaultSettings()
 
     // A change made just before the instance goes away is saved now rather than lost. Nothing
     // else touches this instance's tree any more, so this is safe on the destroying thread too.
-    if (isUpdatePending())
+    if (saveSoon.isPending())
     {
-        cancelPendingUpdate();
+        saveSoon.cancel();
         saveToFile();
     }
 }
@@ -126,15 +127,10 @@ void DefaultSettings::refreshCachedValues()
 
 void DefaultSettings::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
 {
-    triggerAsyncUpdate();
+    saveSoon.trigger();
 
     if (property == ids::tooltipsEnabled)
         tooltipsEnabledChanged.emit (tooltipsEnabled.get());
-}
-
-void DefaultSettings::handleAsyncUpdate()
-{
-    saveToFile();
 }
 
 void DefaultSettings::saveToFile()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/AtomicWrapper.h"
+#include "core/CallbackGate.h"
 #include "core/Signal.h"
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -17,11 +18,12 @@ namespace orbo::vintor
     The tree is read from the file at construction (and again whenever an editor opens, to see what
     other instances saved); every change saves it back shortly afterwards, several changes in one
     turn of the message loop giving one save. Message thread only. */
-class DefaultSettings : private juce::ValueTree::Listener,
-                        private juce::AsyncUpdater
+class DefaultSettings : private juce::ValueTree::Listener
 {
 public:
-    explicit DefaultSettings (juce::File settingsFileToUse);
+    /** The save after a change runs through `gate`, the gate of the instance these settings
+        belong to. */
+    explicit DefaultSettings (juce::File settingsFileToUse, CallbackGate& gate = CallbackGate::alwaysOpen());
     ~DefaultSettings() override;
 
     /** Reads the file. A missing file gives the built-in defaults; a damaged one, or one that
@@ -54,12 +56,13 @@ public:
 
 private:
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
-    void handleAsyncUpdate() override;
     void saveToFile();
 
     /** Why a file saved from `tree`, after any change of the three settings, would be refused
         when read back, or nothing. */
     static std::optional<juce::String> findProblemOnSave (const juce::ValueTree& tree);
+
+    CallbackGate::AsyncUpdater saveSoon;
 
     JUCE_DECLARE_NON_COPYABLE (DefaultSettings)
 };

@@ -136,28 +136,33 @@ StateManager::StateManager (presets::PresetManager& presetManagerToUse,
                             AudioProcessorValueTreeState& parameterStateToUse,
                             Settings& settingsToUse,
                             SequencerState& sequencerStateToUse,
-                            SequencerGUIState& sequencerGUIStateToUse)
+                            SequencerGUIState& sequencerGUIStateToUse,
+                            CallbackGate& gate)
     : presetManager (presetManagerToUse),
       parameterState (parameterStateToUse),
       sequencerState (sequencerStateToUse),
       settings (settingsToUse),
-      sequencerGUIState (sequencerGUIStateToUse)
+      sequencerGUIState (sequencerGUIStateToUse),
+      pendingApplication (gate, [this] { applyPendingModel(); })
 {
     presetManager.setPresetApplier ([this] (const juce::XmlElement& preset) { return applyLoadedPreset (preset); });
+
+    // A preset load makes the preset current and then applies its sound: a save from a host
+    // thread waits for the whole of it rather than write the new name with the old sound.
+    presetManager.setLoadScope ([this] (const std::function<void()>& load)
+    {
+        const std::lock_guard<std::recursive_mutex> stateLock (stateMutex);
+        load();
+    });
+
     publishedModel.follow (modelTrees());
     presetManager.loadPresetAtIndex (presetManager.getCurrentPresetIndex().value_or (0));
 }
 
 StateManager::~StateManager()
 {
-    // A posted application of a pending model that runs now ends before this goes; one that
-    // runs later finds no state manager.
-    {
-        const std::lock_guard<std::mutex> guardLock (applyGuard->mutex);
-        applyGuard->stateManager = nullptr;
-    }
-
     presetManager.setPendingCurrentPreset (std::nullopt);
+    presetManager.setLoadScope ({});
     presetManager.setPresetApplier ({});
 }
 
@@ -248,56 +253,67 @@ PublishedModel::Trees StateManager::modelTrees() const
 
 bool StateManager::replaceState (const juce::XmlElement& state, const juce::String& source)
 {
-    // A state set while the message thread was held up comes first.
+    {
+        const std::lock_guard<std::recursive_mutex> stateLock (stateMutex);
+
+        // Against the model held, a state set earlier and still pending included.
+        auto held = modelTrees();
+        overlayPendingLocked (held, false);
+
+        const auto prepared = prepare (state, source, held);
+
+        if (! prepared.has_value())
+            return false;
+
+        // The new parameters and the model that goes with them become the instance's state at
+        // once, for every thread that saves; the editor's model then takes the model over.
+        applyParameters (prepared->parameters);
+        addPendingLocked (prepared->model, held[presetManagerPart]);
+    }
+
     applyPendingModel();
-
-    const auto prepared = prepare (state, source, modelTrees());
-
-    if (! prepared.has_value())
-        return false;
-
-    applyParameters (prepared->parameters);
-    applyModel (prepared->model);
-    stateReplaced.emit();
     return true;
 }
 
 bool StateManager::replaceStateLater (const juce::XmlElement& state, const juce::String& source)
 {
-    const std::lock_guard<std::mutex> pendingLock (pendingMutex);
-    const auto held = readHeldModelLocked();
-    const auto prepared = prepare (state, source, held);
+    {
+        const std::lock_guard<std::recursive_mutex> stateLock (stateMutex);
+        auto held = publishedModel.read();
+        overlayPendingLocked (held, true);
 
-    if (! prepared.has_value())
-        return false;
+        const auto prepared = prepare (state, source, held);
 
-    applyParameters (prepared->parameters);
+        if (! prepared.has_value())
+            return false;
 
-    if (prepared->model[sequencePart].isValid())
-        sequencerState.playFromNextBlock (prepared->model[sequencePart]);
+        applyParameters (prepared->parameters);
 
+        if (prepared->model[sequencePart].isValid())
+            sequencerState.playFromNextBlock (prepared->model[sequencePart]);
+
+        addPendingLocked (prepared->model, held[presetManagerPart]);
+    }
+
+    pendingApplication.trigger();
+    return true;
+}
+
+void StateManager::addPendingLocked (const PublishedModel::Trees& model, const juce::ValueTree& heldPresetManagerTree)
+{
     // The model to come: what it replaces now, over what was pending already.
-    auto model = pending.has_value() ? *pending : PublishedModel::Trees {};
+    auto merged = pending.has_value() ? *pending : PublishedModel::Trees {};
 
-    for (std::size_t i = 0; i < model.size(); ++i)
-        if (prepared->model[i].isValid())
-            model[i] = prepared->model[i];
+    for (std::size_t i = 0; i < merged.size(); ++i)
+        if (model[i].isValid())
+            merged[i] = model[i];
 
-    pending = model;
+    pending = merged;
+    ++pendingGeneration;
 
     // The host reads the current program from the preset manager at once.
-    const auto presetTree = model[presetManagerPart].isValid() ? model[presetManagerPart] : held[presetManagerPart];
+    const auto presetTree = merged[presetManagerPart].isValid() ? merged[presetManagerPart] : heldPresetManagerTree;
     presetManager.setPendingCurrentPreset (juce::VariantConverter<presets::FullyQualifiedPresetName>::fromVar (presetTree[ids::currentlySelectedPreset]));
-
-    juce::MessageManager::callAsync ([guard = applyGuard]
-    {
-        const std::lock_guard<std::mutex> guardLock (guard->mutex);
-
-        if (guard->stateManager != nullptr)
-            guard->stateManager->applyPendingModel();
-    });
-
-    return true;
 }
 
 bool StateManager::loadPresetLater (int index)
@@ -312,8 +328,10 @@ bool StateManager::loadPresetLater (int index)
     // The preset becomes current with its sound, in the preset part as the model holds it.
     juce::ValueTree presetTree;
     {
-        const std::lock_guard<std::mutex> pendingLock (pendingMutex);
-        presetTree = readHeldModelLocked()[presetManagerPart];
+        const std::lock_guard<std::recursive_mutex> stateLock (stateMutex);
+        auto held = publishedModel.read();
+        overlayPendingLocked (held, true);
+        presetTree = held[presetManagerPart];
     }
 
     presetTree.setProperty (ids::currentlySelectedPreset, presets::FullyQualifiedPresetName::toString (loaded->first), nullptr);
@@ -324,46 +342,67 @@ bool StateManager::loadPresetLater (int index)
     return replaceStateLater (sound, "the preset \"" + presets::FullyQualifiedPresetName::toString (loaded->first) + "\"");
 }
 
+void StateManager::loadPresetAtIndex (int index)
+{
+    applyPendingModel();
+    presetManager.loadPresetAtIndex (index);
+}
+
 bool StateManager::applyPendingModel()
 {
-    std::optional<PublishedModel::Trees> model;
+    PublishedModel::Trees model;
+    std::uint64_t generation = 0;
 
     {
-        const std::lock_guard<std::mutex> pendingLock (pendingMutex);
-        std::swap (model, pending);
+        const std::lock_guard<std::recursive_mutex> stateLock (stateMutex);
+
+        if (! pending.has_value())
+            return false;
+
+        model = *pending;
+        generation = pendingGeneration;
     }
 
-    if (! model.has_value())
-        return false;
+    // The model stays pending until the editor's model and its published copy hold it: a save
+    // from a host thread meanwhile writes it over the published copy, never the copy alone.
+    applyModel (model);
 
-    applyModel (*model);
-    presetManager.setPendingCurrentPreset (std::nullopt);
+    {
+        const std::lock_guard<std::recursive_mutex> stateLock (stateMutex);
+
+        // A state set meanwhile stays pending, over this one, for the next application.
+        if (pendingGeneration == generation)
+        {
+            pending.reset();
+            presetManager.setPendingCurrentPreset (std::nullopt);
+        }
+    }
+
     stateReplaced.emit();
     return true;
 }
 
-PublishedModel::Trees StateManager::readHeldModelLocked() const
+void StateManager::overlayPendingLocked (PublishedModel::Trees& held, bool copies) const
 {
-    auto held = publishedModel.read();
-
     if (pending.has_value())
         for (std::size_t i = 0; i < held.size(); ++i)
             if ((*pending)[i].isValid())
-                held[i] = (*pending)[i].createCopy();
-
-    return held;
+                held[i] = copies ? (*pending)[i].createCopy() : (*pending)[i];
 }
 
 std::unique_ptr<juce::XmlElement> StateManager::createStateXmlWithoutMessageThread() const
 {
-    PublishedModel::Trees held;
+    StateParts parts;
 
     {
-        const std::lock_guard<std::mutex> pendingLock (pendingMutex);
-        held = readHeldModelLocked();
+        // The parameters and the model of one state: a setter changes both under this lock.
+        const std::lock_guard<std::recursive_mutex> stateLock (stateMutex);
+        auto held = publishedModel.read();
+        overlayPendingLocked (held, true);
+        parts = { parameterState.copyState(), held[sequencePart], held[settingsPart], held[presetManagerPart], held[sequencerGUIStatePart] };
     }
 
-    return writeStateParts ({ parameterState.copyState(), held[sequencePart], held[settingsPart], held[presetManagerPart], held[sequencerGUIStatePart] });
+    return writeStateParts (parts);
 }
 
 std::optional<juce::String> StateManager::findProblemOnSave (const StateLoader& loader, const PublishedModel::Trees& held) const
@@ -419,11 +458,13 @@ void StateManager::reserveParameterValues (juce::XmlElement& parameters) const
 
 std::unique_ptr<juce::XmlElement> StateManager::createStateXml() const
 {
-    return writeStateParts ({ parameterState.copyState(),
-                              sequencerState.sequenceTree.createCopy(),
-                              settings.settings.createCopy(),
-                              presetManager.presetManagerTree.createCopy(),
-                              sequencerGUIState.state.createCopy() });
+    // Nothing else changes the editor's model meanwhile, but a host thread that could not hold
+    // off the message thread may set a state: its parameters and its pending model go together.
+    const std::lock_guard<std::recursive_mutex> stateLock (stateMutex);
+    auto held = modelTrees();
+    overlayPendingLocked (held, false);
+
+    return writeStateParts ({ parameterState.copyState(), held[sequencePart], held[settingsPart], held[presetManagerPart], held[sequencerGUIStatePart] });
 }
 
 std::unique_ptr<juce::XmlElement> StateManager::createPresetXml() const

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "core/CallbackGate.h"
 #include "core/Signal.h"
 #include "state/PublishedModel.h"
 
 #include <juce_core/juce_core.h>
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -46,7 +48,12 @@ class StateLoader;
     the current program) is finished on the calling thread, and the model the editor shows (the
     sequence, settings, current preset and selection trees) follows on the message thread. Until
     then the model is pending, and the state written without the message thread is the pending
-    one, byte for byte what the instance writes once it has settled. */
+    one, byte for byte what the instance writes once it has settled.
+
+    Every save writes one whole state, whichever thread saves while whichever other sets one: the
+    parameters and the model of a state become the instance's (the model as pending) together,
+    under `stateMutex`, under which every save reads both; a model stays pending until the
+    editor's model and its published copy hold it. A preset load holds the lock throughout. */
 class StateManager
 {
 public:
@@ -56,7 +63,8 @@ public:
                   AudioProcessorValueTreeState& parameterStateToUse,
                   Settings& settingsToUse,
                   SequencerState& sequencerStateToUse,
-                  SequencerGUIState& sequencerGUIStateToUse);
+                  SequencerGUIState& sequencerGUIStateToUse,
+                  CallbackGate& gate = CallbackGate::alwaysOpen());
 
     ~StateManager();
 
@@ -80,8 +88,12 @@ public:
         pending (then false). Message thread, or a thread that holds it off. */
     bool applyPendingModel();
 
-    /** The whole state: VINTOR with its schemaVersion and the five parts, each when valid.
-        Message thread, or a thread that holds it off, with no model pending. */
+    /** The host's program change: a pending model first, then the preset at `index` as the
+        preset manager loads it. Message thread, or a thread that holds it off. */
+    void loadPresetAtIndex (int index);
+
+    /** The whole state: VINTOR with its schemaVersion and the five parts, each when valid, a
+        model still pending included. Message thread, or a thread that holds it off. */
     std::unique_ptr<juce::XmlElement> createStateXml() const;
 
     /** The same text as `createStateXml` for the state the instance plays, from any thread but
@@ -128,8 +140,11 @@ private:
     void applyModel (const PublishedModel::Trees& parts);
     PublishedModel::Trees modelTrees() const;
 
-    /** The model as published, with the pending parts over it; under `pendingMutex`. */
-    PublishedModel::Trees readHeldModelLocked() const;
+    /** Puts the pending parts over `held` (copies of them where asked); under `stateMutex`. */
+    void overlayPendingLocked (PublishedModel::Trees& held, bool copies) const;
+
+    /** Makes `model`'s valid parts pending, over what was pending; under `stateMutex`. */
+    void addPendingLocked (const PublishedModel::Trees& model, const juce::ValueTree& heldPresetManagerTree);
 
     /** What of a preset's XML is applied, with the session's host-sync switch. */
     juce::XmlElement soundOfPreset (const juce::XmlElement& preset) const;
@@ -145,20 +160,15 @@ private:
         them: a value on each child bound to a parameter, a child for each parameter not named. */
     void reserveParameterValues (juce::XmlElement& parameters) const;
 
-    /** Lets a posted application of the pending model find out, under its mutex, whether the
-        state manager is still there; the mutex is held while it runs. */
-    struct ApplyGuard
-    {
-        explicit ApplyGuard (StateManager* owner) : stateManager (owner) {}
-
-        std::mutex mutex;
-        StateManager* stateManager = nullptr;
-    };
-
     PublishedModel publishedModel;
-    mutable std::mutex pendingMutex;
+
+    /** Held while a state's parameters and model become the instance's, while a preset loads
+        and while a state is read to be saved. Recursive: a load applies a state in turn. */
+    mutable std::recursive_mutex stateMutex;
     std::optional<PublishedModel::Trees> pending;
-    std::shared_ptr<ApplyGuard> applyGuard = std::make_shared<ApplyGuard> (this);
+    std::uint64_t pendingGeneration = 0; // counts the models made pending
+
+    CallbackGate::AsyncUpdater pendingApplication;
 
     JUCE_DECLARE_NON_COPYABLE (StateManager)
 };

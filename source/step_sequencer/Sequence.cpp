@@ -10,11 +10,13 @@ static_assert (std::atomic<std::uint32_t>::is_always_lock_free);
 static_assert (std::atomic<std::uint64_t>::is_always_lock_free);
 static_assert (std::atomic<bool>::is_always_lock_free);
 
-Sequence::Sequence (const juce::ValueTree& tree, juce::UndoManager* undo, PatternSpec patternSpec)
+Sequence::Sequence (const juce::ValueTree& tree, juce::UndoManager* undo, PatternSpec patternSpec, CallbackGate& gate)
     : state (tree),
       undoManager (undo),
       spec (patternSpec),
-      patterns (state, spec, undoManager)
+      patterns (state, spec, undoManager),
+      update (gate, [this] { handleAsyncUpdate(); }),
+      audioThreadPoll (gate, [this] { timerCallback(); })
 {
     if (! state.getChildWithName (vintor::ids::PATTERN).isValid())
         state.appendChild (juce::ValueTree (vintor::ids::PATTERN), nullptr);
@@ -22,13 +24,13 @@ Sequence::Sequence (const juce::ValueTree& tree, juce::UndoManager* undo, Patter
     state.addListener (this);
     patternListChanged();
     requestUpdate (patternChangedBit);
-    startTimer (audioThreadPollMilliseconds);
+    audioThreadPoll.start (audioThreadPollMilliseconds);
 }
 
 Sequence::~Sequence()
 {
-    stopTimer();
-    cancelPendingUpdate();
+    audioThreadPoll.stop();
+    update.cancel();
     state.removeListener (this);
 }
 
@@ -50,7 +52,7 @@ std::shared_ptr<Pattern> Sequence::getActivePattern() const
 void Sequence::requestUpdate (std::uint32_t bits)
 {
     pendingUpdates.fetch_or (bits);
-    triggerAsyncUpdate();
+    update.trigger();
 }
 
 void Sequence::requestUpdateFromAudioThread (std::uint32_t bits) noexcept
@@ -91,14 +93,14 @@ void Sequence::patternEdited (std::size_t index, std::uint32_t bitsIfActive)
     if (index == activePatternIndex.load())
         requestUpdate (bitsIfActive);
     else
-        triggerAsyncUpdate();
+        update.trigger();
 }
 
 void Sequence::patternListChanged()
 {
     static_assert (numSelectablePatterns < 32);
     editedPatterns = (1u << numSelectablePatterns) - 1u;
-    triggerAsyncUpdate();
+    update.trigger();
 }
 
 void Sequence::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier&)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/CallbackGate.h"
 #include "step_sequencer/PatternList.h"
 
 #include <atomic>
@@ -19,10 +20,9 @@ namespace orbo::step_sequencer
     `activePatternIndex`, `pendingUpdates` and `requestUpdateFromAudioThread`, through which the
     audio thread switches the active pattern. The audio thread posts no message (posting locks the
     message queue and writes to a pipe): it only sets a flag, which the sequence's own timer reads
-    on the message thread, so the update follows within one timer period. */
-class Sequence : private juce::ValueTree::Listener,
-                 private juce::AsyncUpdater,
-                 private juce::Timer
+    on the message thread, so the update follows within one timer period. The update and the
+    timer run through the gate of the instance the sequence belongs to. */
+class Sequence : private juce::ValueTree::Listener
 {
 public:
     enum UpdateBits : std::uint32_t
@@ -32,7 +32,7 @@ public:
         tracksChangedBit = 4
     };
 
-    Sequence (const juce::ValueTree& tree, juce::UndoManager* undo, PatternSpec spec);
+    Sequence (const juce::ValueTree& tree, juce::UndoManager* undo, PatternSpec spec, CallbackGate& gate = CallbackGate::alwaysOpen());
     ~Sequence() override;
 
     /** The `activePattern` parameter has four choices, and every sequence holds at least four
@@ -90,8 +90,12 @@ private:
     void valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTree& child) override;
     void valueTreeChildRemoved (juce::ValueTree& parent, juce::ValueTree& child, int) override;
     void valueTreeChildOrderChanged (juce::ValueTree& parent, int, int) override;
-    void handleAsyncUpdate() override;
-    void timerCallback() override;
+    void handleAsyncUpdate();
+    void timerCallback();
+
+    // Last, so that they stop before what their callbacks use goes.
+    CallbackGate::AsyncUpdater update;
+    CallbackGate::Timer audioThreadPoll;
 };
 
 } // namespace orbo::step_sequencer

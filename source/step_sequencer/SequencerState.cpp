@@ -57,10 +57,12 @@ namespace
 }
 
 
-SequencerState::SequencerState (juce::UndoManager* undo, const std::atomic<float>* activePattern)
+SequencerState::SequencerState (juce::UndoManager* undo, const std::atomic<float>* activePattern, CallbackGate& gateToUse)
     : undoManager (undo),
       activePatternValue (activePattern),
-      sequenceTree (ids::SEQUENCE)
+      callbackGate (gateToUse),
+      sequenceTree (ids::SEQUENCE),
+      rebuildSoon (callbackGate, [this] { rebuildSequence(); })
 {
     // The new sequence posts its first update at once; it must not read the model while the lanes
     // are still being completed here.
@@ -79,7 +81,7 @@ SequencerState::~SequencerState()
 
     // No posted rebuild and no update of the sequence may run while, or after, it goes.
     const orbo::MessageThreadExclusion exclusion;
-    masterReference.clear();
+    rebuildSoon.cancel();
     sequenceConnection.disconnect();
     otherPatternsConnection.disconnect();
     sequence.reset();
@@ -112,7 +114,7 @@ void SequencerState::addDefaultLanes (const step_sequencer::PatternList& pattern
 
 std::unique_ptr<step_sequencer::Sequence> SequencerState::makeSequence()
 {
-    auto newSequence = std::make_unique<step_sequencer::Sequence> (sequenceTree, undoManager, step_sequencer::PatternSpec {});
+    auto newSequence = std::make_unique<step_sequencer::Sequence> (sequenceTree, undoManager, step_sequencer::PatternSpec {}, callbackGate);
     addDefaultLanes (newSequence->patterns);
 
     // The audio thread sees the sequence only once it is published, so it finds nothing to switch.
@@ -156,13 +158,7 @@ void SequencerState::replaceState (const juce::ValueTree& newSequenceTree)
     }
 
     replacements.fetch_add (1);
-
-    juce::WeakReference<SequencerState> weakThis (this);
-    juce::MessageManager::callAsync ([weakThis]
-    {
-        if (auto* state = weakThis.get())
-            state->rebuildSequence();
-    });
+    rebuildSoon.trigger();
 }
 
 void SequencerState::playFromNextBlock (const juce::ValueTree& newSequenceTree)

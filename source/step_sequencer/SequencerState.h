@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/CallbackGate.h"
 #include "core/Signal.h"
 #include "step_sequencer/CompiledPatternExchange.h"
 #include "step_sequencer/Sequence.h"
@@ -31,11 +32,14 @@ class SequencerState
 public:
     /** `activePattern` is the `activePattern` parameter's value (its choice index); without
         one, every sequence starts on the first pattern. */
-    explicit SequencerState (juce::UndoManager& undoManagerToUse, const std::atomic<float>* activePattern = nullptr)
-        : SequencerState (&undoManagerToUse, activePattern) {}
+    explicit SequencerState (juce::UndoManager& undoManagerToUse, const std::atomic<float>* activePattern = nullptr,
+                             CallbackGate& gate = CallbackGate::alwaysOpen())
+        : SequencerState (&undoManagerToUse, activePattern, gate) {}
 
-    /** A state whose model edits are not undoable (null undo manager). */
-    explicit SequencerState (juce::UndoManager* undoManager, const std::atomic<float>* activePattern = nullptr);
+    /** A state whose model edits are not undoable (null undo manager). The rebuilds of the model
+        and the sequence's own updates run through `gate`, the instance's callback gate. */
+    explicit SequencerState (juce::UndoManager* undoManager, const std::atomic<float>* activePattern = nullptr,
+                             CallbackGate& gate = CallbackGate::alwaysOpen());
     ~SequencerState();
 
     /** Makes a `SEQUENCE` tree hold at least four patterns (outside the undo history); any other
@@ -100,6 +104,7 @@ private:
     std::atomic<bool> playsUnadoptedTree { false };
     juce::UndoManager* undoManager;
     const std::atomic<float>* activePatternValue;
+    CallbackGate& callbackGate;
 
 public:
     /** The `SEQUENCE` tree, which the state manager copies when it saves. Only `replaceState`
@@ -122,8 +127,8 @@ private:
     orbo::Connection sequenceConnection;
     orbo::Connection otherPatternsConnection;
     std::atomic<step_sequencer::Sequence*> sequenceSlot { nullptr };
+    CallbackGate::AsyncUpdater rebuildSoon;
 
-    JUCE_DECLARE_WEAK_REFERENCEABLE (SequencerState)
     JUCE_DECLARE_NON_COPYABLE (SequencerState)
 };
 

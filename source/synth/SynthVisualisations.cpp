@@ -2,14 +2,14 @@
 
 namespace orbo::vintor
 {
-    SynthVisualisations::SynthVisualisations (bool published)
-        : kickTrigger (published),
-          kickPitchDeviation (published),
-          drumTrigger (published),
-          drumPitchDeviation (published),
-          snareTrigger (published),
-          cymbalTrigger (published),
-          cymbalCutoffDeviation (published)
+    SynthVisualisations::SynthVisualisations (bool published, CallbackGate& gate)
+        : kickTrigger (published, gate),
+          kickPitchDeviation (published, gate),
+          drumTrigger (published, gate),
+          drumPitchDeviation (published, gate),
+          snareTrigger (published, gate),
+          cymbalTrigger (published, gate),
+          cymbalCutoffDeviation (published, gate)
     {
     }
 

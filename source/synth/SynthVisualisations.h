@@ -11,14 +11,14 @@ namespace orbo::vintor
 
         The members are in this order on purpose: a voice keeps a pointer to its first broadcaster
         (Kick 0, Drum 2, Snare 4, Cymbal 5) and writes its deviation, where it has one, into the next
-        one. Build and destroy on the message thread. */
+        one. Their timers tick through the gate of the instance they belong to. */
     struct SynthVisualisations
     {
-        SynthVisualisations() : SynthVisualisations (true) {}
+        explicit SynthVisualisations (CallbackGate& gate = CallbackGate::alwaysOpen()) : SynthVisualisations (true, gate) {}
 
         /** `published` false: the broadcasters keep the values but never publish them, and start
             no timer (see RealtimeSafeValueBroadcaster). */
-        explicit SynthVisualisations (bool published);
+        explicit SynthVisualisations (bool published, CallbackGate& gate = CallbackGate::alwaysOpen());
 
         RealtimeSafeValueBroadcaster<float> kickTrigger;
         RealtimeSafeValueBroadcaster<float> kickPitchDeviation;

@@ -2,17 +2,26 @@
 // thread: a batch renderer joins its render thread, a host's UI thread waits for a loader or an
 // autosave. Every call returns, what it set plays from the next block and is what the instance
 // then saves, and the model the editor shows catches up once the message thread runs again.
+// Or the message thread is busy (another editor opening) and then runs its loop beside calls that
+// gave up on it: a save is always one whole state, and the instance's callbacks never meet it
+// half built or half destroyed (the ThreadSanitizer build sees those).
 
 #include "MessageLoop.h"
 #include "core/SettablePlayHead.h"
 
+#include "core/MessageThreadExclusion.h"
 #include "core/VintorPluginProcessor.h"
 #include "state/StateManager.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cmath>
 #include <functional>
+#include <future>
 #include <memory>
+#include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -97,9 +106,120 @@ namespace
         orbo::test::SettablePlayHead host;
     };
 
+    /** The whole block: a state block begins with a binary header, which holds zero bytes. */
     std::string text (const juce::MemoryBlock& block)
     {
-        return block.toString().toStdString();
+        return { static_cast<const char*> (block.getData()), block.getSize() };
+    }
+
+    /** A parameter's value to four decimals (a tenth from 100 on): set over another state, a
+        parameter may come out of its normalised form a float step away from its file's value. */
+    std::string roughly (double value)
+    {
+        return std::to_string (std::llround (value * (std::abs (value) < 100.0 ? 1.0e4 : 10.0)));
+    }
+
+    /** A state block as a text that compares equal for equal states: the parameters' values
+        roughly, then the other parts as they are written. */
+    std::string wholeState (const juce::MemoryBlock& block)
+    {
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+
+        if (xml == nullptr)
+            return "no state";
+
+        std::string parameters, rest;
+
+        for (auto* part : xml->getChildIterator())
+        {
+            if (! part->hasTagName ("PARAMETERS"))
+            {
+                rest += part->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()).toStdString();
+                continue;
+            }
+
+            for (auto* parameter : part->getChildIterator())
+            {
+                parameters += parameter->getStringAttribute ("id").toStdString() + "=" + roughly (parameter->getDoubleAttribute ("value")) + " ";
+            }
+        }
+
+        return parameters + rest;
+    }
+
+    std::string firstDifference (const std::string& a, const std::string& b)
+    {
+        const auto at = (std::size_t) (std::mismatch (a.begin(), a.begin() + (std::ptrdiff_t) std::min (a.size(), b.size()), b.begin()).first - a.begin());
+        const auto from = at < 80 ? 0 : at - 80;
+        return "\n  " + a.substr (from, 200) + "\n  " + b.substr (from, 200);
+    }
+
+    /** Runs `work` on a host thread while this thread, the message thread, is busy for
+        `busyMilliseconds` (it turns no loop, as inside a long callback), then turns the loop until
+        the work is done, and a little longer: the instance's timers and updates run as soon as
+        the message thread is free, beside the work. False when the work took a fault's time. */
+    bool runBesideBusyMessageThread (int busyMilliseconds, const std::function<void()>& work)
+    {
+        std::atomic<bool> finished { false };
+        std::thread hostThread ([&] { work(); finished = true; });
+        juce::Thread::sleep (busyMilliseconds);
+        const auto returned = runMessageLoopUntil ([&] { return finished.load(); });
+        hostThread.join();
+        runMessageLoop (100);
+        return returned;
+    }
+
+    /** Runs `work` on a host thread at the moment the editor's model adopts a new sequence tree on
+        the message thread, in the middle of a state's application: a listener of the sequence
+        model's tree hears it redirected. The message thread waits for the work for a while (a save
+        may wait for the application to end); `join` waits for the rest. */
+    class DuringModelApplication : private juce::ValueTree::Listener
+    {
+    public:
+        DuringModelApplication (VintorPluginProcessor& processor, std::function<void()> workToRun)
+            : tree (processor.getDependencies().sequencerState.sequenceTree), work (std::move (workToRun))
+        {
+            tree.addListener (this);
+        }
+
+        ~DuringModelApplication() override
+        {
+            tree.removeListener (this);
+            join();
+        }
+
+        bool ran() const { return started; }
+
+        void join()
+        {
+            if (hostThread.joinable())
+                hostThread.join();
+        }
+
+    private:
+        void valueTreeRedirected (juce::ValueTree&) override
+        {
+            if (std::exchange (started, true))
+                return;
+
+            hostThread = std::thread ([this] { work(); finished.signal(); });
+            finished.wait (2000);
+        }
+
+        juce::ValueTree& tree;
+        std::function<void()> work;
+        std::thread hostThread;
+        bool started = false;
+        juce::WaitableEvent finished;
+    };
+
+    /** The state block of a settled instance on `programIndex`. */
+    juce::MemoryBlock stateOfProgram (int programIndex)
+    {
+        Instance settled;
+        settled.processor.setCurrentProgram (programIndex);
+        runMessageLoop (50);
+        return settled.getState();
     }
 }
 
@@ -179,6 +299,179 @@ TEST (MessageThreadBlocked, AnInstanceBuiltAndDestroyedOnAHostThreadReturns)
     runPendingMessages();
     ASSERT_TRUE (runWhileMessageThreadWaits ([&] { processor.reset(); }));
     runPendingMessages();
+}
+
+// A save from a host thread while the instance is in the middle of applying a state or program,
+// set later or on the message thread, forced by a listener on the model: the saved block is the
+// whole state before or after, never the new parameters with the old sequence and preset. A second
+// setter meanwhile leaves its own state, the last one.
+TEST (MessageThreadBlocked, ASaveWhileAStateIsAppliedIsTheStateBeforeOrAfter)
+{
+    const auto stateA = wholeState (Instance().getState());
+    const auto blockB = stateOfProgram (program);
+    const auto blockC = stateOfProgram (program + 1);
+    const auto stateB = wholeState (blockB), stateC = wholeState (blockC);
+    ASSERT_NE (stateA, stateB);
+
+    struct Case
+    {
+        const char* name;
+        bool setOnHostThread;
+        std::function<void (VintorPluginProcessor&)> set;
+        bool secondSetterDuring;
+    };
+
+    const auto setState = [&blockB] (VintorPluginProcessor& processor) { processor.setStateInformation (blockB.getData(), (int) blockB.getSize()); };
+    const auto setProgram = [] (VintorPluginProcessor& processor) { processor.setCurrentProgram (program); };
+
+    const Case cases[] {
+        { "a state set later", true, setState, false },
+        { "a program set later", true, setProgram, false },
+        { "a state set on the message thread", false, setState, false },
+        { "a program set on the message thread", false, setProgram, false },
+        { "a state set later, another during its application", true, setState, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Instance subject;
+        ASSERT_EQ (wholeState (subject.getState()), stateA);
+
+        juce::MemoryBlock savedDuring;
+        DuringModelApplication during (subject.processor, [&]
+        {
+            if (c.secondSetterDuring)
+                subject.processor.setStateInformation (blockC.getData(), (int) blockC.getSize());
+
+            subject.processor.getStateInformation (savedDuring);
+        });
+
+        if (c.setOnHostThread)
+        {
+            ASSERT_TRUE (runWhileMessageThreadWaits ([&] { c.set (subject.processor); }));
+            ASSERT_TRUE (runMessageLoopUntil ([&] { return during.ran(); }));
+        }
+        else
+        {
+            c.set (subject.processor);
+        }
+
+        during.join();
+        runMessageLoop (50);
+        ASSERT_TRUE (during.ran());
+
+        const auto saved = wholeState (savedDuring);
+        const auto& last = c.secondSetterDuring ? stateC : stateB;
+
+        if (c.secondSetterDuring)
+            EXPECT_TRUE (saved == stateC) << saved.size() << " bytes, C has " << stateC.size();
+        else
+            EXPECT_TRUE (saved == stateA || saved == stateB) << saved.size() << " bytes, A has " << stateA.size() << ", B " << stateB.size();
+
+        EXPECT_TRUE (wholeState (subject.getState()) == last);
+    }
+}
+
+// A host builds an instance, sets a state and a program, saves and destroys the instance on a
+// thread of its own, while the message thread is busy (0.3 s to 2 s) and then runs its loop. Each
+// call returns, the calls that gave up on the message thread leave what they set, and none of the
+// instance's callbacks runs on it half built or half destroyed (ThreadSanitizer is silent).
+TEST (MessageThreadBlocked, AnInstanceBuiltSetAndDestroyedBesideABusyMessageThread)
+{
+    const auto blockB = stateOfProgram (program);
+    const auto expected = wholeState (stateOfProgram (program + 1));
+
+    for (const auto busyMilliseconds : { 300, 520, 1000, 2000 })
+    {
+        SCOPED_TRACE (busyMilliseconds);
+        std::unique_ptr<VintorPluginProcessor> processor;
+        juce::MemoryBlock saved;
+        int programAfter = -1;
+
+        ASSERT_TRUE (runBesideBusyMessageThread (busyMilliseconds, [&]
+        {
+            processor = std::make_unique<VintorPluginProcessor>();
+            processor->setStateInformation (blockB.getData(), (int) blockB.getSize());
+            processor->setCurrentProgram (program + 1);
+            programAfter = processor->getCurrentProgram();
+            processor->getStateInformation (saved);
+        }));
+
+        EXPECT_EQ (programAfter, program + 1);
+        EXPECT_TRUE (wholeState (saved) == expected) << firstDifference (wholeState (saved), expected);
+
+        juce::MemoryBlock settled;
+        processor->getStateInformation (settled);
+        EXPECT_TRUE (wholeState (settled) == expected);
+
+        ASSERT_TRUE (runBesideBusyMessageThread (busyMilliseconds, [&] { processor.reset(); }));
+    }
+}
+
+// Two host threads set states and programs and save, in a seeded random order, while the message
+// thread waits for them, is busy and then runs its loop, or runs it throughout. Every save is one
+// of the whole states set, and the settled instance saves the state of the program it reports.
+TEST (MessageThreadBlocked, RandomMixesOfStateAndProgramCallsSaveOnlyWholeStates)
+{
+    const int programs[] { 5, program, 30 };
+    std::vector<juce::MemoryBlock> blocks;
+    std::set<std::string> wholeStates;
+
+    for (const auto p : programs)
+    {
+        blocks.push_back (stateOfProgram (p));
+        wholeStates.insert (wholeState (blocks.back()));
+    }
+
+    Instance subject;
+    std::mt19937 random (53);
+    constexpr int rounds = 10, callsPerThread = 25;
+
+    for (int round = 0; round < rounds; ++round)
+    {
+        SCOPED_TRACE (round);
+        std::vector<unsigned> seeds { (unsigned) random(), (unsigned) random() };
+        std::atomic<int> partsSaved { 0 }, wholeSaved { 0 };
+
+        // Each thread gives the message thread up once (or holds it), and so do its calls inside.
+        const auto calls = [&] (unsigned seed)
+        {
+            std::mt19937 own (seed);
+            const MessageThreadExclusion outer;
+
+            for (int i = 0; i < callsPerThread; ++i)
+            {
+                const auto which = (std::size_t) (own() % blocks.size());
+
+                switch (own() % 3)
+                {
+                    case 0: subject.processor.setStateInformation (blocks[which].getData(), (int) blocks[which].getSize()); break;
+                    case 1: subject.processor.setCurrentProgram (programs[which]); break;
+                    default:
+                        (wholeStates.count (wholeState (subject.getState())) > 0 ? wholeSaved : partsSaved)++;
+                }
+            }
+        };
+
+        const auto both = [&] { std::thread other (calls, seeds[1]); calls (seeds[0]); other.join(); };
+
+        switch (round % 3)
+        {
+            case 0:  ASSERT_TRUE (runWhileMessageThreadWaits (both)); break;
+            case 1:  ASSERT_TRUE (runBesideBusyMessageThread (600, both)); break;
+            default: ASSERT_TRUE (runBesideBusyMessageThread (0, both)); break;
+        }
+
+        runMessageLoop (50);
+        EXPECT_EQ (partsSaved.load(), 0) << "of " << partsSaved + wholeSaved << " saves";
+
+        const auto settled = wholeState (subject.getState());
+        const auto current = subject.processor.getCurrentProgram();
+        const auto index = (std::size_t) (std::find (std::begin (programs), std::end (programs), current) - std::begin (programs));
+        ASSERT_LT (index, blocks.size());
+        EXPECT_TRUE (settled == wholeState (blocks[index])) << "program " << current;
+    }
 }
 
 } // namespace orbo::test::message_thread_blocked
