@@ -323,12 +323,13 @@ bool StateManager::loadPresetLater (int index)
     if (! loaded.has_value())
         return false;
 
-    auto sound = soundOfPreset (*loaded->second);
-
-    // The preset becomes current with its sound, in the preset part as the model holds it.
+    // The preset becomes current with its sound, in the preset part as the model holds it. (The
+    // parameter state's tree, which the sound is read against, changes under the lock too.)
+    std::optional<juce::XmlElement> sound;
     juce::ValueTree presetTree;
     {
         const std::lock_guard<std::recursive_mutex> stateLock (stateMutex);
+        sound = soundOfPreset (*loaded->second);
         auto held = publishedModel.read();
         overlayPendingLocked (held, true);
         presetTree = held[presetManagerPart];
@@ -337,9 +338,9 @@ bool StateManager::loadPresetLater (int index)
     presetTree.setProperty (ids::currentlySelectedPreset, presets::FullyQualifiedPresetName::toString (loaded->first), nullptr);
 
     if (auto xml = createXml (presetTree))
-        sound.addChildElement (xml.release());
+        sound->addChildElement (xml.release());
 
-    return replaceStateLater (sound, "the preset \"" + presets::FullyQualifiedPresetName::toString (loaded->first) + "\"");
+    return replaceStateLater (*sound, "the preset \"" + presets::FullyQualifiedPresetName::toString (loaded->first) + "\"");
 }
 
 void StateManager::loadPresetAtIndex (int index)

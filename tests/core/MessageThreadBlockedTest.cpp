@@ -365,9 +365,9 @@ TEST (MessageThreadBlocked, ASaveWhileAStateIsAppliedIsTheStateBeforeOrAfter)
         const auto& last = c.secondSetterDuring ? stateC : stateB;
 
         if (c.secondSetterDuring)
-            EXPECT_TRUE (saved == stateC) << saved.size() << " bytes, C has " << stateC.size();
+            EXPECT_TRUE (saved == stateC) << "the state saved is not C, the last one set";
         else
-            EXPECT_TRUE (saved == stateA || saved == stateB) << saved.size() << " bytes, A has " << stateA.size() << ", B " << stateB.size();
+            EXPECT_TRUE (saved == stateA || saved == stateB) << "the state saved is neither A nor B";
 
         EXPECT_TRUE (wholeState (subject.getState()) == last);
     }
