@@ -564,6 +564,8 @@ namespace
 
         return {
             { "4/4 at 120 BPM, blocks of 512", { constant (120.0), fourFour }, { 512 }, 20.0 },
+            { "4/4 at 150 BPM, blocks of 512", { constant (150.0), fourFour }, { 512 }, 20.0 },
+            { "6/8 at 150 BPM, blocks of 512", { constant (150.0), { { { 0, { 6, 8 } } } } }, { 512 }, 20.0 },
             { "7/8 at 131 BPM, blocks of 333", { constant (131.0), { { { 0, { 7, 8 } } } } }, { 333 }, 20.0 },
             { "3/4 at 97 BPM, blocks of 1", { constant (97.0), { { { 0, { 3, 4 } } } } }, { 1 }, 2.5 },
             { "6/8 at 44.1 kHz, blocks of 8192", { constant (125.0, 44100.0), { { { 0, { 6, 8 } } } } }, { 8192 }, 20.0, 44100.0 },
