@@ -114,7 +114,7 @@ void TrackPlayer::limitWindowToLoopTurn (const std::optional<juce::AudioPlayHead
     // The turn starts on a whole sample too, after the loop start by up to a sample and the host's
     // imprecision: a step at the loop start still plays, on the turn's first sample.
     const auto startsTurn = block.movement == TransportContinuity::Movement::started
-                         || (block.movement == TransportContinuity::Movement::jumped && endedTurn);
+                         || (block.movement == TransportContinuity::Movement::jumped && ! block.fellShort && endedTurn);
 
     if (startsTurn && std::abs (window.start - loop->ppqStart) <= block.tolerance)
         window.lower = std::min (window.lower, loop->ppqStart - edgeToSample * oneSample);
@@ -169,15 +169,30 @@ void TrackPlayer::process (const juce::Optional<juce::AudioPlayHead::PositionInf
     // Without the host's tempo a start plays at the pattern's, until the host's positions tell theirs.
     const auto patternBeatsPerSecond = patternBeatsPerMinute.value_or (0.0) / 60.0;
     const auto startingBeatsPerSecond = isPlayable (patternBeatsPerSecond) ? patternBeatsPerSecond : defaultBeatsPerSecond;
-    const auto block = continuity.follow (hostPosition, hostBeatsPerSecond, startingBeatsPerSecond, sampleRate, numSamples);
+    const auto loop = activeLoop (*position);
+    auto block = continuity.follow (hostPosition, hostBeatsPerSecond, startingBeatsPerSecond, sampleRate, numSamples);
+
+    // A host that ended its last block on the loop end starts the next turn at the loop start,
+    // however little that moves its position (a loop shorter than a block): the turn plays anew.
+    if (block.fellShort && lastBlockEndedTurn && loop.has_value() && std::abs (block.start - loop->ppqStart) <= block.tolerance)
+        block.fellShort = false;
+
     const auto samplesPerPPQ = sampleRate / block.beatsPerSecond;
     const auto continues = block.movement == TransportContinuity::Movement::continued;
-    const auto jumped = block.movement == TransportContinuity::Movement::jumped;
+
+    // A jump that fell short (a transport standing still or creeping while the host says it plays)
+    // did not go back before anything that played: the block plays on from where the last one's
+    // times ended, and no step plays again until the transport really goes back. Any other jump
+    // plays from the host's position, as from a new one.
+    const auto jumped = block.movement == TransportContinuity::Movement::jumped && ! block.fellShort;
 
     BlockWindow window { block.start, samplesPerPPQ, numSamples, 0.0, block.start + ((double) numSamples - edgeToSample) / samplesPerPPQ };
     window.lower = continues ? playedUpTo : block.start - edgeToSample / samplesPerPPQ;
 
-    limitWindowToLoopTurn (activeLoop (*position), block, window);
+    if (block.fellShort)
+        window.lower = std::max (window.lower, playedUpTo);
+
+    limitWindowToLoopTurn (loop, block, window);
 
     // A count-in or pre-roll: position 0 sounds after the block's first sample.
     const auto startsBeforeZero = window.sampleOf (0.0) > 0.0;

@@ -29,14 +29,18 @@ namespace orbo::step_sequencer
     every event plays exactly once; at a tempo that stayed the same its start is the sequencer's
     own count of samples, set on the middle of the host's positions, so a rounded position moves
     no event. A jump (a loop, a locate, a move further than the last block could have carried the
-    transport) plays from the host's position.
+    transport) plays from the host's position. A jump that fell short (a transport that stands
+    still or creeps while the host says it plays, or a still position rounded a tick back) plays
+    on from where the last block's times ended: a step plays once each time the transport reaches
+    it, and again only after it went back before it or leapt elsewhere.
 
     Where the host loops and gives its loop points, and ends a block on the loop end (on a whole
     sample, up to a sample after it), a time at or after the loop end (or less than a sample
     before it) belongs to the next turn: it plays once, at the loop start, not also on the loop's
     last sample. A turn that starts a little after the loop start plays a time at the loop start on
-    its first sample. A host that loops inside its blocks plays on past the loop end in the block
-    that holds it, and the next block is a jump.
+    its first sample, however little its position moved from the last turn's (a loop shorter than
+    a block). A host that loops inside its blocks plays on past the loop end in the block that
+    holds it, and the next block is a jump.
 
     The sequencer plays tempi from `minimumTempo` to `maximumTempo` beats per minute; at any other
     tempo (0 and a broken one included) it rests: nothing plays and nothing moves on. A host that

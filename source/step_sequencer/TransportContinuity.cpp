@@ -56,8 +56,11 @@ TransportContinuity::Block TransportContinuity::follow (double hostPosition, std
     }
 
     const auto imprecision = tolerance (beatsPerSecond, sampleRate);
-    Block block { hostPosition, movement, imprecision, beatsPerSecond };
+    Block block { hostPosition, movement, false, imprecision, beatsPerSecond };
     auto counted = false;
+
+    if (movement == Movement::jumped)
+        block.fellShort = fallsShort (hostPosition, beatsPerSecond, imprecision);
 
     if (movement == Movement::continued && isSameTempo (lastBeatsPerSecond, beatsPerSecond) && sampleRate == lastSampleRate)
         counted = countOn (hostPosition, imprecision, block.start);
@@ -89,6 +92,12 @@ bool TransportContinuity::movedAsTempiAllow (double hostPosition, double beatsPe
     const auto fastest = lastSeconds * std::max (lastBeatsPerSecond, beatsPerSecond);
 
     return moved >= slowest - imprecision && moved <= fastest + imprecision;
+}
+
+bool TransportContinuity::fallsShort (double hostPosition, double beatsPerSecond, double imprecision) const noexcept
+{
+    const auto slowest = (double) lastNumSamples / lastSampleRate * std::min (lastBeatsPerSecond, beatsPerSecond);
+    return hostPosition >= lastHostPosition - imprecision && hostPosition < lastHostPosition + slowest;
 }
 
 bool TransportContinuity::isTempoOfPositions (double beatsPerSecond) const noexcept

@@ -39,6 +39,13 @@ namespace orbo::step_sequencer
     one, the tempo the caller starts with (the pattern's); the first advance is not measured
     against that guess.
 
+    A jump that lands at or after the last block's start (give or take the imprecision) but short
+    of where the slower of the two blocks' tempi would have carried the transport fell short: the
+    transport stood still or crept while the host said it played, moved slower than its tempo, or
+    the host's rounding put a still position a tick back. It did not go back before any time the
+    last block played, so the caller plays none of them a second time. A move back by more than
+    the imprecision (a loop, a locate back, however short) went back.
+
     Real-time safe: no allocation, no lock. */
 class TransportContinuity
 {
@@ -54,6 +61,7 @@ public:
     {
         double start;         // the position of the block's first sample, in quarter notes
         Movement movement;
+        bool fellShort;       // a jump that did not go back: it stood still, crept or moved too slowly
         double tolerance;     // the host's imprecision at this block's tempo (see `tolerance`)
         double beatsPerSecond; // the block's tempo: the host's, or the one its positions moved at
     };
@@ -100,6 +108,11 @@ private:
     /** Whether the host's position moved on by what the last block could have carried it at the
         tempi the host gave at the starts of the two blocks. */
     bool movedAsTempiAllow (double hostPosition, double beatsPerSecond, double imprecision) const noexcept;
+
+    /** Whether a position that does not continue the last block lies at or after its start (give
+        or take the imprecision) and short of where the slower of the two tempi would have carried
+        the transport. */
+    bool fallsShort (double hostPosition, double beatsPerSecond, double imprecision) const noexcept;
 
     /** Whether a tempo that the host's advance gives (no tempo given) continues the transport. */
     bool isTempoOfPositions (double beatsPerSecond) const noexcept;

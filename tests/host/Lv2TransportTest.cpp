@@ -836,3 +836,76 @@ TEST (Lv2Transport, OnChangeWithoutATempoPlaysOnAtTheLastTempo)
         EXPECT_EQ (kicks.size(), (std::size_t) std::floor (((double) total - 0.5) / interval) + 1);
     }
 }
+
+// A host that sends a position every block whose time:speed says the transport rolls while the
+// position stands still, with or without a tempo, or that moves it at a millionth of the speed
+// without a tempo: the quarter it stands on plays once, and when the transport rolls on from
+// there, every later quarter once, on its sample. 125 BPM: a quarter note is 23,040 samples, 45
+// blocks of 512.
+TEST (Lv2Transport, ATransportThatStandsStillOrCreepsPlaysEachQuarterOnce)
+{
+    struct Case
+    {
+        const char* name;
+        int blockSize;
+        bool withTempo;
+        double stallSpeed;   // time:speed while the position stands still (0: it says 1) or creeps
+        int quartersBefore;  // rolled before the stall
+    };
+
+    const std::vector<Case> cases {
+        { "still at speed 1 with a tempo, from the start", 512, true, 0.0, 0 },
+        { "still at speed 1 with a tempo, after four quarters", 512, true, 0.0, 4 },
+        { "still at speed 1 without a tempo, after four quarters", 512, false, 0.0, 4 },
+        { "speed 1e-6 without a tempo, after four quarters, blocks of 64", 64, false, 1.0e-6, 4 },
+    };
+
+    constexpr double quarter = 23040.0;
+    constexpr std::int64_t stall = 20 * 23040;   // 9.6 s
+    constexpr std::int64_t after = 5 * 23040;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        SyncedLv2 lv2 (c.blockSize);
+        ASSERT_TRUE (lv2.plugin.getError().isEmpty()) << lv2.plugin.getError();
+
+        // A block's transport sample is its output sample; the host's transport rolls, stands or
+        // creeps, then rolls on from where it stood.
+        const auto rolled = (std::int64_t) (c.quartersBefore * quarter);
+        const auto total = rolled + stall + after;
+        const auto stalls = [&] (std::int64_t output) { return output >= rolled && output < rolled + stall; };
+        const auto transportAt = [&] (std::int64_t output)
+        {
+            if (output < rolled)
+                return (double) output;
+            if (stalls (output))
+                return (double) rolled + c.stallSpeed * (double) (output - rolled);
+            return (double) rolled + c.stallSpeed * (double) stall + (double) (output - rolled - stall);
+        };
+
+        std::vector<TempoMapHost::Block> blocks;
+        for (std::int64_t output = 0; output < total; output += c.blockSize)
+            blocks.push_back ({ output, c.blockSize });
+
+        const auto kicks = kicksOf (lv2.playObjects (blocks, [&] (const TempoMapHost::Block& block)
+        {
+            const auto transport = transportAt (block.transportSample);
+            TimeObject object;
+            object.fields = { { LV2_TIME__frame, FieldType::Long, std::round (transport) },
+                              { LV2_TIME__speed, FieldType::Float, stalls (block.transportSample) && c.stallSpeed > 0.0 ? c.stallSpeed : 1.0 },
+                              { LV2_TIME__beat, FieldType::Double, transport / quarter } };
+            if (c.withTempo)
+                object.fields.push_back ({ LV2_TIME__beatsPerMinute, FieldType::Float, 125.0 });
+            return std::vector<TimeObject> { object };
+        }));
+
+        std::vector<double> expected;
+        for (auto q = 0; q <= c.quartersBefore; ++q)
+            expected.push_back (q * quarter);   // the last one where the transport stands, once
+        for (auto q = 1; (double) (rolled + stall) + q * quarter < (double) total - 0.5; ++q)
+            expected.push_back ((double) (rolled + stall) + q * quarter - c.stallSpeed * (double) stall);
+
+        expectKicksAt (kicks, expected, 1.0);
+    }
+}

@@ -958,4 +958,116 @@ TEST (TrackPlayer, AStepAtTheLoopEndPlaysOnceAtTheLoopStart)
         }
 }
 
+namespace
+{
+    /** A stretch of a host's transport: from a position (in samples at 120 beats per minute) for
+        `samples` of output, moving `speed` times as fast. `tickBack`: every other block's position
+        a tick (1/1920 of a quarter note) behind. `turn`: a loop of that many samples from `from`,
+        whose points the host gives, each turn ended on the loop end as a block of its own. */
+    struct Stretch
+    {
+        double from;
+        std::int64_t samples;
+        double speed;
+        bool tickBack = false;
+        std::int64_t turn = 0;
+    };
+
+    /** Plays a kick on every quarter note through the stretches in blocks of `blockSize`, each
+        block given the transport's position at its first sample; returns the note-ons' output
+        samples. */
+    std::vector<std::int64_t> playStretches (const std::vector<Stretch>& stretches, int blockSize, bool givesTempo)
+    {
+        constexpr double samplesPerPPQ = 24000.0;
+        auto kicks = makeKickTrack();
+        kicks.controllerNumbers.clear();
+        const auto track = compileTrack (enable (kicks, { 0, 4, 8, 12 }));
+
+        TrackPlayer player (0);
+        TrackPlayHeadState state;
+        std::vector<std::int64_t> noteOns;
+        std::int64_t output = 0;
+
+        for (const auto& stretch : stretches)
+        {
+            auto blockIndex = 0;
+
+            for (std::int64_t played = 0; played < stretch.samples; ++blockIndex)
+            {
+                auto n = std::min<std::int64_t> (blockSize, stretch.samples - played);
+                auto transport = stretch.from + stretch.speed * (double) played;
+
+                juce::AudioPlayHead::PositionInfo info;
+                info.setIsPlaying (true);
+                if (givesTempo)
+                    info.setBpm (120.0);
+
+                if (stretch.turn > 0)
+                {
+                    n = std::min (n, stretch.turn - played % stretch.turn);
+                    transport = stretch.from + (double) (played % stretch.turn);
+                    info.setIsLooping (true);
+                    info.setLoopPoints (juce::AudioPlayHead::LoopPoints { stretch.from / samplesPerPPQ,
+                                                                          (stretch.from + (double) stretch.turn) / samplesPerPPQ });
+                }
+
+                info.setPpqPosition (transport / samplesPerPPQ - (stretch.tickBack && blockIndex % 2 == 1 ? 1.0 / 1920.0 : 0.0));
+
+                juce::MidiBuffer midi;
+                playBlock (player, info, 48000.0, (int) n, track, state, true, midi);
+
+                for (const auto metadata : midi)
+                    if (metadata.getMessage().isNoteOn())
+                        noteOns.push_back (output + metadata.samplePosition);
+
+                output += n;
+                played += n;
+            }
+        }
+
+        return noteOns;
+    }
+}
+
+// A transport that stands still while the host says it plays, with or without a tempo, creeps at
+// a millionth of its speed, or has its still position rounded a tick back now and then, plays the
+// step it stands on once, and every later step on time when it rolls on again (120 beats per
+// minute: a quarter note is 24,000 samples). A locate back, however short, and each turn of a loop
+// shorter than a block still play the step again.
+TEST (TrackPlayer, AStepPlaysOnceEachTimeTheTransportReachesIt)
+{
+    struct Case
+    {
+        const char* name;
+        int blockSize;
+        bool givesTempo;
+        std::vector<Stretch> stretches;
+        std::vector<std::int64_t> expected;
+    };
+
+    const std::vector<Case> cases {
+        { "standing still on a step, with the tempo", 480, true, { { 0.0, 48000, 1.0 }, { 48000.0, 48000, 0.0 }, { 48000.0, 60000, 1.0 } },
+          { 0, 24000, 48000, 120000, 144000 } },
+        { "standing still from the start, without a tempo", 480, false, { { 0.0, 48000, 0.0 }, { 0.0, 60000, 1.0 } }, { 0, 72000, 96000 } },
+        { "creeping at a millionth of the speed, without a tempo", 64, false,
+          { { 0.0, 48000, 1.0 }, { 48000.0, 48000, 1.0e-6 }, { 48000.048, 60000, 1.0 } }, { 0, 24000, 48000, 120000, 144000 } },
+        { "standing still, a tick back every other block", 480, true,
+          { { 0.0, 48000, 1.0 }, { 48000.0, 48000, 0.0, true }, { 48000.0, 60000, 1.0 } }, { 0, 24000, 48000, 120000, 144000 } },
+        { "standing still, then a locate 50 samples back", 480, true,
+          { { 0.0, 48000, 1.0 }, { 48000.0, 48000, 0.0 }, { 47950.0, 60000, 1.0 } }, { 0, 24000, 48000, 96050, 120050, 144050 } },
+        { "a loop of 240 samples from a step", 480, true, { { 0.0, 48000, 1.0 }, { 48000.0, 1200, 1.0, false, 240 } },
+          { 0, 24000, 48000, 48240, 48480, 48720, 48960 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto noteOns = playStretches (c.stretches, c.blockSize, c.givesTempo);
+
+        EXPECT_EQ (noteOns.size(), c.expected.size());
+        for (std::size_t i = 0; i < std::min (noteOns.size(), c.expected.size()); ++i)
+            EXPECT_LE (std::abs (noteOns[i] - c.expected[i]), 1) << "note " << i;   // without a tempo, within a sample
+    }
+}
+
 } // namespace orbo::step_sequencer::test

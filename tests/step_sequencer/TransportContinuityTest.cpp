@@ -69,4 +69,65 @@ TEST (TransportContinuity, PositionsWithoutATempoMoveAtTheTempoOfTheirAdvance)
     }
 }
 
+// A jump that lands at or after the last block's start (give or take the host's imprecision) and
+// short of where the slowest tempo the two blocks allow would have carried the transport fell
+// short: the transport stood still, crept, moved slower than its tempo, or its rounding put a
+// still position a tick back. It went back before nothing the last block played. A move back by
+// more than the imprecision, a loop or a locate ahead did not fall short, and a block that moves
+// on again continues. Blocks of 512 samples at 48 kHz, 140 BPM.
+TEST (TransportContinuity, AJumpShortOfTheContinuationFellShort)
+{
+    using Movement = TransportContinuity::Movement;
+    constexpr double rate = 48000.0;
+    constexpr int block = 512;
+    constexpr double tick = 1.0 / 1920.0;
+    const auto a = 140.0 / 60.0 * block / rate;
+
+    struct Block
+    {
+        double position;
+        std::optional<double> bpm;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Block> blocks;
+        Movement movement;   // of the last block
+        bool fellShort;
+    };
+    const Case cases[] = {
+        { "standing still with the tempo", { { 0.0, 140.0 }, { a, 140.0 }, { a, 140.0 } }, Movement::jumped, true },
+        { "standing still without a tempo", { { 0.0, {} }, { a, {} }, { a, {} }, { a, {} } }, Movement::jumped, true },
+        { "creeping at a millionth of the tempo without one", { { 0.0, {} }, { a, {} }, { a + 1.0e-6 * a, {} }, { a + 2.0e-6 * a, {} } },
+          Movement::jumped, true },
+        { "a sixth of the tempo without one", { { 0.0, {} }, { a, {} }, { a + a / 6.0, {} } }, Movement::jumped, true },
+        { "half the tempo the host gives", { { 0.0, 140.0 }, { a, 140.0 }, { a + a / 2.0, 140.0 } }, Movement::jumped, true },
+        { "a still position a tick back, with the tempo", { { 0.0, 140.0 }, { a, 140.0 }, { a, 140.0 }, { a - tick, 140.0 } }, Movement::jumped, true },
+        { "a still position a tick back, without a tempo", { { 0.0, {} }, { a, {} }, { a - tick, {} } }, Movement::jumped, true },
+        { "a locate three ticks back", { { 0.0, 140.0 }, { a, 140.0 }, { a - 3.0 * tick, 140.0 } }, Movement::jumped, false },
+        { "a loop back", { { 4.0 - 2.0 * a, {} }, { 4.0 - a, {} }, { 0.0, {} } }, Movement::jumped, false },
+        { "a locate ahead", { { 0.0, 140.0 }, { a + 0.1, 140.0 } }, Movement::jumped, false },
+        { "moving on after standing still, with the tempo", { { 0.0, 140.0 }, { a, 140.0 }, { a, 140.0 }, { 2.0 * a, 140.0 } }, Movement::continued, false },
+        { "moving on after standing still, without a tempo", { { 0.0, {} }, { a, {} }, { a, {} }, { 2.0 * a, {} } }, Movement::continued, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TransportContinuity continuity (1.0 / 60.0, 1000.0 / 60.0);
+        std::optional<TransportContinuity::Block> last;
+
+        for (const auto& b : c.blocks)
+        {
+            const auto beatsPerSecond = b.bpm.has_value() ? std::optional<double> (*b.bpm / 60.0) : std::nullopt;
+            last = continuity.follow (b.position, beatsPerSecond, 140.0 / 60.0, rate, block);
+        }
+
+        EXPECT_EQ (last->movement, c.movement);
+        EXPECT_EQ (last->fellShort, c.fellShort);
+        EXPECT_NEAR (last->beatsPerSecond * 60.0, 140.0, 1.0e-9);   // a jump keeps the tempo
+        EXPECT_NEAR (last->start, c.blocks.back().position, 1.0e-12);
+    }
+}
+
 } // namespace orbo::step_sequencer::test
