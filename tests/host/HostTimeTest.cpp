@@ -41,9 +41,9 @@ namespace
         return instance;
     }
 
-    /** Renders `totalSamples` through the host's blocks; returns the kicks on the MIDI output. */
-    std::vector<Kick> playKicks (juce::AudioPluginInstance& instance, TempoMapHost& host, std::int64_t totalSamples,
-                                 const std::function<int()>& blockSizes, std::int64_t firstSample = 0)
+    /** Renders the blocks, each at its place on the host's transport; returns the kicks on the
+        MIDI output. */
+    std::vector<Kick> playKicks (juce::AudioPluginInstance& instance, TempoMapHost& host, const std::vector<TempoMapHost::Block>& blocks)
     {
         std::vector<Kick> kicks;
         juce::AudioBuffer<float> buffer (2, 1 << 16);
@@ -51,7 +51,7 @@ namespace
         std::int64_t output = 0;
         instance.setPlayHead (&host);
 
-        for (const auto& block : host.blocks (totalSamples, blockSizes, firstSample))
+        for (const auto& block : blocks)
         {
             host.setBlock (block);
             juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), 2, block.numSamples);
@@ -68,6 +68,13 @@ namespace
 
         instance.setPlayHead (nullptr);
         return kicks;
+    }
+
+    /** Renders `totalSamples` through the host's blocks; returns the kicks on the MIDI output. */
+    std::vector<Kick> playKicks (juce::AudioPluginInstance& instance, TempoMapHost& host, std::int64_t totalSamples,
+                                 const std::function<int()>& blockSizes, std::int64_t firstSample = 0)
+    {
+        return playKicks (instance, host, host.blocks (totalSamples, blockSizes, firstSample));
     }
 
     class HostTime : public testing::TestWithParam<FormatUnderTest>
@@ -270,6 +277,35 @@ TEST (HostLoop, TheDownbeatPlaysOnceATurn)
             EXPECT_LE (std::abs ((double) kicks[i].transportSample - host.map.sampleAt (beat)), 1.0) << "kick " << i;
             EXPECT_EQ (kicks[i].outputSample / turnSamples, (std::int64_t) i / 4) << "kick " << i;
         }
+    }
+}
+
+// A VST3 host that says it plays while its position stands still for two seconds on a quarter,
+// with and without its tempo: that quarter's kick plays once, and when the transport rolls on
+// from there, every later one on its sample.
+TEST (HostStill, AQuarterPlaysOnceWhileThePositionStandsOnIt)
+{
+    for (const auto givesTempo : { true, false })
+    {
+        SCOPED_TRACE (givesTempo ? "with the tempo" : "without a tempo");
+        PluginLoader loader;
+        auto instance = loadSynced (loader, vst3(), 480);
+        ASSERT_NE (instance, nullptr);
+
+        TempoMapHost host (TempoMap (sampleRate, { { 0.0, 120.0 } }));
+        host.givesTempo = givesTempo;
+
+        // Four quarters rolled (24,000 samples each), two seconds on the fifth, two rolling on.
+        std::vector<TempoMapHost::Block> blocks;
+        for (std::int64_t output = 0; output < 288000; output += 480)
+            blocks.push_back ({ output < 96000 ? output : std::max<std::int64_t> (96000, output - 96000), 480 });
+
+        std::vector<std::int64_t> kicks;
+        for (const auto& kick : playKicks (*instance, host, blocks))
+            kicks.push_back (kick.outputSample);
+
+        const std::vector<std::int64_t> expected { 0, 24000, 48000, 72000, 96000, 216000, 240000, 264000 };
+        EXPECT_EQ (kicks, expected);
     }
 }
 
