@@ -1,0 +1,72 @@
+#include "core/lv2/MetreChanges.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace orbo::lv2
+{
+
+double MetreChanges::barStart (std::int64_t bar, double barLength) noexcept
+{
+    if (size == 0)
+        changes[size++] = { 0, 0.0, barLength, ++clock };
+
+    auto i = changeOf (bar);
+
+    if (changes[i].barLength != barLength)
+        i = insert (bar, barLength);
+
+    return changes[i].ppq + (double) (bar - changes[i].bar) * changes[i].barLength;
+}
+
+void MetreChanges::reset() noexcept
+{
+    *this = {};
+}
+
+std::size_t MetreChanges::changeOf (std::int64_t bar) const noexcept
+{
+    std::size_t i = 0;
+
+    while (i + 1 < size && changes[i + 1].bar <= bar)
+        ++i;
+
+    return i;
+}
+
+std::size_t MetreChanges::insert (std::int64_t bar, double barLength) noexcept
+{
+    auto i = changeOf (bar);
+
+    if (changes[i].bar != bar)
+    {
+        const Change change { bar, changes[i].ppq + (double) (bar - changes[i].bar) * changes[i].barLength, barLength, 0 };
+
+        if (size == changes.size())
+        {
+            const auto oldest = (std::size_t) std::distance (changes.begin(),
+                                                             std::min_element (changes.begin(), changes.end(),
+                                                                               [] (const Change& a, const Change& b) { return a.seen < b.seen; }));
+            std::move (changes.begin() + (std::ptrdiff_t) oldest + 1, changes.end(), changes.begin() + (std::ptrdiff_t) oldest);
+            --size;
+            i = changeOf (bar);
+        }
+
+        if (changes[i].bar < bar)
+            ++i;
+
+        std::move_backward (changes.begin() + (std::ptrdiff_t) i, changes.begin() + (std::ptrdiff_t) size, changes.begin() + (std::ptrdiff_t) size + 1);
+        changes[i] = change;
+        ++size;
+    }
+
+    changes[i].barLength = barLength;
+    changes[i].seen = ++clock;
+
+    for (auto k = i + 1; k < size; ++k)
+        changes[k].ppq = changes[k - 1].ppq + (double) (changes[k].bar - changes[k - 1].bar) * changes[k - 1].barLength;
+
+    return i;
+}
+
+} // namespace orbo::lv2

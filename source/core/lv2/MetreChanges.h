@@ -1,0 +1,50 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace orbo::lv2
+{
+
+/** The changes of metre an LV2 host's positions have shown, so that a bar maps to its start in
+    quarter notes through the metres that held before it.
+
+    From each change's bar on, bars have its length, the first starting at the change's position.
+    A bar maps through the change at or before it (bars before the first, through the first). A
+    bar whose length differs from the one its change gives shows a change not seen before, placed
+    at that bar: a transport that moves forward shows a change in its first bar. The later changes
+    then move by what the new bars' length moves them; a locate back to a bar before the last
+    change maps through the metres seen there.
+
+    Real-time safe: a fixed table of `capacity` changes, which forgets the change seen longest ago
+    when it is full. */
+class MetreChanges
+{
+public:
+    static constexpr std::size_t capacity = 64;
+
+    /** The position in quarter notes of `bar`'s start, where the host says the bar is
+        `barLength` quarter notes long. */
+    double barStart (std::int64_t bar, double barLength) noexcept;
+
+    /** Forgets every change. */
+    void reset() noexcept;
+
+private:
+    struct Change
+    {
+        std::int64_t bar = 0;
+        double ppq = 0.0, barLength = 0.0;
+        std::uint64_t seen = 0;
+    };
+
+    std::size_t changeOf (std::int64_t bar) const noexcept;
+    std::size_t insert (std::int64_t bar, double barLength) noexcept;
+
+    std::array<Change, capacity> changes {};
+    std::size_t size = 0;
+    std::uint64_t clock = 0;
+};
+
+} // namespace orbo::lv2

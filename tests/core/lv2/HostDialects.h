@@ -1,0 +1,305 @@
+#pragma once
+
+// What LV2 hosts write as time:Position, each host a row read from its source: the keys in its
+// order with their atom types, when it sends, the frame it writes, and what its time:beat and
+// time:barBeat count. A SimulatedHost plays a song (a tempo map and its metres) through a row and
+// gives the positions of each block as plain fields, which a test hands to the reading under test.
+
+#include "TempoMapHost.h"
+#include "core/lv2/MetreMap.h"
+
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace orbo::test::lv2
+{
+    /** The time:Position keys hosts write (ticksPerBeat is Carla's own). */
+    enum class Key { frame, framesPerSecond, speed, bar, beat, barBeat, beatUnit, beatsPerBar, beatsPerMinute, ticksPerBeat };
+
+    /** The atom types on the wire: Int and Float 32-bit, Long and Double 64-bit. */
+    enum class AtomType { Int, Long, Float, Double };
+
+    struct Field
+    {
+        Key key;
+        AtomType type;
+    };
+
+    /** What a host's time:barBeat counts. */
+    enum class BarBeatCount
+    {
+        beatsOfMetre,          // the extension's: the beat within the bar with its fraction, in beats of the metre
+        quarterNoteFraction,   // whole beats of the metre, their fraction in quarter notes (in 6/8, 1.25 is half
+                               // way through the second eighth), a count past the bar's last beat carried into
+                               // the next bar (in 2/2 the last quarter of a bar comes as the next bar's beat 0)
+        beatsBeforeBar,        // the whole beats from the song's start to the bar's start
+        wholeSixteenthsDropped // the beat of the metre plus only the ticks within the current sixteenth
+    };
+
+    /** What a host's time:beat counts, where it sends one. */
+    enum class BeatCount
+    {
+        none,
+        wholeInBarFromZero,    // the whole beat within the bar, from 0
+        wholeInBarFromOne,     // the whole beat within the bar, from 1
+        songBeatsOfUnit        // the extension's: the beats of time:beatUnit from bar 0's downbeat
+    };
+
+    /** When a host sends a position (all of them at the start of the block, event frame 0). */
+    enum class Sending
+    {
+        everyCycle,            // every cycle while rolling
+        onTransportChange,     // the first cycle, a frame other than where the last cycle ended, a new tempo
+        onBeatChange,          // a cycle whose bar, whole beat, metre, tempo or speed differ from the last sent
+        ardour                 // a start other than where the last cycle ended, a new speed or tempo, or a beat
+                               // position that differs (to 1/100) from the one predicted from the last cycle
+    };
+
+    struct HostDialect
+    {
+        const char* host;
+        const char* source;             // where the host's source writes it
+        Sending when;
+        bool blank;                     // the deprecated atom:Blank rather than atom:Object
+        std::vector<Field> fields;      // in the host's order
+        BarBeatCount barBeat;
+        BeatCount beat;
+        int ticksPerQuarterNote;        // the grid its position is rounded to (to the nearest), 0: exact
+        bool positionsAtMarkers;        // one more position at each tempo or metre marker inside a cycle
+    };
+
+    // jalv 1.6, src/jack.c, jack_process_cb: the JACK timebase master's BBT, on change only.
+    inline const HostDialect jalv {
+        "jalv 1.6", "src/jack.c, jack_process_cb", Sending::onTransportChange, false,
+        { { Key::frame, AtomType::Long }, { Key::speed, AtomType::Float }, { Key::barBeat, AtomType::Float },
+          { Key::bar, AtomType::Long }, { Key::beatUnit, AtomType::Int }, { Key::beatsPerBar, AtomType::Float },
+          { Key::beatsPerMinute, AtomType::Float } },
+        BarBeatCount::beatsOfMetre, BeatCount::none, 0, false };
+
+    // Ardour 7, libs/ardour/lv2_plugin.cc, write_position and connect_and_run: barBeat =
+    // bbt.beats - 1 + bbt.ticks / 1920 (ticks of a quarter note), a second position at each marker.
+    inline const HostDialect ardour {
+        "Ardour 7", "libs/ardour/lv2_plugin.cc, LV2Plugin::connect_and_run", Sending::ardour, false,
+        { { Key::frame, AtomType::Long }, { Key::speed, AtomType::Float }, { Key::barBeat, AtomType::Float },
+          { Key::bar, AtomType::Long }, { Key::beatUnit, AtomType::Int }, { Key::beatsPerBar, AtomType::Float },
+          { Key::beatsPerMinute, AtomType::Float } },
+        BarBeatCount::quarterNoteFraction, BeatCount::none, 1920, true };
+
+    // The same host as 7.3 was seen playing: a position in every cycle.
+    inline const HostDialect ardourEveryCycle { "Ardour 7.3, every cycle", ardour.source, Sending::everyCycle, false,
+                                                ardour.fields, ardour.barBeat, ardour.beat, ardour.ticksPerQuarterNote, true };
+
+    // Carla 2.5, source/backend/plugin/CarlaPluginLV2.cpp, process(): whenever the engine's time
+    // info changed (every cycle while rolling), as the deprecated atom:Blank.
+    inline const HostDialect carla {
+        "Carla 2.5", "source/backend/plugin/CarlaPluginLV2.cpp, CarlaPluginLV2::process", Sending::everyCycle, true,
+        { { Key::speed, AtomType::Float }, { Key::frame, AtomType::Long }, { Key::bar, AtomType::Long },
+          { Key::barBeat, AtomType::Float }, { Key::beat, AtomType::Double }, { Key::beatUnit, AtomType::Int },
+          { Key::beatsPerBar, AtomType::Float }, { Key::beatsPerMinute, AtomType::Float }, { Key::ticksPerBeat, AtomType::Double } },
+        BarBeatCount::beatsOfMetre, BeatCount::wholeInBarFromZero, 0, false };
+
+    // Qtractor 0.9.31, src/qtractorLv2Plugin.cpp, qtractorLv2Plugin::updateTime: at a cycle's start
+    // when the speed, bar, beat, metre or tempo changed (once a beat), no fraction anywhere.
+    inline const HostDialect qtractor {
+        "Qtractor 0.9.31", "src/qtractorLv2Plugin.cpp, qtractorLv2Plugin::updateTime", Sending::onBeatChange, false,
+        { { Key::frame, AtomType::Long }, { Key::speed, AtomType::Float }, { Key::bar, AtomType::Long },
+          { Key::beat, AtomType::Double }, { Key::barBeat, AtomType::Float }, { Key::beatUnit, AtomType::Int },
+          { Key::beatsPerBar, AtomType::Float }, { Key::beatsPerMinute, AtomType::Float } },
+        BarBeatCount::beatsBeforeBar, BeatCount::wholeInBarFromOne, 0, false };
+
+    // Zrythm 1.x, src/plugins/lv2_plugin.c, lv2_plugin_process: jalv's shape and timing, its barBeat
+    // without the whole sixteenths of the beat.
+    inline const HostDialect zrythm {
+        "Zrythm 1", "src/plugins/lv2_plugin.c, lv2_plugin_process", Sending::onTransportChange, false,
+        jalv.fields, BarBeatCount::wholeSixteenthsDropped, BeatCount::none, 0, false };
+
+    // A host of the LV2 time extension's own words (time.ttl): time:beat the running beat of
+    // time:beatUnit, time:barBeat the beat within the bar, on change as the LV2 examples assume.
+    inline const HostDialect extensionsWords {
+        "the LV2 time extension's words", "lv2/time.lv2/time.ttl", Sending::onTransportChange, false,
+        { { Key::frame, AtomType::Long }, { Key::speed, AtomType::Float }, { Key::bar, AtomType::Long },
+          { Key::beat, AtomType::Double }, { Key::barBeat, AtomType::Float }, { Key::beatUnit, AtomType::Int },
+          { Key::beatsPerBar, AtomType::Float }, { Key::beatsPerMinute, AtomType::Float } },
+        BarBeatCount::beatsOfMetre, BeatCount::songBeatsOfUnit, 0, false };
+
+    /** A song: its tempo map, its metres, its transport's speed, and where a tempo marker lies (a
+        sample where a host with markers writes a position of its own; the metres' changes are
+        markers too). */
+    struct Song
+    {
+        TempoMap tempo;
+        MetreMap metres;
+        double speed = 1.0;
+        std::vector<std::int64_t> tempoMarkers {};
+    };
+
+    /** One property as the host wrote it. */
+    struct WrittenField
+    {
+        Field field;
+        double value;
+    };
+
+    /** One time:Position as the host wrote it, at a frame of the block. */
+    struct WrittenPosition
+    {
+        int eventFrame = 0;
+        bool blank = false;
+        std::vector<WrittenField> fields;
+    };
+
+    /** A host of a dialect playing a song: the positions it writes into each block. */
+    class SimulatedHost
+    {
+    public:
+        SimulatedHost (const HostDialect& hostDialect, const Song& hostSong) : dialect (hostDialect), song (hostSong) {}
+
+        /** The positions of a block of `numSamples` output samples whose first lies at the
+            transport sample `transportSample`. */
+        std::vector<WrittenPosition> positionsFor (std::int64_t transportSample, int numSamples)
+        {
+            std::vector<WrittenPosition> positions;
+            const auto bpm = song.tempo.bpmAt ((double) transportSample);
+            const auto here = readingAt (transportSample);
+
+            if (sends (transportSample, bpm, here))
+                positions.push_back (write (transportSample, 0));
+
+            if (dialect.positionsAtMarkers && song.speed == 1.0)
+                for (const auto marker : markers())
+                    if (marker > transportSample && marker < transportSample + numSamples)
+                        positions.push_back (write (marker, (int) (marker - transportSample)));
+
+            expectedStart = transportSample + (std::int64_t) std::llround (numSamples * song.speed);
+            lastBpm = bpm;
+            lastBeat = here;
+            predictedBeat = here.ardourBeat * here.metre.beatUnit / 4.0 + numSamples * song.speed * bpm / (60.0 * song.tempo.sampleRate);
+            return positions;
+        }
+
+    private:
+        /** What the host reads off its transport at a sample: the position rounded to its grid,
+            the bar, the metre and the beats. */
+        struct Reading
+        {
+            double quarterNotes = 0.0, inBar = 0.0, beatInBar = 0.0, wholeBeat = 0.0;
+            std::int64_t bar = 0;
+            Metre metre {};
+            double ardourBeat = 0.0;   // Ardour's beat position: bars of the metre's beats, its beats, quarter-note ticks
+
+            bool sameBeat (const Reading& other) const
+            {
+                return bar == other.bar && wholeBeat == other.wholeBeat && metre.beatsPerBar == other.metre.beatsPerBar
+                    && metre.beatUnit == other.metre.beatUnit;
+            }
+        };
+
+        Reading readingAt (std::int64_t sample) const
+        {
+            Reading r;
+            r.quarterNotes = song.tempo.quarterNotesAt ((double) sample);
+            if (dialect.ticksPerQuarterNote > 0)
+                r.quarterNotes = std::round (r.quarterNotes * dialect.ticksPerQuarterNote) / dialect.ticksPerQuarterNote;
+
+            song.metres.locate (r.quarterNotes, r.bar, r.metre, r.inBar);
+            r.beatInBar = r.inBar / r.metre.quarterNotesPerBeat();
+            r.wholeBeat = std::floor (r.beatInBar + 1.0e-9);
+            r.ardourBeat = (double) r.bar * r.metre.beatsPerBar + r.wholeBeat + std::max (0.0, r.inBar - r.wholeBeat * r.metre.quarterNotesPerBeat());
+            return r;
+        }
+
+        bool sends (std::int64_t transportSample, double bpm, const Reading& here) const
+        {
+            const auto continues = expectedStart.has_value() && *expectedStart == transportSample;
+            const auto sameTempo = lastBpm.has_value() && (float) *lastBpm == (float) bpm;
+
+            switch (dialect.when)
+            {
+                case Sending::everyCycle:        return true;
+                case Sending::onTransportChange: return ! continues || ! sameTempo;
+                case Sending::onBeatChange:      return ! lastBeat.has_value() || ! sameTempo || ! here.sameBeat (*lastBeat);
+                case Sending::ardour:            return ! continues || ! sameTempo
+                                                     || std::rint (100.0 * here.ardourBeat) != std::rint (100.0 * predictedBeat);
+            }
+            return true;
+        }
+
+        /** The markers: the tempo markers, and each change of metre at its bar's first sample. */
+        std::vector<std::int64_t> markers() const
+        {
+            auto all = song.tempoMarkers;
+            for (std::size_t i = 1; i < song.metres.changes.size(); ++i)
+                all.push_back (song.tempo.firstSampleAtOrAfter (song.metres.quarterNotesAtBar (song.metres.changes[i].bar)));
+            return all;
+        }
+
+        WrittenPosition write (std::int64_t sample, int eventFrame) const
+        {
+            const auto r = readingAt (sample);
+            const auto beatLength = r.metre.quarterNotesPerBeat();
+            auto bar = r.bar;
+            auto barBeat = r.beatInBar;
+
+            switch (dialect.barBeat)
+            {
+                case BarBeatCount::beatsOfMetre:
+                    break;
+                case BarBeatCount::quarterNoteFraction:
+                    barBeat = r.wholeBeat + std::max (0.0, r.inBar - r.wholeBeat * beatLength);
+                    if (barBeat >= r.metre.beatsPerBar)
+                    {
+                        barBeat -= r.metre.beatsPerBar;
+                        ++bar;
+                    }
+                    break;
+                case BarBeatCount::beatsBeforeBar:
+                    barBeat = song.metres.beatsBefore (r.bar);
+                    break;
+                case BarBeatCount::wholeSixteenthsDropped:
+                    barBeat = r.wholeBeat + std::fmod (std::max (0.0, r.inBar - r.wholeBeat * beatLength), 0.25) / beatLength;
+                    break;
+            }
+
+            auto beat = 0.0;
+            switch (dialect.beat)
+            {
+                case BeatCount::none:               break;
+                case BeatCount::wholeInBarFromZero: beat = r.wholeBeat; break;
+                case BeatCount::wholeInBarFromOne:  beat = r.wholeBeat + 1.0; break;
+                case BeatCount::songBeatsOfUnit:    beat = song.metres.beatsBefore (r.bar) + r.beatInBar; break;
+            }
+
+            WrittenPosition position;
+            position.eventFrame = eventFrame;
+            position.blank = dialect.blank;
+            for (const auto& field : dialect.fields)
+            {
+                auto value = 0.0;
+                switch (field.key)
+                {
+                    case Key::frame:           value = (double) sample; break;
+                    case Key::framesPerSecond: value = song.tempo.sampleRate; break;
+                    case Key::speed:           value = song.speed; break;
+                    case Key::bar:             value = (double) bar; break;
+                    case Key::beat:            value = beat; break;
+                    case Key::barBeat:         value = barBeat; break;
+                    case Key::beatUnit:        value = r.metre.beatUnit; break;
+                    case Key::beatsPerBar:     value = r.metre.beatsPerBar; break;
+                    case Key::beatsPerMinute:  value = song.tempo.bpmAt ((double) sample); break;
+                    case Key::ticksPerBeat:    value = 1920.0; break;
+                }
+                position.fields.push_back ({ field, value });
+            }
+            return position;
+        }
+
+        const HostDialect& dialect;
+        const Song& song;
+        std::optional<std::int64_t> expectedStart;
+        std::optional<double> lastBpm;
+        std::optional<Reading> lastBeat;
+        double predictedBeat = 0.0;
+    };
+}
