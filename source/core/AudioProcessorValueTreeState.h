@@ -7,6 +7,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -26,7 +27,9 @@ namespace orbo
     (`ParameterGestureRecorder`), and nothing else: the framework's part is given no undo manager
     (its `undoManager` is null), since it would record every change of every parameter as its
     timer copies the values into the tree, a host's automation included, into whatever transaction
-    the user last opened. Replacing the state clears the history.
+    the user last opened. Replacing the state clears the history; a host thread that cannot hold
+    off the message thread replaces it leaving the history to the message thread, whose history
+    it is (until that clears it, the steps of the values before set nothing).
 
     The framework's timer that copies the parameters' values into the tree is left stopped: a
     timer of this class does the same through the instance's callback gate, so that it never
@@ -42,7 +45,8 @@ public:
                                   CallbackGate& gate = CallbackGate::alwaysOpen())
         : juce::AudioProcessorValueTreeState (processorToConnectTo, nullptr, valueTreeType, std::move (parameterLayout), FlushTimer::leftStopped),
           history (undoHistory),
-          flushTimer (gate, [this] { flushOnTimer(); })
+          flushTimer (gate, [this] { flushOnTimer(); }),
+          historyClearing (gate, [this] { clearUndoHistory(); })
     {
         if (history != nullptr)
             gestureRecorder = std::make_unique<ParameterGestureRecorder> (*history, ownParameters());
@@ -62,13 +66,44 @@ public:
         return juce::AudioProcessorValueTreeState::getRawParameterValue (parameterID);
     }
 
-    /** Replaces the whole state as the framework does, and clears the undo history. */
+    /** Replaces the whole state as the framework does, and clears the undo history. Message
+        thread, or a thread that holds it off. */
     void replaceState (const juce::ValueTree& newState)
     {
-        juce::AudioProcessorValueTreeState::replaceState (newState);
+        replaceStateLeavingHistory (newState);
+        clearUndoHistory();
+    }
 
-        if (history != nullptr)
+    /** Replaces the whole state as the framework does, from any thread, and leaves the undo
+        history alone: the message thread, which performs, undoes and redoes through it, clears it
+        (`clearUndoHistory`). Its parameter steps set nothing from now on. */
+    void replaceStateLeavingHistory (const juce::ValueTree& newState)
+    {
+        if (gestureRecorder != nullptr)
+            gestureRecorder->valuesReplaced();
+
+        juce::AudioProcessorValueTreeState::replaceState (newState);
+    }
+
+    /** Clears the undo history. Message thread, or a thread that holds it off. Inside an undo or a
+        redo (a host's callback of it set a state), the history is cleared as soon as the message
+        loop runs again: the undo manager is still walking it. */
+    void clearUndoHistory()
+    {
+        if (history == nullptr)
+            return;
+
+        if (history->isPerformingUndoRedo())
+            historyClearing.trigger();
+        else
             history->clearUndoHistory();
+    }
+
+    /** Sets what the undo or redo of a parameter step runs in (`ParameterGestureRecorder::setStepScope`). */
+    void setUndoStepScope (std::function<void (const std::function<void()>&)> scope)
+    {
+        if (gestureRecorder != nullptr)
+            gestureRecorder->setStepScope (std::move (scope));
     }
 
     /** After replaceState: sets every parameter whose normalised value is not exactly what its
@@ -126,6 +161,7 @@ private:
     juce::UndoManager* const history;
     std::unique_ptr<ParameterGestureRecorder> gestureRecorder;
     CallbackGate::Timer flushTimer;
+    CallbackGate::AsyncUpdater historyClearing;
 };
 
 } // namespace orbo

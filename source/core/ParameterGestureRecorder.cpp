@@ -5,45 +5,72 @@
 namespace orbo
 {
 
-namespace
+/** What the recorder and its steps share: how often the values were replaced, and the scope a
+    step's undo or redo runs in. */
+struct ParameterGestureRecorder::Shared
 {
-    /** One gesture: the parameter's normalised value before and after. It is performed already
-        when recorded; a redo sets the value after again, an undo the value before, both without a
-        gesture, so that neither is recorded in turn. */
-    class ParameterEdit : public juce::UndoableAction
+    std::atomic<std::uint64_t> replacements { 0 };
+    std::function<void (const std::function<void()>&)> scope;
+};
+
+/** One gesture: the parameter's normalised value before and after, on the values of one state. It
+    is performed already when recorded; a redo sets the value after again, an undo the value before,
+    both without a gesture, so that neither is recorded in turn; either fails, setting nothing, once
+    the values were replaced since. */
+class ParameterGestureRecorder::Step : public juce::UndoableAction
+{
+public:
+    Step (std::shared_ptr<Shared> sharedToUse, std::uint64_t replacementsWhenRecorded,
+          juce::AudioProcessorParameter& parameterToEdit, float valueBefore, float valueAfter)
+        : shared (std::move (sharedToUse)), replacements (replacementsWhenRecorded),
+          parameter (parameterToEdit), before (valueBefore), after (valueAfter)
     {
-    public:
-        ParameterEdit (juce::AudioProcessorParameter& parameterToEdit, float valueBefore, float valueAfter)
-            : parameter (parameterToEdit), before (valueBefore), after (valueAfter)
-        {
-        }
+    }
 
-        bool perform() override
-        {
-            if (! std::exchange (performedAlready, false))
-                parameter.setValueNotifyingHost (after);
-
+    bool perform() override
+    {
+        if (std::exchange (performedAlready, false))
             return true;
-        }
 
-        bool undo() override
+        return setOnTheSameValues (after);
+    }
+
+    bool undo() override { return setOnTheSameValues (before); }
+
+    int getSizeInUnits() override { return (int) sizeof (*this); }
+
+private:
+    bool setOnTheSameValues (float value)
+    {
+        bool same = false;
+
+        const auto set = [&]
         {
-            parameter.setValueNotifyingHost (before);
-            return true;
-        }
+            same = shared->replacements.load() == replacements;
 
-        int getSizeInUnits() override { return (int) sizeof (*this); }
+            if (same)
+                parameter.setValueNotifyingHost (value);
+        };
 
-    private:
-        juce::AudioProcessorParameter& parameter;
-        const float before;
-        const float after;
-        bool performedAlready = true;
-    };
-}
+        if (shared->scope != nullptr)
+            shared->scope (set);
+        else
+            set();
+
+        return same;
+    }
+
+    const std::shared_ptr<Shared> shared;
+    const std::uint64_t replacements;
+    juce::AudioProcessorParameter& parameter;
+    const float before;
+    const float after;
+    bool performedAlready = true;
+};
 
 ParameterGestureRecorder::ParameterGestureRecorder (juce::UndoManager& undoHistory, const std::vector<juce::AudioProcessorParameter*>& parameters)
-    : history (undoHistory)
+    : history (undoHistory),
+      shared (std::make_shared<Shared>())
 {
     for (auto* parameter : parameters)
     {
@@ -56,6 +83,16 @@ ParameterGestureRecorder::~ParameterGestureRecorder()
 {
     for (auto& entry : gestures)
         entry.second.parameter->removeListener (this);
+}
+
+void ParameterGestureRecorder::valuesReplaced() noexcept
+{
+    shared->replacements.fetch_add (1);
+}
+
+void ParameterGestureRecorder::setStepScope (std::function<void (const std::function<void()>&)> scope)
+{
+    shared->scope = std::move (scope);
 }
 
 void ParameterGestureRecorder::parameterGestureChanged (int parameterIndex, bool gestureIsStarting)
@@ -72,17 +109,19 @@ void ParameterGestureRecorder::parameterGestureChanged (int parameterIndex, bool
     if (gestureIsStarting)
     {
         gesture.valueAtStart = gesture.parameter->getValue();
+        gesture.replacementsAtStart = shared->replacements.load();
         return;
     }
 
     const auto before = std::exchange (gesture.valueAtStart, std::nullopt);
     const auto after = gesture.parameter->getValue();
 
-    if (! before.has_value() || *before == after)
+    // A gesture that a state set went through started on the values before it.
+    if (! before.has_value() || *before == after || shared->replacements.load() != gesture.replacementsAtStart)
         return;
 
     history.beginNewTransaction();
-    history.perform (new ParameterEdit (*gesture.parameter, *before, after));
+    history.perform (new Step (shared, gesture.replacementsAtStart, *gesture.parameter, *before, after));
 }
 
 } // namespace orbo

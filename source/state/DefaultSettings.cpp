@@ -123,11 +123,15 @@ void DefaultSettings::refreshCachedValues()
     uiScale.referTo (defaultSettings, ids::uiScale, nullptr);
     tooltipsEnabled.referTo (defaultSettings, ids::tooltipsEnabled, nullptr);
     oversamplingFactor.referTo (defaultSettings, ids::oversamplingFactor, nullptr);
+    fallbackUiScale = settings_limits::saneUiScale (defaultSettings[ids::uiScale], 1.0f);
 }
 
 void DefaultSettings::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
 {
     saveSoon.trigger();
+
+    if (property == ids::uiScale)
+        fallbackUiScale = settings_limits::saneUiScale (defaultSettings[ids::uiScale], 1.0f);
 
     if (property == ids::tooltipsEnabled)
         tooltipsEnabledChanged.emit (tooltipsEnabled.get());

@@ -7,6 +7,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_events/juce_events.h>
 
+#include <atomic>
 #include <optional>
 
 namespace orbo::vintor
@@ -17,7 +18,8 @@ namespace orbo::vintor
 
     The tree is read from the file at construction (and again whenever an editor opens, to see what
     other instances saved); every change saves it back shortly afterwards, several changes in one
-    turn of the message loop giving one save. Message thread only. */
+    turn of the message loop giving one save. Message thread only, but for the zoom that a restored
+    state falls back on (`getFallbackUiScale`), which a host thread reads while it sets a state. */
 class DefaultSettings : private juce::ValueTree::Listener
 {
 public:
@@ -42,6 +44,11 @@ public:
     /** The built-in defaults: zoom 1.0, tooltips on, 2x oversampling. */
     static juce::ValueTree makeDefaultTree();
 
+    /** The default zoom as a usable factor (1.0 where it is not), for any thread: what a restored
+        state's unusable zoom becomes. The message thread may load the file again (an editor
+        opening) or change the zoom at the same moment. */
+    float getFallbackUiScale() const noexcept { return fallbackUiScale.load(); }
+
     juce::CachedValue<float> uiScale;
     juce::CachedValue<bool> tooltipsEnabled;
     juce::CachedValue<AtomicWrapper<int>> oversamplingFactor;
@@ -49,6 +56,7 @@ public:
 private:
     const juce::File settingsFile;
     bool fileIsLeftAlone = false;
+    std::atomic<float> fallbackUiScale { 1.0f };    // follows the tree's zoom on the message thread
 
 public:
     juce::ValueTree defaultSettings;

@@ -33,7 +33,8 @@ void Settings::refreshCachedValues()
 
 void Settings::correctTree (juce::ValueTree& tree) const
 {
-    const auto fallbackScale = settings_limits::saneUiScale (defaultSettings.uiScale.get(), 1.0f);
+    // Any thread: a host thread completes a state that it sets with it.
+    const auto fallbackScale = defaultSettings.getFallbackUiScale();
     settings_limits::sanitiseSettingsTree (tree, ids::uiScale, ids::oversamplingFactor, fallbackScale);
 }
 

@@ -25,7 +25,7 @@ public:
 
     /** Corrects a zoom or oversampling factor of `tree` that the editor or the synthesis could not
         use, as `refreshCachedValues` corrects the held tree: a restored tree corrected first is
-        held exactly as it is. */
+        held exactly as it is. Any thread (it reads nothing of the held settings). */
     void correctTree (juce::ValueTree& tree) const;
 
     /** Makes `tree` the settings (a restored state's) and refreshes the cached values. A restored

@@ -155,12 +155,21 @@ StateManager::StateManager (presets::PresetManager& presetManagerToUse,
         load();
     });
 
+    // An undo or redo of a parameter step checks and sets its value while no thread replaces the
+    // values.
+    parameterState.setUndoStepScope ([this] (const std::function<void()>& step)
+    {
+        const std::lock_guard<std::recursive_mutex> stateLock (stateMutex);
+        step();
+    });
+
     publishedModel.follow (modelTrees());
     presetManager.loadPresetAtIndex (presetManager.getCurrentPresetIndex().value_or (0));
 }
 
 StateManager::~StateManager()
 {
+    parameterState.setUndoStepScope ({});
     presetManager.setPendingCurrentPreset (std::nullopt);
     presetManager.setLoadScope ({});
     presetManager.setPresetApplier ({});
@@ -211,14 +220,26 @@ std::optional<StateManager::Prepared> StateManager::prepare (const juce::XmlElem
                       { loader.sequenceTree, loader.settingsTree, loader.presetManagerTree, loader.sequencerGUIStateTree } };
 }
 
-void StateManager::applyParameters (const juce::ValueTree& parametersTree)
+void StateManager::applyParameters (const juce::ValueTree& parametersTree, bool holdsOffTheMessageThread)
 {
     if (! parametersTree.isValid())
         return;
 
     const juce::ScopedLock parameterLock (parameterState.lock);
-    // Swaps the tree under the parameter state's own value-tree lock and clears the undo history.
-    parameterState.replaceState (parametersTree);
+
+    // Swaps the tree under the parameter state's own value-tree lock. The undo history belongs to
+    // the message thread: cleared here only by a thread that holds it off, else when the message
+    // thread applies the model (its parameter steps set nothing meanwhile).
+    if (holdsOffTheMessageThread)
+    {
+        parameterState.replaceState (parametersTree);
+    }
+    else
+    {
+        parameterState.replaceStateLeavingHistory (parametersTree);
+        historyToClear = true;
+    }
+
     parameterState.alignAndAnnounceParameters();
     parameterState.stateReplaced.emit();
 }
@@ -267,7 +288,7 @@ bool StateManager::replaceState (const juce::XmlElement& state, const juce::Stri
 
         // The new parameters and the model that goes with them become the instance's state at
         // once, for every thread that saves; the editor's model then takes the model over.
-        applyParameters (prepared->parameters);
+        applyParameters (prepared->parameters, true);
         addPendingLocked (prepared->model, held[presetManagerPart]);
     }
 
@@ -287,11 +308,7 @@ bool StateManager::replaceStateLater (const juce::XmlElement& state, const juce:
         if (! prepared.has_value())
             return false;
 
-        applyParameters (prepared->parameters);
-
-        if (prepared->model[sequencePart].isValid())
-            sequencerState.playFromNextBlock (prepared->model[sequencePart]);
-
+        applyParameters (prepared->parameters, false);
         addPendingLocked (prepared->model, held[presetManagerPart]);
     }
 
@@ -311,7 +328,11 @@ void StateManager::addPendingLocked (const PublishedModel::Trees& model, const j
     pending = merged;
     ++pendingGeneration;
 
-    // The host reads the current program from the preset manager at once.
+    // The audio thread plays the sequence from the next block, and the host reads the current
+    // program from the preset manager, at once.
+    if (model[sequencePart].isValid())
+        sequencerState.playFromNextBlock (model[sequencePart]);
+
     const auto presetTree = merged[presetManagerPart].isValid() ? merged[presetManagerPart] : heldPresetManagerTree;
     presetManager.setPendingCurrentPreset (juce::VariantConverter<presets::FullyQualifiedPresetName>::fromVar (presetTree[ids::currentlySelectedPreset]));
 }
@@ -368,16 +389,23 @@ bool StateManager::applyPendingModel()
     // from a host thread meanwhile writes it over the published copy, never the copy alone.
     applyModel (model);
 
+    bool clearHistory = false;
+
     {
         const std::lock_guard<std::recursive_mutex> stateLock (stateMutex);
 
-        // A state set meanwhile stays pending, over this one, for the next application.
+        // A state set meanwhile stays pending, over this one, for the next application, which
+        // clears the history it left.
         if (pendingGeneration == generation)
         {
             pending.reset();
             presetManager.setPendingCurrentPreset (std::nullopt);
+            clearHistory = std::exchange (historyToClear, false);
         }
     }
+
+    if (clearHistory)
+        parameterState.clearUndoHistory();
 
     stateReplaced.emit();
     return true;

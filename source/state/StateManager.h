@@ -7,6 +7,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -53,7 +54,14 @@ class StateLoader;
     Every save writes one whole state, whichever thread saves while whichever other sets one: the
     parameters and the model of a state become the instance's (the model as pending) together,
     under `stateMutex`, under which every save reads both; a model stays pending until the
-    editor's model and its published copy hold it. A preset load holds the lock throughout. */
+    editor's model and its published copy hold it. A preset load holds the lock throughout.
+
+    The undo history, the selection and the editor's model are the message thread's. A set later
+    reads the model from the published copy, hands the sequence to the audio thread
+    (`SequencerState::playFromNextBlock`) and replaces the parameters leaving the undo history
+    alone: its parameter steps set nothing from then on, and the message thread clears it when it
+    applies the model. An undo or redo of a parameter step runs under `stateMutex`, so no set
+    comes between its check and its change. */
 class StateManager
 {
 public:
@@ -72,20 +80,23 @@ public:
         block would be refused (logged as coming from `source`), changes nothing, emits nothing and
         returns false. Runs on the calling thread, which finishes there everything the audio
         thread plays: the next block plays the new state, whether or not the message loop runs.
-        Only the sequence model that the editor works on is rebuilt later, on the message thread. */
+        Only the sequence model that the editor works on is rebuilt later, on the message thread.
+        Message thread, or a thread that holds it off. */
     bool replaceState (const juce::XmlElement& state, const juce::String& source = "a state");
 
     /** As `replaceState`, from a host thread that could not hold off the message thread: the
         parameters and the compiled patterns are replaced here, the model is posted to the message
-        thread, which then emits `stateReplaced`; until it runs, the model is pending. */
+        thread, which then emits `stateReplaced` and clears the undo history; until it runs, the
+        model is pending. */
     bool replaceStateLater (const juce::XmlElement& state, const juce::String& source = "a state");
 
     /** As the preset manager's `loadPresetAtIndex`, replacing the state later (see above). An index
         outside the list, or a preset that cannot be read or is refused, changes nothing. */
     bool loadPresetLater (int index);
 
-    /** Makes a pending model the editor's model, and emits `stateReplaced`; nothing when none is
-        pending (then false). Message thread, or a thread that holds it off. */
+    /** Makes a pending model the editor's model, clears the undo history that a set later left,
+        and emits `stateReplaced`; nothing when none is pending (then false). Message thread, or a
+        thread that holds it off. */
     bool applyPendingModel();
 
     /** The host's program change: a pending model first, then the preset at `index` as the
@@ -136,14 +147,17 @@ private:
         is refused (logged as coming from `source`). Changes nothing. */
     std::optional<Prepared> prepare (const juce::XmlElement& state, const juce::String& source, const PublishedModel::Trees& held);
 
-    void applyParameters (const juce::ValueTree& parametersTree);
+    /** Replaces the parameters (clearing the undo history when this thread holds off the message
+        thread, else leaving it to the model's application) and announces them; under `stateMutex`. */
+    void applyParameters (const juce::ValueTree& parametersTree, bool holdsOffTheMessageThread);
     void applyModel (const PublishedModel::Trees& parts);
     PublishedModel::Trees modelTrees() const;
 
     /** Puts the pending parts over `held` (copies of them where asked); under `stateMutex`. */
     void overlayPendingLocked (PublishedModel::Trees& held, bool copies) const;
 
-    /** Makes `model`'s valid parts pending, over what was pending; under `stateMutex`. */
+    /** Makes `model`'s valid parts pending, over what was pending, and hands its sequence to the
+        audio thread; under `stateMutex`. */
     void addPendingLocked (const PublishedModel::Trees& model, const juce::ValueTree& heldPresetManagerTree);
 
     /** What of a preset's XML is applied, with the session's host-sync switch. */
@@ -167,6 +181,7 @@ private:
     mutable std::recursive_mutex stateMutex;
     std::optional<PublishedModel::Trees> pending;
     std::uint64_t pendingGeneration = 0; // counts the models made pending
+    bool historyToClear = false;         // a set later left the undo history to the application
 
     CallbackGate::AsyncUpdater pendingApplication;
 

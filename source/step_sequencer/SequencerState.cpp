@@ -140,24 +140,45 @@ void SequencerState::replaceState (const juce::ValueTree& newSequenceTree)
 {
     const orbo::MessageThreadExclusion exclusion;
 
-    if (newSequenceTree == sequenceTree || ! newSequenceTree.hasType (ids::SEQUENCE))
+    if (! newSequenceTree.hasType (ids::SEQUENCE))
         return;
 
+    if (newSequenceTree == sequenceTree)
+    {
+        // Adopted already: the records are the model's again.
+        const std::lock_guard<std::recursive_mutex> lock (recordsMutex);
+
+        if (treeHandedOver == sequenceTree)
+            treeHandedOver = {};
+
+        return;
+    }
+
     sequenceTree = newSequenceTree;
-    playsUnadoptedTree.store (false);
     ensurePatternCount (sequenceTree);
 
     // What the next block plays is finished here, on the calling thread: a host may render at
     // once, faster than real time, without the message loop ever running. A list of its own over
     // the tree completes and compiles the patterns; the model that the editor uses follows on the
-    // message thread, and its compilations then give the same records.
+    // message thread, and its compilations then give the same records. A tree handed over plays
+    // already; one handed over since this tree (a later state set) plays on until it is adopted.
     {
         const step_sequencer::PatternList patterns (sequenceTree, step_sequencer::PatternSpec {}, nullptr);
         addDefaultLanes (patterns);
-        compileEveryPattern (patterns);
+
+        const std::lock_guard<std::recursive_mutex> lock (recordsMutex);
+
+        if (! treeHandedOver.isValid())
+        {
+            compileEveryPattern (patterns);
+            replacements.fetch_add (1);
+        }
+        else if (treeHandedOver == sequenceTree)
+        {
+            treeHandedOver = {};
+        }
     }
 
-    replacements.fetch_add (1);
     rebuildSoon.trigger();
 }
 
@@ -166,8 +187,8 @@ void SequencerState::playFromNextBlock (const juce::ValueTree& newSequenceTree)
     if (! newSequenceTree.hasType (ids::SEQUENCE))
         return;
 
-    // The held model's updates must not overwrite these records until it adopts the tree.
-    playsUnadoptedTree.store (true);
+    const std::lock_guard<std::recursive_mutex> lock (recordsMutex);
+    treeHandedOver = newSequenceTree;
 
     const step_sequencer::PatternList patterns (newSequenceTree, step_sequencer::PatternSpec {}, nullptr);
     compileEveryPattern (patterns);
@@ -214,7 +235,7 @@ void SequencerState::compilePattern (std::shared_ptr<step_sequencer::Pattern> pa
 {
     // Until the posted rebuild has run, the sequence is the one over the replaced tree: its
     // updates must not overwrite the records of the restored one.
-    if (pattern == nullptr || sequence == nullptr || pattern->state.getParent() != sequenceTree || playsUnadoptedTree.load())
+    if (pattern == nullptr || sequence == nullptr || pattern->state.getParent() != sequenceTree)
         return;
 
     const auto& patterns = sequence->patterns.getObjects();
@@ -225,6 +246,12 @@ void SequencerState::compilePattern (std::shared_ptr<step_sequencer::Pattern> pa
 
     const auto index = (std::uint64_t) (found - patterns.begin());
     const auto isActive = index == sequence->activePatternIndex.load();
+
+    // Nor may they overwrite the records of a tree that a state set has handed over meanwhile.
+    const std::lock_guard<std::recursive_mutex> lock (recordsMutex);
+
+    if (treeHandedOver.isValid())
+        return;
 
     records[(std::size_t) index].compile ([&pattern] (CompiledPattern& record) { step_sequencer::compile (*pattern, record); },
                                           [this, &pattern, isActive]

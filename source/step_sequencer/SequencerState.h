@@ -9,6 +9,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 namespace orbo::vintor
 {
@@ -20,10 +21,12 @@ namespace orbo::vintor
     Each selectable pattern is compiled on the message thread whenever the sequence says it
     changed (`patternChanged` for the active one, `otherPatternChanged` for the others), and every
     one when a sequence is built or a tree restored; the audio thread never reads the model, so a
-    pattern switch plays the new pattern's finished record from the next block. A state
-    replacement compiles the restored tree's patterns on the thread that replaces it, before it
-    returns, so that the next block plays it whether or not the message loop ever runs; the model
-    over it is rebuilt on the message thread, for the editor. The audio thread reaches the
+    pattern switch plays the new pattern's finished record from the next block. A state set hands
+    its tree over (`playFromNextBlock`) on the thread that sets it, before that returns, so that the
+    next block plays it whether or not the message loop ever runs; the model adopts it later, on
+    the message thread, for the editor. Until then the records are the handed-over tree's: the
+    model's own compilations, and the adoption of a tree handed over before it, leave them alone
+    (who compiles the records is decided under one lock). The audio thread reaches the
     sequence only through `takeSequence` / `returnSequence`, so it never meets one being
     destroyed. Every sequence it builds starts on the pattern that the `activePattern` parameter
     names, so a restored session or preset on pattern B plays and compiles B from its first block. */
@@ -51,18 +54,21 @@ public:
     static void addDefaultLanes (const step_sequencer::PatternList& patterns);
 
     /** Adopts a restored `SEQUENCE` tree. Before it returns, the tree is completed (four
-        patterns, the default lanes), every selectable pattern of it is compiled and published,
-        and the pass counts are due to restart: the audio thread's next block plays it. The
-        sequence model over it is rebuilt on the message thread (posted; it does not run if this
-        state is destroyed first), which then emits `stateReplaced`. A tree of another type, or the
-        tree already held, changes nothing. From a thread other than the message thread it waits
-        for the message thread to be between callbacks, as destruction does. */
+        patterns, the default lanes) and, unless a tree was handed over (`playFromNextBlock`),
+        every selectable pattern of it is compiled and published, and the pass counts are due to
+        restart: the audio thread's next block plays it. The tree handed over last plays on until
+        this adopts that very tree. The sequence model over it is rebuilt on the message thread
+        (posted; it does not run if this state is destroyed first), which then emits
+        `stateReplaced`. A tree of another type, or the tree already held, changes nothing. From a
+        thread other than the message thread it waits for the message thread to be between
+        callbacks, as destruction does. */
     void replaceState (const juce::ValueTree& newSequenceTree);
 
     /** Compiles and publishes every selectable pattern of a completed `SEQUENCE` tree without
         adopting it, and has the pass counts restart: the next block plays it while the model
-        stays as it is until `replaceState` adopts the tree (a host thread that could not hold off
-        the message thread). Until then the model's own compilations leave the records alone. */
+        stays as it is until `replaceState` adopts the tree. Until then neither the model's own
+        compilations nor the adoption of a tree handed over before change the records. Any thread
+        but the audio thread; whoever hands trees over from several threads orders them. */
     void playFromNextBlock (const juce::ValueTree& newSequenceTree);
 
     /** Compiles a selectable pattern of the current sequence and publishes its record; for the
@@ -101,7 +107,10 @@ private:
     std::array<CompiledPatternExchange, numRecords> records;
     std::atomic<std::uint64_t> playedPattern { 0 };     // chosen by the audio thread
     std::atomic<std::uint64_t> replacements { 0 };
-    std::atomic<bool> playsUnadoptedTree { false };
+
+    // Held while the records are compiled, and while who compiles them is decided.
+    std::recursive_mutex recordsMutex;
+    juce::ValueTree treeHandedOver;     // under recordsMutex: the tree the records are of, until adopted
     juce::UndoManager* undoManager;
     const std::atomic<float>* activePatternValue;
     CallbackGate& callbackGate;

@@ -6,21 +6,17 @@
 // gave up on it: a save is always one whole state, and the instance's callbacks never meet it
 // half built or half destroyed (the ThreadSanitizer build sees those).
 
-#include "MessageLoop.h"
-#include "core/SettablePlayHead.h"
+#include "core/HostCalls.h"
 
 #include "core/MessageThreadExclusion.h"
-#include "core/VintorPluginProcessor.h"
-#include "state/StateManager.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cmath>
 #include <functional>
-#include <future>
 #include <memory>
 #include <random>
+#include <regex>
 #include <set>
 #include <string>
 #include <thread>
@@ -31,143 +27,9 @@ namespace orbo::test::message_thread_blocked
 {
 namespace
 {
-    constexpr double sampleRate = 48000.0;
-    constexpr int blockSize = 512;
+    using namespace host_calls;
+
     constexpr int program = 9; // a program other than the one each instance starts on
-
-    /** Runs `work` on a host thread while this thread, the message thread, waits for it without
-        turning the message loop. True when the work finished within a bound that only a fault
-        reaches; otherwise the message loop is turned until it does, so that a call that waits for
-        the message thread fails the test instead of hanging it. */
-    bool runWhileMessageThreadWaits (const std::function<void()>& work)
-    {
-        juce::WaitableEvent finished;
-        std::thread hostThread ([&] { work(); finished.signal(); });
-        const auto returned = finished.wait (generousTimeoutMilliseconds);
-
-        if (! returned)
-            runMessageLoopUntil ([&] { return finished.wait (0); });
-
-        hostThread.join();
-        return returned;
-    }
-
-    /** An instance on the host's transport, without oversampling, prepared and settled. */
-    struct Instance
-    {
-        Instance()
-        {
-            auto& dependencies = processor.getDependencies();
-            dependencies.settings.oversamplingFactor = orbo::AtomicWrapper<int> (0);
-            *dependencies.parameters.syncTransportWithHost = true;
-            processor.setPlayHead (&host);
-            processor.prepareToPlay (sampleRate, blockSize);
-            runMessageLoop (50);
-        }
-
-        juce::MemoryBlock getState()
-        {
-            juce::MemoryBlock state;
-            processor.getStateInformation (state);
-            return state;
-        }
-
-        /** The note-ons of one second from the transport's start, at their samples. */
-        std::vector<std::pair<int, int>> renderNoteOns()
-        {
-            host.info.setBpm (120.0);
-            host.info.setIsPlaying (true);
-
-            std::vector<std::pair<int, int>> notes;
-            juce::AudioBuffer<float> buffer (2, blockSize);
-            juce::MidiBuffer midi;
-
-            for (int start = 0; start < (int) sampleRate; start += blockSize)
-            {
-                host.info.setTimeInSamples (start);
-                host.info.setPpqPosition (start / (sampleRate / 2.0));
-                midi.clear();
-                processor.processBlock (buffer, midi);
-
-                for (const auto event : midi)
-                    if (event.getMessage().isNoteOn())
-                        notes.emplace_back (start + event.samplePosition, event.getMessage().getNoteNumber());
-            }
-
-            return notes;
-        }
-
-        std::string modelState()
-        {
-            return processor.getDependencies().stateManager.createStateXml()->toString().toStdString();
-        }
-
-        VintorPluginProcessor processor;
-        orbo::test::SettablePlayHead host;
-    };
-
-    /** The whole block: a state block begins with a binary header, which holds zero bytes. */
-    std::string text (const juce::MemoryBlock& block)
-    {
-        return { static_cast<const char*> (block.getData()), block.getSize() };
-    }
-
-    /** A parameter's value to four decimals (a tenth from 100 on): set over another state, a
-        parameter may come out of its normalised form a float step away from its file's value. */
-    std::string roughly (double value)
-    {
-        return std::to_string (std::llround (value * (std::abs (value) < 100.0 ? 1.0e4 : 10.0)));
-    }
-
-    /** A state block as a text that compares equal for equal states: the parameters' values
-        roughly, then the other parts as they are written. */
-    std::string wholeState (const juce::MemoryBlock& block)
-    {
-        const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
-
-        if (xml == nullptr)
-            return "no state";
-
-        std::string parameters, rest;
-
-        for (auto* part : xml->getChildIterator())
-        {
-            if (! part->hasTagName ("PARAMETERS"))
-            {
-                rest += part->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()).toStdString();
-                continue;
-            }
-
-            for (auto* parameter : part->getChildIterator())
-            {
-                parameters += parameter->getStringAttribute ("id").toStdString() + "=" + roughly (parameter->getDoubleAttribute ("value")) + " ";
-            }
-        }
-
-        return parameters + rest;
-    }
-
-    std::string firstDifference (const std::string& a, const std::string& b)
-    {
-        const auto at = (std::size_t) (std::mismatch (a.begin(), a.begin() + (std::ptrdiff_t) std::min (a.size(), b.size()), b.begin()).first - a.begin());
-        const auto from = at < 80 ? 0 : at - 80;
-        return "\n  " + a.substr (from, 200) + "\n  " + b.substr (from, 200);
-    }
-
-    /** Runs `work` on a host thread while this thread, the message thread, is busy for
-        `busyMilliseconds` (it turns no loop, as inside a long callback), then turns the loop until
-        the work is done, and a little longer: the instance's timers and updates run as soon as
-        the message thread is free, beside the work. False when the work took a fault's time. */
-    bool runBesideBusyMessageThread (int busyMilliseconds, const std::function<void()>& work)
-    {
-        std::atomic<bool> finished { false };
-        std::thread hostThread ([&] { work(); finished = true; });
-        juce::Thread::sleep (busyMilliseconds);
-        const auto returned = runMessageLoopUntil ([&] { return finished.load(); });
-        hostThread.join();
-        runMessageLoop (100);
-        return returned;
-    }
 
     /** Runs `work` on a host thread at the moment the editor's model adopts a new sequence tree on
         the message thread, in the middle of a state's application: a listener of the sequence
@@ -213,13 +75,59 @@ namespace
         juce::WaitableEvent finished;
     };
 
-    /** The state block of a settled instance on `programIndex`. */
-    juce::MemoryBlock stateOfProgram (int programIndex)
+
+    /** A host's listener that takes its time at its first call on a host thread (it records the
+        change, say): the host call that set a state runs on meanwhile. */
+    struct SlowHostListener : juce::AudioProcessorListener
     {
-        Instance settled;
-        settled.processor.setCurrentProgram (programIndex);
-        runMessageLoop (50);
-        return settled.getState();
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override
+        {
+            if (! juce::MessageManager::existsAndIsCurrentThread() && ! tookItsTime.exchange (true))
+                juce::Thread::sleep (300);
+        }
+
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+        std::atomic<bool> tookItsTime { false };
+    };
+
+    /** A dial turned in the editor: one gesture, one step of the undo history. */
+    void turnADial (VintorPluginProcessor& processor, const char* id, float value)
+    {
+        auto* parameter = processor.getDependencies().parameterState.getParameter (id);
+        parameter->beginChangeGesture();
+        parameter->setValueNotifyingHost (value);
+        parameter->endChangeGesture();
+    }
+
+    /** One of the user's edits in the editor, by turn: a step toggled, a pattern pasted over
+        another, an undo, a redo, another undo, a track selected with the default zoom changed. */
+    void editAsTheUser (vintor::DependencyManager& dependencies, int turn)
+    {
+        auto& history = dependencies.undoManager;
+        const auto& patterns = dependencies.sequencerState.getSequence().patterns.getObjects();
+
+        switch (turn % 6)
+        {
+            case 0:
+            {
+                const auto& steps = patterns[0]->tracks.getObjects()[(std::size_t) (turn / 6) % 4]->steps.getObjects();
+                auto& step = *steps[(std::size_t) (turn / 24) % steps.size()];
+                history.beginNewTransaction();
+                step.isEnabled = ! step.isEnabled.get();
+                break;
+            }
+            case 1:
+                history.beginNewTransaction();
+                patterns[1]->state.copyPropertiesAndChildrenFrom (patterns[2]->state.createCopy(), &history);
+                break;
+            case 2: case 4: history.undo(); break;
+            case 3: history.redo(); break;
+            default:
+                dependencies.sequencerGUIState.selectedTrackIndex = (turn / 6) % 4;
+                dependencies.defaultSettings.uiScale = (turn / 6) % 2 == 0 ? 1.1f : 1.0f;
+                break;
+        }
     }
 }
 
@@ -370,6 +278,132 @@ TEST (MessageThreadBlocked, ASaveWhileAStateIsAppliedIsTheStateBeforeOrAfter)
             EXPECT_TRUE (saved == stateA || saved == stateB) << "the state saved is neither A nor B";
 
         EXPECT_TRUE (wholeState (subject.getState()) == last);
+    }
+}
+
+// A host thread sets a state or a program while the message thread is busy past the bound (an
+// editor opening, which reads the default settings again); once free, the message thread goes on
+// with the user's edits through the undo history (steps toggled, a pattern pasted, undo and redo, a
+// track selected, the default zoom changed) while the host call runs on. The undo history, the
+// selection and the default settings stay the message thread's: nothing crashes (ThreadSanitizer
+// is silent), no undo puts a value of the state before onto the state set, the instance saves the
+// state set, whole, on the host thread and once settled (a program leaves the selection to the
+// user), and the history is empty then.
+TEST (MessageThreadBlocked, TheUsersEditsBesideAStateSetLaterLeaveItWhole)
+{
+    const auto blockB = stateOfProgram (program);
+
+    struct Way
+    {
+        const char* name;
+        std::function<void (VintorPluginProcessor&)> set;
+        bool setsTheSelection; // a program leaves the session's selection as the user left it
+    };
+
+    const Way ways[] {
+        { "setStateInformation", [&blockB] (VintorPluginProcessor& processor) { processor.setStateInformation (blockB.getData(), (int) blockB.getSize()); }, true },
+        { "setCurrentProgram", [] (VintorPluginProcessor& processor) { processor.setCurrentProgram (program); }, false },
+    };
+
+    for (const auto& way : ways)
+    {
+        SCOPED_TRACE (way.name);
+        Instance subject;
+        auto& dependencies = subject.processor.getDependencies();
+
+        // The history before: dials turned and steps toggled.
+        const char* const dials[] { "kickDecay", "snareNoise", "drumPitch", "cymbalDecay" };
+
+        for (int i = 0; i < 4; ++i)
+        {
+            turnADial (subject.processor, dials[i], 0.2f + 0.15f * (float) i);
+            editAsTheUser (dependencies, 6 * i);
+        }
+
+        ASSERT_TRUE (dependencies.undoManager.canUndo());
+
+        SlowHostListener hostListener;
+        subject.processor.addListener (&hostListener);
+        juce::MemoryBlock savedOnHostThread;
+        std::atomic<bool> finished { false };
+        std::thread hostThread ([&] { way.set (subject.processor); subject.processor.getStateInformation (savedOnHostThread); finished = true; });
+
+        juce::Thread::sleep ((int) MessageThreadExclusion::bound.count() + 100);
+        dependencies.defaultSettings.loadFromFile();
+
+        auto lastEdit = juce::Time::getMillisecondCounter() + (juce::uint32) generousTimeoutMilliseconds;
+
+        for (int turn = 1; juce::Time::getMillisecondCounter() < lastEdit; ++turn)
+        {
+            editAsTheUser (dependencies, turn);
+
+            if (finished && lastEdit > juce::Time::getMillisecondCounter() + 100)
+                lastEdit = juce::Time::getMillisecondCounter() + 100;
+        }
+
+        hostThread.join();
+        subject.processor.removeListener (&hostListener);
+        dependencies.defaultSettings.uiScale = 1.0f;    // as the next instance expects it
+        runMessageLoop (100);
+
+        const auto asSet = [&] (const juce::MemoryBlock& block)
+        {
+            const auto whole = wholeState (block);
+            return way.setsTheSelection ? whole : std::regex_replace (whole, std::regex ("<SEQUENCER_GUI_STATE[^>]*>"), "");
+        };
+
+        EXPECT_TRUE (hostListener.tookItsTime);
+        EXPECT_TRUE (asSet (savedOnHostThread) == asSet (blockB)) << firstDifference (asSet (savedOnHostThread), asSet (blockB));
+        EXPECT_TRUE (asSet (subject.getState()) == asSet (blockB)) << firstDifference (asSet (subject.getState()), asSet (blockB));
+        EXPECT_FALSE (dependencies.undoManager.canUndo());
+    }
+}
+
+// A host thread sets a state later while the message thread is in the middle of applying the
+// model of another state, set on the message thread or later: from the next block the instance
+// plays the state set last, before the message thread has applied it, and then saves it.
+TEST (MessageThreadBlocked, AStateSetLaterDuringAnothersApplicationPlaysFromTheNextBlock)
+{
+    const auto blockB = stateOfProgram (program);
+    const auto blockC = stateOfProgram (program + 1);
+
+    const auto notesOf = [] (const juce::MemoryBlock& block)
+    {
+        Instance settled;
+        settled.processor.setStateInformation (block.getData(), (int) block.getSize());
+        runMessageLoop (50);
+        return settled.renderNoteOns();
+    };
+
+    const auto notesC = notesOf (blockC);
+    ASSERT_NE (notesOf (blockB), notesC);
+
+    for (const auto setLater : { true, false })
+    {
+        SCOPED_TRACE (setLater ? "the first state set later" : "the first state set on the message thread");
+        Instance subject;
+        const auto setB = [&] { subject.processor.setStateInformation (blockB.getData(), (int) blockB.getSize()); };
+
+        DuringModelApplication during (subject.processor, [&] { subject.processor.setStateInformation (blockC.getData(), (int) blockC.getSize()); });
+
+        // Set later, the model is applied by the message thread's posted call (made here, so that
+        // no other message runs after it).
+        if (setLater)
+        {
+            ASSERT_TRUE (runWhileMessageThreadWaits (setB));
+            subject.processor.getDependencies().stateManager.applyPendingModel();
+        }
+        else
+        {
+            setB();
+        }
+
+        during.join();
+        ASSERT_TRUE (during.ran());
+        EXPECT_EQ (subject.renderNoteOns(), notesC);
+
+        runMessageLoop (50);
+        EXPECT_TRUE (wholeState (subject.getState()) == wholeState (blockC));
     }
 }
 

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "core/Identifiers.h"
 #include "state/Settings.h"
+
+#include <atomic>
+#include <thread>
+#include <vector>
 
 using orbo::vintor::DefaultSettings;
 using orbo::vintor::Settings;
@@ -94,4 +99,38 @@ TEST_F (SettingsFixture, UsableStoredValuesAreKeptAsWritten)
     replaceTree ("<SETTINGS uiScale=\"0.7\" oversamplingFactor=\"2\" other=\"kept\"/>");
     EXPECT_EQ (settings.settings.createXml()->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()),
                "<SETTINGS uiScale=\"0.7\" oversamplingFactor=\"2\" other=\"kept\"/>");
+}
+
+// A host thread completes the settings of a state that it sets (`correctTree`) while the message
+// thread changes the default zoom and reads the defaults file again (an editor opening): every
+// unusable zoom becomes a default zoom of the moment, and ThreadSanitizer is silent.
+TEST_F (SettingsFixture, ATreeIsCorrectedOnAHostThreadWhileTheDefaultsChange)
+{
+    std::atomic<bool> corrected { false };
+    std::vector<float> takenScales;
+
+    std::thread hostThread ([&]
+    {
+        for (int i = 0; i < 2000; ++i)
+        {
+            auto tree = juce::ValueTree::fromXml ("<SETTINGS uiScale=\"0\" oversamplingFactor=\"1\"/>");
+            settings.correctTree (tree);
+            takenScales.push_back ((float) (double) tree[orbo::vintor::ids::uiScale]);
+        }
+
+        corrected = true;
+    });
+
+    for (int turn = 0; ! corrected; ++turn)
+    {
+        defaults.uiScale = turn % 2 == 0 ? 1.2f : 0.8f;
+
+        if (turn % 16 == 0)
+            defaults.loadFromFile();
+    }
+
+    hostThread.join();
+
+    for (const auto scale : takenScales)
+        EXPECT_TRUE (scale == 1.0f || scale == 1.2f || scale == 0.8f) << scale;
 }
