@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <set>
+#include <vector>
 
 namespace orbo::vintor
 {
@@ -130,6 +131,26 @@ namespace
 
         return sound;
     }
+
+    /** A state's application running on this thread for one state manager, with the sets that its
+        callbacks made meanwhile on this thread: they wait for its end. */
+    struct Application
+    {
+        const void* manager;
+        Application* enclosing;
+        std::vector<std::function<void()>> setsMadeMeanwhile;
+    };
+
+    thread_local Application* innermostApplication = nullptr;
+
+    Application* findApplication (const void* manager)
+    {
+        for (auto* application = innermostApplication; application != nullptr; application = application->enclosing)
+            if (application->manager == manager)
+                return application;
+
+        return nullptr;
+    }
 }
 
 StateManager::StateManager (presets::PresetManager& presetManagerToUse,
@@ -148,11 +169,12 @@ StateManager::StateManager (presets::PresetManager& presetManagerToUse,
     presetManager.setPresetApplier ([this] (const juce::XmlElement& preset) { return applyLoadedPreset (preset); });
 
     // A preset load makes the preset current and then applies its sound: a save from a host
-    // thread waits for the whole of it rather than write the new name with the old sound.
+    // thread waits for the whole of it rather than write the new name with the old sound. One that
+    // a callback of an application starts waits for that application's end, as any state set does.
     presetManager.setLoadScope ([this] (const std::function<void()>& load)
     {
-        const std::lock_guard<std::recursive_mutex> stateLock (stateMutex);
-        load();
+        if (! deferIfApplying ([this, load] { loadPresetInScope (load); }))
+            loadPresetInScope (load);
     });
 
     // An undo or redo of a parameter step checks and sets its value while no thread replaces the
@@ -173,6 +195,53 @@ StateManager::~StateManager()
     presetManager.setPendingCurrentPreset (std::nullopt);
     presetManager.setLoadScope ({});
     presetManager.setPresetApplier ({});
+}
+
+bool StateManager::deferIfApplying (std::function<void()> set)
+{
+    auto* running = findApplication (this);
+
+    if (running == nullptr)
+        return false;
+
+    running->setsMadeMeanwhile.push_back (std::move (set));
+    return true;
+}
+
+void StateManager::runApplication (const std::function<void()>& apply)
+{
+    // A part of the application that runs already (a preset load applies a state in turn).
+    if (findApplication (this) != nullptr)
+    {
+        apply();
+        return;
+    }
+
+    Application application { this, innermostApplication, {} };
+
+    {
+        struct Entered
+        {
+            explicit Entered (Application& a) : entered (a) { innermostApplication = &entered; }
+            ~Entered() { innermostApplication = entered.enclosing; }
+            Application& entered;
+        } entered (application);
+
+        apply();
+    }
+
+    // Each set made meanwhile, in the order made, as a set of its own: its callbacks' sets follow it.
+    for (auto& set : application.setsMadeMeanwhile)
+        set();
+}
+
+void StateManager::loadPresetInScope (const std::function<void()>& load)
+{
+    runApplication ([&]
+    {
+        const std::lock_guard<std::recursive_mutex> stateLock (stateMutex);
+        load();
+    });
 }
 
 std::optional<StateManager::Prepared> StateManager::prepare (const juce::XmlElement& state, const juce::String& source,
@@ -274,6 +343,16 @@ PublishedModel::Trees StateManager::modelTrees() const
 
 bool StateManager::replaceState (const juce::XmlElement& state, const juce::String& source)
 {
+    if (deferIfApplying ([this, copy = std::make_shared<const juce::XmlElement> (state), source] { replaceState (*copy, source); }))
+        return true;
+
+    bool replaced = false;
+    runApplication ([&] { replaced = replaceStateNow (state, source); });
+    return replaced;
+}
+
+bool StateManager::replaceStateNow (const juce::XmlElement& state, const juce::String& source)
+{
     {
         const std::lock_guard<std::recursive_mutex> stateLock (stateMutex);
 
@@ -286,10 +365,11 @@ bool StateManager::replaceState (const juce::XmlElement& state, const juce::Stri
         if (! prepared.has_value())
             return false;
 
-        // The new parameters and the model that goes with them become the instance's state at
-        // once, for every thread that saves; the editor's model then takes the model over.
-        applyParameters (prepared->parameters, true);
+        // The model and the parameters become the instance's state, for every thread that saves,
+        // before anyone hears of the parameters: a save from inside a parameter's callback writes
+        // the new state, whole. The editor's model then takes the model over.
         addPendingLocked (prepared->model, held[presetManagerPart]);
+        applyParameters (prepared->parameters, true);
     }
 
     applyPendingModel();
@@ -297,6 +377,16 @@ bool StateManager::replaceState (const juce::XmlElement& state, const juce::Stri
 }
 
 bool StateManager::replaceStateLater (const juce::XmlElement& state, const juce::String& source)
+{
+    if (deferIfApplying ([this, copy = std::make_shared<const juce::XmlElement> (state), source] { replaceStateLater (*copy, source); }))
+        return true;
+
+    bool replaced = false;
+    runApplication ([&] { replaced = replaceStateLaterNow (state, source); });
+    return replaced;
+}
+
+bool StateManager::replaceStateLaterNow (const juce::XmlElement& state, const juce::String& source)
 {
     {
         const std::lock_guard<std::recursive_mutex> stateLock (stateMutex);
@@ -308,8 +398,8 @@ bool StateManager::replaceStateLater (const juce::XmlElement& state, const juce:
         if (! prepared.has_value())
             return false;
 
-        applyParameters (prepared->parameters, false);
         addPendingLocked (prepared->model, held[presetManagerPart]);
+        applyParameters (prepared->parameters, false);
     }
 
     pendingApplication.trigger();
@@ -339,6 +429,16 @@ void StateManager::addPendingLocked (const PublishedModel::Trees& model, const j
 
 bool StateManager::loadPresetLater (int index)
 {
+    if (deferIfApplying ([this, index] { loadPresetLater (index); }))
+        return true;
+
+    bool loaded = false;
+    runApplication ([&] { loaded = loadPresetLaterNow (index); });
+    return loaded;
+}
+
+bool StateManager::loadPresetLaterNow (int index)
+{
     auto loaded = presetManager.readPresetAtIndex (index);
 
     if (! loaded.has_value())
@@ -361,16 +461,28 @@ bool StateManager::loadPresetLater (int index)
     if (auto xml = createXml (presetTree))
         sound->addChildElement (xml.release());
 
-    return replaceStateLater (*sound, "the preset \"" + presets::FullyQualifiedPresetName::toString (loaded->first) + "\"");
+    return replaceStateLaterNow (*sound, "the preset \"" + presets::FullyQualifiedPresetName::toString (loaded->first) + "\"");
 }
 
 void StateManager::loadPresetAtIndex (int index)
 {
-    applyPendingModel();
+    if (deferIfApplying ([this, index] { loadPresetAtIndex (index); }))
+        return;
+
+    // A preset that loads applies a pending model first (`applyLoadedPreset`); one that does not
+    // leaves it to be applied here.
     presetManager.loadPresetAtIndex (index);
+    applyPendingModel();
 }
 
 bool StateManager::applyPendingModel()
+{
+    bool applied = false;
+    runApplication ([&] { applied = applyPendingModelNow(); });
+    return applied;
+}
+
+bool StateManager::applyPendingModelNow()
 {
     PublishedModel::Trees model;
     std::uint64_t generation = 0;
@@ -589,7 +701,7 @@ bool StateManager::applyLoadedPreset (const juce::XmlElement& preset)
     if (applyPendingModel())
         presetManager.currentlySelectedPreset = loading;
 
-    return replaceState (soundOfPreset (preset), "the preset \"" + presets::FullyQualifiedPresetName::toString (presetManager.currentlySelectedPreset.get()) + "\"");
+    return replaceStateNow (soundOfPreset (preset), "the preset \"" + presets::FullyQualifiedPresetName::toString (presetManager.currentlySelectedPreset.get()) + "\"");
 }
 
 } // namespace orbo::vintor

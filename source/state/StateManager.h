@@ -61,7 +61,12 @@ class StateLoader;
     (`SequencerState::playFromNextBlock`) and replaces the parameters leaving the undo history
     alone: its parameter steps set nothing from then on, and the message thread clears it when it
     applies the model. An undo or redo of a parameter step runs under `stateMutex`, so no set
-    comes between its check and its change. */
+    comes between its check and its change.
+
+    A state set from inside a callback of another state's application on the same thread (a
+    host's parameter listener, a settings signal, a listener of the model) waits for that
+    application's end and then runs as a set of its own, so the last set ends whole: the
+    application of a state is never interleaved with another's on one thread. */
 class StateManager
 {
 public:
@@ -81,7 +86,8 @@ public:
         returns false. Runs on the calling thread, which finishes there everything the audio
         thread plays: the next block plays the new state, whether or not the message loop runs.
         Only the sequence model that the editor works on is rebuilt later, on the message thread.
-        Message thread, or a thread that holds it off. */
+        Message thread, or a thread that holds it off. Called inside a callback of a state's
+        application on the same thread, it runs once that application has ended, and returns true. */
     bool replaceState (const juce::XmlElement& state, const juce::String& source = "a state");
 
     /** As `replaceState`, from a host thread that could not hold off the message thread: the
@@ -99,8 +105,8 @@ public:
         thread that holds it off. */
     bool applyPendingModel();
 
-    /** The host's program change: a pending model first, then the preset at `index` as the
-        preset manager loads it. Message thread, or a thread that holds it off. */
+    /** The host's program change: the preset at `index` as the preset manager loads it, a pending
+        model first. Message thread, or a thread that holds it off. */
     void loadPresetAtIndex (int index);
 
     /** The whole state: VINTOR with its schemaVersion and the five parts, each when valid, a
@@ -146,6 +152,21 @@ private:
     /** Reads, migrates and completes a state against the `held` model; nothing for a state that
         is refused (logged as coming from `source`). Changes nothing. */
     std::optional<Prepared> prepare (const juce::XmlElement& state, const juce::String& source, const PublishedModel::Trees& held);
+
+    bool replaceStateNow (const juce::XmlElement& state, const juce::String& source);
+    bool replaceStateLaterNow (const juce::XmlElement& state, const juce::String& source);
+    bool loadPresetLaterNow (int index);
+    bool applyPendingModelNow();
+
+    /** Runs `apply` as a state's application on this thread (or as part of the one running), then
+        the sets that its callbacks made meanwhile, each in turn. */
+    void runApplication (const std::function<void()>& apply);
+
+    /** Keeps `set` for the end of the application running on this thread, if there is one. */
+    bool deferIfApplying (std::function<void()> set);
+
+    /** Runs a preset manager's load under `stateMutex`, as an application. */
+    void loadPresetInScope (const std::function<void()>& load);
 
     /** Replaces the parameters (clearing the undo history when this thread holds off the message
         thread, else leaving it to the model's application) and announces them; under `stateMutex`. */
