@@ -160,16 +160,16 @@ void SequencerState::replaceState (const juce::ValueTree& newSequenceTree)
     // What the next block plays is finished here, on the calling thread: a host may render at
     // once, faster than real time, without the message loop ever running. A list of its own over
     // the tree completes and compiles the patterns; the model that the editor uses follows on the
-    // message thread, and its compilations then give the same records. A tree handed over plays
-    // already; one handed over since this tree (a later state set) plays on until it is adopted.
+    // message thread, and its compilations then give the same records. A tree handed over was
+    // completed and plays already; one handed over since this tree (a later state set) plays on
+    // until it is adopted.
     {
-        const step_sequencer::PatternList patterns (sequenceTree, step_sequencer::PatternSpec {}, nullptr);
-        addDefaultLanes (patterns);
-
         const std::lock_guard<std::recursive_mutex> lock (recordsMutex);
 
         if (! treeHandedOver.isValid())
         {
+            const step_sequencer::PatternList patterns (sequenceTree, step_sequencer::PatternSpec {}, nullptr);
+            addDefaultLanes (patterns);
             compileEveryPattern (patterns);
             replacements.fetch_add (1);
         }

@@ -53,19 +53,19 @@ public:
         missing. */
     static void addDefaultLanes (const step_sequencer::PatternList& patterns);
 
-    /** Adopts a restored `SEQUENCE` tree. Before it returns, the tree is completed (four
-        patterns, the default lanes) and, unless a tree was handed over (`playFromNextBlock`),
-        every selectable pattern of it is compiled and published, and the pass counts are due to
-        restart: the audio thread's next block plays it. The tree handed over last plays on until
-        this adopts that very tree. The sequence model over it is rebuilt on the message thread
+    /** Adopts a restored `SEQUENCE` tree. Unless trees are handed over (`playFromNextBlock`),
+        the tree is completed (four patterns, the default lanes) and every selectable pattern of it
+        compiled and published before this returns, and the pass counts are due to restart: the
+        audio thread's next block plays it. A tree handed over was completed and compiled then, and
+        the tree handed over last plays on until this adopts that very tree. The sequence model over it is rebuilt on the message thread
         (posted; it does not run if this state is destroyed first), which then emits
         `stateReplaced`. A tree of another type, or the tree already held, changes nothing. From a
         thread other than the message thread it waits for the message thread to be between
         callbacks, as destruction does. */
     void replaceState (const juce::ValueTree& newSequenceTree);
 
-    /** Compiles and publishes every selectable pattern of a completed `SEQUENCE` tree without
-        adopting it, and has the pass counts restart: the next block plays it while the model
+    /** Compiles and publishes every selectable pattern of a completed `SEQUENCE` tree (four
+        patterns, the default lanes) without adopting it, and has the pass counts restart: the next block plays it while the model
         stays as it is until `replaceState` adopts the tree. Until then neither the model's own
         compilations nor the adoption of a tree handed over before change the records. Any thread
         but the audio thread; whoever hands trees over from several threads orders them. */
