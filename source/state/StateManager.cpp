@@ -173,7 +173,9 @@ StateManager::StateManager (presets::PresetManager& presetManagerToUse,
     // a callback of an application starts waits for that application's end, as any state set does.
     presetManager.setLoadScope ([this] (const std::function<void()>& load)
     {
-        if (! deferIfApplying ([this, load] { loadPresetInScope (load); }))
+        if (isApplyingOnThisThread())
+            keepForTheApplicationsEnd ([this, load] { loadPresetInScope (load); });
+        else
             loadPresetInScope (load);
     });
 
@@ -197,21 +199,21 @@ StateManager::~StateManager()
     presetManager.setPresetApplier ({});
 }
 
-bool StateManager::deferIfApplying (std::function<void()> set)
+bool StateManager::isApplyingOnThisThread() const
 {
-    auto* running = findApplication (this);
+    return findApplication (this) != nullptr;
+}
 
-    if (running == nullptr)
-        return false;
-
-    running->setsMadeMeanwhile.push_back (std::move (set));
-    return true;
+void StateManager::keepForTheApplicationsEnd (std::function<void()> set)
+{
+    if (auto* running = findApplication (this))
+        running->setsMadeMeanwhile.push_back (std::move (set));
 }
 
 void StateManager::runApplication (const std::function<void()>& apply)
 {
     // A part of the application that runs already (a preset load applies a state in turn).
-    if (findApplication (this) != nullptr)
+    if (isApplyingOnThisThread())
     {
         apply();
         return;
@@ -343,8 +345,11 @@ PublishedModel::Trees StateManager::modelTrees() const
 
 bool StateManager::replaceState (const juce::XmlElement& state, const juce::String& source)
 {
-    if (deferIfApplying ([this, copy = std::make_shared<const juce::XmlElement> (state), source] { replaceState (*copy, source); }))
+    if (isApplyingOnThisThread())
+    {
+        keepForTheApplicationsEnd ([this, copy = std::make_shared<const juce::XmlElement> (state), source] { replaceState (*copy, source); });
         return true;
+    }
 
     bool replaced = false;
     runApplication ([&] { replaced = replaceStateNow (state, source); });
@@ -378,8 +383,11 @@ bool StateManager::replaceStateNow (const juce::XmlElement& state, const juce::S
 
 bool StateManager::replaceStateLater (const juce::XmlElement& state, const juce::String& source)
 {
-    if (deferIfApplying ([this, copy = std::make_shared<const juce::XmlElement> (state), source] { replaceStateLater (*copy, source); }))
+    if (isApplyingOnThisThread())
+    {
+        keepForTheApplicationsEnd ([this, copy = std::make_shared<const juce::XmlElement> (state), source] { replaceStateLater (*copy, source); });
         return true;
+    }
 
     bool replaced = false;
     runApplication ([&] { replaced = replaceStateLaterNow (state, source); });
@@ -429,8 +437,11 @@ void StateManager::addPendingLocked (const PublishedModel::Trees& model, const j
 
 bool StateManager::loadPresetLater (int index)
 {
-    if (deferIfApplying ([this, index] { loadPresetLater (index); }))
+    if (isApplyingOnThisThread())
+    {
+        keepForTheApplicationsEnd ([this, index] { loadPresetLater (index); });
         return true;
+    }
 
     bool loaded = false;
     runApplication ([&] { loaded = loadPresetLaterNow (index); });
@@ -466,8 +477,11 @@ bool StateManager::loadPresetLaterNow (int index)
 
 void StateManager::loadPresetAtIndex (int index)
 {
-    if (deferIfApplying ([this, index] { loadPresetAtIndex (index); }))
+    if (isApplyingOnThisThread())
+    {
+        keepForTheApplicationsEnd ([this, index] { loadPresetAtIndex (index); });
         return;
+    }
 
     // A preset that loads applies a pending model first (`applyLoadedPreset`); one that does not
     // leaves it to be applied here.

@@ -162,8 +162,10 @@ private:
         the sets that its callbacks made meanwhile, each in turn. */
     void runApplication (const std::function<void()>& apply);
 
-    /** Keeps `set` for the end of the application running on this thread, if there is one. */
-    bool deferIfApplying (std::function<void()> set);
+    /** True while this thread runs a state's application of this manager: a set made now comes
+        from one of its callbacks, and is kept for its end (`keepForTheApplicationsEnd`). */
+    bool isApplyingOnThisThread() const;
+    void keepForTheApplicationsEnd (std::function<void()> set);
 
     /** Runs a preset manager's load under `stateMutex`, as an application. */
     void loadPresetInScope (const std::function<void()>& load);
