@@ -407,6 +407,66 @@ TEST (MessageThreadBlocked, AStateSetLaterDuringAnothersApplicationPlaysFromTheN
     }
 }
 
+// The user's parameter steps belong to the values they were made on. A state set, later by a host
+// thread or on the message thread, while a dial's undo or redo is at hand or a dial is being
+// turned: the undo or redo on the message thread (before the model is applied, for a set later)
+// and the end of the turn put no value of the state before onto the state set; the history is
+// then empty, and the instance saves the state set.
+TEST (MessageThreadBlocked, AParameterStepOfTheValuesBeforeAStateSetSetsNothing)
+{
+    const auto blockB = stateOfProgram (program);
+
+    enum class AtHand { undo, redo, gestureUnderWay };
+
+    for (const auto setLater : { true, false })
+        for (const auto atHand : { AtHand::undo, AtHand::redo, AtHand::gestureUnderWay })
+        {
+            SCOPED_TRACE (std::string (setLater ? "set later, " : "set on the message thread, ")
+                          + (atHand == AtHand::undo ? "an undo" : atHand == AtHand::redo ? "a redo" : "a dial being turned"));
+            Instance subject;
+            auto& history = subject.processor.getDependencies().undoManager;
+            auto* dial = subject.processor.getDependencies().parameterState.getParameter ("kickDecay");
+            history.clearUndoHistory();
+
+            if (atHand == AtHand::gestureUnderWay)
+            {
+                dial->beginChangeGesture();
+                dial->setValueNotifyingHost (0.9f);
+            }
+            else
+            {
+                turnADial (subject.processor, "kickDecay", 0.9f);
+
+                if (atHand == AtHand::redo)
+                    history.undo();
+            }
+
+            const auto setB = [&] { subject.processor.setStateInformation (blockB.getData(), (int) blockB.getSize()); };
+
+            if (setLater)
+                ASSERT_TRUE (runWhileMessageThreadWaits (setB));
+            else
+                setB();
+
+            const auto valueOfB = dial->getValue();
+
+            switch (atHand)
+            {
+                case AtHand::undo: history.undo(); break;
+                case AtHand::redo: history.redo(); break;
+                case AtHand::gestureUnderWay: dial->endChangeGesture(); history.undo(); break;
+            }
+
+            EXPECT_EQ (dial->getValue(), valueOfB);
+            EXPECT_TRUE (wholeState (subject.getState()) == wholeState (blockB));
+
+            runMessageLoop (50);
+            EXPECT_FALSE (history.canUndo());
+            EXPECT_FALSE (history.canRedo());
+            EXPECT_TRUE (wholeState (subject.getState()) == wholeState (blockB));
+        }
+}
+
 // A host builds an instance, sets a state and a program, saves and destroys the instance on a
 // thread of its own, while the message thread is busy (0.3 s to 2 s) and then runs its loop. Each
 // call returns, the calls that gave up on the message thread leave what they set, and none of the
