@@ -2,7 +2,12 @@
 // objects: a step switched on or off, a pattern pasted over another (one change per property and
 // child) and the undo of that paste, in a state whose sequence holds 4 or 512 full patterns (those
 // beyond the fourth are kept, unused, as a loaded state keeps them). The copy of the model that
-// host threads read is kept up to date inside each of these edits.
+// host threads read is kept up to date inside each of these edits. Nothing in the editor moves or
+// sorts patterns, but the model allows it: the last pattern moved to the front, and the patterns
+// sorted into the reverse of their order (JUCE moves every pattern but one), with 4 and with
+// 1,110 patterns (the most the loader takes). A pattern moved to the front of 1,110 enters the
+// four in use, so the sequence model builds its objects; moved to the front of those beyond the
+// four (place 4), it changes nothing but the tree and its copy.
 //   ninja -C build vintor-bench && build/bench/vintor-bench --benchmark_filter=ModelEdit
 
 #include "MessageLoop.h"
@@ -158,8 +163,77 @@ namespace
             benchState.ResumeTiming();
         }
     }
+
+    /** The last pattern moved to the place given, as one undoable edit. */
+    void patternMove (benchmark::State& benchState)
+    {
+        const auto numPatterns = (int) benchState.range (0);
+        const auto place = (int) benchState.range (1);
+        LoadedInstance instance (numPatterns);
+
+        if (! instance.holds (benchState, numPatterns))
+            return;
+
+        auto sequence = instance.getSequence().state;
+
+        for (auto _ : benchState)
+        {
+            instance.getUndoManager().beginNewTransaction();
+            sequence.moveChild (numPatterns - 1, place, &instance.getUndoManager());
+
+            benchState.PauseTiming();
+            orbo::test::runPendingMessages();
+            benchState.ResumeTiming();
+        }
+    }
+
+    /** Orders patterns by their number, up or down. */
+    struct ByNumber
+    {
+        static inline const juce::Identifier number { "benchNumber" };
+
+        int compareElements (const juce::ValueTree& first, const juce::ValueTree& second) const
+        {
+            const auto difference = (int) first[number] - (int) second[number];
+            return descending ? -difference : difference;
+        }
+
+        bool descending = false;
+    };
+
+    /** The patterns sorted, as one undoable edit, into the reverse of their order. */
+    void patternSort (benchmark::State& benchState)
+    {
+        const auto numPatterns = (int) benchState.range (0);
+        LoadedInstance instance (numPatterns);
+
+        if (! instance.holds (benchState, numPatterns))
+            return;
+
+        auto sequence = instance.getSequence().state;
+
+        for (int i = 0; i < numPatterns; ++i)
+            sequence.getChild (i).setProperty (ByNumber::number, i, nullptr);
+
+        orbo::test::runPendingMessages();
+        ByNumber order;
+
+        for (auto _ : benchState)
+        {
+            order.descending = ! order.descending;
+            instance.getUndoManager().beginNewTransaction();
+            sequence.sort (order, &instance.getUndoManager(), true);
+
+            benchState.PauseTiming();
+            orbo::test::runPendingMessages();
+            benchState.ResumeTiming();
+        }
+    }
 }
 
 BENCHMARK (stepEdit)->Name ("ModelEdit/step edit")->Arg (4)->Arg (512)->Unit (benchmark::kMicrosecond);
 BENCHMARK_CAPTURE (pasteOrUndo, paste, false)->Name ("ModelEdit/paste")->Arg (4)->Arg (512)->Unit (benchmark::kMicrosecond);
 BENCHMARK_CAPTURE (pasteOrUndo, undo, true)->Name ("ModelEdit/undo of a paste")->Arg (4)->Arg (512)->Unit (benchmark::kMicrosecond);
+BENCHMARK (patternMove)->Name ("ModelEdit/pattern move")->ArgNames ({ "patterns", "to" })->Args ({ 4, 0 })->Args ({ 1110, 0 })
+    ->Args ({ 1110, 4 })->Unit (benchmark::kMicrosecond);
+BENCHMARK (patternSort)->Name ("ModelEdit/pattern sort")->Arg (4)->Arg (1110)->Unit (benchmark::kMicrosecond);
