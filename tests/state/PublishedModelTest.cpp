@@ -3,6 +3,8 @@
 #include "state/PublishedModel.h"
 
 #include <atomic>
+#include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <set>
@@ -356,6 +358,163 @@ TEST (PublishedModel, ChangesAnnouncedOutOfOrderArePublishedAsTheyEndUp)
 
         firstTrack.removeListener (&reaction);
         pattern.removeListener (&reaction);
+    }
+}
+
+// Moves and sorts among thousands of children, as JUCE announces them (a sort, one move per child
+// it moves): the copy makes each move and nothing else, no child removed or copied, and looks at
+// no more of the model's children than each move passed (JUCE's own move shifts those).
+TEST (PublishedModel, AMoveCostsTheCopyOneMoveAndALookAlongIt)
+{
+    juce::UndoManager undoManager;
+    ByPropertyA order;
+
+    struct Case
+    {
+        const char* name;
+        std::function<void (juce::ValueTree& parent)> edit;
+    };
+
+    const Case cases[] = {
+        { "the last moved to the front", [] (juce::ValueTree& p) { p.moveChild (p.getNumChildren() - 1, 0, nullptr); } },
+        { "the first moved to the back", [] (juce::ValueTree& p) { p.moveChild (0, p.getNumChildren() - 1, nullptr); } },
+        { "a child sent past the end", [] (juce::ValueTree& p) { p.moveChild (10, -1, nullptr); } },
+        { "neighbours swapped", [&] (juce::ValueTree& p) { undoManager.beginNewTransaction(); p.moveChild (2000, 2001, &undoManager); } },
+        { "the swap undone", [&] (juce::ValueTree&) { undoManager.undo(); } },
+        { "sorted", [&] (juce::ValueTree& p) { undoManager.beginNewTransaction(); p.sort (order, &undoManager, true); } },
+        { "the sort undone", [&] (juce::ValueTree&) { undoManager.undo(); } },
+        { "the sort redone", [&] (juce::ValueTree&) { undoManager.redo(); } },
+    };
+
+    // The children of a track in a sequence: 5,000 steps of a lane each, in a random order of "a".
+    juce::ValueTree sequence ("SEQUENCE");
+    juce::ValueTree track ("TRACK");
+    juce::Random random (56);
+    for (int i = 0; i < 5000; ++i)
+    {
+        juce::ValueTree step ("STEP");
+        step.setProperty ("a", juce::String (random.nextInt (1000000)).paddedLeft ('0', 6), nullptr);
+        step.appendChild (juce::ValueTree ("CCVALUE"), nullptr);
+        track.appendChild (step, nullptr);
+    }
+    sequence.appendChild (track, nullptr);
+
+    PublishedModel model;
+    model.follow ({ sequence, {}, {}, {} });
+
+    // The model's moves as announced: how many, and how far along the children they reached.
+    struct Moves : juce::ValueTree::Listener
+    {
+        std::uint64_t count = 0, span = 0;
+
+        void valueTreeChildOrderChanged (juce::ValueTree& parent, int oldIndex, int newIndex) override
+        {
+            const auto last = juce::isPositiveAndBelow (newIndex, parent.getNumChildren()) ? newIndex : parent.getNumChildren() - 1;
+            ++count;
+            span += (std::uint64_t) std::abs (last - oldIndex) + 1;
+        }
+    };
+
+    for (const auto& c : cases)
+    {
+        Moves moves;
+        sequence.addListener (&moves);
+        const auto before = model.getWork();
+        c.edit (track);
+        const auto after = model.getWork();
+        sequence.removeListener (&moves);
+
+        ASSERT_GT (moves.count, 0u) << c.name;
+        EXPECT_EQ (differenceBetween (sequence, model.read()[0]), "") << c.name;
+        EXPECT_EQ (after.childrenMoved - before.childrenMoved, moves.count) << c.name;
+        EXPECT_EQ (after.childrenRemoved - before.childrenRemoved, 0u) << c.name;
+        EXPECT_EQ (after.childrenAdded - before.childrenAdded, 0u) << c.name;
+        // Besides the span, the way down to the track: one child of the sequence per move.
+        EXPECT_LE (after.childrenCompared - before.childrenCompared, moves.span + moves.count) << c.name;
+    }
+}
+
+// Chains of changes of one parent's children, each made inside the announcement of the one
+// before it by a listener called before the copy's: the copy hears each move after changes it
+// has not heard of yet, and after some it has already matched, so it takes no move as announced
+// without the model's children along it.
+TEST (PublishedModel, MovesInsideAnnouncementsOfTheSameParentArePublishedAsTheyEndUp)
+{
+    struct Chain : juce::ValueTree::Listener
+    {
+        juce::ValueTree parent;
+        juce::Random random;
+        int toMake = 0, next = 0;
+        bool movesOnly = false;     // inside JUCE's sort, which keeps the number of children it started with
+
+        juce::ValueTree child()
+        {
+            juce::ValueTree tree ("STEP");
+            tree.setProperty ("a", juce::String (next++), nullptr);
+            return tree;
+        }
+
+        void edit()
+        {
+            const auto count = parent.getNumChildren();
+            const auto kind = movesOnly ? 2 : random.nextInt (8);
+
+            if (kind == 0)
+                parent.addChild (child(), random.nextInt (count + 1), nullptr);
+            else if (kind == 1 && count > 0)
+                parent.removeChild (random.nextInt (count), nullptr);
+            else if (count > 1)
+                parent.moveChild (random.nextInt (count), random.nextInt (count + 1) - 1, nullptr);   // -1: to the end
+        }
+
+        void react (const juce::ValueTree& tree)
+        {
+            if (tree == parent && toMake > 0)
+            {
+                --toMake;
+                edit();
+            }
+        }
+
+        void valueTreeChildAdded (juce::ValueTree& tree, juce::ValueTree&) override { react (tree); }
+        void valueTreeChildRemoved (juce::ValueTree& tree, juce::ValueTree&, int) override { react (tree); }
+        void valueTreeChildOrderChanged (juce::ValueTree& tree, int, int) override { react (tree); }
+    };
+
+    for (juce::int64 seed = 1; seed <= 300; ++seed)
+    {
+        juce::ValueTree sequence ("SEQUENCE");
+        Chain chain;
+        chain.parent = juce::ValueTree ("TRACK");
+        chain.random.setSeed (seed);
+        for (int i = 8 + chain.random.nextInt (4); --i >= 0;)
+            chain.parent.appendChild (chain.child(), nullptr);
+        sequence.appendChild (chain.parent, nullptr);
+
+        PublishedModel model;
+        model.follow ({ sequence, {}, {}, {} });
+        chain.parent.addListener (&chain);
+
+        for (int step = 0; step < 60; ++step)
+        {
+            chain.toMake = chain.random.nextInt (4);
+
+            if (chain.random.nextInt (10) == 0)
+            {
+                const juce::ScopedValueSetter<bool> sorting (chain.movesOnly, true);
+                ByPropertyA order;
+                chain.parent.sort (order, nullptr, true);
+            }
+            else
+            {
+                chain.edit();
+            }
+
+            const auto difference = differenceBetween (sequence, model.read()[0]);
+            ASSERT_TRUE (difference.isEmpty()) << "seed " << seed << ", step " << step << ": " << difference;
+        }
+
+        chain.parent.removeListener (&chain);
     }
 }
 
