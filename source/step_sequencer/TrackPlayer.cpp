@@ -43,6 +43,17 @@ std::optional<double> TrackPlayer::quarterNotesAt (const juce::AudioPlayHead::Po
     return std::nullopt;
 }
 
+std::optional<double> TrackPlayer::hostSampleOf (const juce::AudioPlayHead::PositionInfo& position, double sampleRate) noexcept
+{
+    if (const auto samples = position.getTimeInSamples(); samples.hasValue())
+        return (double) *samples;
+
+    if (const auto seconds = position.getTimeInSeconds(); seconds.hasValue() && std::isfinite (*seconds))
+        return *seconds * sampleRate;
+
+    return std::nullopt;
+}
+
 bool TrackPlayer::isPlayable (double beatsPerSecond) noexcept
 {
     return beatsPerSecond >= minimumTempo / 60.0 && beatsPerSecond <= maximumTempo / 60.0;
@@ -134,13 +145,15 @@ void TrackPlayer::process (const juce::Optional<juce::AudioPlayHead::PositionInf
 
     const auto hostBeatsPerSecond = position->getBpm().hasValue() ? std::optional<double> (*position->getBpm() / 60.0) : std::nullopt;
     auto musicalPosition = quarterNotesAt (*position, sampleRate);
+    const auto hostSample = hostSampleOf (*position, sampleRate);
 
     // A host that tells where its transport is only when it changes, and no tempo (an LV2 host
     // between its updates), says no more than that it plays on from the time it gave: the
-    // transport carries on at the tempo the sequencer last played.
+    // transport carries on at the tempo the sequencer last played, as far as the host's time
+    // moved (at its speed).
     if (! musicalPosition.has_value() && ! hostBeatsPerSecond.has_value() && position->getIsPlaying()
         && (position->getTimeInSamples().hasValue() || position->getTimeInSeconds().hasValue()))
-        musicalPosition = continuity.carriedOn();
+        musicalPosition = continuity.carriedOn (hostSample);
 
     // A host that tells neither where its transport is musically nor in time gives nothing to play
     // from: the block counts as stopped.
@@ -170,7 +183,7 @@ void TrackPlayer::process (const juce::Optional<juce::AudioPlayHead::PositionInf
     const auto patternBeatsPerSecond = patternBeatsPerMinute.value_or (0.0) / 60.0;
     const auto startingBeatsPerSecond = isPlayable (patternBeatsPerSecond) ? patternBeatsPerSecond : defaultBeatsPerSecond;
     const auto loop = activeLoop (*position);
-    auto block = continuity.follow (hostPosition, hostBeatsPerSecond, startingBeatsPerSecond, sampleRate, numSamples);
+    auto block = continuity.follow (hostPosition, hostBeatsPerSecond, startingBeatsPerSecond, sampleRate, numSamples, hostSample);
 
     // A host that ended its last block on the loop end starts the next turn at the loop start,
     // however little that moves its position (a loop shorter than a block): the turn plays anew.

@@ -47,7 +47,8 @@ namespace orbo::step_sequencer
     gives no tempo plays at the tempo its positions move at (`TransportContinuity`), a start at the
     tempo the host last gave, or at the pattern's; a playing block that gives the time but neither
     its musical position nor a tempo (an LV2 host between its updates) carries on at the tempo the
-    sequencer last played.
+    sequencer last played, as far as the host's time moved (at varispeed, faster or slower than
+    the samples).
 
     The pass counter counts the passes completed since playing started; conditions are evaluated
     once per step slot and pass. Nothing plays before position 0: a count-in or pre-roll (negative
@@ -130,6 +131,10 @@ private:
     /** The transport's position in quarter notes: the host's own when it gives one, otherwise
         derived from its time and tempo (samples / rate x bpm / 60); nothing without either. */
     static std::optional<double> quarterNotesAt (const juce::AudioPlayHead::PositionInfo& position, double sampleRate) noexcept;
+
+    /** The host's time at the block's first sample, in samples: its own, or its seconds at the
+        block's rate; nothing where it gives neither. */
+    static std::optional<double> hostSampleOf (const juce::AudioPlayHead::PositionInfo& position, double sampleRate) noexcept;
 
     /** Whether the sequencer plays at a tempo (in beats per second). */
     static bool isPlayable (double beatsPerSecond) noexcept;

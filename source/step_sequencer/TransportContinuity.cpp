@@ -28,7 +28,8 @@ TransportContinuity::TransportContinuity (double slowest, double fastest) noexce
 }
 
 TransportContinuity::Block TransportContinuity::follow (double hostPosition, std::optional<double> hostBeatsPerSecond,
-                                                        double startingBeatsPerSecond, double sampleRate, int numSamples) noexcept
+                                                        double startingBeatsPerSecond, double sampleRate, int numSamples,
+                                                        std::optional<double> hostSample) noexcept
 {
     auto movement = running ? Movement::jumped : Movement::started;
     auto beatsPerSecond = lastBeatsPerSecond;
@@ -68,7 +69,14 @@ TransportContinuity::Block TransportContinuity::follow (double hostPosition, std
     if (! counted)
         anchorAt (hostPosition);
 
+    // A jump says nothing of how fast the host's time moves: the tempo it keeps keeps its speed.
+    if (! running)
+        hostSpeedOfTempo = 1.0;
+    else if (const auto hostSpeed = hostSpeedOver (hostSample); hostSpeed.has_value() && movement == Movement::continued)
+        hostSpeedOfTempo = *hostSpeed;
+
     running = true;
+    lastHostSample = hostSample;
     lastHostPosition = hostPosition;
     lastBeatsPerSecond = beatsPerSecond;
     lastSampleRate = sampleRate;
@@ -76,12 +84,33 @@ TransportContinuity::Block TransportContinuity::follow (double hostPosition, std
     return block;
 }
 
-std::optional<double> TransportContinuity::carriedOn() const noexcept
+std::optional<double> TransportContinuity::carriedOn (std::optional<double> hostSample) const noexcept
 {
     if (! running)
         return std::nullopt;
 
+    if (lastHostSample.has_value() && hostSample.has_value())
+    {
+        const auto moved = *hostSample - *lastHostSample;
+
+        if (std::isfinite (moved) && moved >= 0.0)
+            return lastHostPosition + moved / lastSampleRate * lastBeatsPerSecond / hostSpeedOfTempo;
+    }
+
     return lastHostPosition + (double) lastNumSamples / lastSampleRate * lastBeatsPerSecond;
+}
+
+std::optional<double> TransportContinuity::hostSpeedOver (std::optional<double> hostSample) const noexcept
+{
+    if (! lastHostSample.has_value() || ! hostSample.has_value() || lastNumSamples <= 0)
+        return std::nullopt;
+
+    const auto speed = (*hostSample - *lastHostSample) / (double) lastNumSamples;
+
+    if (! (std::isfinite (speed) && speed > 0.0))
+        return std::nullopt;
+
+    return speed;
 }
 
 bool TransportContinuity::movedAsTempiAllow (double hostPosition, double beatsPerSecond, double imprecision) const noexcept

@@ -86,13 +86,17 @@ public:
     /** Follows a playing block of `numSamples` whose first sample the host puts at
         `hostPosition` quarter notes, at `hostBeatsPerSecond` there when the host gives it (all
         finite, the rates positive, a given tempo one that plays). `startingBeatsPerSecond` is the
-        tempo of a start without one when the host never gave one. */
+        tempo of a start without one when the host never gave one. `hostSample` is the host's time
+        at the block's first sample, in samples, where it gives one. */
     Block follow (double hostPosition, std::optional<double> hostBeatsPerSecond, double startingBeatsPerSecond,
-                  double sampleRate, int numSamples) noexcept;
+                  double sampleRate, int numSamples, std::optional<double> hostSample = std::nullopt) noexcept;
 
     /** Where the next block starts when the transport carried on from the last one at the tempo
-        it played at (a host that told only that it plays on); nothing before a start. */
-    std::optional<double> carriedOn() const noexcept;
+        it played at (a host that told only that it plays on); nothing before a start. Where the
+        host gives its time there (`hostSample`) and gave it for the last block, the transport
+        moved by the host's time rather than by the samples: at varispeed the host's time moves
+        `time:speed` samples a sample, and a tempo carried on moves as many times faster. */
+    std::optional<double> carriedOn (std::optional<double> hostSample = std::nullopt) const noexcept;
 
     /** The next block starts anew (the transport stopped). */
     void restart() noexcept { running = false; }
@@ -117,6 +121,10 @@ private:
     /** Whether a tempo that the host's advance gives (no tempo given) continues the transport. */
     bool isTempoOfPositions (double beatsPerSecond) const noexcept;
 
+    /** How many samples the host's time moved a sample in the last block: nothing where it gave
+        no time for the block or the next, or where it did not move on. */
+    std::optional<double> hostSpeedOver (std::optional<double> hostSample) const noexcept;
+
     const double slowestBeatsPerSecond;
     const double fastestBeatsPerSecond;
 
@@ -128,6 +136,11 @@ private:
     double lastBeatsPerSecond = 0.0;
     double lastSampleRate = 0.0;
     int lastNumSamples = 0;
+
+    // The host's time at the last block's start, and how fast it moved when the tempo the last
+    // block played at was found (1 at a start: the tempo of a start is the transport's own).
+    std::optional<double> lastHostSample;
+    double hostSpeedOfTempo = 1.0;
 
     // The own count: the anchor's position, the samples counted since, and how far the host's
     // positions have lain from the count, either way.

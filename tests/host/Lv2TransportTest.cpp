@@ -725,15 +725,22 @@ TEST (Lv2Transport, VarispeedPlaysEachQuarterWhereTheTransportCrossesIt)
 }
 
 // A host that sends its position only when the transport changes, and no tempo: the sequencer
-// plays on at the tempo it last played, the host's last or else the pattern's.
+// plays on at the tempo it last played, the host's last (100 BPM) or else the pattern's (122 BPM), moved on
+// at the host's time:speed (at 4, a quarter of the interval).
 TEST (Lv2Transport, OnChangeWithoutATempoPlaysOnAtTheLastTempo)
 {
     const TempoMap map (sampleRate, { { 0.0, 100.0 } });
     const auto total = (std::int64_t) (20.0 * sampleRate);
 
-    for (const auto hostGaveATempo : { false, true })
+    struct Case
     {
-        SCOPED_TRACE (hostGaveATempo ? "the host's last tempo" : "the pattern's tempo");
+        bool hostGaveATempo;
+        float speed;
+    };
+
+    for (const auto [hostGaveATempo, speed] : { Case { false, 1.0f }, Case { true, 1.0f }, Case { false, 4.0f }, Case { true, 4.0f } })
+    {
+        SCOPED_TRACE (testing::Message() << (hostGaveATempo ? "the host's last tempo" : "the pattern's tempo") << ", speed " << speed);
         SyncedLv2 lv2 (512);
         ASSERT_TRUE (lv2.plugin.getError().isEmpty()) << lv2.plugin.getError();
 
@@ -754,6 +761,7 @@ TEST (Lv2Transport, OnChangeWithoutATempoPlaysOnAtTheLastTempo)
 
             auto start = beatPosition (map, 0);
             start.beatsPerMinute.reset();
+            start.speed = speed;
             return std::optional<TimePosition> (start);
         }));
 
@@ -764,10 +772,7 @@ TEST (Lv2Transport, OnChangeWithoutATempoPlaysOnAtTheLastTempo)
         }
 
         const auto interval = (double) (kicks.back() - kicks.front()) / (double) (kicks.size() - 1);
-        if (hostGaveATempo)
-        {
-            EXPECT_NEAR (interval, 28800.0, 0.01);
-        }
+        EXPECT_NEAR (interval, 60.0 * sampleRate / (hostGaveATempo ? 100.0 : 122.0) / speed, 0.05);
         for (std::size_t i = 0; i < kicks.size(); ++i)
             EXPECT_LE (std::abs ((double) kicks[i] - (double) i * interval), 1.0) << "kick " << i;
         EXPECT_EQ (kicks.size(), (std::size_t) std::floor (((double) total - 0.5) / interval) + 1);

@@ -69,6 +69,41 @@ TEST (TransportContinuity, PositionsWithoutATempoMoveAtTheTempoOfTheirAdvance)
     }
 }
 
+// A host that tells only that it plays on and its time (an LV2 host between positions that gave no
+// tempo) carries the transport on at the tempo last played, by the time the host moved: at
+// varispeed its time moves faster or slower than the samples, and the transport with it, from the
+// block after the start on; where the host's time stands, so does the transport. Without the
+// host's time it moves by the samples. Blocks of 512 at 48 kHz, starting at 120 BPM.
+TEST (TransportContinuity, CarryingOnMovesByTheHostsTime)
+{
+    constexpr double rate = 48000.0;
+    constexpr int block = 512;
+
+    for (const auto speed : { 1.0, 4.0, 0.5 })
+    {
+        SCOPED_TRACE (testing::Message() << "speed " << speed);
+        TransportContinuity continuity (1.0 / 60.0, 1000.0 / 60.0);
+        auto hostSample = 0.0;
+        continuity.follow (0.0, std::nullopt, 2.0, rate, block, hostSample);
+
+        for (auto i = 1; i <= 6; ++i)
+        {
+            hostSample += speed * block;
+            const auto carried = continuity.carriedOn (hostSample);
+            ASSERT_TRUE (carried.has_value());
+            EXPECT_NEAR (*carried, hostSample / rate * 2.0, 1.0e-12) << "block " << i;
+
+            const auto followed = continuity.follow (*carried, std::nullopt, 2.0, rate, block, hostSample);
+            EXPECT_EQ (followed.movement, TransportContinuity::Movement::continued);
+            EXPECT_NEAR (followed.beatsPerSecond, 2.0 * speed, 1.0e-9);
+        }
+
+        const auto standing = continuity.carriedOn (hostSample);
+        EXPECT_NEAR (standing.value_or (-1.0), hostSample / rate * 2.0, 1.0e-12);
+        EXPECT_NEAR (continuity.carriedOn().value_or (-1.0), (hostSample + block * speed) / rate * 2.0, 1.0e-12);
+    }
+}
+
 // A jump that lands at or after the last block's start (give or take the host's imprecision) and
 // short of where the slowest tempo the two blocks allow would have carried the transport fell
 // short: the transport stood still, crept, moved slower than its tempo, or its rounding put a
