@@ -217,6 +217,13 @@ namespace orbo::test::host
             return loudest;
         }
 
+        /** The main output's channel (0 or 1) over the first `numSamples` of the last block. */
+        std::vector<float> audioOutput (size_t channel, int numSamples) const
+        {
+            const auto& samples = audioOutputs.at (channel);
+            return { samples.begin(), samples.begin() + numSamples };
+        }
+
         /** The MIDI events of the next blocks, sorted by position; before them, at the block's
             start, the transport's position and the parameter values set since the last call. */
         void setInput (const std::vector<TimedMidi>& events, const std::optional<TimePosition>& position = std::nullopt)

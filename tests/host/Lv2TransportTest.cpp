@@ -671,6 +671,109 @@ TEST (Lv2Transport, APositionTakesEffectAtItsFrame)
     }
 }
 
+// Any number of positions in a block, each the truth at its frame (a position on every frame of
+// blocks of 64; 35 in blocks of 512): each takes effect at its frame, so the kicks and the sound
+// are those of the transport told once a block (within -100 dB). A position outside the block
+// (before its first frame or at or after its end, here one that would locate the transport a
+// third of a second on) is not applied to it.
+TEST (Lv2Transport, EveryPositionInABlockTakesEffectAtItsFrame)
+{
+    const TempoMap steady (sampleRate, { { 0.0, 120.0 } });
+
+    struct Case
+    {
+        const char* name;
+        int blockSize;
+        std::vector<int> frames;   // of the truth's positions beside the one at 0
+        std::vector<int> outside;  // frames outside the block of a position 16,000 samples on
+    };
+
+    std::vector<int> everyFrame, thirtyFour;
+    for (auto frame = 1; frame < 64; ++frame)
+        everyFrame.push_back (frame);
+    for (auto frame = 1; frame <= 34; ++frame)
+        thirtyFour.push_back (frame * 15);
+
+    const std::vector<Case> cases {
+        { "a position on every frame, blocks of 64", 64, everyFrame, {} },
+        { "35 positions in blocks of 512", 512, thirtyFour, {} },
+        { "a position before and after the block, blocks of 512", 512, {}, { -1, 512, 700 } },
+    };
+
+    /** The kicks of the blocks and the main output's two channels, each block with the truth at
+        its start and at `frames`, and the positions `outside` it. */
+    const auto play = [&] (int blockSize, const std::vector<TempoMapHost::Block>& blocks, const std::vector<int>& frames,
+                           const std::vector<int>& outside, std::vector<float>& audio)
+    {
+        SyncedLv2 lv2 (blockSize);
+        EXPECT_TRUE (lv2.plugin.getError().isEmpty()) << lv2.plugin.getError();
+        std::vector<NoteOn> noteOns;
+
+        for (const auto& block : blocks)
+        {
+            std::vector<TimeObject> objects;
+            for (const auto frame : outside)
+                if (frame < 0)
+                    objects.push_back (timeObjectOf (beatPosition (steady, block.transportSample + 16000)));
+            if (! objects.empty())
+                objects.back().frame = -1;
+
+            objects.push_back (timeObjectOf (beatPosition (steady, block.transportSample)));
+            for (const auto frame : frames)
+            {
+                objects.push_back (timeObjectOf (beatPosition (steady, block.transportSample + frame)));
+                objects.back().frame = frame;
+            }
+            for (const auto frame : outside)
+            {
+                if (frame < 0)
+                    continue;
+                objects.push_back (timeObjectOf (beatPosition (steady, block.transportSample + 16000)));
+                objects.back().frame = frame;
+            }
+
+            lv2.plugin.setInput ({}, objects);
+            lv2.plugin.run (block.numSamples);
+
+            for (const auto& event : lv2.plugin.getMidiOutput())
+                if (event.bytes.size() == 3 && event.bytes[0] == 0x99 && event.bytes[2] > 0)
+                    noteOns.push_back ({ block.transportSample + event.position, event.bytes[1] });
+
+            for (size_t channel = 0; channel < 2; ++channel)
+            {
+                const auto samples = lv2.plugin.audioOutput (channel, block.numSamples);
+                audio.insert (audio.end(), samples.begin(), samples.end());
+            }
+        }
+
+        return kicksOf (noteOns);
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto blocks = TempoMapHost (steady).blocks ((std::int64_t) (4.0 * sampleRate), BlockSizes { c.blockSize }.generator());
+
+        std::vector<float> once, split;
+        const auto kicksOnce = play (c.blockSize, blocks, {}, {}, once);
+        const auto kicks = play (c.blockSize, blocks, c.frames, c.outside, split);
+
+        expectKicksAt (kicksOnce, quartersPlayed (steady, blocks), 0.5);
+        expectKicksAt (kicks, quartersPlayed (steady, blocks), 0.5);
+
+        ASSERT_EQ (split.size(), once.size());
+        auto signal = 0.0, difference = 0.0;
+        for (std::size_t i = 0; i < once.size(); ++i)
+        {
+            signal += (double) once[i] * once[i];
+            difference += ((double) split[i] - once[i]) * ((double) split[i] - once[i]);
+        }
+
+        ASSERT_GT (signal, 0.0);
+        EXPECT_LT (10.0 * std::log10 (std::max (difference, 1.0e-300) / signal), -100.0);
+    }
+}
+
 // Ardour's varispeed: the transport moves at time:speed times the samples, at the map's tempo.
 // Every quarter the transport crosses plays once, on the sample where it crosses it, with the
 // position in every block or only at the start.

@@ -5,6 +5,12 @@
 namespace orbo::lv2
 {
 
+void BlockParts::prepare (std::uint32_t maximumNumSamples)
+{
+    ends.assign (std::max<std::size_t> (maximumNumSamples, 1), 0u);
+    numEnds = 1;
+}
+
 void BlockParts::start (std::uint32_t numSamples) noexcept
 {
     ends[0] = numSamples;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -12,6 +13,7 @@ namespace
     std::vector<std::pair<std::uint32_t, std::uint32_t>> partsOf (std::uint32_t numSamples, const std::vector<std::int64_t>& frames)
     {
         orbo::lv2::BlockParts parts;
+        parts.prepare (numSamples);
         parts.start (numSamples);
         for (const auto frame : frames)
             parts.addPosition (frame);
@@ -60,6 +62,7 @@ TEST (BlockParts, APositionInsideTheBlockEndsAPartAtItsFrame)
 TEST (BlockParts, AnEventIsReadByThePartThatHoldsItsFrame)
 {
     orbo::lv2::BlockParts parts;
+    parts.prepare (512);
     parts.start (512);
     parts.addPosition (384);
     parts.addPosition (128);
@@ -72,19 +75,43 @@ TEST (BlockParts, AnEventIsReadByThePartThatHoldsItsFrame)
             EXPECT_EQ (parts.holds (index, frame), index == part) << "frame " << frame << ", part " << index;
 }
 
-// Beyond the room for parts a position opens none: its frame's part reads it at its start. A
-// new block starts with one part again.
-TEST (BlockParts, PositionsBeyondTheRoomOpenNoPart)
+// Every position inside the block opens a part at its frame, up to one on every sample (a part
+// of 1 sample each). Each position is read by the part that starts at or after its frame: its own,
+// or, where the table had no room for it (a block longer than the longest prepared for), the next
+// one, late rather than early. A position outside the block is read by no part. A new block starts with one part again.
+TEST (BlockParts, EveryPositionIsReadAtItsFrameOrLater)
 {
     orbo::lv2::BlockParts parts;
+    parts.prepare (64);
     parts.start (64);
-    for (std::int64_t frame = 1; frame < 64; ++frame)
+    for (std::int64_t frame = 63; frame >= 0; --frame)
         parts.addPosition (frame);
 
-    ASSERT_EQ (parts.size(), orbo::lv2::BlockParts::maximumPositions + 1);
-    EXPECT_EQ (parts[orbo::lv2::BlockParts::maximumPositions].start, (std::uint32_t) orbo::lv2::BlockParts::maximumPositions);
-    EXPECT_EQ (parts[orbo::lv2::BlockParts::maximumPositions].end, 64u);
-    EXPECT_TRUE (parts.holds (orbo::lv2::BlockParts::maximumPositions, 63));
+    ASSERT_EQ (parts.size(), 64u);
+    for (std::size_t index = 0; index < parts.size(); ++index)
+    {
+        EXPECT_EQ (parts[index].start, (std::uint32_t) index);
+        EXPECT_EQ (parts[index].length(), 1u);
+
+        for (const std::int64_t frame : { (std::int64_t) -1, (std::int64_t) 0, (std::int64_t) index, (std::int64_t) 63, (std::int64_t) 64, (std::int64_t) 1000 })
+            EXPECT_EQ (parts.readsPosition (index, frame), frame == (std::int64_t) index) << "frame " << frame << ", part " << index;
+    }
+
+    // A block longer than prepared for: the positions beyond the room are read at the next
+    // part's start, those after the last part's start by none.
+    parts.start (128);
+    for (std::int64_t frame = 127; frame > 0; --frame)
+        parts.addPosition (frame);
+
+    ASSERT_EQ (parts.size(), 64u);
+    EXPECT_EQ (parts[1].start, 65u);
+    EXPECT_EQ (parts[63].start, 127u);
+    const std::vector<std::pair<std::int64_t, std::optional<std::size_t>>> framesAndParts {
+        { 0, 0 }, { 1, 1 }, { 64, 1 }, { 65, 1 }, { 66, 2 }, { 127, 63 }, { 128, std::nullopt }, { -3, std::nullopt } };
+
+    for (const auto& [frame, part] : framesAndParts)
+        for (std::size_t index = 0; index < parts.size(); ++index)
+            EXPECT_EQ (parts.readsPosition (index, frame), part == index) << "frame " << frame << ", part " << index;
 
     parts.start (128);
     EXPECT_EQ (parts.size(), 1u);

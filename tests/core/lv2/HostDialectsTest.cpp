@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <random>
@@ -231,7 +232,13 @@ namespace orbo::test::lv2::hostDialectsTest
         orbo::lv2::BlockParts parts;
         std::vector<PartSeen> seen;
 
-        for (const auto& block : playing.blocks())
+        const auto blocks = playing.blocks();
+        auto largest = 1;
+        for (const auto& block : blocks)
+            largest = std::max (largest, block.numSamples);
+        parts.prepare ((std::uint32_t) largest);
+
+        for (const auto& block : blocks)
         {
             const auto positions = host.positionsFor (block.transportSample, block.numSamples);
 
@@ -243,7 +250,7 @@ namespace orbo::test::lv2::hostDialectsTest
             {
                 transport.startPart (parts[index].length());
                 for (const auto& position : positions)
-                    if (parts.holds (index, position.eventFrame))
+                    if (parts.readsPosition (index, position.eventFrame))
                         transport.read (fieldsOf (position));
 
                 seen.push_back ({ (double) block.transportSample + parts[index].start * playing.song.speed, transport.getPosition() });
