@@ -63,11 +63,13 @@ TransportContinuity::Block TransportContinuity::follow (double hostPosition, std
     if (movement == Movement::jumped)
         block.fellShort = fallsShort (hostPosition, beatsPerSecond, imprecision);
 
-    if (movement == Movement::continued && isSameTempo (lastBeatsPerSecond, beatsPerSecond) && sampleRate == lastSampleRate)
+    // The count runs at the anchor's tempo: a ramp too slow to move the tempo by that much from
+    // one block to the next (blocks of a sample) still moves it away from the anchor's.
+    if (movement == Movement::continued && isSameTempo (anchorBeatsPerSecond, beatsPerSecond) && sampleRate == lastSampleRate)
         counted = countOn (hostPosition, imprecision, block.start);
 
     if (! counted)
-        anchorAt (hostPosition);
+        anchorAt (hostPosition, beatsPerSecond);
 
     // A jump says nothing of how fast the host's time moves: the tempo it keeps keeps its speed.
     if (! running)
@@ -141,7 +143,7 @@ bool TransportContinuity::isTempoOfPositions (double beatsPerSecond) const noexc
 bool TransportContinuity::countOn (double hostPosition, double imprecision, double& start) noexcept
 {
     const auto samples = samplesSinceAnchor + lastNumSamples;
-    const auto count = anchorPosition + (double) samples / lastSampleRate * lastBeatsPerSecond;
+    const auto count = anchorPosition + (double) samples / lastSampleRate * anchorBeatsPerSecond;
     const auto deviation = hostPosition - count;
     const auto lowest = std::min (lowestDeviation, deviation);
     const auto highest = std::max (highestDeviation, deviation);
@@ -156,9 +158,10 @@ bool TransportContinuity::countOn (double hostPosition, double imprecision, doub
     return true;
 }
 
-void TransportContinuity::anchorAt (double hostPosition) noexcept
+void TransportContinuity::anchorAt (double hostPosition, double beatsPerSecond) noexcept
 {
     anchorPosition = hostPosition;
+    anchorBeatsPerSecond = beatsPerSecond;
     samplesSinceAnchor = 0;
     lowestDeviation = 0.0;
     highestDeviation = 0.0;

@@ -18,8 +18,9 @@ namespace orbo::step_sequencer
     other position (a locate, a loop, a move further than the block could have carried the
     transport) is a jump.
 
-    While the tempo stays the same the sequencer counts the samples itself, from an anchor where
-    the host last moved otherwise: the host's positions then only tell where the count lies. Each
+    While the tempo stays the same as at the anchor where the host last moved otherwise, the
+    sequencer counts the samples itself at that tempo: the host's positions then only tell where
+    the count lies (a ramp, however slow, leaves the anchor's tempo and anchors the count anew). Each
     position's deviation from the count is its rounding or noise, so the count is moved to the
     middle of the deviations seen since the anchor: rounded positions move no step, and the count
     settles on the host's true grid rather than on the rounding of the anchor. A deviation that
@@ -107,7 +108,7 @@ private:
         gives nothing when they spread wider than any rounding. */
     bool countOn (double hostPosition, double imprecision, double& start) noexcept;
 
-    void anchorAt (double hostPosition) noexcept;
+    void anchorAt (double hostPosition, double beatsPerSecond) noexcept;
 
     /** Whether the host's position moved on by what the last block could have carried it at the
         tempi the host gave at the starts of the two blocks. */
@@ -142,9 +143,10 @@ private:
     std::optional<double> lastHostSample;
     double hostSpeedOfTempo = 1.0;
 
-    // The own count: the anchor's position, the samples counted since, and how far the host's
-    // positions have lain from the count, either way.
+    // The own count: the anchor's position and tempo, the samples counted since, and how far the
+    // host's positions have lain from the count, either way.
     double anchorPosition = 0.0;
+    double anchorBeatsPerSecond = 0.0;
     std::int64_t samplesSinceAnchor = 0;
     double lowestDeviation = 0.0;
     double highestDeviation = 0.0;

@@ -774,6 +774,44 @@ TEST (Lv2Transport, EveryPositionInABlockTakesEffectAtItsFrame)
     }
 }
 
+// Blocks of 1 sample through a slow tempo ramp (over 30 s: the tempo moves by less than a
+// millionth from one block to the next), a position with the tempo in every block as each host
+// writes it (Qtractor's only when the beat or the tempo changes): every kick within 2 samples of
+// its quarter (Ardour's within its rounding to 1/1920 of a quarter note).
+TEST (Lv2Transport, BlocksOfOneThroughATempoRampPlayEveryKickOnItsQuarter)
+{
+    const MetreMap fourFour { { { 0, { 4, 4 } } } };
+    enum class Host { songPosition, ardour, carla, qtractor };
+
+    for (const auto host : { Host::songPosition, Host::ardour, Host::carla, Host::qtractor })
+    {
+        for (const auto& [from, to] : { std::pair { 90.0, 170.0 }, std::pair { 170.0, 90.0 } })
+        {
+            SCOPED_TRACE (testing::Message() << "host " << (int) host << ", " << from << " to " << to << " BPM");
+            SyncedLv2 lv2 (1);
+            ASSERT_TRUE (lv2.plugin.getError().isEmpty()) << lv2.plugin.getError();
+
+            const TempoMap map (sampleRate, { { 0.0, from, true }, { 30.0 * sampleRate, to } });
+            const Song song { map, fourFour };
+            QtractorHost qtractor (song);
+            const auto blocks = TempoMapHost (map).blocks ((std::int64_t) (6.0 * sampleRate), [] { return 1; });
+            const auto kicks = kicksOf (lv2.playObjects (blocks, [&] (const TempoMapHost::Block& block)
+            {
+                switch (host)
+                {
+                    case Host::ardour:       return std::vector<TimeObject> { timeObjectOf (barBeatPosition (map, fourFour, BarBeatCount::ardour, block.transportSample)) };
+                    case Host::carla:        return std::vector<TimeObject> { carlaPosition (song, block.transportSample) };
+                    case Host::qtractor:     return qtractor.positionsFor (block);
+                    case Host::songPosition: break;
+                }
+                return std::vector<TimeObject> { timeObjectOf (beatPosition (map, block.transportSample)) };
+            }));
+
+            expectKicksAt (kicks, quartersPlayed (map, blocks), host == Host::ardour ? 13.0 : 2.0);
+        }
+    }
+}
+
 // Ardour's varispeed: the transport moves at time:speed times the samples, at the map's tempo.
 // Every quarter the transport crosses plays once, on the sample where it crosses it, with the
 // position in every block or only at the start.

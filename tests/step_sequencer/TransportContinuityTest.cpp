@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace orbo::step_sequencer::test
@@ -101,6 +104,31 @@ TEST (TransportContinuity, CarryingOnMovesByTheHostsTime)
         const auto standing = continuity.carriedOn (hostSample);
         EXPECT_NEAR (standing.value_or (-1.0), hostSample / rate * 2.0, 1.0e-12);
         EXPECT_NEAR (continuity.carriedOn().value_or (-1.0), (hostSample + block * speed) / rate * 2.0, 1.0e-12);
+    }
+}
+
+// A ramp too slow to move the tempo by a millionth from one block to the next (90 to 170 BPM over
+// 30 s in blocks of a sample) still leaves the tempo the count started at: every block starts
+// where the host puts it, within a hundredth of a sample, for 4 s either way.
+TEST (TransportContinuity, ASlowRampInBlocksOfASampleStartsEachBlockOnTheHostsPosition)
+{
+    constexpr double rate = 48000.0;
+
+    for (const auto& [from, to] : { std::pair { 1.5, 170.0 / 60.0 }, std::pair { 170.0 / 60.0, 1.5 } })
+    {
+        SCOPED_TRACE (testing::Message() << from * 60.0 << " to " << to * 60.0 << " BPM");
+        TransportContinuity continuity (1.0 / 60.0, 1000.0 / 60.0);
+        const auto tempoAt = [from = from, to = to] (int sample) { return from + (to - from) * sample / (30.0 * rate); };
+        auto position = 0.0, worst = 0.0;
+
+        for (auto sample = 0; sample < 4 * (int) rate; ++sample)
+        {
+            const auto block = continuity.follow (position, tempoAt (sample), 2.0, rate, 1);
+            worst = std::max (worst, std::abs (block.start - position) * rate / tempoAt (sample));
+            position += 0.5 * (tempoAt (sample) + tempoAt (sample + 1)) / rate;
+        }
+
+        EXPECT_LT (worst, 0.01);
     }
 }
 
