@@ -19,6 +19,7 @@
 
 #include "MessageLoop.h"
 #include "core/VintorPluginProcessor.h"
+#include "host/Lv2Instance.h"
 #include "state/Settings.h"
 #include "vintor-host/HostPlayHead.h"
 
@@ -663,6 +664,58 @@ TEST (AllocationTrap, OfflinePatternSwitchesNeitherAllocateNorLockNorCallTheSyst
 
     expectRealtimeSafe (plugin, steps);
     EXPECT_EQ (plugin.notesPlayed, (std::set<int> { 36, 38, 40, 41 }));
+}
+
+// The built LV2's run() fed a time:Position on every frame of its blocks and one on each side of
+// them, each the truth at its frame, in blocks of 64 and of 1 (every fifth block one position
+// alone): every position opens its part, and nothing allocates or calls into the kernel. The
+// locks are those of a block in one part (the wrapper's own, uncontended, and the synthesiser's):
+// the parts add none.
+TEST (AllocationTrap, Lv2RunWithAPositionOnEveryFrameNeitherAllocatesNorCallsTheSystem)
+{
+    using namespace orbo::test::host;
+    constexpr int largestBlock = 64;
+    Lv2Instance lv2 (juce::File (VINTOR_LV2_BUNDLE), VINTOR_LV2_URI, sampleRate, largestBlock);
+    ASSERT_TRUE (lv2.getError().isEmpty()) << lv2.getError();
+    lv2.setParameter (VINTOR_LV2_URI ":syncTransportWithHost", 1.0f);
+
+    std::int64_t transport = 0;
+    std::set<const void*> lockedInOnePart, lockedInParts;
+    auto peak = 0.0f;
+
+    for (int i = 0; i < 400; ++i)
+    {
+        const auto numSamples = i % 7 == 3 ? 1 : largestBlock;
+        const auto onePart = i % 5 == 0;
+        std::vector<TimeObject> positions;
+        for (auto frame = onePart ? 0 : -1; frame <= (onePart ? 0 : numSamples); ++frame)
+        {
+            TimePosition position;
+            position.frame = transport + frame;
+            position.beat = (double) position.frame / (60.0 / 120.0 * sampleRate);
+            positions.push_back (timeObjectOf (position));
+            positions.back().frame = frame;
+        }
+        lv2.setInput ({}, positions);
+
+        {
+            const Trap trap;
+            lv2.run (numSamples);
+            armed = false;
+        }
+
+        EXPECT_EQ (allocations.load(), 0) << "block " << i << " allocated";
+        EXPECT_EQ (systemCalls.load(), 0) << "block " << i << " called " << (firstSystemCall.load() != nullptr ? firstSystemCall.load() : "");
+        for (int lock = 0; lock < std::min (numLocks.load(), maximumLocks); ++lock)
+            (onePart ? lockedInOnePart : lockedInParts).insert (lockedMutexes[lock].load());
+
+        peak = std::max (peak, lv2.peak (0, numSamples));
+        transport += numSamples;
+    }
+
+    for (const auto* mutex : lockedInParts)
+        EXPECT_EQ (lockedInOnePart.count (mutex), 1u) << "the parts took a lock a block in one part does not";
+    EXPECT_GT (peak, 0.01f) << "the kick must sound for the test to mean anything";
 }
 
 } // namespace orbo::vintor
