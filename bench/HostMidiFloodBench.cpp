@@ -66,6 +66,45 @@ namespace
         countEvents (state, count);
     }
 
+    /** The built LV2's run() over blocks of 64 samples following the host's transport, with
+        `positions` time:Positions spread over each block, each the truth at its frame: what a
+        block's parts cost, up to one of a sample on every frame. */
+    void lv2RunPositions (benchmark::State& state)
+    {
+        constexpr int blockSize = 64;
+        const auto count = (int) state.range (0);
+        Lv2Instance plugin (juce::File (VINTOR_LV2_BUNDLE), VINTOR_LV2_URI, floodSampleRate, blockSize);
+        if (plugin.getError().isNotEmpty())
+        {
+            state.SkipWithError (plugin.getError().toRawUTF8());
+            return;
+        }
+
+        plugin.setParameter (VINTOR_LV2_URI ":syncTransportWithHost", 1.0f);
+        std::int64_t transport = 0;
+
+        for (auto _ : state)
+        {
+            state.PauseTiming();
+            std::vector<TimeObject> positions;
+            for (int i = 0; i < count; ++i)
+            {
+                TimePosition position;
+                position.frame = transport + i * blockSize / count;
+                position.beat = (double) position.frame / (0.5 * floodSampleRate);
+                positions.push_back (timeObjectOf (position));
+                positions.back().frame = i * blockSize / count;
+            }
+            plugin.setInput ({}, positions);
+            state.ResumeTiming();
+
+            plugin.run (blockSize);
+            transport += blockSize;
+        }
+
+        state.counters["positions"] = count;
+    }
+
     /** The built VST3, loaded and prepared through JUCE's hosting, every output bus enabled. */
     struct HostedVst3
     {
@@ -199,6 +238,7 @@ namespace
 }
 
 BENCHMARK (lv2Run)->ArgName ("events")->Arg (512)->Arg (2048)->Arg (8192)->Arg (16384)->Unit (benchmark::kMillisecond);
+BENCHMARK (lv2RunPositions)->ArgName ("positions")->Arg (1)->Arg (8)->Arg (32)->Arg (64)->Unit (benchmark::kMicrosecond);
 BENCHMARK (vst3EventList)->ArgName ("events")->Arg (512)->Arg (2048)->Arg (8192)->Arg (16384)->Unit (benchmark::kMillisecond);
 BENCHMARK (vst3ControllerParameter)->ArgName ("events")->Arg (512)->Arg (2048)->Arg (8192)->Arg (16384)->Unit (benchmark::kMillisecond);
 BENCHMARK (vst3SeveralControllerParameters)->ArgName ("events")->Arg (512)->Arg (2048)->Arg (8192)->Arg (16384)->Unit (benchmark::kMillisecond);

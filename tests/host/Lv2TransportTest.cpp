@@ -879,8 +879,10 @@ TEST (Lv2Transport, OnChangeWithoutATempoPlaysOnAtTheLastTempo)
         float speed;
     };
 
-    for (const auto [hostGaveATempo, speed] : { Case { false, 1.0f }, Case { true, 1.0f }, Case { false, 4.0f }, Case { true, 4.0f } })
+    for (const auto& c : { Case { false, 1.0f }, Case { true, 1.0f }, Case { false, 4.0f }, Case { true, 4.0f } })
     {
+        const auto hostGaveATempo = c.hostGaveATempo;
+        const auto speed = c.speed;
         SCOPED_TRACE (testing::Message() << (hostGaveATempo ? "the host's last tempo" : "the pattern's tempo") << ", speed " << speed);
         SyncedLv2 lv2 (512);
         ASSERT_TRUE (lv2.plugin.getError().isEmpty()) << lv2.plugin.getError();
