@@ -18,6 +18,7 @@ JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wparentheses")
 #include <lv2/midi/midi.h>
 #include <lv2/options/options.h>
 #include <lv2/patch/patch.h>
+#include <lv2/state/state.h>
 #include <lv2/time/time.h>
 #include <lv2/urid/urid.h>
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE
@@ -289,6 +290,21 @@ namespace orbo::test::host
             parameterChanges.emplace_back (propertyUri, value);
         }
 
+        /** Selects a program as a host loads one of the bundle's program presets: a state restore
+            whose only property is the plug-in's `<uri>:Program`, an atom:Int. */
+        bool setProgram (int program)
+        {
+            const auto* state = static_cast<const LV2_State_Interface*> (descriptor->extension_data (LV2_STATE__interface));
+            if (state == nullptr)
+                return false;
+
+            programKey = urids.map ((std::string (descriptor->URI) + ":Program").c_str());
+            atomIntUrid = urids.map (LV2_ATOM__Int);
+            programValue = program;
+            const LV2_Feature* noFeatures[] = { nullptr };
+            return state->restore (handle, &Lv2Instance::retrieveProgram, this, 0, noFeatures) == LV2_STATE_SUCCESS;
+        }
+
         /** Runs a block with the input set last. The output sequence offers its whole room. */
         void run (int numSamples)
         {
@@ -383,6 +399,17 @@ namespace orbo::test::host
             return ports;
         }
 
+        static const void* retrieveProgram (LV2_State_Handle handle, uint32_t key, size_t* size, uint32_t* type, uint32_t* flags)
+        {
+            auto& self = *static_cast<Lv2Instance*> (handle);
+            if (key != self.programKey)
+                return nullptr;
+            *size = sizeof (self.programValue);
+            *type = self.atomIntUrid;
+            *flags = LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE;
+            return &self.programValue;
+        }
+
         juce::String error;
         juce::DynamicLibrary library;
         const LV2_Descriptor* descriptor = nullptr;
@@ -395,5 +422,7 @@ namespace orbo::test::host
         std::vector<std::vector<float>> audioOutputs;
         std::vector<std::pair<std::string, float>> parameterChanges;
         float latency = 0.0f, freeWheeling = 0.0f, enabled = 1.0f;
+        LV2_URID programKey = 0, atomIntUrid = 0;
+        std::int32_t programValue = 0;
     };
 }

@@ -994,3 +994,464 @@ TEST (Lv2Transport, ATransportThatStandsStillOrCreepsPlaysEachQuarterOnce)
         expectKicksAt (kicks, expected, 1.0);
     }
 }
+
+// MusE 4.1, Qtractor 1.1 and later, hosts of the LV2 time extension's own words, and long songs,
+// each fed as that host writes it, on program 8: a kick on every quarter note, a snare on every
+// other one (a position read whole quarters off moves the snare, not the kicks).
+
+namespace
+{
+    constexpr int kickNote = 36;
+    constexpr int snareNote = 40;
+
+    /** How the notes of one drum fell against the samples where they are due. */
+    struct NoteTally
+    {
+        std::size_t played = 0, due = 0, onTime = 0;   // onTime: each due sample with one note within 2 samples
+        double worst = 0.0;                            // the note furthest from its nearest due sample, in samples
+
+        bool holds() const { return played == due && onTime == due; }
+    };
+
+    void PrintTo (const NoteTally& t, std::ostream* stream)
+    {
+        *stream << t.played << " played for " << t.due << " due, " << t.onTime << " within 2 samples, the worst " << t.worst << " samples off";
+    }
+
+    NoteTally tallyOf (const std::vector<NoteOn>& noteOns, int note, const std::vector<double>& due)
+    {
+        NoteTally tally;
+        tally.due = due.size();
+        std::vector<bool> met (due.size(), false);
+
+        for (const auto& noteOn : noteOns)
+        {
+            if (noteOn.note != note)
+                continue;
+
+            ++tally.played;
+            const auto sample = (double) noteOn.transportSample;
+            const auto nearest = std::min_element (due.begin(), due.end(), [sample] (double a, double b) { return std::abs (a - sample) < std::abs (b - sample); });
+            if (nearest == due.end())
+                continue;
+
+            tally.worst = std::max (tally.worst, std::abs (*nearest - sample));
+
+            // A transport located back plays a quarter again: each due sample is met once.
+            for (std::size_t i = 0; i < due.size(); ++i)
+            {
+                if (! met[i] && std::abs (due[i] - sample) <= 2.0)
+                {
+                    met[i] = true;
+                    ++tally.onTime;
+                    break;
+                }
+            }
+        }
+        return tally;
+    }
+
+    /** The kicks and snares of program 8 against the quarters the blocks play: a kick on each, a
+        snare on each odd one. */
+    void expectProgram8OnItsQuarters (const std::vector<NoteOn>& noteOns, const TempoMap& map, const std::vector<TempoMapHost::Block>& blocks)
+    {
+        const auto quarters = quartersPlayed (map, blocks);
+        std::vector<double> odd;
+        for (const auto sample : quarters)
+            if (std::llround (map.quarterNotesAt (sample)) % 2 == 1)
+                odd.push_back (sample);
+
+        const auto kicks = tallyOf (noteOns, kickNote, quarters);
+        const auto snares = tallyOf (noteOns, snareNote, odd);
+        EXPECT_TRUE (kicks.holds()) << "kicks: " << testing::PrintToString (kicks);
+        EXPECT_TRUE (snares.holds()) << "snares: " << testing::PrintToString (snares);
+    }
+
+    /** The built LV2 on program 8, following the host's transport. */
+    struct Program8
+    {
+        explicit Program8 (int largestBlock) : synced (largestBlock)
+        {
+            selected = synced.plugin.getError().isEmpty() && synced.plugin.setProgram (8);
+        }
+
+        SyncedLv2 synced;
+        bool selected = false;
+    };
+
+    /** Blocks of `blockSize` from the transport sample 0, the transport moved to `to` at each
+        output sample `at`. */
+    std::vector<TempoMapHost::Block> blocksWithLocates (double seconds, const std::function<int()>& sizes,
+                                                        const std::vector<std::pair<std::int64_t, std::int64_t>>& locates = {})
+    {
+        std::vector<TempoMapHost::Block> blocks;
+        std::int64_t transport = 0;
+        std::size_t next = 0;
+        for (std::int64_t played = 0; played < (std::int64_t) (seconds * sampleRate);)
+        {
+            if (next < locates.size() && played >= locates[next].first)
+                transport = locates[next++].second;
+
+            const auto n = sizes();
+            blocks.push_back ({ transport, n });
+            transport += n;
+            played += n;
+        }
+        return blocks;
+    }
+
+    std::function<int()> everyBlockOf (int n) { return [n] { return n; }; }
+
+    /** What MusE 4.1 writes (src/muse/lv2host.cpp, LV2Synth::lv2audio_SendTransport) at the start
+        of every cycle while rolling: MusE keeps its tempo in whole microseconds a quarter note and
+        turns the frame into ticks of 384 a quarter note rounded down (src/muse/tempo.cpp,
+        TempoList::frame2tick; src/muse/pos.h, LargeIntRoundDown); src/muse/sig.cpp,
+        SigList::tickValues, gives the bar from 0, the whole beat of the metre and the ticks into
+        it. barBeat is that beat plus the ticks over 384, in float; beat the bar times the metre's
+        beats now plus the same, in double. Keys in MusE's order, in its atom types. */
+    struct MuseHost
+    {
+        std::int64_t microsecondsPerQuarter;
+        MetreMap metres;
+
+        double bpm() const { return 60.0e6 / (double) microsecondsPerQuarter; }
+        TempoMap map() const { return TempoMap (sampleRate, { { 0.0, bpm() } }); }
+
+        TimeObject positionAt (std::int64_t frame) const
+        {
+            const auto tick = frame * 384 * 1000000 / ((std::int64_t) sampleRate * microsecondsPerQuarter);
+
+            // tickValues: through the metres from bar 0, the ticks of each metre's bars.
+            std::int64_t regionTick = 0, bar = 0, beat = 0, inBeat = 0;
+            Metre metre {};
+            for (std::size_t i = 0; i < metres.changes.size(); ++i)
+            {
+                metre = metres.changes[i].metre;
+                const auto ticksPerBeat = (std::int64_t) 384 * 4 / metre.beatUnit;
+                const auto ticksPerBar = ticksPerBeat * metre.beatsPerBar;
+                const auto isLast = i + 1 == metres.changes.size();
+                const auto regionTicks = isLast ? 0 : (metres.changes[i + 1].bar - metres.changes[i].bar) * ticksPerBar;
+                if (! isLast && tick - regionTick >= regionTicks)
+                {
+                    regionTick += regionTicks;
+                    continue;
+                }
+                const auto rest = (tick - regionTick) % ticksPerBar;
+                bar = metres.changes[i].bar + (tick - regionTick) / ticksPerBar;
+                beat = rest / ticksPerBeat;
+                inBeat = rest % ticksPerBeat;
+                break;
+            }
+
+            const auto z = metre.beatsPerBar;
+            TimeObject object;
+            object.fields = { { LV2_TIME__frame, FieldType::Long, (double) frame, frame },
+                              { LV2_TIME__framesPerSecond, FieldType::Float, sampleRate },
+                              { LV2_TIME__speed, FieldType::Float, 1.0 },
+                              { LV2_TIME__beatsPerMinute, FieldType::Float, (double) (float) bpm() },
+                              { LV2_TIME__beatsPerBar, FieldType::Float, (double) z },
+                              { LV2_TIME__beat, FieldType::Double, (double) (bar * z + beat) + (double) inBeat / 384.0 },
+                              { LV2_TIME__bar, FieldType::Long, (double) bar, bar },
+                              { LV2_TIME__barBeat, FieldType::Float, (double) ((float) beat + (float) inBeat / 384.0f) },
+                              { LV2_TIME__beatUnit, FieldType::Int, (double) metre.beatUnit } };
+            return object;
+        }
+    };
+
+    /** What Qtractor 1.1 and later write: src/qtractorAudioEngine.cpp,
+        qtractorAudioEngine::updateTimeInfo, at the start of every stride of 64 frames (the last
+        of a period shorter), its tick tickFromFrame's lroundf of the frame at 960 a quarter note
+        in float (a beat turns up to half a tick early), the bar and the beat from it;
+        src/qtractorLv2Plugin.cpp, qtractorLv2Plugin::updateTime, a position at event frame 0 of
+        the stride's run() when the speed, bar, beat, metre or tempo changed: the frame through a
+        float, the bar from 0, the whole beat within the bar from 1, the whole beats before the
+        bar as barBeat. One metre, 4/4. */
+    struct Qtractor11Host
+    {
+        double bpm;
+
+        std::vector<TimeObject> positionsFor (const TempoMapHost::Block& block)
+        {
+            const auto tickRate = (float) bpm * 960.0f;
+            const auto frameRate = 60.0f * (float) sampleRate;
+            const auto tick = std::lround ((tickRate * (float) block.transportSample) / frameRate);
+            const auto beats = (float) tick / 960.0f;
+            const auto bars = (unsigned short) beats / 4;
+            const auto beat = (unsigned int) beats - (unsigned int) bars * 4u;
+            const auto barBeats = std::trunc (beats) - (float) beat;
+            const std::vector<double> changing { (double) bars, (double) beat, 4.0, 4.0, (double) (float) bpm };
+            if (changing == lastSent)
+                return {};
+
+            lastSent = changing;
+            const auto frame = (std::int64_t) (float) block.transportSample;
+            TimeObject object;
+            object.fields = { { LV2_TIME__frame, FieldType::Long, (double) frame, frame },
+                              { LV2_TIME__speed, FieldType::Float, 1.0 },
+                              { LV2_TIME__bar, FieldType::Long, (double) bars },
+                              { LV2_TIME__beat, FieldType::Double, (double) beat + 1.0 },
+                              { LV2_TIME__barBeat, FieldType::Float, (double) barBeats },
+                              { LV2_TIME__beatUnit, FieldType::Int, 4.0 },
+                              { LV2_TIME__beatsPerBar, FieldType::Float, 4.0 },
+                              { LV2_TIME__beatsPerMinute, FieldType::Float, (double) (float) bpm } };
+            return { object };
+        }
+
+        std::vector<double> lastSent;
+    };
+
+    /** A host of the LV2 time extension's own words (lv2/time.lv2/time.ttl): time:beat the song's
+        position in beats of time:beatUnit from bar 0's downbeat (eighths in 7/8, halves in 2/2,
+        each bar's beats in its own metre), time:barBeat the beat within the bar in beats of the
+        metre, the bar from 0, the tempo in quarter notes a minute (as every host read sends it);
+        its position rounded down to a grid of `ticks` a quarter note (0: exact); in every block,
+        or on change (the first block, a block that does not continue the last); with or without
+        the bar and barBeat. */
+    struct ExtensionHost
+    {
+        TempoMap map;
+        MetreMap metres;
+        int ticks = 0;
+        bool everyBlock = true;
+        bool withBar = true;
+
+        std::vector<TimeObject> positionsFor (const TempoMapHost::Block& block)
+        {
+            const auto continues = expected == block.transportSample;
+            expected = block.transportSample + block.numSamples;
+            if (! everyBlock && continues)
+                return {};
+
+            auto quarterNotes = map.quarterNotesAt ((double) block.transportSample);
+            if (ticks > 0)
+                quarterNotes = std::floor (quarterNotes * ticks + 1.0e-9) / ticks;
+
+            std::int64_t bar = 0;
+            Metre metre {};
+            auto inBar = 0.0;
+            metres.locate (quarterNotes, bar, metre, inBar);
+            const auto barBeat = inBar / metre.quarterNotesPerBeat();
+
+            TimeObject object;
+            object.fields = { { LV2_TIME__frame, FieldType::Long, (double) block.transportSample, block.transportSample },
+                              { LV2_TIME__speed, FieldType::Float, 1.0 } };
+            if (withBar)
+                object.fields.push_back ({ LV2_TIME__bar, FieldType::Long, (double) bar, bar });
+            object.fields.push_back ({ LV2_TIME__beat, FieldType::Double, metres.beatsBefore (bar) + barBeat });
+            if (withBar)
+                object.fields.push_back ({ LV2_TIME__barBeat, FieldType::Float, barBeat });
+            object.fields.push_back ({ LV2_TIME__beatUnit, FieldType::Int, (double) metre.beatUnit });
+            object.fields.push_back ({ LV2_TIME__beatsPerBar, FieldType::Float, (double) metre.beatsPerBar });
+            object.fields.push_back ({ LV2_TIME__beatsPerMinute, FieldType::Float, map.bpmAt ((double) block.transportSample) });
+            return { object };
+        }
+
+        std::int64_t expected = -1;
+    };
+
+    MetreMap oneMetre (int beatsPerBar, int beatUnit) { return { { { 0, { beatsPerBar, beatUnit } } } }; }
+
+    /** 7/8 and 4/4 bar by bar for 67 bars (66 changes of metre), then 4/4. */
+    MetreMap alternatingMetres()
+    {
+        MetreMap metres;
+        for (std::int64_t bar = 0; bar <= 66; ++bar)
+            metres.changes.push_back ({ bar, bar % 2 == 0 ? Metre { 7, 8 } : Metre { 4, 4 } });
+        return metres;
+    }
+}
+
+// MusE 4.1's positions, cycle by cycle as it writes them: a tick behind the frame at most, bars
+// and beats counted in the metre of now. Every quarter's kick, and every other quarter's snare,
+// plays once within 2 samples of its quarter, in any metre, through changes of metre and at 170
+// BPM (352,941 microseconds a quarter note).
+TEST (Lv2Transport, MusesPositionsPlayEveryQuarterOnItsSample)
+{
+    struct Case
+    {
+        const char* name;
+        std::int64_t microsecondsPerQuarter;
+        MetreMap metres;
+        int cycle;
+    };
+
+    const std::vector<Case> cases {
+        { "4/4 at 120 BPM, cycles of 1024", 500000, oneMetre (4, 4), 1024 },
+        { "4/4 at 120 BPM, cycles of 512", 500000, oneMetre (4, 4), 512 },
+        { "4/4 at 120 BPM, cycles of 256", 500000, oneMetre (4, 4), 256 },
+        { "4/4 at 170 BPM, cycles of 1024", 352941, oneMetre (4, 4), 1024 },
+        { "4/4 at 170 BPM, cycles of 256", 352941, oneMetre (4, 4), 256 },
+        { "7/8 at 120 BPM, cycles of 1024", 500000, oneMetre (7, 8), 1024 },
+        { "7/8 at 120 BPM, cycles of 256", 500000, oneMetre (7, 8), 256 },
+        { "6/8 at 120 BPM, cycles of 1024", 500000, oneMetre (6, 8), 1024 },
+        { "6/8 at 120 BPM, cycles of 256", 500000, oneMetre (6, 8), 256 },
+        { "2/2 at 120 BPM, cycles of 1024", 500000, oneMetre (2, 2), 1024 },
+        { "3/8 at 120 BPM, cycles of 256", 500000, oneMetre (3, 8), 256 },
+        { "4/4, 7/8 from bar 2, 3/4 from bar 5, cycles of 1024", 500000, { { { 0, { 4, 4 } }, { 2, { 7, 8 } }, { 5, { 3, 4 } } } }, 1024 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Program8 lv2 (c.cycle);
+        ASSERT_TRUE (lv2.selected) << lv2.synced.plugin.getError();
+
+        const MuseHost muse { c.microsecondsPerQuarter, c.metres };
+        const auto blocks = blocksWithLocates (20.0, everyBlockOf (c.cycle));
+        const auto noteOns = lv2.synced.playObjects (blocks, [&] (const TempoMapHost::Block& block)
+        {
+            return std::vector<TimeObject> { muse.positionAt (block.transportSample) };
+        });
+
+        expectProgram8OnItsQuarters (noteOns, muse.map(), blocks);
+    }
+}
+
+// Qtractor 1.1 and later: plug-ins run in strides of 64 frames, a position at a stride's start
+// once a beat, its beat turned by ticks rounded to the nearest (up to half a tick early). Every
+// kick plays within 2 samples of its quarter.
+TEST (Lv2Transport, QtractorElevensRoundedBeatsPlayEveryKickOnItsQuarter)
+{
+    struct Case
+    {
+        const char* name;
+        double bpm;
+        int period;
+    };
+
+    const std::vector<Case> cases {
+        { "140 BPM", 140.0, 64 },
+        { "97 BPM", 97.0, 64 },
+        { "150 BPM, a JACK period of 1000 in strides of 64", 150.0, 1000 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Program8 lv2 (64);
+        ASSERT_TRUE (lv2.selected) << lv2.synced.plugin.getError();
+
+        auto done = 0;
+        const auto strides = [&done, period = c.period]
+        {
+            const auto n = std::min (64, period - done);
+            done = (done + n) % period;
+            return n;
+        };
+
+        Qtractor11Host qtractor { c.bpm, {} };
+        const TempoMap map (sampleRate, { { 0.0, c.bpm } });
+        const auto blocks = blocksWithLocates (60.0, strides);
+        const auto noteOns = lv2.synced.playObjects (blocks, [&] (const TempoMapHost::Block& block) { return qtractor.positionsFor (block); });
+
+        expectProgram8OnItsQuarters (noteOns, map, blocks);
+    }
+}
+
+// A host of the LV2 time extension's words: time:beat counts beats of time:beatUnit (eighths in
+// x/8, halves in 2/2), every block rounded down to a grid of ticks, or only on change (whole
+// beats at a bar's downbeat: beat 4, bar 1, barBeat 0 in 4/4), with or without a bar and barBeat,
+// started and located onto bar 1 and other bars: every quarter's kick and every other quarter's
+// snare play once within 2 samples of their quarter.
+TEST (Lv2Transport, TheExtensionsBeatsOfTheMetrePlayEveryQuarterOnItsSample)
+{
+    struct Case
+    {
+        const char* name;
+        MetreMap metres;
+        double bpm;
+        int blockSize;
+        int ticks;
+        bool everyBlock;
+        bool withBar;
+        std::vector<std::int64_t> locatesOntoBars {};
+    };
+
+    const MetreMap changing { { { 0, { 4, 4 } }, { 2, { 7, 8 } }, { 5, { 3, 4 } } } };
+    const std::vector<std::int64_t> bars { 1, 2, 1, 0, 3 };
+
+    const std::vector<Case> cases {
+        { "4/4, every block, 960 ticks", oneMetre (4, 4), 120.0, 256, 960, true, true },
+        { "2/2, every block, 960 ticks", oneMetre (2, 2), 125.0, 256, 960, true, true },
+        { "3/8, every block, 1920 ticks", oneMetre (3, 8), 97.0, 256, 1920, true, true },
+        { "6/8, every block, 960 ticks", oneMetre (6, 8), 125.0, 256, 960, true, true },
+        { "7/8, every block, 3840 ticks", oneMetre (7, 8), 131.0, 256, 3840, true, true },
+        { "4/4, 7/8, 3/4, every block, 960 ticks", changing, 120.0, 256, 960, true, true },
+        { "7/8, every block, the beat alone, 960 ticks", oneMetre (7, 8), 120.0, 256, 960, true, false },
+        { "4/4, 7/8, 3/4, every block, the beat alone, 1920 ticks", changing, 120.0, 256, 1920, true, false },
+        { "6/8, on change", oneMetre (6, 8), 125.0, 512, 0, false, true },
+        { "2/2, on change, the beat alone", oneMetre (2, 2), 125.0, 512, 0, false, false },
+        { "4/4, on change, located onto bars 1, 2, 1, 0, 3", oneMetre (4, 4), 125.0, 512, 0, false, true, bars },
+        { "7/8, on change, located onto bars 1, 2, 1, 0, 3", oneMetre (7, 8), 125.0, 512, 0, false, true, bars },
+        { "3/8, every block, located onto bars 1, 2, 1, 0, 3", oneMetre (3, 8), 125.0, 512, 1920, true, true, bars },
+        { "4/4, 7/8, 3/4, on change, located onto bars 1, 2, 1, 0, 3", changing, 125.0, 512, 0, false, true, bars },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Program8 lv2 (c.blockSize);
+        ASSERT_TRUE (lv2.selected) << lv2.synced.plugin.getError();
+
+        const TempoMap map (sampleRate, { { 0.0, c.bpm } });
+        std::vector<std::pair<std::int64_t, std::int64_t>> locates;
+        auto at = 3.0;
+        for (const auto bar : c.locatesOntoBars)
+        {
+            locates.emplace_back ((std::int64_t) (at * sampleRate), map.firstSampleAtOrAfter (c.metres.quarterNotesAtBar (bar)));
+            at += 3.0;
+        }
+
+        ExtensionHost host { map, c.metres, c.ticks, c.everyBlock, c.withBar };
+        const auto blocks = blocksWithLocates (c.locatesOntoBars.empty() ? 20.0 : 18.0, everyBlockOf (c.blockSize), locates);
+        const auto noteOns = lv2.synced.playObjects (blocks, [&] (const TempoMapHost::Block& block) { return host.positionsFor (block); });
+
+        expectProgram8OnItsQuarters (noteOns, map, blocks);
+    }
+}
+
+// A song of 7/8 and 4/4 bar by bar (66 changes of metre) at 125 BPM, told as bars and their beats
+// in every block (Ardour's count and the metre's): played from the start and located back to bar
+// 1 at 130 s, or played from bar 2 or bar 41 by a new instance that never saw the bars before:
+// every quarter's kick and every other quarter's snare on its quarter.
+TEST (Lv2Transport, ManyChangesOfMetreAndFirstPositionsPastThemPlayOnTheirQuarters)
+{
+    struct Case
+    {
+        const char* name;
+        BarBeatCount count;
+        double seconds;
+        std::int64_t startBar, locateAt, locateToBar;
+    };
+
+    const std::vector<Case> cases {
+        { "from the start, back to bar 1 at 130 s, Ardour's count", BarBeatCount::ardour, 140.0, 0, (std::int64_t) (130.0 * sampleRate), 1 },
+        { "from the start, back to bar 1 at 130 s, the metre's count", BarBeatCount::beatsOfMetre, 140.0, 0, (std::int64_t) (130.0 * sampleRate), 1 },
+        { "from bar 2, Ardour's count", BarBeatCount::ardour, 20.0, 2, -1, 0 },
+        { "from bar 41, Ardour's count", BarBeatCount::ardour, 20.0, 41, -1, 0 },
+        { "from bar 41, the metre's count", BarBeatCount::beatsOfMetre, 20.0, 41, -1, 0 },
+    };
+
+    const TempoMap map (sampleRate, { { 0.0, 125.0 } });
+    const auto metres = alternatingMetres();
+    const auto barSample = [&] (std::int64_t bar) { return map.firstSampleAtOrAfter (metres.quarterNotesAtBar (bar)); };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Program8 lv2 (512);
+        ASSERT_TRUE (lv2.selected) << lv2.synced.plugin.getError();
+
+        std::vector<std::pair<std::int64_t, std::int64_t>> locates { { 0, barSample (c.startBar) } };
+        if (c.locateAt >= 0)
+            locates.emplace_back (c.locateAt, barSample (c.locateToBar));
+
+        const auto blocks = blocksWithLocates (c.seconds, everyBlockOf (512), locates);
+        const auto noteOns = lv2.synced.play (blocks, [&] (const TempoMapHost::Block& block)
+        {
+            return std::optional<TimePosition> (barBeatPosition (map, metres, c.count, block.transportSample));
+        });
+
+        expectProgram8OnItsQuarters (noteOns, map, blocks);
+    }
+}

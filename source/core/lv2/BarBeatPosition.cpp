@@ -51,6 +51,12 @@ std::optional<BarBeatPosition::Position> BarBeatPosition::read (const Reading& n
     return Position { ppq, ppq < barStart ? barStart - barLength : barStart };
 }
 
+void BarBeatPosition::place (std::int64_t bar, double ppqOfBarStart, double barLength, double ppq) noexcept
+{
+    metres.place (bar, ppqOfBarStart, barLength);
+    lastPpq = ppq;
+}
+
 void BarBeatPosition::reset() noexcept
 {
     count = Count::unknown;

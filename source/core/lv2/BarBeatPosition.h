@@ -52,6 +52,13 @@ public:
     /** Reads a position; none for a metre, beat or bar no transport has. */
     std::optional<Position> read (const Reading& now, double sampleRate) noexcept;
 
+    /** Places the bar of the last position read at `ppqOfBarStart`, and that position at `ppq`,
+        where the host's frame tells them and the changes of metre seen do not. */
+    void place (std::int64_t bar, double ppqOfBarStart, double barLength, double ppq) noexcept;
+
+    /** Forgets the changes of metre. */
+    void forgetMetres() noexcept { metres.reset(); }
+
     /** Forgets the positions, the count learnt and the changes of metre. */
     void reset() noexcept;
 

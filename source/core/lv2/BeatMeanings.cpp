@@ -5,7 +5,7 @@
 namespace orbo::lv2
 {
 
-BeatMeanings::Meaning BeatMeanings::meaningOf (double beat, std::optional<double> barBeat, double beatsPerBar) noexcept
+BeatMeanings::Meaning BeatMeanings::meaningOf (double beat, std::optional<double> barBeat, double beatsPerBar, std::int64_t bar) noexcept
 {
     if (! std::isfinite (beat))
         return Meaning::absent;
@@ -19,7 +19,7 @@ BeatMeanings::Meaning BeatMeanings::meaningOf (double beat, std::optional<double
     if (beat >= 0.0 && beat < beatsPerBar && std::floor (*barBeat) == beat)
         return Meaning::wholeBeatInBarFromZero;
 
-    if (beat >= 1.0 && beat <= beatsPerBar && *barBeat == std::floor (*barBeat))
+    if (beat >= 1.0 && beat <= beatsPerBar && *barBeat == std::floor (*barBeat) && *barBeat >= (double) bar)
         return Meaning::wholeBeatInBarFromOne;
 
     return Meaning::songPosition;

@@ -3,6 +3,7 @@
 #include "core/lv2/BarBeatPosition.h"
 #include "core/lv2/BeatMeanings.h"
 #include "core/lv2/CarriedTransport.h"
+#include "core/lv2/FramePosition.h"
 #include "core/lv2/TempoRamp.h"
 #include "core/lv2/TimePosition.h"
 
@@ -28,7 +29,15 @@ namespace orbo::lv2
       bar, once a beat (`BeatMeanings` tells them apart; Qtractor's position within the beat is the
       one the transport carried on to, `WholeBeatPosition`, moved at the mean tempo where
       `TempoRamp` finds the tempo ramping);
-    - a song position in `time:beat` with a fraction is read as the position in quarter notes.
+    - MusE: every cycle, a bar and `barBeat` in Ardour's count, the position rounded down to its
+      ticks of 1/384 quarter note, and a `time:beat` of the bar times the metre of now (it jumps
+      at a change of metre): the bar and its beat are read where they agree with `time:beat`;
+    - the extension's words: `time:beat` the song's position in beats of `time:beatUnit`,
+      read as such where no bar and `barBeat` agreeing with it come;
+    - where every position kept one tempo, the frame at that tempo tells the exact position
+      (`FramePosition`): a host's rounding to its ticks, bars placed by changes of metre the
+      reading never saw (`MetreChanges` forgets, or a first position late in a song), are put
+      right by it.
 
     A block is split where positions lie inside it (`BlockParts`); each part starts with
     `startPart`, which moves the transport on by the part before (`CarriedTransport`), then reads
@@ -57,10 +66,14 @@ public:
     const juce::Optional<PositionInfo>& getPosition() const noexcept { return carried.getPosition(); }
 
 private:
+    static bool barsAgreeWithBeat (std::int64_t bar, double barBeat, double beat) noexcept;
+
     double sampleRate;
     BeatMeanings beatMeanings;
     BarBeatPosition barBeats;
     TempoRamp tempoRamp;
+    FramePosition framePosition;
+    bool barsPlacedByFrame = false;
     CarriedTransport carried;
 };
 

@@ -19,6 +19,19 @@ double MetreChanges::barStart (std::int64_t bar, double barLength) noexcept
     return changes[i].ppq + (double) (bar - changes[i].bar) * changes[i].barLength;
 }
 
+void MetreChanges::place (std::int64_t bar, double ppq, double barLength) noexcept
+{
+    if (size == 0)
+    {
+        changes[size++] = { bar, ppq, barLength, ++clock };
+        return;
+    }
+
+    const auto i = insert (bar, barLength);
+    changes[i].ppq = ppq;
+    moveChangesAfter (i);
+}
+
 void MetreChanges::reset() noexcept
 {
     *this = {};
@@ -62,11 +75,14 @@ std::size_t MetreChanges::insert (std::int64_t bar, double barLength) noexcept
 
     changes[i].barLength = barLength;
     changes[i].seen = ++clock;
+    moveChangesAfter (i);
+    return i;
+}
 
+void MetreChanges::moveChangesAfter (std::size_t i) noexcept
+{
     for (auto k = i + 1; k < size; ++k)
         changes[k].ppq = changes[k - 1].ppq + (double) (changes[k].bar - changes[k - 1].bar) * changes[k - 1].barLength;
-
-    return i;
 }
 
 } // namespace orbo::lv2

@@ -28,6 +28,10 @@ public:
         `barLength` quarter notes long. */
     double barStart (std::int64_t bar, double barLength) noexcept;
 
+    /** Places `bar`'s start at `ppq`, `barLength` quarter notes long, where the host's frame tells
+        it and the changes seen do not: the later changes move with it. */
+    void place (std::int64_t bar, double ppq, double barLength) noexcept;
+
     /** Forgets every change. */
     void reset() noexcept;
 
@@ -41,6 +45,7 @@ private:
 
     std::size_t changeOf (std::int64_t bar) const noexcept;
     std::size_t insert (std::int64_t bar, double barLength) noexcept;
+    void moveChangesAfter (std::size_t i) noexcept;
 
     std::array<Change, capacity> changes {};
     std::size_t size = 0;

@@ -2,13 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <vector>
 
 // What time:beat means, told from one position: beside a bar and barBeat in the bar, a whole
-// beat is Carla's (from 0, barBeat within that beat) or Qtractor's (from 1, barBeat whole); a
-// beat with a fraction, or any other, is the song's position.
+// beat is Carla's (from 0, barBeat within that beat) or Qtractor's (from 1, barBeat the whole
+// beats before the bar, at least one a bar); a beat with a fraction, or any other, is the song's
+// position.
 TEST (BeatMeanings, APositionTellsWhatItsBeatMeans)
 {
     using Meaning = orbo::lv2::BeatMeanings::Meaning;
@@ -19,26 +21,31 @@ TEST (BeatMeanings, APositionTellsWhatItsBeatMeans)
         double beat;
         std::optional<double> barBeat;
         double beatsPerBar;
+        std::int64_t bar;
         Meaning expected;
     };
 
     const std::vector<Case> cases {
-        { "Carla at the song's start", 0.0, 0.0, 4.0, Meaning::wholeBeatInBarFromZero },
-        { "Carla inside beat 2", 2.0, 2.37, 4.0, Meaning::wholeBeatInBarFromZero },
-        { "Qtractor in bar 1", 2.0, 4.0, 4.0, Meaning::wholeBeatInBarFromOne },
-        { "Qtractor on the bar's last beat", 7.0, 14.0, 7.0, Meaning::wholeBeatInBarFromOne },
-        { "a song position with a fraction", 9.25, 1.25, 4.0, Meaning::songPosition },
-        { "a whole song position past the bar", 12.0, 0.0, 4.0, Meaning::songPosition },
-        { "a beat without a bar", 3.0, std::nullopt, 4.0, Meaning::songPosition },
-        { "a beat without a metre", 3.0, 3.0, 0.0, Meaning::songPosition },
-        { "a beat no transport has", std::numeric_limits<double>::quiet_NaN(), 1.0, 4.0, Meaning::absent },
+        { "Carla at the song's start", 0.0, 0.0, 4.0, 0, Meaning::wholeBeatInBarFromZero },
+        { "Carla inside beat 2", 2.0, 2.37, 4.0, 3, Meaning::wholeBeatInBarFromZero },
+        { "Qtractor in bar 0", 3.0, 0.0, 4.0, 0, Meaning::wholeBeatInBarFromOne },
+        { "Qtractor in bar 1", 2.0, 4.0, 4.0, 1, Meaning::wholeBeatInBarFromOne },
+        { "Qtractor on the bar's last beat", 7.0, 14.0, 7.0, 2, Meaning::wholeBeatInBarFromOne },
+        // The song's 4 whole beats at bar 1's downbeat: barBeat 0 counts no beats before bar 1.
+        { "the extension's whole beats at bar 1's downbeat", 4.0, 0.0, 4.0, 1, Meaning::songPosition },
+        { "the extension's whole beats at 3/8's bar 1", 3.0, 0.0, 3.0, 1, Meaning::songPosition },
+        { "a song position with a fraction", 9.25, 1.25, 4.0, 2, Meaning::songPosition },
+        { "a whole song position past the bar", 12.0, 0.0, 4.0, 3, Meaning::songPosition },
+        { "a beat without a bar", 3.0, std::nullopt, 4.0, 0, Meaning::songPosition },
+        { "a beat without a metre", 3.0, 3.0, 0.0, 0, Meaning::songPosition },
+        { "a beat no transport has", std::numeric_limits<double>::quiet_NaN(), 1.0, 4.0, 0, Meaning::absent },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
         orbo::lv2::BeatMeanings meanings;
-        EXPECT_EQ (meanings.meaningOf (c.beat, c.barBeat, c.beatsPerBar), c.expected);
+        EXPECT_EQ (meanings.meaningOf (c.beat, c.barBeat, c.beatsPerBar, c.bar), c.expected);
     }
 }
 
@@ -49,10 +56,10 @@ TEST (BeatMeanings, ABeatWithAFractionMakesItTheSongsPositionForGood)
     using Meaning = orbo::lv2::BeatMeanings::Meaning;
     orbo::lv2::BeatMeanings meanings;
 
-    EXPECT_EQ (meanings.meaningOf (1.0, 1.0, 4.0), Meaning::wholeBeatInBarFromZero);
-    EXPECT_EQ (meanings.meaningOf (1.5, 1.5, 4.0), Meaning::songPosition);
-    EXPECT_EQ (meanings.meaningOf (2.0, 2.0, 4.0), Meaning::songPosition);
+    EXPECT_EQ (meanings.meaningOf (1.0, 1.0, 4.0, 0), Meaning::wholeBeatInBarFromZero);
+    EXPECT_EQ (meanings.meaningOf (1.5, 1.5, 4.0, 0), Meaning::songPosition);
+    EXPECT_EQ (meanings.meaningOf (2.0, 2.0, 4.0, 0), Meaning::songPosition);
 
     meanings.reset();
-    EXPECT_EQ (meanings.meaningOf (2.0, 2.0, 4.0), Meaning::wholeBeatInBarFromZero);
+    EXPECT_EQ (meanings.meaningOf (2.0, 2.0, 4.0, 0), Meaning::wholeBeatInBarFromZero);
 }

@@ -35,7 +35,9 @@ namespace orbo::test::lv2
                                // way through the second eighth), a count past the bar's last beat carried into
                                // the next bar (in 2/2 the last quarter of a bar comes as the next bar's beat 0)
         beatsBeforeBar,        // the whole beats from the song's start to the bar's start
-        wholeSixteenthsDropped // the beat of the metre plus only the ticks within the current sixteenth
+        wholeSixteenthsDropped,// the beat of the metre plus only the ticks within the current sixteenth
+        quarterNoteFractionInBar // as quarterNoteFraction, but never carried into the next bar (in 2/2 the
+                               // second half's fraction runs up to 2, barBeat up to 3)
     };
 
     /** What a host's time:beat counts, where it sends one. */
@@ -44,7 +46,16 @@ namespace orbo::test::lv2
         none,
         wholeInBarFromZero,    // the whole beat within the bar, from 0
         wholeInBarFromOne,     // the whole beat within the bar, from 1
-        songBeatsOfUnit        // the extension's: the beats of time:beatUnit from bar 0's downbeat
+        songBeatsOfUnit,       // the extension's: the beats of time:beatUnit from bar 0's downbeat
+        barTimesMetrePlusBarBeat // the bar times the metre's beats now, plus barBeat (it jumps where the metre
+                               // changes, and its fraction is barBeat's)
+    };
+
+    /** How a host rounds its position to its grid of ticks. */
+    enum class Rounding
+    {
+        nearest,
+        down
     };
 
     /** When a host sends a position (all of them at the start of the block, event frame 0). */
@@ -66,8 +77,10 @@ namespace orbo::test::lv2
         std::vector<Field> fields;      // in the host's order
         BarBeatCount barBeat;
         BeatCount beat;
-        int ticksPerQuarterNote;        // the grid its position is rounded to (to the nearest), 0: exact
+        int ticksPerQuarterNote;        // the grid its position is rounded to, 0: exact
         bool positionsAtMarkers;        // one more position at each tempo or metre marker inside a cycle
+        Rounding rounding = Rounding::nearest;
+        bool frameThroughFloat = false; // time:frame passes through a 32-bit float on its way
     };
 
     // jalv 1.6, src/jack.c, jack_process_cb: the JACK timebase master's BBT, on change only.
@@ -123,6 +136,50 @@ namespace orbo::test::lv2
           { Key::beat, AtomType::Double }, { Key::barBeat, AtomType::Float }, { Key::beatUnit, AtomType::Int },
           { Key::beatsPerBar, AtomType::Float }, { Key::beatsPerMinute, AtomType::Float } },
         BarBeatCount::beatsOfMetre, BeatCount::songBeatsOfUnit, 0, false };
+
+    // MusE 4.1, src/muse/lv2host.cpp, LV2Synth::lv2audio_SendTransport (the tick from Pos::tick in
+    // src/muse/pos.h, LargeIntRoundDown; bar, beat and tick from SigList::tickValues in
+    // src/muse/sig.cpp): every cycle while rolling; the tick is the frame rounded down to 384 a
+    // quarter note, barBeat the whole beat of the metre plus the ticks into it over 384 (in quarter
+    // notes), beat the bar times the metre's beats now plus that.
+    inline const HostDialect muse {
+        "MusE 4.1", "src/muse/lv2host.cpp, LV2Synth::lv2audio_SendTransport", Sending::everyCycle, false,
+        { { Key::frame, AtomType::Long }, { Key::framesPerSecond, AtomType::Float }, { Key::speed, AtomType::Float },
+          { Key::beatsPerMinute, AtomType::Float }, { Key::beatsPerBar, AtomType::Float }, { Key::beat, AtomType::Double },
+          { Key::bar, AtomType::Long }, { Key::barBeat, AtomType::Float }, { Key::beatUnit, AtomType::Int } },
+        BarBeatCount::quarterNoteFractionInBar, BeatCount::barTimesMetrePlusBarBeat, 384, false, Rounding::down };
+
+    // Qtractor 1.1 and later, src/qtractorAudioEngine.cpp, qtractorAudioEngine::updateTimeInfo (at the
+    // start of every 64-frame stride the plug-ins run in; the tick is tickFromFrame's lroundf at 960 a
+    // quarter note, so a beat turns up to half a tick early; the frame goes through a float) and
+    // src/qtractorLv2Plugin.cpp, qtractorLv2Plugin::updateTime (a position when the bar, the beat, the
+    // metre or the tempo changed, with 0.9.31's fields). Its run() is given blocks of 64 frames.
+    inline const HostDialect qtractor11 {
+        "Qtractor 1.1", "src/qtractorAudioEngine.cpp, updateTimeInfo; src/qtractorLv2Plugin.cpp, updateTime", Sending::onBeatChange, false,
+        qtractor.fields, BarBeatCount::beatsBeforeBar, BeatCount::wholeInBarFromOne, 960, false, Rounding::nearest, true };
+
+    // Hosts of the extension's words as time.ttl writes them, with their tempo in quarter notes a
+    // minute (as every host read here sends it): every block, the position rounded down to a tick
+    // grid of 960 or 1,920 a quarter note; only the song's beat, without a bar and barBeat (the
+    // extension leaves them out of no position's requirements), on change or every block rounded
+    // down to 3,840.
+    inline const HostDialect extensionsWordsEveryBlock {
+        "the LV2 time extension's words, every block, 960 ticks", "lv2/time.lv2/time.ttl", Sending::everyCycle, false,
+        extensionsWords.fields, BarBeatCount::beatsOfMetre, BeatCount::songBeatsOfUnit, 960, false, Rounding::down };
+
+    inline const HostDialect extensionsWordsEveryBlockFine {
+        "the LV2 time extension's words, every block, 1,920 ticks", "lv2/time.lv2/time.ttl", Sending::everyCycle, false,
+        extensionsWords.fields, BarBeatCount::beatsOfMetre, BeatCount::songBeatsOfUnit, 1920, false, Rounding::down };
+
+    inline const HostDialect extensionsBeatOnly {
+        "the LV2 time extension's words, the beat alone, on change", "lv2/time.lv2/time.ttl", Sending::onTransportChange, false,
+        { { Key::frame, AtomType::Long }, { Key::speed, AtomType::Float }, { Key::beat, AtomType::Double },
+          { Key::beatUnit, AtomType::Int }, { Key::beatsPerBar, AtomType::Float }, { Key::beatsPerMinute, AtomType::Float } },
+        BarBeatCount::beatsOfMetre, BeatCount::songBeatsOfUnit, 0, false };
+
+    inline const HostDialect extensionsBeatOnlyEveryBlock {
+        "the LV2 time extension's words, the beat alone, every block, 3,840 ticks", "lv2/time.lv2/time.ttl", Sending::everyCycle, false,
+        extensionsBeatOnly.fields, BarBeatCount::beatsOfMetre, BeatCount::songBeatsOfUnit, 3840, false, Rounding::down };
 
     /** A song: its tempo map, its metres, its transport's speed, and where a tempo marker lies (a
         sample where a host with markers writes a position of its own; the metres' changes are
@@ -201,7 +258,10 @@ namespace orbo::test::lv2
             Reading r;
             r.quarterNotes = song.tempo.quarterNotesAt ((double) sample);
             if (dialect.ticksPerQuarterNote > 0)
-                r.quarterNotes = std::round (r.quarterNotes * dialect.ticksPerQuarterNote) / dialect.ticksPerQuarterNote;
+            {
+                const auto ticks = r.quarterNotes * dialect.ticksPerQuarterNote;
+                r.quarterNotes = (dialect.rounding == Rounding::down ? std::floor (ticks + 1.0e-9) : std::round (ticks)) / dialect.ticksPerQuarterNote;
+            }
 
             song.metres.locate (r.quarterNotes, r.bar, r.metre, r.inBar);
             r.beatInBar = r.inBar / r.metre.quarterNotesPerBeat();
@@ -260,6 +320,9 @@ namespace orbo::test::lv2
                 case BarBeatCount::wholeSixteenthsDropped:
                     barBeat = r.wholeBeat + std::fmod (std::max (0.0, r.inBar - r.wholeBeat * beatLength), 0.25) / beatLength;
                     break;
+                case BarBeatCount::quarterNoteFractionInBar:
+                    barBeat = r.wholeBeat + std::max (0.0, r.inBar - r.wholeBeat * beatLength);
+                    break;
             }
 
             auto beat = 0.0;
@@ -269,6 +332,7 @@ namespace orbo::test::lv2
                 case BeatCount::wholeInBarFromZero: beat = r.wholeBeat; break;
                 case BeatCount::wholeInBarFromOne:  beat = r.wholeBeat + 1.0; break;
                 case BeatCount::songBeatsOfUnit:    beat = song.metres.beatsBefore (r.bar) + r.beatInBar; break;
+                case BeatCount::barTimesMetrePlusBarBeat: beat = (double) bar * r.metre.beatsPerBar + barBeat; break;
             }
 
             WrittenPosition position;
@@ -279,7 +343,7 @@ namespace orbo::test::lv2
                 auto value = 0.0;
                 switch (field.key)
                 {
-                    case Key::frame:           value = (double) sample; break;
+                    case Key::frame:           value = dialect.frameThroughFloat ? (double) (float) sample : (double) sample; break;
                     case Key::framesPerSecond: value = song.tempo.sampleRate; break;
                     case Key::speed:           value = song.speed; break;
                     case Key::bar:             value = (double) bar; break;

@@ -56,8 +56,15 @@ namespace orbo::test::lv2::hostDialectsTest
         int numSamples;
     };
 
+    /** The transport moved to the sample `to` at the first block at or after the output sample `at`. */
+    struct Locate
+    {
+        std::int64_t at, to;
+    };
+
     /** A song played for `seconds` in blocks of `sizes()` samples, the transport moved to the
-        sample `locateTo` at the first block at or after the output sample `locateAt`. */
+        sample `locateTo` at the first block at or after the output sample `locateAt`, and by each
+        of `moreLocates`. */
     struct Playing
     {
         const char* name;
@@ -65,12 +72,14 @@ namespace orbo::test::lv2::hostDialectsTest
         std::function<int()> sizes;
         double seconds;
         std::int64_t locateAt = -1, locateTo = 0;
+        std::vector<Locate> moreLocates {};
 
         std::vector<Block> blocks() const
         {
             std::vector<Block> result;
             auto transport = 0.0;
             auto located = false;
+            std::size_t nextLocate = 0;
             for (std::int64_t played = 0; played < (std::int64_t) (seconds * dialectsRate);)
             {
                 if (! located && locateAt >= 0 && played >= locateAt)
@@ -78,6 +87,8 @@ namespace orbo::test::lv2::hostDialectsTest
                     transport = (double) locateTo;
                     located = true;
                 }
+                if (nextLocate < moreLocates.size() && played >= moreLocates[nextLocate].at)
+                    transport = (double) moreLocates[nextLocate++].to;
                 const auto n = sizes();
                 result.push_back ({ (std::int64_t) std::llround (transport), n });
                 transport += n * song.speed;
@@ -88,6 +99,18 @@ namespace orbo::test::lv2::hostDialectsTest
     };
 
     std::function<int()> every (int n) { return [n] { return n; }; }
+
+    /** A JACK period of `period` frames run in strides of 64 (Qtractor 1.1's), the last one shorter. */
+    std::function<int()> stridesOf (int period)
+    {
+        auto done = std::make_shared<int> (0);
+        return [done, period]
+        {
+            const auto n = std::min (64, period - *done);
+            *done = (*done + n) % period;
+            return n;
+        };
+    }
 
     std::function<int()> randomUpTo (int largest)
     {
@@ -162,6 +185,66 @@ namespace orbo::test::lv2::hostDialectsTest
                      every (512), 20.0 };
         }
 
+        Playing threeEight() { return { "3/8 at 97 BPM, blocks of 256", { constant (97.0), metre (3, 8) }, every (256), 12.0 }; }
+
+        // MusE's own: 4/4, 7/8 from bar 2, 3/4 from bar 5.
+        Playing museChanges()
+        {
+            return { "4/4, 7/8 from bar 2, 3/4 from bar 5 at 120 BPM, blocks of 1024",
+                     { constant (120.0), { { { 0, { 4, 4 } }, { 2, { 7, 8 } }, { 5, { 3, 4 } } } } }, every (1024), 20.0 };
+        }
+
+        Playing at (const char* name, double bpm, MetreMap metres, int blockSize)
+        {
+            return { name, { constant (bpm), std::move (metres) }, every (blockSize), 20.0 };
+        }
+
+        /** Locates every 3 s onto the downbeats of bars 1, 2, 1, 0 and 3 (a host of whole beats
+            sends them whole). */
+        Playing locatesOntoBars (const char* name, MetreMap metres, int blockSize)
+        {
+            Playing playing { name, { constant (125.0), std::move (metres) }, every (blockSize), 18.0 };
+            auto at = 3.0;
+            for (const std::int64_t bar : { 1, 2, 1, 0, 3 })
+            {
+                playing.moreLocates.push_back ({ (std::int64_t) (at * dialectsRate),
+                                                 playing.song.tempo.firstSampleAtOrAfter (playing.song.metres.quarterNotesAtBar (bar)) });
+                at += 3.0;
+            }
+            return playing;
+        }
+
+        /** 7/8 and 4/4 bar by bar for 67 bars (66 changes of metre), then 4/4, at 125 BPM. */
+        MetreMap alternatingMetres()
+        {
+            MetreMap metres;
+            for (std::int64_t bar = 0; bar <= 66; ++bar)
+                metres.changes.push_back ({ bar, bar % 2 == 0 ? Metre { 7, 8 } : Metre { 4, 4 } });
+            return metres;
+        }
+
+        /** That song played from the start, located back to bar 1 at 130 s. */
+        Playing manyMetresLocatedBack()
+        {
+            Playing playing { "66 changes of metre at 125 BPM, blocks of 512, a locate back to bar 1 at 130 s",
+                              { constant (125.0), alternatingMetres() }, every (512), 140.0, (std::int64_t) (130.0 * dialectsRate) };
+            playing.locateTo = playing.song.tempo.firstSampleAtOrAfter (playing.song.metres.quarterNotesAtBar (1));
+            return playing;
+        }
+
+        /** That song played from a bar by a transport whose earlier bars the reading never saw. */
+        Playing manyMetresFromBar (const char* name, std::int64_t bar)
+        {
+            Playing playing { name, { constant (125.0), alternatingMetres() }, every (512), 20.0, 0 };
+            playing.locateTo = playing.song.tempo.firstSampleAtOrAfter (playing.song.metres.quarterNotesAtBar (bar));
+            return playing;
+        }
+
+        Playing strides (const char* name, double bpm, int period, double seconds)
+        {
+            return { name, { constant (bpm), metre (4, 4) }, stridesOf (period), seconds };
+        }
+
         Playing varispeed (double speed)
         {
             return { speed < 1.0 ? "4/4 at 120 BPM at half speed, blocks of 333" : "4/4 at 120 BPM at double speed, blocks of 333",
@@ -176,6 +259,7 @@ namespace orbo::test::lv2::hostDialectsTest
         const HostDialect& host;
         Playing playing;
         double tolerance = 1.0e-5;
+        bool withinHostsRounding = true;   // false: the frames at the host's tempo tell the exact position
     };
 
     std::vector<Row> rows()
@@ -213,6 +297,43 @@ namespace orbo::test::lv2::hostDialectsTest
 
             // A running beat of beatUnit is the song's quarter notes where the beat is a quarter.
             { extensionsWords, fourFour() }, { extensionsWords, tempoStepAtABlock() },
+
+            // MusE's positions lie up to a tick behind its frame; at one tempo the frame tells
+            // where. Its time:beat counts the bars in the metre of now, its barBeat is Ardour's.
+            { muse, fourFour(), 1.0e-5, false }, { muse, at ("4/4 at 120 BPM, blocks of 256", 120.0, metre (4, 4), 256), 1.0e-5, false },
+            { muse, at ("4/4 at 170 BPM, blocks of 256", 170.0, metre (4, 4), 256), 1.0e-5, false },
+            { muse, at ("7/8 at 120 BPM, blocks of 1024", 120.0, metre (7, 8), 1024), 1.0e-5, false },
+            { muse, at ("6/8 at 120 BPM, blocks of 256", 120.0, metre (6, 8), 256), 1.0e-5, false },
+            { muse, twoTwo(), 1.0e-5, false }, { muse, threeEight(), 1.0e-5, false }, { muse, museChanges(), 1.0e-5, false },
+            { muse, locatesOntoBars ("7/8, blocks of 1024, locates onto bars 1, 2, 1, 0 and 3", metre (7, 8), 1024), 1.0e-5, false },
+
+            // Qtractor 1.1 rounds its ticks to the nearest: a beat may turn half a tick early.
+            { qtractor11, strides ("4/4 at 140 BPM, strides of 64", 140.0, 64, 60.0), 1.0e-5, false },
+            { qtractor11, strides ("4/4 at 97 BPM, strides of 64", 97.0, 64, 60.0), 1.0e-5, false },
+            { qtractor11, strides ("4/4 at 150 BPM, a JACK period of 1000 in strides", 150.0, 1000, 60.0), 1.0e-5, false },
+
+            // time:beat counts beats of beatUnit: eighths in x/8, halves in 2/2.
+            { extensionsWords, sixEight() }, { extensionsWords, sevenEight() }, { extensionsWords, twoTwo() },
+            { extensionsWords, threeEight() }, { extensionsBeatOnly, changes() },
+            { extensionsWords, locatesOntoBars ("4/4, blocks of 512, locates onto bars 1, 2, 1, 0 and 3", metre (4, 4), 512) },
+            { extensionsWords, locatesOntoBars ("6/8, blocks of 512, locates onto bars 1, 2, 1, 0 and 3", metre (6, 8), 512) },
+            { extensionsWords, locatesOntoBars ("2/2, blocks of 512, locates onto bars 1, 2, 1, 0 and 3", metre (2, 2), 512) },
+            { extensionsWordsEveryBlock, fourFour(), 1.0e-5, false }, { extensionsWordsEveryBlock, sixEight(), 1.0e-5, false },
+            { extensionsWordsEveryBlock, sevenEight(), 1.0e-5, false }, { extensionsWordsEveryBlock, twoTwo(), 1.0e-5, false },
+            { extensionsWordsEveryBlock, threeEight(), 1.0e-5, false }, { extensionsWordsEveryBlock, museChanges(), 1.0e-5, false },
+            { extensionsWordsEveryBlockFine, changes(), 1.0e-5, false },
+            { extensionsWordsEveryBlockFine, locatesOntoBars ("7/8, blocks of 333, locates onto bars 1, 2, 1, 0 and 3", metre (7, 8), 333), 1.0e-5, false },
+            { extensionsBeatOnly, sixEight() }, { extensionsBeatOnly, sevenEight() }, { extensionsBeatOnly, twoTwo() },
+            { extensionsBeatOnly, threeEight() },
+            { extensionsBeatOnly, locatesOntoBars ("7/8, blocks of 512, locates onto bars 1, 2, 1, 0 and 3", metre (7, 8), 512) },
+            { extensionsBeatOnlyEveryBlock, sevenEight(), 1.0e-5, false }, { extensionsBeatOnlyEveryBlock, museChanges(), 1.0e-5, false },
+            { extensionsBeatOnlyEveryBlock, changes(), 1.0e-5, false },
+
+            // More changes of metre than the reading keeps, and first positions past changes it never saw.
+            { ardourEveryCycle, manyMetresLocatedBack() }, { extensionsWordsEveryBlock, manyMetresLocatedBack(), 1.0e-5, false },
+            { ardourEveryCycle, manyMetresFromBar ("66 changes of metre at 125 BPM, blocks of 512, from bar 2", 2) },
+            { ardourEveryCycle, manyMetresFromBar ("66 changes of metre at 125 BPM, blocks of 512, from bar 41", 41) },
+            { muse, manyMetresFromBar ("66 changes of metre at 125 BPM, blocks of 512, from bar 41", 41), 1.0e-5, false },
         };
     }
 
@@ -269,15 +390,17 @@ TEST (HostDialects, EveryPartReadsTheSongsPositionAndItsBar)
 
     for (const auto& row : rows())
     {
-        const auto rounding = row.host.ticksPerQuarterNote > 0 ? 0.5 / row.host.ticksPerQuarterNote : 0.0;
+        const auto rounding = row.host.ticksPerQuarterNote > 0 && row.withinHostsRounding ? 0.5 / row.host.ticksPerQuarterNote : 0.0;
         const auto tolerance = row.tolerance + rounding;
-        const auto tellsBars = row.host.beat != orbo::test::lv2::BeatCount::songBeatsOfUnit;
+        const auto tellsBars = std::any_of (row.host.fields.begin(), row.host.fields.end(),
+                                            [] (const orbo::test::lv2::Field& field) { return field.key == orbo::test::lv2::Key::bar; });
         SCOPED_TRACE (std::string (row.host.host) + " (" + row.host.source + "), " + row.playing.name);
 
         const auto seen = play (row.host, row.playing);
         ASSERT_GT (seen.size(), 100u);
         auto worst = 0.0;
         std::string firstFault;
+        std::size_t faults = 0;
 
         for (const auto& part : seen)
         {
@@ -307,11 +430,11 @@ TEST (HostDialects, EveryPartReadsTheSongsPositionAndItsBar)
                     fault << "bar start " << *barStart << " where " << ppq - inBar << " is due";
             }
 
-            if (firstFault.empty() && ! fault.str().empty())
+            if (! fault.str().empty() && faults++ == 0)
                 firstFault = "at transport sample " + std::to_string (part.transportSample) + ": " + fault.str();
         }
 
-        EXPECT_EQ (firstFault, "");
+        EXPECT_EQ (firstFault, "") << faults << " of " << seen.size() << " parts";
         EXPECT_LE (worst, tolerance);
     }
 }
