@@ -9,6 +9,12 @@
 #include "core/DataPaths.h"
 #include "core/SpecialFiles.h"
 
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <utility>
+
 namespace
 {
     using RunResult = orbo::test::VintorHostRun;
@@ -132,6 +138,87 @@ TEST (VintorHost, WritesAndPrintsStateBlocks)
     EXPECT_EQ (xml->getChildByName ("PARAMETERS")->getChildByAttribute ("id", "masterVolume")->getDoubleAttribute ("value"), -12.0);
 
     block.deleteFile();
+}
+
+namespace
+{
+    /** The text of a number in info's JSON, as the program printed it. */
+    juce::String asPrinted (const juce::var& number)
+    {
+        return juce::JSON::toString (number);
+    }
+
+    /** A billionth (of the value, from 1 on) past `end` in `direction` (+1 or -1), well within a
+        float step of it: as the shortest text that reads as it. */
+    juce::String justPast (double end, double direction)
+    {
+        std::array<char, 32> text {};
+        const auto value = end + direction * 1.0e-9 * std::max (1.0, std::abs (end));
+        const auto last = std::to_chars (text.data(), text.data() + text.size(), value).ptr;
+        return { text.data(), (size_t) (last - text.data()) };
+    }
+}
+
+// --param takes each parameter's range as info prints it, both ends included, and nothing past
+// it. The ends are floats, and the decimal printed for one can read a hair beyond it (0.05 below
+// 0.05f, 0.35 above 0.35f): such an end was refused as outside the range it was printed as.
+TEST (VintorHost, ParamTakesEachRangeAsInfoPrintsItAndNothingPastIt)
+{
+    const auto info = juce::JSON::parse (runHost ({ "info" }).output);
+    const auto& parameters = info["parameters"];
+    ASSERT_EQ (parameters.size(), (int) std::size (parameterIdsInHostOrder));
+    const auto block = makeTemporaryFile (".state");
+
+    for (const auto* end : { "minimum", "maximum" })
+    {
+        SCOPED_TRACE (end);
+        juce::StringArray arguments { "state", "--out", block.getFullPathName() };
+        for (int i = 0; i < parameters.size(); ++i)
+            arguments.addArray ({ "--param", parameters[i]["id"].toString() + "=" + asPrinted (parameters[i][end]) });
+
+        const auto result = runHost (arguments, true);
+        ASSERT_EQ (result.exitCode, 0) << result.output;
+
+        const auto xml = juce::parseXML (runHost ({ "state", "--print", block.getFullPathName() }).output);
+        ASSERT_NE (xml, nullptr);
+        const auto* stored = xml->getChildByName ("PARAMETERS");
+        ASSERT_NE (stored, nullptr);
+
+        for (int i = 0; i < parameters.size(); ++i)
+        {
+            const auto id = parameters[i]["id"].toString();
+            const auto* parameter = stored->getChildByAttribute ("id", id);
+            ASSERT_NE (parameter, nullptr) << id;
+            const auto expected = (double) parameters[i][end];
+            EXPECT_NEAR (parameter->getDoubleAttribute ("value"), expected, 1.0e-6 * std::max (1.0, std::abs (expected))) << id;
+        }
+    }
+
+    block.deleteFile();
+
+    // A hair past an end, well within a float step of it, is refused, naming the parameter.
+    const auto entryOf = [&parameters] (const juce::String& id)
+    {
+        for (int i = 0; i < parameters.size(); ++i)
+            if (parameters[i]["id"].toString() == id)
+                return parameters[i];
+
+        return juce::var();
+    };
+
+    for (const auto* id : { "masterVolume", "kickDecay", "kickTime", "snareNoiseDecay", "cymbalResonance", "kickClickType", "syncTransportWithHost" })
+    {
+        const auto entry = entryOf (id);
+        ASSERT_TRUE (entry.isObject()) << id;
+
+        for (const auto& [end, direction] : { std::pair { "minimum", -1.0 }, std::pair { "maximum", 1.0 } })
+        {
+            const auto setting = juce::String (id) + "=" + justPast ((double) entry[end], direction);
+            const auto result = runHost ({ "info", "--param", setting }, true);
+            EXPECT_EQ (result.exitCode, 2) << setting;
+            EXPECT_TRUE (result.output.contains ("bad value for --param " + juce::String (id))) << setting << ": " << result.output;
+        }
+    }
 }
 
 TEST (VintorHost, RejectsBadCommandLinesWithExitCodeTwoAndAMessage)

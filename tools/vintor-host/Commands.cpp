@@ -5,6 +5,7 @@
 #include "OutputFile.h"
 #include "OutputMidiRecorder.h"
 #include "PluginInstance.h"
+#include "PrintedNumber.h"
 #include "UsageError.h"
 #include "editor/VintorPluginEditor.h"
 #include "editor/VintorPluginEditorImpl.h"
@@ -62,10 +63,10 @@ namespace orbo::vintor::host
             return programs;
         }
 
-        /** A float as the shortest decimal that reads back as it, so that 0.04f shows as 0.04. */
+        /** A float as vintor-host prints it (`printFloat`), which JSON writes as that text again. */
         double toJsonNumber (float value)
         {
-            return juce::String (value).getDoubleValue();
+            return printedValue (value);
         }
 
         juce::String getGroupName (juce::AudioProcessor& processor, juce::AudioProcessorParameter* parameter)

@@ -478,7 +478,8 @@ SETUP (every command; applied in this order):
   --program N             select program N of the host program list
   --preset NAME           select the program named NAME (one that does not load is an error)
   --oversampling 0|1|2    the oversamplingFactor setting (none, 2x, 4x)
-  --param ID=VALUE        set a parameter to a plain value (repeatable)
+  --param ID=VALUE        set a parameter to a plain value within its range as info lists
+                          it, both ends included (repeatable)
   --host-sync on|off      the syncTransportWithHost parameter
   --outputs N             enable the first N output buses, 1-5 (the WAV has 2N channels)
 

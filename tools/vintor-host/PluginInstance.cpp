@@ -1,4 +1,5 @@
 #include "PluginInstance.h"
+#include "PrintedNumber.h"
 #include "UsageError.h"
 #include "core/ParameterInfo.h"
 #include "core/RegularFile.h"
@@ -252,12 +253,15 @@ namespace orbo::vintor::host
             if (ranged == nullptr || ranged->getParameterID() != id)
                 continue;
 
+            // The range as info and this message print it: each end is a float, and the decimal
+            // printed for it may read a hair past it, yet is the end that the user types.
             const auto& range = ranged->getNormalisableRange();
-            if (plainValue < range.start || plainValue > range.end)
-                throw UsageError ("bad value for --param " + id.toStdString() + ": " + juce::String (plainValue).toStdString()
-                                  + " (expected " + juce::String (range.start).toStdString() + " to "
-                                  + juce::String (range.end).toStdString() + ")");
+            if (plainValue < printedValue (range.start) || plainValue > printedValue (range.end))
+                throw UsageError ("bad value for --param " + id.toStdString() + ": " + printDouble (plainValue).toStdString()
+                                  + " (expected " + printFloat (range.start).toStdString() + " to "
+                                  + printFloat (range.end).toStdString() + ")");
 
+            // As a float, a printed end is that end again.
             const auto normalised = ranged->convertTo0to1 ((float) plainValue);
             ranged->setValue (normalised);
             ranged->sendValueChangedMessageToListeners (normalised);
