@@ -15,14 +15,14 @@ namespace
         juce::String output;
     };
 
-    /** Whether vintor-host sees the tests' X display: as a rule it runs without one. */
-    enum class Display { removed, kept };
+    /** The X display that vintor-host sees, as /usr/bin/env's arguments: as a rule none, or the
+        tests' own. */
+    const juce::StringArray displayUnset { "-u", "DISPLAY" }, displayOfTheTests {};
 
-    SnapshotRun runSnapshot (const juce::StringArray& arguments, Display display = Display::removed)
+    SnapshotRun runSnapshot (const juce::StringArray& arguments, const juce::StringArray& display = displayUnset)
     {
         juce::StringArray command { "/usr/bin/env" };
-        if (display == Display::removed)
-            command.addArray ({ "-u", "DISPLAY" });
+        command.addArray (display);
         command.add (VINTOR_HOST_PROGRAM);
         command.addArray (arguments);
 
@@ -43,7 +43,7 @@ namespace
     }
 
     /** The PNG that `vintor-host snapshot` paints with the given options, or an invalid image. */
-    juce::Image takeSnapshot (const juce::StringArray& options, Display display = Display::removed)
+    juce::Image takeSnapshot (const juce::StringArray& options, const juce::StringArray& display = displayUnset)
     {
         const auto png = makeFile (".png");
         juce::StringArray arguments { "snapshot", "--out", png.getFullPathName() };
@@ -235,17 +235,30 @@ TEST (VintorHostSnapshot, PaintsTheChosenLane)
     state.deleteFile();
 }
 
+// Without DISPLAY, JUCE would open ":0": whatever X server runs there (a desktop, a test's) got
+// the menu painted, and the run said nothing of a missing display.
 TEST (VintorHostSnapshot, PaintsTheSettingsMenuOpenOnADisplayAndSaysSoWithoutOne)
 {
     const auto png = makeFile (".png");
-    const auto withoutDisplay = runSnapshot ({ "snapshot", "--out", png.getFullPathName(), "--settings-menu" });
-    EXPECT_EQ (withoutDisplay.exitCode, 2) << withoutDisplay.output;
-    EXPECT_TRUE (withoutDisplay.output.contains ("needs an X display")) << withoutDisplay.output;
-    EXPECT_FALSE (png.exists());
+
+    const juce::StringArray withoutDisplay[] {
+        displayUnset,
+        { "DISPLAY=" },
+        { "DISPLAY=no-such-display" }, // no ":", so no X server can be there
+    };
+
+    for (const auto& display : withoutDisplay)
+    {
+        const auto result = runSnapshot ({ "snapshot", "--out", png.getFullPathName(), "--settings-menu" }, display);
+        EXPECT_EQ (result.exitCode, 2) << display.joinIntoString (" ") << ": " << result.output;
+        EXPECT_TRUE (result.output.contains ("--settings-menu needs an X display")) << display.joinIntoString (" ") << ": " << result.output;
+        EXPECT_FALSE (png.exists()) << display.joinIntoString (" ");
+        png.deleteFile();
+    }
 
     ORBO_REQUIRE_DISPLAY();
     const auto plain = takeSnapshot ({});
-    const auto menu = takeSnapshot ({ "--settings-menu" }, Display::kept);
+    const auto menu = takeSnapshot ({ "--settings-menu" }, displayOfTheTests);
     ASSERT_TRUE (plain.isValid() && menu.isValid());
 
     // The menu lies under the settings button at the right end of the top bar, over the screen.

@@ -276,6 +276,24 @@ namespace orbo::vintor::host
 
     namespace
     {
+        /** Throws UsageError unless an X display is there to place a menu on. JUCE places a menu
+            within the screen it would appear on, even inside a parent component: without a
+            display there is none. The display is the one DISPLAY names: without it JUCE would
+            open ":0", whatever runs there (another user's desktop, a test's server), where X's
+            own programs open none. */
+        void requireDisplayForMenu()
+        {
+            const auto displayName = juce::SystemStats::getEnvironmentVariable ("DISPLAY", {});
+            const juce::String advice (" (run vintor-host under xvfb-run, or with DISPLAY set to a running X server)");
+
+            if (displayName.isEmpty())
+                throw UsageError ("--settings-menu needs an X display: DISPLAY is not set" + advice.toStdString());
+
+            if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+                throw UsageError ("--settings-menu needs an X display: none answers at DISPLAY=" + displayName.toStdString()
+                                  + advice.toStdString());
+        }
+
         /** Paints the editor as a host would show it, without a window: the instance is set up,
             runs one stopped block, and its editor is opened, painted and closed again, with the
             message loop run between the steps as a host's would. */
@@ -283,6 +301,9 @@ namespace orbo::vintor::host
         {
             constexpr double sampleRate = 48000.0;
             constexpr int blockSize = 512;
+
+            if (options.settingsMenuOpen)
+                requireDisplayForMenu();
 
             PluginInstance instance (options);
             if (options.uiScale.has_value())
@@ -319,11 +340,6 @@ namespace orbo::vintor::host
 
                 if (options.settingsMenuOpen)
                 {
-                    // JUCE places a menu within the screen it would appear on, even inside a
-                    // parent component: without a display there is none.
-                    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
-                        throw UsageError ("--settings-menu needs an X display (run vintor-host under xvfb-run)");
-
                     // Opened inside the editor's content, not as a window of its own, so that it
                     // is painted with the editor.
                     auto* content = &dynamic_cast<VintorPluginEditor&> (*editor).getContent();

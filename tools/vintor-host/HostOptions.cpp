@@ -470,8 +470,8 @@ snapshot paints the instance's editor, after one stopped block, into a PNG witho
          window (no display needed): --scale S sets the editor zoom (0.5 to 2.0, default: the
          state's); --track kick|drum|snare|cymbal and --lane steps|velocity|conditions|rolls|
          m1|m2|m3|m4 select what the sequencer shows; --settings-menu paints the settings menu
-         open (this one needs an X display, such as xvfb-run's); --save-state FILE writes the
-         state block after the editor closed.
+         open (this one needs the X display that DISPLAY names, such as xvfb-run's, and is
+         refused without one); --save-state FILE writes the state block after the editor closed.
 
 SETUP (every command; applied in this order):
   --state FILE            restore a state block (one the plug-in refuses is an error)
