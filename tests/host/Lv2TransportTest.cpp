@@ -327,8 +327,9 @@ TEST (Lv2Transport, APositionNoTransportHasIsCarriedOnHarmlessly)
 namespace
 {
     /** The transport sample of each quarter note a block range plays, range by range: a range
-        is a run of blocks that continue one another. */
-    std::vector<double> quartersPlayed (const TempoMap& map, const std::vector<TempoMapHost::Block>& blocks)
+        is a run of blocks that continue one another; the quarter notes of a count `offset` on
+        from the song's. */
+    std::vector<double> quartersPlayed (const TempoMap& map, const std::vector<TempoMapHost::Block>& blocks, double offset = 0.0)
     {
         std::vector<double> samples;
         for (std::size_t i = 0; i < blocks.size();)
@@ -339,10 +340,10 @@ namespace
 
             const auto from = (double) blocks[i].transportSample - 0.5;
             const auto to = (double) (blocks[j - 1].transportSample + blocks[j - 1].numSamples) - 0.5;
-            for (auto quarter = std::ceil (map.quarterNotesAt (std::max (0.0, from))); map.sampleAt (quarter) < to; quarter += 1.0)
+            for (auto quarter = std::ceil (map.quarterNotesAt (std::max (0.0, from)) + offset); map.sampleAt (quarter - offset) < to; quarter += 1.0)
             {
-                if (map.sampleAt (quarter) >= from)
-                    samples.push_back (map.sampleAt (quarter));
+                if (quarter - offset >= 0.0 && map.sampleAt (quarter - offset) >= from)
+                    samples.push_back (map.sampleAt (quarter - offset));
             }
 
             i = j;
@@ -1052,14 +1053,18 @@ namespace
     }
 
     /** The kicks and snares of program 8 against the quarters the blocks play: a kick on each, a
-        snare on each odd one. */
-    void expectProgram8OnItsQuarters (const std::vector<NoteOn>& noteOns, const TempoMap& map, const std::vector<TempoMapHost::Block>& blocks)
+        snare on each odd one; where the plug-in counts the quarter notes `offset` on from the
+        song's (the host's bars as though their metre had always held), on that count's. */
+    void expectProgram8OnItsQuarters (const std::vector<NoteOn>& noteOns, const TempoMap& map, const std::vector<TempoMapHost::Block>& blocks,
+                                      double offset = 0.0)
     {
-        const auto quarters = quartersPlayed (map, blocks);
-        std::vector<double> odd;
-        for (const auto sample : quarters)
-            if (std::llround (map.quarterNotesAt (sample)) % 2 == 1)
+        std::vector<double> quarters, odd;
+        for (const auto sample : quartersPlayed (map, blocks, offset))
+        {
+            quarters.push_back (sample);
+            if (std::llround (map.quarterNotesAt (sample) + offset) % 2 == 1)
                 odd.push_back (sample);
+        }
 
         const auto kicks = tallyOf (noteOns, kickNote, quarters);
         const auto snares = tallyOf (noteOns, snareNote, odd);
@@ -1412,8 +1417,10 @@ TEST (Lv2Transport, TheExtensionsBeatsOfTheMetrePlayEveryQuarterOnItsSample)
 
 // A song of 7/8 and 4/4 bar by bar (66 changes of metre) at 125 BPM, told as bars and their beats
 // in every block (Ardour's count and the metre's): played from the start and located back to bar
-// 1 at 130 s, or played from bar 2 or bar 41 by a new instance that never saw the bars before:
-// every quarter's kick and every other quarter's snare on its quarter.
+// 1 at 130 s, every quarter's kick and every other quarter's snare on its quarter. Played from
+// bar 2 or bar 41 by a new instance that never saw the bars before, whose bars tell no song
+// position: it plays in the host's bars, every kick on a beat of the host's metre (the quarter
+// notes counted from the host's bar as though its metre had always held).
 TEST (Lv2Transport, ManyChangesOfMetreAndFirstPositionsPastThemPlayOnTheirQuarters)
 {
     struct Case
@@ -1452,6 +1459,12 @@ TEST (Lv2Transport, ManyChangesOfMetreAndFirstPositionsPastThemPlayOnTheirQuarte
             return std::optional<TimePosition> (barBeatPosition (map, metres, c.count, block.transportSample));
         });
 
-        expectProgram8OnItsQuarters (noteOns, map, blocks);
+        // The host's bars from the first bar the instance saw, in that bar's metre.
+        std::int64_t bar = 0;
+        Metre startMetre {};
+        auto inBar = 0.0;
+        metres.locate (metres.quarterNotesAtBar (c.startBar) + 1.0e-9, bar, startMetre, inBar);
+        const auto hostsBars = (double) c.startBar * startMetre.quarterNotesPerBar() - metres.quarterNotesAtBar (c.startBar);
+        expectProgram8OnItsQuarters (noteOns, map, blocks, c.locateAt >= 0 ? 0.0 : hostsBars);
     }
 }

@@ -13,6 +13,15 @@ std::optional<BarBeatPosition::Position> BarBeatPosition::read (const Reading& n
            && std::isfinite (now.barBeat) && sampleRate > 0.0 && std::abs ((double) now.bar) < 1.0e12))
         return {};
 
+    // A beat before its bar, or past its bar's last beat with that beat's fraction in the larger
+    // of a beat and a quarter note (Ardour's count, whose fraction of a half note runs up to 2),
+    // is no position within the bar.
+    constexpr auto floatSlack = 1.0e-4;
+    const auto lastBeatEnd = now.beatsPerBar - 1.0 + std::max (1.0, quarterNotesPerBeat (now));
+
+    if (now.barBeat < -floatSlack || now.barBeat >= lastBeatEnd + floatSlack)
+        return {};
+
     const auto barLength = now.beatsPerBar * quarterNotesPerBeat (now);
 
     if (last.has_value() && barLength != lastBarLength)
@@ -25,9 +34,14 @@ std::optional<BarBeatPosition::Position> BarBeatPosition::read (const Reading& n
         learnCountFrom (now, sampleRate);
 
     const auto barStart = metres.barStart (now.bar, barLength);
-    const auto reference = last.has_value() ? movedOn (*last, lastPpq, now, sampleRate)
-                                            : fromTheStart (now, sampleRate);
+    const auto reference = last.has_value() ? movedOn (*last, lastPpq, now, sampleRate) : std::optional<double>();
     auto ppq = barStart + now.barBeat * quarterNotesPerBeat (now);
+
+    // A first position whose counts read it apart: the frame at the tempo may tell which, where it
+    // lies within a tick of one reading alone (a frame that counts the song from its start).
+    if (! reference.has_value() && count == Count::unknown)
+        if (const auto confirmed = readingTheFrameConfirms (now, barStart, sampleRate))
+            ppq = *confirmed;
 
     if (reference.has_value() || count == Count::quarterNotesInBeat)
     {
@@ -48,22 +62,21 @@ std::optional<BarBeatPosition::Position> BarBeatPosition::read (const Reading& n
     last = now;
     lastPpq = ppq;
     lastBarLength = barLength;
-    return Position { ppq, ppq < barStart ? barStart - barLength : barStart };
+    return ppq < barStart ? Position { ppq, metres.startOf (now.bar - 1), now.bar - 1 } : Position { ppq, barStart, now.bar };
 }
 
-void BarBeatPosition::place (std::int64_t bar, double ppqOfBarStart, double barLength, double ppq) noexcept
+void BarBeatPosition::forgetPositions() noexcept
 {
-    metres.place (bar, ppqOfBarStart, barLength);
-    lastPpq = ppq;
+    anchor.reset();
+    last.reset();
+    lastPpq = lastBarLength = 0.0;
+    metres.reset();
 }
 
 void BarBeatPosition::reset() noexcept
 {
     count = Count::unknown;
-    anchor.reset();
-    last.reset();
-    lastPpq = lastBarLength = 0.0;
-    metres.reset();
+    forgetPositions();
 }
 
 /** Each position within the bar that a count reads, for an unknown count both counts'. Ardour's
@@ -99,6 +112,29 @@ void BarBeatPosition::forEachReading (const Reading& r, Count countToRead, Callb
         callback (r.barBeat * beat);
 }
 
+std::optional<double> BarBeatPosition::readingTheFrameConfirms (const Reading& r, double barStart, double sampleRate) noexcept
+{
+    if (! r.bpm.has_value() || ! r.frame.has_value())
+        return {};
+
+    // MusE's tick, the coarsest of the hosts' grids.
+    constexpr auto tick = 1.0 / 384.0 + 1.0e-5;
+    const auto fromTheStart = (double) *r.frame / sampleRate * *r.bpm / 60.0;
+    std::optional<double> confirmed;
+    auto confirmations = 0;
+
+    forEachReading (r, Count::unknown, [&] (double inBar)
+    {
+        if (std::abs (barStart + inBar - fromTheStart) <= tick && (! confirmed.has_value() || std::abs (*confirmed - (barStart + inBar)) > 1.0e-9))
+        {
+            confirmed = barStart + inBar;
+            ++confirmations;
+        }
+    });
+
+    return confirmations == 1 ? confirmed : std::nullopt;
+}
+
 bool BarBeatPosition::sameTempo (const std::optional<double>& a, const std::optional<double>& b) noexcept
 {
     return a.has_value() == b.has_value() && (! a.has_value() || *a == *b);
@@ -111,15 +147,6 @@ std::optional<double> BarBeatPosition::movedOn (const Reading& from, double from
         return {};
 
     return fromPpq + ((double) *to.frame - (double) *from.frame) / sampleRate * *from.bpm / 60.0;
-}
-
-/** The position the frame gives at the tempo, had the tempo never changed. */
-std::optional<double> BarBeatPosition::fromTheStart (const Reading& r, double sampleRate) noexcept
-{
-    if (! r.bpm.has_value() || ! r.frame.has_value())
-        return {};
-
-    return (double) *r.frame / sampleRate * *r.bpm / 60.0;
 }
 
 /** Keeps the count whose readings moved on from the anchor's as the frames at the tempo say,

@@ -18,10 +18,13 @@ namespace orbo::lv2
     both read alike.
 
     Where they differ, the way of counting whose positions move on from one position to the next
-    by what the host's frames at its tempo carry is this host's, and is kept from then on. Until
-    then, and where one count still leaves more than one reading (Ardour's in 2/2), the reading
-    nearest the last position moved on by the frames at the tempo is taken; a first position, the
-    one nearest what the frame gives at the tempo; without a tempo, the extension's.
+    by what the host's frames at its tempo carry is this host's, and is kept from then on (also
+    when the plug-in is activated again: the host is the same). Until then, and where one count
+    still leaves more than one reading (Ardour's in 2/2), the reading nearest the last position
+    moved on by the frames at the tempo is taken; a first position is read as the extension
+    counts it, unless its frame at the tempo lies within a tick of one of its readings alone (a
+    frame that counts the song from its start tells the host's count; one that does not, and it
+    need not, lies within a tick of none but by chance, and the next position tells the count).
 
     A bar is as long as the metre given says; when the metre changes, the bars before the change
     keep the length they had (`MetreChanges`), so that a bar before the last change, reached by a
@@ -42,24 +45,25 @@ public:
         std::optional<double> bpm;
     };
 
-    /** The position in quarter notes and the start of its bar. */
+    /** The position in quarter notes, the start of its bar and that bar (Ardour's count may
+        name the next). */
     struct Position
     {
         double ppq = 0.0;
         double ppqOfBarStart = 0.0;
+        std::int64_t bar = 0;
     };
 
     /** Reads a position; none for a metre, beat or bar no transport has. */
     std::optional<Position> read (const Reading& now, double sampleRate) noexcept;
 
-    /** Places the bar of the last position read at `ppqOfBarStart`, and that position at `ppq`,
-        where the host's frame tells them and the changes of metre seen do not. */
-    void place (std::int64_t bar, double ppqOfBarStart, double barLength, double ppq) noexcept;
+    /** The position in quarter notes of `bar`'s start, through the changes of metre seen. */
+    double startOfBar (std::int64_t bar) const noexcept { return metres.startOf (bar); }
 
-    /** Forgets the changes of metre. */
-    void forgetMetres() noexcept { metres.reset(); }
+    /** Forgets the positions and the changes of metre (the transport), keeping the count learnt. */
+    void forgetPositions() noexcept;
 
-    /** Forgets the positions, the count learnt and the changes of metre. */
+    /** Forgets the positions, the changes of metre and the count learnt. */
     void reset() noexcept;
 
 private:
@@ -70,9 +74,9 @@ private:
     template <typename Callback>
     static void forEachReading (const Reading& r, Count countToRead, Callback&& callback) noexcept;
 
+    static std::optional<double> readingTheFrameConfirms (const Reading& r, double barStart, double sampleRate) noexcept;
     static bool sameTempo (const std::optional<double>& a, const std::optional<double>& b) noexcept;
     static std::optional<double> movedOn (const Reading& from, double fromPpq, const Reading& to, double sampleRate) noexcept;
-    static std::optional<double> fromTheStart (const Reading& r, double sampleRate) noexcept;
     void learnCountFrom (const Reading& now, double sampleRate) noexcept;
 
     Count count = Count::unknown;

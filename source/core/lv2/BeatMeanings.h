@@ -20,7 +20,12 @@ namespace orbo::lv2
     Qtractor's where `barBeat` is a whole number of at least one beat a bar before it and the beat
     counts from 1. Any other is the song's position: a host of the extension's words at bar 1's
     downbeat in 4/4 sends beat 4, bar 1 and `barBeat` 0, which is no count of the beats before bar
-    1 (Qtractor would send beat 1, bar 1, `barBeat` 4). */
+    1 (Qtractor would send beat 1, bar 1, `barBeat` 4).
+
+    Past its first bar a host shows which of the whole-beat ways is its own (there the song's beat
+    lies past the bar's beats): from then on, a position that does not fit that way is impossible
+    (Qtractor 0.9.31 across a change of metre sends a beat of 2^32 with `barBeat` -2^32, and beat
+    19 in a bar of 3) and is left out. */
 class BeatMeanings
 {
 public:
@@ -29,7 +34,8 @@ public:
         absent,
         songPosition,
         wholeBeatInBarFromZero,   // Carla: read the bar and barBeat
-        wholeBeatInBarFromOne     // Qtractor: read the bar and the beat, the position within it carried on
+        wholeBeatInBarFromOne,    // Qtractor: read the bar and the beat, the position within it carried on
+        impossible                // no position of the host's way: left out
     };
 
     /** What a position's `time:beat` means, beside its `barBeat` where it has a bar, a `barBeat`
@@ -37,10 +43,13 @@ public:
     Meaning meaningOf (double beat, std::optional<double> barBeat, double beatsPerBar, std::int64_t bar) noexcept;
 
     /** Forgets what the host's positions have shown. */
-    void reset() noexcept { hostCountsTheSong = false; }
+    void reset() noexcept { hostsWay = Meaning::absent; }
 
 private:
-    bool hostCountsTheSong = false;
+    static bool isCarlas (double beat, double barBeat, double beatsPerBar) noexcept;
+    static bool isQtractors (double beat, double barBeat, double beatsPerBar, std::int64_t bar) noexcept;
+
+    Meaning hostsWay = Meaning::absent;   // the way the host has shown to be its own, absent until then
 };
 
 } // namespace orbo::lv2

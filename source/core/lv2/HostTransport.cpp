@@ -8,6 +8,18 @@
 namespace orbo::lv2
 {
 
+namespace
+{
+    /** Positions beyond this many quarter notes (or beats) leave no usable precision. */
+    constexpr double largestPosition = 1.0e12;
+
+    bool hasMetre (const TimePosition& position) noexcept
+    {
+        return position.beatsPerBar.has_value() && position.beatUnit.has_value() && *position.beatsPerBar > 0.0
+            && *position.beatsPerBar < 65536.0 && *position.beatUnit > 0;
+    }
+}
+
 HostTransport::HostTransport (double rate) noexcept
     : sampleRate (rate), carried (rate)
 {
@@ -23,13 +35,6 @@ void HostTransport::read (const TimePosition& position) noexcept
 {
     using Meaning = BeatMeanings::Meaning;
 
-    // What the transport carried on to (a host that sends its whole beat alone, Qtractor, leaves
-    // the position within the beat to it).
-    const auto& last = carried.getPosition();
-    const auto carriedOn = last.hasValue() ? last->getPpqPosition() : juce::Optional<double>();
-    const auto carriedFrame = carried.getFrame();
-    const auto previousTempo = carried.getTempo();
-
     PositionInfo info;
     auto speed = position.speed.value_or (0.0);
 
@@ -37,17 +42,15 @@ void HostTransport::read (const TimePosition& position) noexcept
         speed = 0.0;
 
     // A metre no transport has (a host's NaN or infinity) is left out: it has no int.
-    const auto numerator = position.beatsPerBar;
-    const auto denominator = position.beatUnit;
-    const auto hasMetre = numerator.has_value() && denominator.has_value() && *numerator > 0.0 && *numerator < 65536.0;
+    const auto metre = hasMetre (position);
 
-    if (hasMetre)
-        info.setTimeSignature (juce::AudioPlayHead::TimeSignature { (int) *numerator, (int) *denominator });
+    if (metre)
+        info.setTimeSignature (juce::AudioPlayHead::TimeSignature { (int) *position.beatsPerBar, (int) *position.beatUnit });
 
     // The host's tempo moves its positions on with its frames; the steps fall where the transport
     // crosses them, at the tempo times the speed (varispeed).
     const auto tempo = position.beatsPerMinute;
-    const auto tempoRamps = tempoRamp.read (previousTempo, tempo);
+    const auto tempoRamps = tempoRamp.read (carried.getTempo(), tempo);
 
     if (tempo.has_value())
         info.setBpm (speed != 0.0 ? *tempo * std::abs (speed) : *tempo);
@@ -57,91 +60,46 @@ void HostTransport::read (const TimePosition& position) noexcept
     if (position.bar.has_value())
         info.setBarCount (*position.bar);
 
-    const auto hasBarAndBeat = position.bar.has_value() && position.barBeat.has_value() && hasMetre;
+    const auto hasBarAndBeat = position.bar.has_value() && position.barBeat.has_value() && metre;
     const auto meaning = position.beat.has_value() ? beatMeanings.meaningOf (*position.beat, hasBarAndBeat ? position.barBeat : std::nullopt,
-                                                                            hasMetre ? *numerator : 0.0, position.bar.value_or (0))
+                                                                            metre ? *position.beatsPerBar : 0.0, position.bar.value_or (0))
                                                    : Meaning::absent;
+    const auto reading = meaning == Meaning::impossible ? std::nullopt : readMusicalPosition (position, meaning, tempoRamps);
 
-    std::optional<double> ppq, ppqOfBarStart;
-
-    // The extension's time:beat counts beats of time:beatUnit (eighths in 7/8); a host without a
-    // beat unit, or whose beat is the quarter note, reads alike. MusE's time:beat counts its bars
-    // in the metre of now, so where a bar and its beat come too and agree with it (the same
-    // fraction, whole beats before the bar, at least one a bar), they are the better source.
-    const auto readsBars = hasBarAndBeat && (meaning != Meaning::songPosition || barsAgreeWithBeat (*position.bar, *position.barBeat, *position.beat));
-
-    if (meaning == Meaning::songPosition && ! readsBars)
-        ppq = *position.beat * (denominator.has_value() && *denominator > 0 ? 4.0 / (double) *denominator : 1.0);
-
-    if (readsBars)
+    if (reading.has_value())
     {
-        BarBeatPosition::Reading reading;
-        reading.frame       = position.frame;
-        reading.bar         = *position.bar;
-        reading.barBeat     = meaning == Meaning::wholeBeatInBarFromOne ? *position.beat - 1.0 : *position.barBeat;
-        reading.beatsPerBar = *numerator;
-        reading.beatUnit    = (int) *denominator;
-        reading.bpm         = tempo;
+        const auto ppq = reading->carriedWithinBeat ? reading->ppq
+                                                    : rounding.read (reading->ppq, position.frame, tempo, sampleRate);
+        auto ppqOfBarStart = reading->ppqOfBarStart;
 
-        if (const auto barPosition = barBeats.read (reading, sampleRate))
+        // The host's rounding may leave the transport just inside the next bar or the last.
+        if (reading->bar.has_value())
         {
-            auto read = barPosition->ppq;
+            auto bar = *reading->bar;
 
-            if (meaning == Meaning::wholeBeatInBarFromOne && carriedOn.hasValue())
-            {
-                auto carriedPpq = *carriedOn;
+            if (ppq < *ppqOfBarStart)
+                --bar;
+            else if (ppq >= barBeats.startOfBar (bar + 1))
+                ++bar;
 
-                // The last part moved at the tempo at its start; where the tempo ramps (it
-                // changed at the last position too, a part ago), it moved at the mean of the two.
-                if (tempoRamps)
-                    carriedPpq += carried.getFramesMoved() / sampleRate * (*tempo - *previousTempo) / 120.0;
-
-                read = WholeBeatPosition::read (read, 4.0 / (double) reading.beatUnit, { carriedPpq, carriedFrame },
-                                                position.frame, tempo, sampleRate);
-            }
-
-            ppq = read;
-            ppqOfBarStart = barPosition->ppqOfBarStart;
+            ppqOfBarStart = barBeats.startOfBar (bar);
+            info.setBarCount (bar);
         }
-    }
-
-    if (ppq.has_value())
-    {
-        const auto hadOneTempo = framePosition.keptOneTempo();
-        const auto told = framePosition.read (*ppq, position.frame, tempo, sampleRate);
-
-        // Bars placed by the frame at a tempo that did not hold from the song's start are wrong.
-        if (hadOneTempo && ! framePosition.keptOneTempo() && barsPlacedByFrame)
+        else if (ppqOfBarStart.has_value() && metre)
         {
-            barBeats.forgetMetres();
-            barsPlacedByFrame = false;
+            const auto barLength = *position.beatsPerBar * 4.0 / (double) *position.beatUnit;
+            ppqOfBarStart = *ppqOfBarStart + std::floor ((ppq - *ppqOfBarStart) / barLength) * barLength;
         }
 
-        if (told.fit != FramePosition::Fit::none && ppqOfBarStart.has_value())
-        {
-            // The host's rounding leaves its bar where it is (the frame's position may lie in the
-            // next one); bars placed by metres the reading never saw move with the position.
-            const auto barLength = *numerator * 4.0 / (double) *denominator;
-            auto barStart = *ppqOfBarStart + (told.fit == FramePosition::Fit::wholeSixteenthsOff ? told.ppq - *ppq : 0.0);
-            const auto bars = std::floor ((told.ppq - barStart) / barLength);
-            barStart += bars * barLength;
-            ppqOfBarStart = barStart;
-
-            if (info.getBarCount().hasValue() && std::abs (bars) < 1.0e6)
-                info.setBarCount (*info.getBarCount() + (std::int64_t) bars);
-
-            if (told.fit == FramePosition::Fit::wholeSixteenthsOff && info.getBarCount().hasValue())
-            {
-                barBeats.place (*info.getBarCount(), barStart, barLength, told.ppq);
-                barsPlacedByFrame = true;
-            }
-        }
-
-        ppq = told.ppq;
-        info.setPpqPosition (*ppq);
+        info.setPpqPosition (ppq);
 
         if (ppqOfBarStart.has_value())
             info.setPpqPositionOfLastBarStart (*ppqOfBarStart);
+    }
+    else if (position.beat.has_value() || position.barBeat.has_value())
+    {
+        // A bar or beat no transport has, or none in the host's way: the transport carries on.
+        carryOn (info, position);
     }
 
     if (position.frame.has_value())
@@ -151,6 +109,155 @@ void HostTransport::read (const TimePosition& position) noexcept
     }
 
     carried.replace (info, speed, tempo);
+}
+
+std::optional<HostTransport::Reading> HostTransport::readMusicalPosition (const TimePosition& position, BeatMeanings::Meaning meaning,
+                                                                          bool tempoRamps) noexcept
+{
+    using Meaning = BeatMeanings::Meaning;
+
+    if (meaning == Meaning::songPosition)
+        return readSongBeat (position);
+
+    if (! (position.bar.has_value() && position.barBeat.has_value() && hasMetre (position)))
+        return {};
+
+    BarBeatPosition::Reading bars;
+    bars.frame       = position.frame;
+    bars.bar         = *position.bar;
+    bars.barBeat     = meaning == Meaning::wholeBeatInBarFromOne ? *position.beat - 1.0 : *position.barBeat;
+    bars.beatsPerBar = *position.beatsPerBar;
+    bars.beatUnit    = *position.beatUnit;
+    bars.bpm         = position.beatsPerMinute;
+
+    const auto read = barBeats.read (bars, sampleRate);
+
+    if (! read.has_value())
+        return {};
+
+    Reading reading { read->ppq, read->ppqOfBarStart, read->bar, false };
+
+    if (meaning == Meaning::wholeBeatInBarFromOne)
+    {
+        // Qtractor tells the whole beat alone: where the transport carried on to lies within it.
+        const auto& last = carried.getPosition();
+        const auto wholeBeat = std::make_pair (*position.bar, *position.beat);
+        const auto turned = lastWholeBeat.has_value() && *lastWholeBeat != wholeBeat;
+        lastWholeBeat = wholeBeat;
+
+        if (last.hasValue() && last->getPpqPosition().hasValue())
+        {
+            auto carriedPpq = *last->getPpqPosition();
+            const auto previousTempo = carried.getTempo();
+            const auto tempo = position.beatsPerMinute;
+            const auto tempoChanged = tempo.has_value() && previousTempo.has_value() && *tempo != *previousTempo && *previousTempo > 0.0;
+
+            // The last part moved at the tempo at its start. Where the tempo ramps (it changed at
+            // the last position too, a part ago), it moved at the mean of the two; where it steps
+            // as the beat turns, it stepped at the beat (Qtractor's tempo changes lie on beats).
+            if (tempoRamps && tempoChanged)
+                carriedPpq += carried.getFramesMoved() / sampleRate * (*tempo - *previousTempo) / 120.0;
+            else if (turned && tempoChanged && carriedPpq > read->ppq)
+                carriedPpq = read->ppq + (carriedPpq - read->ppq) * *tempo / *previousTempo;
+
+            std::optional<double> turnedWithin;
+
+            if (turned)
+                turnedWithin = carried.getFramesMoved() / sampleRate * std::max (tempo.value_or (0.0), previousTempo.value_or (0.0)) / 60.0;
+
+            reading.ppq = WholeBeatPosition::read (read->ppq, 4.0 / (double) bars.beatUnit, turnedWithin, { carriedPpq, carried.getFrame() },
+                                                   position.frame, tempo, sampleRate);
+        }
+
+        reading.carriedWithinBeat = true;
+    }
+
+    return reading;
+}
+
+/** The song's position in `time:beat`: quarter notes (JUCE's hosting) or beats of the unit (the
+    extension's words, MusE's), through the bar and barBeat where they agree with it. */
+std::optional<HostTransport::Reading> HostTransport::readSongBeat (const TimePosition& position) noexcept
+{
+    const auto beat = *position.beat;
+
+    if (! (std::abs (beat) < largestPosition))
+        return {};
+
+    const auto metre = hasMetre (position);
+    const auto unit = metre ? *position.beatUnit : 4;
+    const auto count = songBeatUnit.read ({ beat, unit, position.frame, position.beatsPerMinute, position.speed.value_or (0.0) != 0.0 },
+                                          sampleRate);
+
+    if (count == SongBeatUnit::Count::quarterNotes)
+    {
+        Reading reading { beat, std::nullopt, std::nullopt, false };
+        const auto barLength = metre ? *position.beatsPerBar * 4.0 / (double) unit : 0.0;
+
+        if (position.barBeat.has_value() && *position.barBeat >= 0.0 && *position.barBeat < barLength)
+            reading.ppqOfBarStart = beat - *position.barBeat;
+
+        return reading;
+    }
+
+    // MusE's time:beat counts its bars in the metre of now, the extension's every unit before it:
+    // a bar and its beat that agree with it (the same fraction, whole beats before the bar, at
+    // least one a bar) are the better source.
+    if (position.bar.has_value() && position.barBeat.has_value() && metre
+        && barsAgreeWithBeat (*position.bar, *position.barBeat, beat))
+    {
+        return readMusicalPosition (position, BeatMeanings::Meaning::absent, false);
+    }
+
+    // The beats of each unit seen map to quarter notes through the changes of unit seen.
+    const auto beatLength = 4.0 / (double) unit;
+    const auto whole = std::floor (beat);
+    Reading reading { songBeats.barStart ((std::int64_t) whole, beatLength) + (beat - whole) * beatLength, std::nullopt, std::nullopt, false };
+
+    // Until the host's count is known, a reading in quarter notes that continues the transport
+    // where the beats of the unit do not is JUCE's (at a first bar of eighths, say).
+    const auto& last = carried.getPosition();
+
+    if (count == SongBeatUnit::Count::unknown && unit != 4 && last.hasValue() && last->getPpqPosition().hasValue())
+    {
+        // Within the coarsest host's tick (a jump is no continuation of either).
+        constexpr auto continues = 1.0 / 384.0;
+        const auto carriedOn = *last->getPpqPosition();
+
+        if (std::abs (beat - carriedOn) <= continues && std::abs (reading.ppq - carriedOn) > continues)
+            reading.ppq = beat;
+    }
+
+    return reading;
+}
+
+/** The transport the last part carried on to, moved by the frames the host's position says it
+    moved since (none while it rolls on). */
+void HostTransport::carryOn (PositionInfo& info, const TimePosition& position) const noexcept
+{
+    const auto& last = carried.getPosition();
+
+    if (! last.hasValue() || ! last->getPpqPosition().hasValue())
+        return;
+
+    auto ppq = *last->getPpqPosition();
+    const auto tempo = position.beatsPerMinute.has_value() ? position.beatsPerMinute : carried.getTempo();
+    const auto frame = carried.getFrame();
+
+    if (position.frame.has_value() && frame.has_value() && tempo.has_value() && std::isfinite (*tempo))
+    {
+        const auto moved = ((double) *position.frame - *frame) / sampleRate * *tempo / 60.0;
+
+        if (std::abs (moved) < largestPosition)
+            ppq += moved;
+    }
+
+    info.setPpqPosition (ppq);
+
+    if (const auto barStart = last->getPpqPositionOfLastBarStart(); barStart.hasValue() && std::abs (ppq - *barStart) < largestPosition)
+        info.setPpqPositionOfLastBarStart (*barStart);
+
+    info.setBarCount (last->getBarCount());
 }
 
 bool HostTransport::barsAgreeWithBeat (std::int64_t bar, double barBeat, double beat) noexcept
@@ -166,11 +273,12 @@ bool HostTransport::barsAgreeWithBeat (std::int64_t bar, double barBeat, double 
 void HostTransport::reset() noexcept
 {
     carried.reset();
-    barBeats.reset();
-    beatMeanings.reset();
+    lastWholeBeat.reset();
+    barBeats.forgetPositions();
+    songBeats.reset();
+    songBeatUnit.forgetPosition();
     tempoRamp.reset();
-    framePosition.reset();
-    barsPlacedByFrame = false;
+    rounding.forgetPosition();
 }
 
 } // namespace orbo::lv2

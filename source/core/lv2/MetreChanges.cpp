@@ -19,17 +19,13 @@ double MetreChanges::barStart (std::int64_t bar, double barLength) noexcept
     return changes[i].ppq + (double) (bar - changes[i].bar) * changes[i].barLength;
 }
 
-void MetreChanges::place (std::int64_t bar, double ppq, double barLength) noexcept
+double MetreChanges::startOf (std::int64_t bar) const noexcept
 {
     if (size == 0)
-    {
-        changes[size++] = { bar, ppq, barLength, ++clock };
-        return;
-    }
+        return 0.0;
 
-    const auto i = insert (bar, barLength);
-    changes[i].ppq = ppq;
-    moveChangesAfter (i);
+    const auto& change = changes[changeOf (bar)];
+    return change.ppq + (double) (bar - change.bar) * change.barLength;
 }
 
 void MetreChanges::reset() noexcept
@@ -39,12 +35,10 @@ void MetreChanges::reset() noexcept
 
 std::size_t MetreChanges::changeOf (std::int64_t bar) const noexcept
 {
-    std::size_t i = 0;
-
-    while (i + 1 < size && changes[i + 1].bar <= bar)
-        ++i;
-
-    return i;
+    // The last change at or before the bar (the first for bars before it).
+    const auto after = std::upper_bound (changes.begin() + 1, changes.begin() + (std::ptrdiff_t) size, bar,
+                                         [] (std::int64_t b, const Change& change) { return b < change.bar; });
+    return (std::size_t) std::distance (changes.begin(), after) - 1;
 }
 
 std::size_t MetreChanges::insert (std::int64_t bar, double barLength) noexcept

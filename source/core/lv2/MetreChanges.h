@@ -17,20 +17,24 @@ namespace orbo::lv2
     then move by what the new bars' length moves them; a locate back to a bar before the last
     change maps through the metres seen there.
 
-    Real-time safe: a fixed table of `capacity` changes, which forgets the change seen longest ago
-    when it is full. */
+    The table is generic over what a "bar" is: a host that counts its song in beats of a unit that
+    changes with the metre (the LV2 time extension's time:beat) maps each whole beat the same way,
+    a beat's length in quarter notes being its "bar length".
+
+    Real-time safe: a fixed table of `capacity` changes (enough for a long song's changes seen,
+    and a locate back through them), which forgets the change seen longest ago when it is full. */
 class MetreChanges
 {
 public:
-    static constexpr std::size_t capacity = 64;
+    static constexpr std::size_t capacity = 256;
 
     /** The position in quarter notes of `bar`'s start, where the host says the bar is
         `barLength` quarter notes long. */
     double barStart (std::int64_t bar, double barLength) noexcept;
 
-    /** Places `bar`'s start at `ppq`, `barLength` quarter notes long, where the host's frame tells
-        it and the changes seen do not: the later changes move with it. */
-    void place (std::int64_t bar, double ppq, double barLength) noexcept;
+    /** The position in quarter notes of `bar`'s start through the changes seen so far (0 before
+        any), without taking a length for it. */
+    double startOf (std::int64_t bar) const noexcept;
 
     /** Forgets every change. */
     void reset() noexcept;

@@ -1,15 +1,27 @@
 #include "core/lv2/WholeBeatPosition.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace orbo::lv2
 {
 
-double WholeBeatPosition::read (double beatStart, double beatLength, const Carried& carried, std::optional<std::int64_t> frame,
-                                std::optional<double> tempo, double sampleRate) noexcept
+double WholeBeatPosition::read (double beatStart, double beatLength, std::optional<double> turnedWithin, const Carried& carried,
+                                std::optional<std::int64_t> frame, std::optional<double> tempo, double sampleRate) noexcept
 {
+    // Within the noise of the transport's arithmetic, on the beat (it may start a bar).
+    constexpr auto onTheBeat = 1.0e-6;
+    constexpr auto earlyTurn = 1.0 / 1920.0 + onTheBeat;
+
     if (carried.ppq >= beatStart - 0.25 * beatLength && carried.ppq < beatStart + 1.25 * beatLength)
-        return std::max (beatStart, carried.ppq);
+    {
+        if (std::abs (carried.ppq - beatStart) <= onTheBeat)
+            return beatStart;
+
+        const auto low = turnedWithin.has_value() && carried.ppq >= beatStart - earlyTurn ? beatStart - earlyTurn : beatStart;
+        const auto high = turnedWithin.has_value() ? beatStart + std::max (0.0, *turnedWithin) + onTheBeat : beatStart + beatLength;
+        return std::clamp (carried.ppq, low, std::max (low, high));
+    }
 
     if (carried.frame.has_value() && frame.has_value() && tempo.has_value())
     {

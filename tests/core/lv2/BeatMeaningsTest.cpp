@@ -63,3 +63,45 @@ TEST (BeatMeanings, ABeatWithAFractionMakesItTheSongsPositionForGood)
     meanings.reset();
     EXPECT_EQ (meanings.meaningOf (2.0, 2.0, 4.0, 0), Meaning::wholeBeatInBarFromZero);
 }
+
+// Past its first bar a host shows which whole-beat way is its own; from then on a position that
+// does not fit it is impossible and left out: Qtractor 0.9.31 across a change of metre sends a
+// beat of 2^32 with barBeat -2^32, and beat 19 in a bar of 3; a beat that is no number is none.
+// Before a host has shown its way, every position reads as before.
+TEST (BeatMeanings, APositionOutsideTheHostsWayIsImpossible)
+{
+    using Meaning = orbo::lv2::BeatMeanings::Meaning;
+
+    struct Step
+    {
+        double beat;
+        std::optional<double> barBeat;
+        double beatsPerBar;
+        std::int64_t bar;
+        Meaning expected;
+    };
+
+    struct Case
+    {
+        const char* name;
+        std::vector<Step> steps;
+    };
+
+    const auto nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<Case> cases {
+        { "Qtractor", { { 1.0, 0.0, 4.0, 0, Meaning::wholeBeatInBarFromOne }, { 2.0, 4.0, 4.0, 1, Meaning::wholeBeatInBarFromOne },
+                        { 4294967296.0, -4294967296.0, 7.0, 2, Meaning::impossible }, { 19.0, 15.0, 3.0, 3, Meaning::impossible },
+                        { nan, 15.0, 3.0, 3, Meaning::impossible }, { 1.0, 15.0, 3.0, 4, Meaning::wholeBeatInBarFromOne } } },
+        { "Carla", { { 2.0, 2.5, 4.0, 1, Meaning::wholeBeatInBarFromZero }, { 3.0, 2.99, 4.0, 1, Meaning::impossible },
+                     { 3.0, 3.5, 4.0, 1, Meaning::wholeBeatInBarFromZero } } },
+        { "not shown yet", { { 1.0, 0.0, 4.0, 0, Meaning::wholeBeatInBarFromOne }, { 4294967296.0, -4294967296.0, 7.0, 0, Meaning::songPosition } } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        orbo::lv2::BeatMeanings meanings;
+        for (const auto& step : c.steps)
+            EXPECT_EQ (meanings.meaningOf (step.beat, step.barBeat, step.beatsPerBar, step.bar), step.expected) << step.beat;
+    }
+}

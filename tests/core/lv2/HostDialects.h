@@ -36,8 +36,9 @@ namespace orbo::test::lv2
                                // the next bar (in 2/2 the last quarter of a bar comes as the next bar's beat 0)
         beatsBeforeBar,        // the whole beats from the song's start to the bar's start
         wholeSixteenthsDropped,// the beat of the metre plus only the ticks within the current sixteenth
-        quarterNoteFractionInBar // as quarterNoteFraction, but never carried into the next bar (in 2/2 the
+        quarterNoteFractionInBar,// as quarterNoteFraction, but never carried into the next bar (in 2/2 the
                                // second half's fraction runs up to 2, barBeat up to 3)
+        quarterNotesInBar      // the quarter notes since the bar's start, whatever the beat unit
     };
 
     /** What a host's time:beat counts, where it sends one. */
@@ -47,8 +48,9 @@ namespace orbo::test::lv2
         wholeInBarFromZero,    // the whole beat within the bar, from 0
         wholeInBarFromOne,     // the whole beat within the bar, from 1
         songBeatsOfUnit,       // the extension's: the beats of time:beatUnit from bar 0's downbeat
-        barTimesMetrePlusBarBeat // the bar times the metre's beats now, plus barBeat (it jumps where the metre
+        barTimesMetrePlusBarBeat,// the bar times the metre's beats now, plus barBeat (it jumps where the metre
                                // changes, and its fraction is barBeat's)
+        songQuarterNotes       // the quarter notes from bar 0's downbeat, whatever the beat unit
     };
 
     /** How a host rounds its position to its grid of ticks. */
@@ -81,6 +83,7 @@ namespace orbo::test::lv2
         bool positionsAtMarkers;        // one more position at each tempo or metre marker inside a cycle
         Rounding rounding = Rounding::nearest;
         bool frameThroughFloat = false; // time:frame passes through a 32-bit float on its way
+        bool locatesThroughAStop = false; // a locate while rolling: the target with speed 0, then rolling on from it
     };
 
     // jalv 1.6, src/jack.c, jack_process_cb: the JACK timebase master's BBT, on change only.
@@ -147,7 +150,7 @@ namespace orbo::test::lv2
         { { Key::frame, AtomType::Long }, { Key::framesPerSecond, AtomType::Float }, { Key::speed, AtomType::Float },
           { Key::beatsPerMinute, AtomType::Float }, { Key::beatsPerBar, AtomType::Float }, { Key::beat, AtomType::Double },
           { Key::bar, AtomType::Long }, { Key::barBeat, AtomType::Float }, { Key::beatUnit, AtomType::Int } },
-        BarBeatCount::quarterNoteFractionInBar, BeatCount::barTimesMetrePlusBarBeat, 384, false, Rounding::down };
+        BarBeatCount::quarterNoteFractionInBar, BeatCount::barTimesMetrePlusBarBeat, 384, false, Rounding::down, false, true };
 
     // Qtractor 1.1 and later, src/qtractorAudioEngine.cpp, qtractorAudioEngine::updateTimeInfo (at the
     // start of every 64-frame stride the plug-ins run in; the tick is tickFromFrame's lroundf at 960 a
@@ -181,6 +184,31 @@ namespace orbo::test::lv2
         "the LV2 time extension's words, the beat alone, every block, 3,840 ticks", "lv2/time.lv2/time.ttl", Sending::everyCycle, false,
         extensionsBeatOnly.fields, BarBeatCount::beatsOfMetre, BeatCount::songBeatsOfUnit, 3840, false, Rounding::down };
 
+    // JUCE 7's own LV2 hosting, juce_audio_processors/format_types/juce_LV2PluginFormat.cpp,
+    // LV2PluginInstance::writeTimeInfoToPort (every JUCE-based host with a play head): at frame 0
+    // of every block, speed (1 or 0), frame, the bar where the play head counts bars, barBeat the
+    // quarter notes since the bar's start (the play head's ppq minus its bar start, as a float)
+    // and beat the ppq (a double), whatever the beat unit; the metre and the tempo.
+    inline const HostDialect juce7 {
+        "JUCE 7's LV2 hosting", "juce_LV2PluginFormat.cpp, LV2PluginInstance::writeTimeInfoToPort", Sending::everyCycle, false,
+        { { Key::speed, AtomType::Float }, { Key::frame, AtomType::Long }, { Key::bar, AtomType::Long }, { Key::barBeat, AtomType::Float },
+          { Key::beat, AtomType::Double }, { Key::beatUnit, AtomType::Int }, { Key::beatsPerBar, AtomType::Float },
+          { Key::beatsPerMinute, AtomType::Float } },
+        BarBeatCount::quarterNotesInBar, BeatCount::songQuarterNotes, 0, false };
+
+    // The same from a play head that counts no bars (getBarCount empty): no time:bar.
+    inline const HostDialect juce7WithoutBars {
+        "JUCE 7's LV2 hosting, no bar count", juce7.source, Sending::everyCycle, false,
+        { { Key::speed, AtomType::Float }, { Key::frame, AtomType::Long }, { Key::barBeat, AtomType::Float },
+          { Key::beat, AtomType::Double }, { Key::beatUnit, AtomType::Int }, { Key::beatsPerBar, AtomType::Float },
+          { Key::beatsPerMinute, AtomType::Float } },
+        BarBeatCount::quarterNotesInBar, BeatCount::songQuarterNotes, 0, false };
+
+    /** Every host of the table. */
+    inline const std::vector<const HostDialect*> everyHost { &jalv, &ardour, &ardourEveryCycle, &carla, &qtractor, &zrythm, &extensionsWords,
+                                                             &muse, &qtractor11, &extensionsWordsEveryBlock, &extensionsWordsEveryBlockFine,
+                                                             &extensionsBeatOnly, &extensionsBeatOnlyEveryBlock, &juce7, &juce7WithoutBars };
+
     /** A song: its tempo map, its metres, its transport's speed, and where a tempo marker lies (a
         sample where a host with markers writes a position of its own; the metres' changes are
         markers too). */
@@ -211,18 +239,35 @@ namespace orbo::test::lv2
     class SimulatedHost
     {
     public:
-        SimulatedHost (const HostDialect& hostDialect, const Song& hostSong) : dialect (hostDialect), song (hostSong) {}
+        /** A host whose time:frame lies `hostFrameOffset` frames after the song's sample (a host
+            whose frame counts from somewhere else than the song's start). */
+        SimulatedHost (const HostDialect& hostDialect, const Song& hostSong, std::int64_t hostFrameOffset = 0)
+            : dialect (hostDialect), song (hostSong), frameOffset (hostFrameOffset) {}
 
         /** The positions of a block of `numSamples` output samples whose first lies at the
-            transport sample `transportSample`. */
-        std::vector<WrittenPosition> positionsFor (std::int64_t transportSample, int numSamples)
+            transport sample `transportSample`; a stopped block's transport stands there. */
+        std::vector<WrittenPosition> positionsFor (std::int64_t transportSample, int numSamples, bool stopped = false)
         {
             std::vector<WrittenPosition> positions;
             const auto bpm = song.tempo.bpmAt ((double) transportSample);
             const auto here = readingAt (transportSample);
 
-            if (sends (transportSample, bpm, here))
+            if (stopped)
+            {
+                if (! lastStopped)
+                    positions.push_back (write (transportSample, 0, 0.0));
+
+                lastStopped = true;
+                expectedStart = transportSample;
+                lastBpm = bpm;
+                lastBeat.reset();
+                return positions;
+            }
+
+            if (sends (transportSample, bpm, here) || lastStopped)
                 positions.push_back (write (transportSample, 0));
+
+            lastStopped = false;
 
             if (dialect.positionsAtMarkers && song.speed == 1.0)
                 for (const auto marker : markers())
@@ -295,7 +340,7 @@ namespace orbo::test::lv2
             return all;
         }
 
-        WrittenPosition write (std::int64_t sample, int eventFrame) const
+        WrittenPosition write (std::int64_t sample, int eventFrame, std::optional<double> speed = std::nullopt) const
         {
             const auto r = readingAt (sample);
             const auto beatLength = r.metre.quarterNotesPerBeat();
@@ -323,6 +368,9 @@ namespace orbo::test::lv2
                 case BarBeatCount::quarterNoteFractionInBar:
                     barBeat = r.wholeBeat + std::max (0.0, r.inBar - r.wholeBeat * beatLength);
                     break;
+                case BarBeatCount::quarterNotesInBar:
+                    barBeat = r.inBar;
+                    break;
             }
 
             auto beat = 0.0;
@@ -333,6 +381,7 @@ namespace orbo::test::lv2
                 case BeatCount::wholeInBarFromOne:  beat = r.wholeBeat + 1.0; break;
                 case BeatCount::songBeatsOfUnit:    beat = song.metres.beatsBefore (r.bar) + r.beatInBar; break;
                 case BeatCount::barTimesMetrePlusBarBeat: beat = (double) bar * r.metre.beatsPerBar + barBeat; break;
+                case BeatCount::songQuarterNotes:   beat = r.quarterNotes; break;
             }
 
             WrittenPosition position;
@@ -343,9 +392,9 @@ namespace orbo::test::lv2
                 auto value = 0.0;
                 switch (field.key)
                 {
-                    case Key::frame:           value = dialect.frameThroughFloat ? (double) (float) sample : (double) sample; break;
+                    case Key::frame:           value = dialect.frameThroughFloat ? (double) (float) (sample + frameOffset) : (double) (sample + frameOffset); break;
                     case Key::framesPerSecond: value = song.tempo.sampleRate; break;
-                    case Key::speed:           value = song.speed; break;
+                    case Key::speed:           value = speed.value_or (song.speed); break;
                     case Key::bar:             value = (double) bar; break;
                     case Key::beat:            value = beat; break;
                     case Key::barBeat:         value = barBeat; break;
@@ -361,6 +410,8 @@ namespace orbo::test::lv2
 
         const HostDialect& dialect;
         const Song& song;
+        std::int64_t frameOffset = 0;
+        bool lastStopped = false;
         std::optional<std::int64_t> expectedStart;
         std::optional<double> lastBpm;
         std::optional<Reading> lastBeat;

@@ -3,7 +3,7 @@
 // time:barBeat count, from each host's source): every part of every block must see the song's
 // position in quarter notes, and its bar's start, where the transport is at the part's start.
 
-#include "core/lv2/HostDialects.h"
+#include "core/lv2/HostSongs.h"
 
 #include "core/lv2/BlockParts.h"
 #include "core/lv2/HostTransport.h"
@@ -20,7 +20,6 @@
 namespace orbo::test::lv2::hostDialectsTest
 {
 
-    constexpr double dialectsRate = 48000.0;
 
     /** A position's fields as the wrapper reads the atoms: the metre's beats and the tempo
         through a float, as JUCE's wrapper reads them. */
@@ -50,217 +49,31 @@ namespace orbo::test::lv2::hostDialectsTest
         return position;
     }
 
-    struct Block
+
+    /** What a row's parts must read. */
+    enum class Expect
     {
-        std::int64_t transportSample;
-        int numSamples;
+        songsQuarterNotes,   // the song's position in quarter notes, and the start of its bar
+        hostsBars            // the host's bar lines and beats: the position within the host's bar, moving on as
+                             // the song does (where the host's bars cannot tell the song's quarter notes)
     };
-
-    /** The transport moved to the sample `to` at the first block at or after the output sample `at`. */
-    struct Locate
-    {
-        std::int64_t at, to;
-    };
-
-    /** A song played for `seconds` in blocks of `sizes()` samples, the transport moved to the
-        sample `locateTo` at the first block at or after the output sample `locateAt`, and by each
-        of `moreLocates`. */
-    struct Playing
-    {
-        const char* name;
-        Song song;
-        std::function<int()> sizes;
-        double seconds;
-        std::int64_t locateAt = -1, locateTo = 0;
-        std::vector<Locate> moreLocates {};
-
-        std::vector<Block> blocks() const
-        {
-            std::vector<Block> result;
-            auto transport = 0.0;
-            auto located = false;
-            std::size_t nextLocate = 0;
-            for (std::int64_t played = 0; played < (std::int64_t) (seconds * dialectsRate);)
-            {
-                if (! located && locateAt >= 0 && played >= locateAt)
-                {
-                    transport = (double) locateTo;
-                    located = true;
-                }
-                if (nextLocate < moreLocates.size() && played >= moreLocates[nextLocate].at)
-                    transport = (double) moreLocates[nextLocate++].to;
-                const auto n = sizes();
-                result.push_back ({ (std::int64_t) std::llround (transport), n });
-                transport += n * song.speed;
-                played += n;
-            }
-            return result;
-        }
-    };
-
-    std::function<int()> every (int n) { return [n] { return n; }; }
-
-    /** A JACK period of `period` frames run in strides of 64 (Qtractor 1.1's), the last one shorter. */
-    std::function<int()> stridesOf (int period)
-    {
-        auto done = std::make_shared<int> (0);
-        return [done, period]
-        {
-            const auto n = std::min (64, period - *done);
-            *done = (*done + n) % period;
-            return n;
-        };
-    }
-
-    std::function<int()> randomUpTo (int largest)
-    {
-        auto source = std::make_shared<std::mt19937> (29);
-        return [source, largest] { return std::uniform_int_distribution<int> (1, largest) (*source); };
-    }
-
-    TempoMap constant (double bpm) { return TempoMap (dialectsRate, { { 0.0, bpm } }); }
-    MetreMap metre (int beatsPerBar, int beatUnit) { return { { { 0, { beatsPerBar, beatUnit } } } }; }
-
-    // 4/4 for 2 bars, 7/8 for 4, 3/4 for 4, then 4/4.
-    const MetreMap changingMetres { { { 0, { 4, 4 } }, { 2, { 7, 8 } }, { 6, { 3, 4 } }, { 10, { 4, 4 } } } };
-
-    /** The songs the hosts play. */
-    namespace songs
-    {
-        Playing fourFour()  { return { "4/4 at 120 BPM, blocks of 512", { constant (120.0), metre (4, 4) }, every (512), 12.0 }; }
-        Playing sixEight()  { return { "6/8 at 125 BPM, blocks of 1024", { constant (125.0), metre (6, 8) }, every (1024), 12.0 }; }
-        Playing sevenEight(){ return { "7/8 at 131 BPM, blocks of 333", { constant (131.0), metre (7, 8) }, every (333), 12.0 }; }
-        Playing twoTwo()    { return { "2/2 at 125 BPM, blocks of 1024", { constant (125.0), metre (2, 2) }, every (1024), 12.0 }; }
-        Playing threeEightInOnes() { return { "3/8 at 97 BPM, blocks of 1", { constant (97.0), metre (3, 8) }, every (1), 2.5 }; }
-        Playing changes()   { return { "4/4, 7/8, 3/4, 4/4 at 140 BPM, random blocks", { constant (140.0), changingMetres }, randomUpTo (2048), 20.0 }; }
-
-        /** A song located at 12 s back to its bar 3. */
-        Playing locateBack (const char* name, MetreMap metres)
-        {
-            Playing playing { name, { constant (125.0), metres }, every (512), 20.0, (std::int64_t) (12.0 * dialectsRate) };
-            playing.locateTo = playing.song.tempo.firstSampleAtOrAfter (playing.song.metres.quarterNotesAtBar (3));
-            return playing;
-        }
-
-        Playing locateBackAcrossMetres()
-        {
-            return locateBack ("4/4, 7/8, 3/4, 4/4 at 125 BPM, blocks of 512, a locate back to the 7/8 bar 3", changingMetres);
-        }
-
-        Playing locateBackInSixEight() { return locateBack ("6/8 at 125 BPM, blocks of 512, a locate back to bar 3", metre (6, 8)); }
-
-        /** A locate at 12 s to 3.77 s, inside a beat: the counts of barBeat read it apart. */
-        Playing locateInsideABeat (const char* name, MetreMap metres)
-        {
-            return { name, { constant (125.0), metres }, every (1024), 20.0, (std::int64_t) (12.0 * dialectsRate), (std::int64_t) (3.77 * dialectsRate) };
-        }
-
-        /** 120 to 150 BPM at quarter 10, 384 samples into a block of 512 (Ardour writes a
-            position at that marker). */
-        Playing tempoMarker()
-        {
-            return { "120 to 150 BPM inside a block, blocks of 512",
-                     { TempoMap (dialectsRate, { { 0.0, 120.0 }, { 240000.0, 150.0 } }), metre (4, 4), 1.0, { 240000 } }, every (512), 10.0 };
-        }
-
-        /** 6/8 at 100 BPM, 140 from 10 s, a locate at 15 s back inside a beat at 3.77 s: the
-            frames at the last tempo do not tell where the locate landed, the host's count does. */
-        Playing locateBackAcrossATempoChange()
-        {
-            return { "6/8, 100 then 140 BPM, blocks of 512, a locate back across the change, inside a beat",
-                     { TempoMap (dialectsRate, { { 0.0, 100.0 }, { 480000.0, 140.0 } }), metre (6, 8) }, every (512), 20.0,
-                     (std::int64_t) (15.0 * dialectsRate), (std::int64_t) (3.77 * dialectsRate) };
-        }
-
-        Playing tempoStepAtABlock()
-        {
-            return { "120 to 150 BPM at a block's start, blocks of 512",
-                     { TempoMap (dialectsRate, { { 0.0, 120.0 }, { 384000.0, 150.0 } }), metre (4, 4) }, every (512), 12.0 };
-        }
-
-        Playing ramp()
-        {
-            return { "a ramp from 90 to 170 BPM and back, blocks of 512",
-                     { TempoMap (dialectsRate, { { 0.0, 90.0, true }, { 10.0 * dialectsRate, 170.0, true }, { 20.0 * dialectsRate, 90.0 } }), metre (4, 4) },
-                     every (512), 20.0 };
-        }
-
-        Playing threeEight() { return { "3/8 at 97 BPM, blocks of 256", { constant (97.0), metre (3, 8) }, every (256), 12.0 }; }
-
-        // MusE's own: 4/4, 7/8 from bar 2, 3/4 from bar 5.
-        Playing museChanges()
-        {
-            return { "4/4, 7/8 from bar 2, 3/4 from bar 5 at 120 BPM, blocks of 1024",
-                     { constant (120.0), { { { 0, { 4, 4 } }, { 2, { 7, 8 } }, { 5, { 3, 4 } } } } }, every (1024), 20.0 };
-        }
-
-        Playing at (const char* name, double bpm, MetreMap metres, int blockSize)
-        {
-            return { name, { constant (bpm), std::move (metres) }, every (blockSize), 20.0 };
-        }
-
-        /** Locates every 3 s onto the downbeats of bars 1, 2, 1, 0 and 3 (a host of whole beats
-            sends them whole). */
-        Playing locatesOntoBars (const char* name, MetreMap metres, int blockSize)
-        {
-            Playing playing { name, { constant (125.0), std::move (metres) }, every (blockSize), 18.0 };
-            auto at = 3.0;
-            for (const std::int64_t bar : { 1, 2, 1, 0, 3 })
-            {
-                playing.moreLocates.push_back ({ (std::int64_t) (at * dialectsRate),
-                                                 playing.song.tempo.firstSampleAtOrAfter (playing.song.metres.quarterNotesAtBar (bar)) });
-                at += 3.0;
-            }
-            return playing;
-        }
-
-        /** 7/8 and 4/4 bar by bar for 67 bars (66 changes of metre), then 4/4, at 125 BPM. */
-        MetreMap alternatingMetres()
-        {
-            MetreMap metres;
-            for (std::int64_t bar = 0; bar <= 66; ++bar)
-                metres.changes.push_back ({ bar, bar % 2 == 0 ? Metre { 7, 8 } : Metre { 4, 4 } });
-            return metres;
-        }
-
-        /** That song played from the start, located back to bar 1 at 130 s. */
-        Playing manyMetresLocatedBack()
-        {
-            Playing playing { "66 changes of metre at 125 BPM, blocks of 512, a locate back to bar 1 at 130 s",
-                              { constant (125.0), alternatingMetres() }, every (512), 140.0, (std::int64_t) (130.0 * dialectsRate) };
-            playing.locateTo = playing.song.tempo.firstSampleAtOrAfter (playing.song.metres.quarterNotesAtBar (1));
-            return playing;
-        }
-
-        /** That song played from a bar by a transport whose earlier bars the reading never saw. */
-        Playing manyMetresFromBar (const char* name, std::int64_t bar)
-        {
-            Playing playing { name, { constant (125.0), alternatingMetres() }, every (512), 20.0, 0 };
-            playing.locateTo = playing.song.tempo.firstSampleAtOrAfter (playing.song.metres.quarterNotesAtBar (bar));
-            return playing;
-        }
-
-        Playing strides (const char* name, double bpm, int period, double seconds)
-        {
-            return { name, { constant (bpm), metre (4, 4) }, stridesOf (period), seconds };
-        }
-
-        Playing varispeed (double speed)
-        {
-            return { speed < 1.0 ? "4/4 at 120 BPM at half speed, blocks of 333" : "4/4 at 120 BPM at double speed, blocks of 333",
-                     { constant (120.0), metre (4, 4), speed }, every (333), 12.0 };
-        }
-    }
 
     /** One row: a host plays a song; each part's position must lie within `tolerance` quarter
-        notes of the song's (beyond the host's own rounding). */
+        notes of the song's (beyond the host's own rounding). Within `settles` quarter notes after
+        the instance's first block, an activation, a locate or a tempo marker, the host's tick
+        more. */
     struct Row
     {
         const HostDialect& host;
         Playing playing;
         double tolerance = 1.0e-5;
-        bool withinHostsRounding = true;   // false: the frames at the host's tempo tell the exact position
+        bool withinHostsRounding = true;   // false: the frames between the host's readings tell the exact position
+        Expect expect = Expect::songsQuarterNotes;
+        double settles = 0.0;
     };
+
+    /** `n` samples in quarter notes at `bpm`. */
+    double samples (double n, double bpm) { return n / dialectsRate * bpm / 60.0; }
 
     std::vector<Row> rows()
     {
@@ -318,8 +131,11 @@ namespace orbo::test::lv2::hostDialectsTest
             { extensionsWords, locatesOntoBars ("4/4, blocks of 512, locates onto bars 1, 2, 1, 0 and 3", metre (4, 4), 512) },
             { extensionsWords, locatesOntoBars ("6/8, blocks of 512, locates onto bars 1, 2, 1, 0 and 3", metre (6, 8), 512) },
             { extensionsWords, locatesOntoBars ("2/2, blocks of 512, locates onto bars 1, 2, 1, 0 and 3", metre (2, 2), 512) },
+            // Hosts that round down to a grid finer than MusE's show it within a few blocks (their
+            // readings behind the frame from the song's start, never ahead).
             { extensionsWordsEveryBlock, fourFour(), 1.0e-5, false }, { extensionsWordsEveryBlock, sixEight(), 1.0e-5, false },
-            { extensionsWordsEveryBlock, sevenEight(), 1.0e-5, false }, { extensionsWordsEveryBlock, twoTwo(), 1.0e-5, false },
+            { extensionsWordsEveryBlock, sevenEight(), 1.0e-5, false, Expect::songsQuarterNotes, 0.05 },
+            { extensionsWordsEveryBlock, twoTwo(), 1.0e-5, false },
             { extensionsWordsEveryBlock, threeEight(), 1.0e-5, false }, { extensionsWordsEveryBlock, museChanges(), 1.0e-5, false },
             { extensionsWordsEveryBlockFine, changes(), 1.0e-5, false },
             { extensionsWordsEveryBlockFine, locatesOntoBars ("7/8, blocks of 333, locates onto bars 1, 2, 1, 0 and 3", metre (7, 8), 333), 1.0e-5, false },
@@ -329,39 +145,144 @@ namespace orbo::test::lv2::hostDialectsTest
             { extensionsBeatOnlyEveryBlock, sevenEight(), 1.0e-5, false }, { extensionsBeatOnlyEveryBlock, museChanges(), 1.0e-5, false },
             { extensionsBeatOnlyEveryBlock, changes(), 1.0e-5, false },
 
-            // More changes of metre than the reading keeps, and first positions past changes it never saw.
+            // A long history of changes of metre, all seen, and a locate back through them.
             { ardourEveryCycle, manyMetresLocatedBack() }, { extensionsWordsEveryBlock, manyMetresLocatedBack(), 1.0e-5, false },
-            { ardourEveryCycle, manyMetresFromBar ("66 changes of metre at 125 BPM, blocks of 512, from bar 2", 2) },
-            { ardourEveryCycle, manyMetresFromBar ("66 changes of metre at 125 BPM, blocks of 512, from bar 41", 41) },
-            { muse, manyMetresFromBar ("66 changes of metre at 125 BPM, blocks of 512, from bar 41", 41), 1.0e-5, false },
+
+            // First positions past changes of metre the reading never saw: the host's bars tell no
+            // song position, so the transport plays in them.
+            { ardourEveryCycle, manyMetresFromBar ("66 changes of metre at 125 BPM, blocks of 512, from bar 2", 2), 1.0e-5, true, Expect::hostsBars },
+            { ardourEveryCycle, manyMetresFromBar ("66 changes of metre at 125 BPM, blocks of 512, from bar 41", 41), 1.0e-5, true, Expect::hostsBars },
+            { muse, manyMetresFromBar ("66 changes of metre at 125 BPM, blocks of 512, from bar 41", 41), samples (2.0, 125.0), false,
+              Expect::hostsBars, 1.0 },
+
+            // JUCE's hosting: time:beat and barBeat in quarter notes whatever the metre.
+            { juce7, fourFour() }, { juce7, sixEight() }, { juce7, sevenEight() }, { juce7, twoTwo() }, { juce7, threeEightInOnes() },
+            { juce7, at ("3/4 at 133 BPM, blocks of 480", 133.0, metre (3, 4), 480) }, { juce7, at ("5/8 at 110 BPM, blocks of 256", 110.0, metre (5, 8), 256) },
+            { juce7, at ("12/8 at 90 BPM, blocks of 1024", 90.0, metre (12, 8), 1024) }, { juce7, changes() }, { juce7, ramp() },
+            { juce7, tempoStepAtABlock() }, { juce7, tempoMarker() }, { juce7, locateBackAcrossMetres() },
+            { juce7WithoutBars, sixEight() }, { juce7WithoutBars, sevenEight() }, { juce7WithoutBars, twoTwo() },
+            { juce7WithoutBars, at ("12/8 at 90 BPM, blocks of 1024", 90.0, metre (12, 8), 1024) }, { juce7WithoutBars, changes() },
+            { juce7WithoutBars, ramp() }, { juce7WithoutBars, locateBackAcrossMetres() },
+
+            // MusE through tempo steps: its ticks resolved again within a quarter note of each step.
+            { muse, tempoSteps ("120, 150, 100, 160 BPM on bar lines, blocks of 1024", 1024), samples (2.0, 160.0), false, Expect::songsQuarterNotes, 1.0 },
+            { muse, tempoSteps ("120, 150, 100, 160 BPM on bar lines, blocks of 512", 512), samples (2.0, 160.0), false, Expect::songsQuarterNotes, 1.0 },
+            { muse, tempoSteps ("120, 150, 100, 160 BPM on bar lines, blocks of 256", 256), samples (2.0, 160.0), false, Expect::songsQuarterNotes, 1.0 },
+            { ardour, tempoSteps ("120, 150, 100, 160 BPM on bar lines, blocks of 1024", 1024), samples (2.0, 160.0), false, Expect::songsQuarterNotes, 1.0 },
+            { ardourEveryCycle, tempoSteps ("120, 150, 100, 160 BPM on bar lines, blocks of 512", 512), samples (2.0, 160.0), false, Expect::songsQuarterNotes, 1.0 },
+            { extensionsWordsEveryBlock, tempoSteps ("120, 150, 100, 160 BPM on bar lines, blocks of 512", 512), samples (2.0, 160.0), false, Expect::songsQuarterNotes, 1.0 },
+
+            // Locates while rolling (MusE's through a cycle stopped at the target).
+            { muse, locatesWhileRolling ("4/4, blocks of 1024, locates onto quarters and between them", metre (4, 4), 1024), samples (2.0, 125.0), false, Expect::songsQuarterNotes, 1.0 },
+            { muse, locatesWhileRolling ("7/8, blocks of 512, locates onto quarters and between them", metre (7, 8), 512), samples (2.0, 125.0), false, Expect::songsQuarterNotes, 1.0 },
+            { ardourEveryCycle, locatesWhileRolling ("4/4, blocks of 1024, locates onto quarters and between them", metre (4, 4), 1024) },
+            { carla, locatesWhileRolling ("6/8, blocks of 512, locates onto quarters and between them", metre (6, 8), 512) },
+            { juce7, locatesWhileRolling ("6/8, blocks of 512, locates onto quarters and between them", metre (6, 8), 512) },
         };
     }
 
-    /** What one part of a block saw: where the transport was at its start, and the reading. */
+    /** Every host, each of its ways of meeting a song it did not see from its start: a first
+        position after a tempo change, a frame that does not count from the song's start, and a
+        plug-in activated anew. Rounding hosts are resolved again within a quarter note. */
+    std::vector<Row> everyHostsRows()
+    {
+        using namespace songs;
+        std::vector<Row> rows;
+
+        for (const auto* host : everyHost)
+        {
+            // Qtractor 1.1 runs its plug-ins in strides of 64 frames.
+            const auto sizes = [host] { return host == &qtractor11 ? stridesOf (1024) : every (512); };
+            const auto tolerance = samples (2.0, 150.0);
+
+            // A host that sends one rounded position on change tells no more than it; nor does a
+            // host that rounds down to a grid finer than MusE's show it where its frame does not
+            // count the song from its start (its readings are taken as rounded to the nearest).
+            const auto finerDown = host->ticksPerQuarterNote > 384 && host->rounding == Rounding::down;
+            const auto onChangeWithTicks = host->ticksPerQuarterNote > 0 && (host->when != Sending::everyCycle || finerDown);
+            const auto add = [&] (Playing playing)
+            {
+                rows.push_back ({ *host, std::move (playing), tolerance, onChangeWithTicks, Expect::songsQuarterNotes, 1.0 });
+            };
+
+            // A first position of JUCE's hosting without a bar count, in a metre whose beat is no
+            // quarter note, reads as the extension's until the next tells them apart.
+            for (auto& playing : newInstancesAfterATempoChange (sizes()))
+                if (host != &juce7WithoutBars || playing.song.metres.changes[0].metre.beatUnit == 4)
+                    add (std::move (playing));
+
+            for (auto& playing : framesOffset (sizes()))
+                add (std::move (playing));
+
+            add (activatedAfterATempoChange (sizes()));
+        }
+
+        return rows;
+    }
+
+    /** What one part of a block saw: where the transport was at its start, the reading, whether
+        the host's transport stood still, and how many quarter notes lie since the instance's
+        first block, its activation, a locate or a tempo marker. */
     struct PartSeen
     {
         double transportSample;
         juce::Optional<juce::AudioPlayHead::PositionInfo> position;
+        bool stopped;
+        double sinceChange;
+        bool continues;   // the transport moved on from the last part
     };
 
+
     /** The host's blocks through the reading, as the wrapper's run() drives it: the block's parts
-        planned from the positions' frames, each part started, then its positions read. */
+        planned from the positions' frames, each part started, then its positions read. A new
+        instance hears the blocks from `startsAt` on; an activation forgets the transport, and the
+        host writes to the activated plug-in as to a new one. */
     std::vector<PartSeen> play (const HostDialect& dialect, const Playing& playing)
     {
-        SimulatedHost host (dialect, playing.song);
+        auto host = std::make_unique<SimulatedHost> (dialect, playing.song, playing.frameOffset);
         orbo::lv2::HostTransport transport (dialectsRate);
         orbo::lv2::BlockParts parts;
         std::vector<PartSeen> seen;
 
-        const auto blocks = playing.blocks();
+        const auto blocks = blocksOf (dialect, playing);
         auto largest = 1;
         for (const auto& block : blocks)
             largest = std::max (largest, block.numSamples);
         parts.prepare ((std::uint32_t) largest);
 
+        std::int64_t played = 0;
+        std::size_t nextActivation = 0;
+        std::optional<double> changedAt;
+        std::optional<std::int64_t> expected;
+
         for (const auto& block : blocks)
         {
-            const auto positions = host.positionsFor (block.transportSample, block.numSamples);
+            const auto output = played;
+            played += block.stopped ? 0 : block.numSamples;
+
+            if (output < playing.startsAt)
+                continue;
+
+            const auto here = playing.song.tempo.quarterNotesAt ((double) block.transportSample);
+            const auto continues = expected.has_value() && *expected == block.transportSample;
+
+            if (nextActivation < playing.activatedAt.size() && output >= playing.activatedAt[nextActivation])
+            {
+                ++nextActivation;
+                transport.reset();
+                host = std::make_unique<SimulatedHost> (dialect, playing.song, playing.frameOffset);
+                changedAt = here;
+            }
+
+            if (! continues)
+                changedAt = here;
+
+            for (const auto marker : playing.song.tempoMarkers)
+                if (marker > block.transportSample - block.numSamples && marker <= block.transportSample)
+                    changedAt = playing.song.tempo.quarterNotesAt ((double) marker);
+
+            const auto positions = host->positionsFor (block.transportSample, block.numSamples, block.stopped);
+            expected = block.transportSample + (block.stopped ? 0 : (std::int64_t) std::llround (block.numSamples * playing.song.speed));
 
             parts.start ((std::uint32_t) block.numSamples);
             for (const auto& position : positions)
@@ -374,7 +295,9 @@ namespace orbo::test::lv2::hostDialectsTest
                     if (parts.readsPosition (index, position.eventFrame))
                         transport.read (fieldsOf (position));
 
-                seen.push_back ({ (double) block.transportSample + parts[index].start * playing.song.speed, transport.getPosition() });
+                const auto sample = (double) block.transportSample + (block.stopped ? 0.0 : parts[index].start * playing.song.speed);
+                seen.push_back ({ sample, transport.getPosition(), block.stopped,
+                                  playing.song.tempo.quarterNotesAt (sample) - changedAt.value_or (0.0), continues || index > 0 });
             }
         }
         return seen;
@@ -383,15 +306,20 @@ namespace orbo::test::lv2::hostDialectsTest
 
 // Every host of the table, each song it plays: every part of every block reads the song's
 // position in quarter notes within the host's own rounding, and the start of the bar it lies in
-// (where the host tells bars), while the transport rolls.
+// (where the host tells bars), while the transport rolls; where the host's bars cannot tell the
+// song's quarter notes, the position within the host's bar, moving on as the song does.
 TEST (HostDialects, EveryPartReadsTheSongsPositionAndItsBar)
 {
     using namespace orbo::test::lv2::hostDialectsTest;
 
-    for (const auto& row : rows())
+    auto all = rows();
+    for (auto& row : everyHostsRows())
+        all.push_back (std::move (row));
+
+    for (const auto& row : all)
     {
         const auto rounding = row.host.ticksPerQuarterNote > 0 && row.withinHostsRounding ? 0.5 / row.host.ticksPerQuarterNote : 0.0;
-        const auto tolerance = row.tolerance + rounding;
+        const auto tick = row.host.ticksPerQuarterNote > 0 ? 1.0 / row.host.ticksPerQuarterNote : 0.0;
         const auto tellsBars = std::any_of (row.host.fields.begin(), row.host.fields.end(),
                                             [] (const orbo::test::lv2::Field& field) { return field.key == orbo::test::lv2::Key::bar; });
         SCOPED_TRACE (std::string (row.host.host) + " (" + row.host.source + "), " + row.playing.name);
@@ -401,20 +329,52 @@ TEST (HostDialects, EveryPartReadsTheSongsPositionAndItsBar)
         auto worst = 0.0;
         std::string firstFault;
         std::size_t faults = 0;
+        auto hasLast = false;
+        auto lastPpq = 0.0, lastDue = 0.0;   // the last rolling part's reading and due position
 
         for (const auto& part : seen)
         {
+            if (part.stopped)
+            {
+                hasLast = false;
+                continue;
+            }
+
             const auto due = row.playing.song.tempo.quarterNotesAt (part.transportSample);
+            const auto tolerance = row.tolerance + rounding + (part.sinceChange < row.settles ? tick : 0.0);
             std::ostringstream fault;
 
             if (! part.position.hasValue() || ! part.position->getPpqPosition().hasValue() || ! part.position->getIsPlaying())
             {
                 fault << "no rolling position";
             }
+            else if (row.expect == Expect::hostsBars)
+            {
+                const auto ppq = *part.position->getPpqPosition();
+                const auto barStart = part.position->getPpqPositionOfLastBarStart();
+                std::int64_t bar = 0;
+                orbo::test::Metre barMetre {};
+                auto inBar = 0.0;
+                row.playing.song.metres.locate (due, bar, barMetre, inBar);
+
+                if (! barStart.hasValue())
+                    fault << "no bar start";
+                else if (std::abs (ppq - *barStart - inBar) > tolerance)
+                    fault << "quarter " << ppq - *barStart << " of its bar where " << inBar << " is due";
+                else if (hasLast && part.continues && std::abs ((ppq - lastPpq) - (due - lastDue)) > 2.0 * tolerance)
+                    fault << "moved " << ppq - lastPpq << " where the song moved " << due - lastDue;
+
+                worst = std::max (worst, std::abs (ppq - *barStart - inBar));
+                hasLast = true;
+                lastPpq = ppq;
+                lastDue = due;
+            }
             else
             {
                 const auto ppq = *part.position->getPpqPosition();
-                worst = std::max (worst, std::abs (ppq - due));
+
+                if (part.sinceChange >= row.settles)
+                    worst = std::max (worst, std::abs (ppq - due));
 
                 std::int64_t bar = 0;
                 orbo::test::Metre barMetre {};
@@ -435,6 +395,6 @@ TEST (HostDialects, EveryPartReadsTheSongsPositionAndItsBar)
         }
 
         EXPECT_EQ (firstFault, "") << faults << " of " << seen.size() << " parts";
-        EXPECT_LE (worst, tolerance);
+        EXPECT_LE (worst, row.tolerance + rounding);
     }
 }
