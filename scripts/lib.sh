@@ -55,28 +55,62 @@ vintor_sudo() {
     if [ "$(id -u)" -ne 0 ]; then sudo "$@"; else "$@"; fi
 }
 
+# How long each apt-get waits for apt's locks while another process holds them (unattended upgrades
+# on a new machine, an install in another terminal), in seconds.
+VINTOR_APT_LOCK_TIMEOUT="${VINTOR_APT_LOCK_TIMEOUT:-1800}"
+
+# apt-get with the given arguments, without questions, waiting for apt's locks. apt-get's own wait
+# (-o DPkg::Lock::Timeout) covers dpkg's locks only, not the package lists' lock of apt-get update
+# nor the downloads' lock, and says nothing under -qq: so apt-get is run again while it fails on a
+# lock, until the time is up. On any failure, returns apt-get's status with its messages printed.
+vintor_apt_get() {
+    local deadline=$((SECONDS + VINTOR_APT_LOCK_TIMEOUT)) errors status waiting=
+    while true; do
+        # The output goes on as it comes; the errors are kept to tell a lock from another failure
+        # (in English whatever the user's locale, hence LC_ALL=C).
+        status=0
+        { errors="$(vintor_sudo env DEBIAN_FRONTEND=noninteractive LC_ALL=C apt-get "$@" 2>&1 >&3)" || status=$?; } 3>&1
+        if [ $status -eq 0 ] || ! grep -q 'Could not get lock' <<< "$errors"; then
+            [ -z "$errors" ] || echo "$errors" >&2
+            return $status
+        fi
+        if [ $SECONDS -ge $deadline ]; then
+            echo "$errors" >&2
+            echo "apt's lock was still held after $VINTOR_APT_LOCK_TIMEOUT s (VINTOR_APT_LOCK_TIMEOUT): stopping." >&2
+            return $status
+        fi
+        if [ -z "$waiting" ]; then
+            echo "$errors" >&2
+            echo "Waiting up to $VINTOR_APT_LOCK_TIMEOUT s for apt's lock (VINTOR_APT_LOCK_TIMEOUT)..." >&2
+            waiting=1
+        fi
+        sleep 5
+    done
+}
+
 # Installs the given packages (all of VINTOR_PACKAGES without arguments) where missing. apt-get
 # never removes a package here: should an install need a removal (arm64 and x86-64 versions of a
-# library out of step, say), it stops and names them instead.
+# library out of step, say), it stops and names them instead. Every step returns on failure itself:
+# bash ignores set -e inside a function called from an if, && or ||.
 vintor_install_packages() {
-    local wanted=("$@") missing=()
+    local wanted=("$@") missing=() package removals
     [ ${#wanted[@]} -gt 0 ] || wanted=("${VINTOR_PACKAGES[@]}")
     for package in "${wanted[@]}"; do
         dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
     done
     if [ ${#missing[@]} -gt 0 ]; then
         echo "Installing: ${missing[*]}"
+        # dpkg --add-architecture takes no lock: it only adds a line to dpkg's list of architectures.
         if [[ " ${missing[*]}" == *:arm64* ]] && ! dpkg --print-foreign-architectures | grep -qx arm64; then
-            vintor_sudo dpkg --add-architecture arm64
+            vintor_sudo dpkg --add-architecture arm64 || return
         fi
-        vintor_sudo apt-get update -qq
-        local removals
-        removals="$(vintor_sudo apt-get install -s -y "${missing[@]}" | sed -n 's/^Remv \([^ ]*\).*/\1/p')"
+        vintor_apt_get update -qq || return
+        removals="$(vintor_apt_get install -s -y "${missing[@]}" | sed -n 's/^Remv \([^ ]*\).*/\1/p')" || return
         if [ -n "$removals" ]; then
             echo "Installing ${missing[*]} would remove: $removals; not installing. Resolve this by hand." >&2
             return 1
         fi
-        DEBIAN_FRONTEND=noninteractive vintor_sudo apt-get install -y -qq --no-remove "${missing[@]}"
+        vintor_apt_get install -y -qq --no-remove "${missing[@]}" || return
     fi
     # After every install: an upgrade of the locales package may have rebuilt the locale archive.
     vintor_make_locales
@@ -105,17 +139,27 @@ vintor_make_locales() {
         if ! grep -qx "$entry" "$list" 2>/dev/null; then
             echo "Adding the locale $name.UTF-8 to $list"
             if grep -qx "# *$entry" "$list" 2>/dev/null; then
-                vintor_sudo sed -i "s/^# *$entry\$/$entry/" "$list"
+                vintor_sudo sed -i "s/^# *$entry\$/$entry/" "$list" || return
             else
-                echo "$entry" | vintor_sudo tee -a "$list" > /dev/null
+                echo "$entry" | vintor_sudo tee -a "$list" > /dev/null || return
             fi
         fi
-        locale -a 2>/dev/null | grep -qix "$name.utf-\?8" || missing+=("$name.UTF-8")
+        vintor_has_locale "$name" || missing+=("$name")
     done
     if [ ${#missing[@]} -gt 0 ]; then
-        echo "Generating the locales ${missing[*]}"
-        vintor_sudo locale-gen
+        echo "Generating the locales ${missing[*]/%/.UTF-8}"
+        vintor_sudo locale-gen || return
+        # locale-gen takes no lock and goes on past a locale it failed to make, and the locales
+        # package's own run (an upgrade in another process) may remove the archive under it: so each
+        # locale is checked.
+        for name in "${missing[@]}"; do
+            vintor_has_locale "$name" || { echo "locale-gen did not make the locale $name.UTF-8" >&2; return 1; }
+        done
     fi
+}
+
+vintor_has_locale() {
+    grep -qix "$1.utf-\?8" <<< "$(locale -a 2>/dev/null)"
 }
 
 # Configures, then builds the given targets and what they need, or everything without targets.
