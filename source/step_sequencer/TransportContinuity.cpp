@@ -33,6 +33,7 @@ TransportContinuity::Block TransportContinuity::follow (double hostPosition, std
 {
     auto movement = running ? Movement::jumped : Movement::started;
     auto beatsPerSecond = lastBeatsPerSecond;
+    grid.read (hostPosition);
 
     if (hostBeatsPerSecond.has_value())
     {
@@ -122,7 +123,10 @@ bool TransportContinuity::movedAsTempiAllow (double hostPosition, double beatsPe
     const auto slowest = lastSeconds * std::min (lastBeatsPerSecond, beatsPerSecond);
     const auto fastest = lastSeconds * std::max (lastBeatsPerSecond, beatsPerSecond);
 
-    return moved >= slowest - imprecision && moved <= fastest + imprecision;
+    // Up to a block's worth further is a host putting its own position right (a rounding resolved
+    // late, a transport that ran a cycle further than it played): what it passed plays late
+    // rather than not at all.
+    return moved >= slowest - imprecision && moved <= 2.0 * fastest + imprecision;
 }
 
 bool TransportContinuity::fallsShort (double hostPosition, double beatsPerSecond, double imprecision) const noexcept
@@ -154,7 +158,7 @@ bool TransportContinuity::countOn (double hostPosition, double imprecision, doub
     samplesSinceAnchor = samples;
     lowestDeviation = lowest;
     highestDeviation = highest;
-    start = count + 0.5 * (lowest + highest);
+    start = count + (grid.tick() > 0.0 ? 0.5 * (lowest + highest) : deviation);
     return true;
 }
 

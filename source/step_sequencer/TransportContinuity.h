@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/TickGrid.h"
+
 #include <cstdint>
 #include <optional>
 
@@ -20,12 +22,15 @@ namespace orbo::step_sequencer
 
     While the tempo stays the same as at the anchor where the host last moved otherwise, the
     sequencer counts the samples itself at that tempo: the host's positions then only tell where
-    the count lies (a ramp, however slow, leaves the anchor's tempo and anchors the count anew). Each
-    position's deviation from the count is its rounding or noise, so the count is moved to the
-    middle of the deviations seen since the anchor: rounded positions move no step, and the count
-    settles on the host's true grid rather than on the rounding of the anchor. A deviation that
-    outgrows any rounding (a host whose tempo is off its positions) anchors the count anew at the
-    host's position, as a change of tempo does.
+    the count lies (a ramp, however slow, leaves the anchor's tempo and anchors the count anew). A
+    host whose positions lie on a grid of ticks (`TickGrid`: Ardour's VST3 rounds to 1/1920 of a
+    quarter note) rounds them: each position's deviation from the count is its rounding, so the
+    count is moved to the middle of the deviations seen since the anchor, rounded positions move no
+    step, and the count settles on the host's true grid rather than on the rounding of the anchor.
+    A host whose positions lie on no grid gives them exactly, or resolved already (the LV2 reading
+    narrows a rounding host's position reading by reading): the count follows its latest. A
+    deviation that outgrows any rounding (a host whose tempo is off its positions) anchors the
+    count anew at the host's position, as a change of tempo does.
 
     A host may leave the tempo out (VST3's `kTempoValid`, LV2's `time:beatsPerMinute`). A block
     without one plays at the tempo the host's positions moved at: its advance over the last
@@ -104,8 +109,8 @@ public:
 
 private:
     /** The own count's position for the block that starts now, when the tempo has not changed
-        since the anchor; moves the count to the middle of the host's deviations from it, or
-        gives nothing when they spread wider than any rounding. */
+        since the anchor; moves the count to the middle of a rounding host's deviations from it
+        (to an exact host's latest), or gives nothing when they spread wider than any rounding. */
     bool countOn (double hostPosition, double imprecision, double& start) noexcept;
 
     void anchorAt (double hostPosition, double beatsPerSecond) noexcept;
@@ -129,6 +134,7 @@ private:
     const double slowestBeatsPerSecond;
     const double fastestBeatsPerSecond;
 
+    TickGrid grid;                                   // of the host's positions
     std::optional<double> lastGivenBeatsPerSecond;   // kept over a stop
     bool lastTempoGuessed = false;                   // the last block's tempo was not the host's
 

@@ -13,7 +13,7 @@ namespace orbo::step_sequencer::test
 
 // Positions without a tempo move at the tempo of their advance over the last block; a start plays
 // at the tempo the host last gave, or the caller's; a loop, a locate or a standstill is a jump and
-// keeps the tempo. Blocks of 512 samples at 48 kHz; the caller starts at 97 BPM.
+// keeps the tempo; with a tempo, up to a block further than the block carried continues. Blocks of 512 samples at 48 kHz; the caller starts at 97 BPM.
 TEST (TransportContinuity, PositionsWithoutATempoMoveAtTheTempoOfTheirAdvance)
 {
     using Movement = TransportContinuity::Movement;
@@ -49,6 +49,9 @@ TEST (TransportContinuity, PositionsWithoutATempoMoveAtTheTempoOfTheirAdvance)
         { "a first advance slower than 1 BPM", { { 0.0, {} }, { blocksAt (0.99, 1.0), {} } }, Movement::jumped, 97.0 },
         { "positions with their tempo", { { 0.0, {} }, { a, 140.0 }, { 2.0 * a, 140.0 } }, Movement::continued, 140.0 },
         { "a locate with the tempo", { { 0.0, 140.0 }, { a + 0.1, 140.0 } }, Movement::jumped, 140.0 },
+        // A host putting its own position right (a rounding resolved late, a transport that ran a
+        // cycle further than it played): what it passed plays late rather than not at all.
+        { "up to a block further with the tempo", { { 0.0, 140.0 }, { 2.0 * a, 140.0 } }, Movement::continued, 140.0 },
     };
 
     for (const auto& c : cases)
@@ -129,6 +132,44 @@ TEST (TransportContinuity, ASlowRampInBlocksOfASampleStartsEachBlockOnTheHostsPo
         }
 
         EXPECT_LT (worst, 0.01);
+    }
+}
+
+// The own count at one tempo: a host whose positions lie on a grid of ticks (rounded to 1/1920 of
+// a quarter note to the nearest) has its count settle in the middle of their deviations, on the
+// host's true grid; a host whose positions lie on no grid (exact, or resolved already, here one
+// that first reads 20 samples behind and then right on) has its count follow its latest position.
+// 120 BPM, blocks of 1,000 samples.
+TEST (TransportContinuity, TheCountSettlesInARoundingHostsMiddleAndFollowsAnExactHost)
+{
+    constexpr double rate = 48000.0;
+    constexpr double perBlock = 1000.0 / rate * 2.0;
+
+    struct Case
+    {
+        const char* name;
+        double (*positionOf) (int block);
+    };
+
+    const Case cases[] {
+        { "rounded to 1/1920", [] (int block) { return std::round ((10.0 + block * perBlock) * 1920.0) / 1920.0; } },
+        { "exact, resolved after a block", [] (int block) { return 10.0 + block * perBlock - (block == 0 ? 20.0 / 24000.0 : 0.0); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TransportContinuity continuity (1.0 / 60.0, 1000.0 / 60.0);
+        auto worstSettled = 0.0;
+
+        for (int block = 0; block < 200; ++block)
+        {
+            const auto start = continuity.follow (c.positionOf (block), 2.0, 2.0, rate, 1000).start;
+            if (block >= 100)
+                worstSettled = std::max (worstSettled, std::abs (start - (10.0 + block * perBlock)) * 24000.0);
+        }
+
+        EXPECT_LT (worstSettled, 0.5);
     }
 }
 

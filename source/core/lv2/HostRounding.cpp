@@ -17,7 +17,7 @@ double HostRounding::read (double ppq, std::optional<std::int64_t> frame, std::o
     if (! std::isfinite (ppq))
         return ppq;
 
-    learnGrid (ppq);
+    grid.read (ppq);
 
     if (! frame.has_value() || ! tempo.has_value() || ! (*tempo > 0.0) || ! std::isfinite (*tempo) || ! (sampleRate > 0.0))
     {
@@ -56,21 +56,13 @@ double HostRounding::read (double ppq, std::optional<std::int64_t> frame, std::o
     return position;
 }
 
-double HostRounding::tick() const noexcept
-{
-    for (std::size_t i = 0; i < grids.size(); ++i)
-        if (onGrid[i])
-            return 1.0 / grids[i];
-
-    return 0.0;
-}
-
 HostRounding::Direction HostRounding::direction() const noexcept
 {
     if (shown.has_value())
         return *shown;
 
-    return tick() == 1.0 / grids[0] ? Direction::down : Direction::nearest;
+    // MusE's grid, the coarsest.
+    return tick() == 1.0 / 384.0 ? Direction::down : Direction::nearest;
 }
 
 void HostRounding::forgetPosition() noexcept
@@ -82,23 +74,8 @@ void HostRounding::forgetPosition() noexcept
 void HostRounding::reset() noexcept
 {
     forgetPosition();
-    onGrid.fill (true);
+    grid.reset();
     shown.reset();
-}
-
-void HostRounding::learnGrid (double ppq) noexcept
-{
-    if (! (std::abs (ppq) < 1.0e9))
-        return;
-
-    for (std::size_t i = 0; i < grids.size(); ++i)
-    {
-        const auto ticks = ppq * grids[i];
-
-        // Within a fiftieth of a tick: the float a barBeat comes in keeps a few millionths.
-        if (std::abs (ticks - std::round (ticks)) > 0.02)
-            onGrid[i] = false;
-    }
 }
 
 /** Widens the spread of the readings at one tempo, and looks where the frame counted from the

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <array>
+#include "core/TickGrid.h"
+
 #include <cstdint>
 #include <optional>
 
@@ -52,7 +53,7 @@ public:
 
     /** The length of the host's tick in quarter notes, as its readings so far show it; 0 for a
         host whose readings are exact. */
-    double tick() const noexcept;
+    double tick() const noexcept { return grid.tick(); }
 
     /** How the host rounds, as far as its readings have shown it (or the grid suggests). */
     Direction direction() const noexcept;
@@ -64,8 +65,6 @@ public:
     void reset() noexcept;
 
 private:
-    static constexpr std::array<int, 4> grids { 384, 960, 1920, 3840 };
-
     struct Reading
     {
         double ppq = 0.0;
@@ -82,12 +81,11 @@ private:
         double highest = 0.0, lowest = 0.0;
     };
 
-    void learnGrid (double ppq) noexcept;
     bool learnFrame (double ppq, std::int64_t frame, double quarterNotesPerFrame, bool continues) noexcept;
 
     std::optional<Reading> last;
     std::optional<Spread> spread;
-    std::array<bool, grids.size()> onGrid { true, true, true, true };
+    TickGrid grid;
     std::optional<Direction> shown;
 };
 
