@@ -205,6 +205,16 @@ namespace orbo::test::host
             descriptor->cleanup (handle);
         }
 
+        /** Deactivates and activates the plug-in again, as a host does when it silences or bypasses
+            it and brings it back. */
+        void activateAnew()
+        {
+            if (descriptor->deactivate != nullptr)
+                descriptor->deactivate (handle);
+            if (descriptor->activate != nullptr)
+                descriptor->activate (handle);
+        }
+
         /** Why the plug-in did not load, or empty. */
         const juce::String& getError() const { return error; }
 

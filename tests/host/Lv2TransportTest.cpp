@@ -7,11 +7,15 @@
 #include "HostedPlugin.h"
 #include "Lv2Instance.h"
 #include "TempoMapHost.h"
+#include "core/lv2/HostSongs.h"
 #include "core/lv2/MetreMap.h"
+#include "core/lv2/QtractorRecorded.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -1467,4 +1471,319 @@ TEST (Lv2Transport, ManyChangesOfMetreAndFirstPositionsPastThemPlayOnTheirQuarte
         const auto hostsBars = (double) c.startBar * startMetre.quarterNotesPerBar() - metres.quarterNotesAtBar (c.startBar);
         expectProgram8OnItsQuarters (noteOns, map, blocks, c.locateAt >= 0 ? 0.0 : hostsBars);
     }
+}
+
+namespace
+{
+    namespace dialects = orbo::test::lv2;
+
+    /** A time:Position as a host of the table of dialects writes it, as the atoms on the wire. */
+    TimeObject timeObjectOf (const dialects::WrittenPosition& written)
+    {
+        using Key = dialects::Key;
+        using AtomType = dialects::AtomType;
+
+        TimeObject object;
+        object.blank = written.blank;
+        object.frame = written.eventFrame;
+
+        for (const auto& [field, value] : written.fields)
+        {
+            const char* key = nullptr;
+            switch (field.key)
+            {
+                case Key::frame:           key = LV2_TIME__frame; break;
+                case Key::framesPerSecond: key = LV2_TIME__framesPerSecond; break;
+                case Key::speed:           key = LV2_TIME__speed; break;
+                case Key::bar:             key = LV2_TIME__bar; break;
+                case Key::beat:            key = LV2_TIME__beat; break;
+                case Key::barBeat:         key = LV2_TIME__barBeat; break;
+                case Key::beatUnit:        key = LV2_TIME__beatUnit; break;
+                case Key::beatsPerBar:     key = LV2_TIME__beatsPerBar; break;
+                case Key::beatsPerMinute:  key = LV2_TIME__beatsPerMinute; break;
+                case Key::ticksPerBeat:    key = "http://lv2plug.in/ns/ext/time#ticksPerBeat"; break;
+            }
+
+            switch (field.type)
+            {
+                case AtomType::Int:    object.fields.push_back ({ key, FieldType::Int, value }); break;
+                case AtomType::Long:   object.fields.push_back ({ key, FieldType::Long, value, (std::int64_t) value }); break;
+                case AtomType::Float:  object.fields.push_back ({ key, FieldType::Float, value }); break;
+                case AtomType::Double: object.fields.push_back ({ key, FieldType::Double, value }); break;
+            }
+        }
+        return object;
+    }
+
+    /** A host of the table playing a song into the built plug-in on program 8 (a new instance's
+        blocks from its first, an activation where the song says), and what must come of it. */
+    struct DialectCase
+    {
+        const dialects::HostDialect& host;
+        dialects::Playing playing;
+        double settles = 1.0;   // quarter notes after a change (the instance's start, an activation, a locate, a
+                                // tempo marker) within which a note may lie a tick of the host's grid off
+        bool withinHostsRounding = false;   // half a tick of the host's grid more everywhere (its readings tell no more)
+        double lateAfterAChange = 0.0;      // samples a note may come late within `settles` after a change
+    };
+
+    /** The kicks and snares of program 8 against the quarters the song's rolling blocks play: each
+        once, within 2 samples of its quarter (a tick of the host's grid more within `settles`
+        quarter notes after a change), none stray, none in a stopped block. */
+    void expectProgram8OnTheSongsQuarters (const DialectCase& c, const std::vector<NoteOn>& noteOns, const std::vector<TempoMapHost::Block>& rolling,
+                                           const std::vector<std::int64_t>& changes)
+    {
+        const auto& map = c.playing.song.tempo;
+        const auto tick = c.host.ticksPerQuarterNote > 0 ? 1.0 / c.host.ticksPerQuarterNote : 0.0;
+        const auto boundAt = [&] (double sample)
+        {
+            const auto tickSamples = tick * 60.0 / map.bpmAt (sample) * map.sampleRate;
+            const auto rounding = c.withinHostsRounding ? 0.5 * tickSamples : 0.0;
+            for (const auto change : changes)
+                if ((double) change <= sample + 0.5 && map.quarterNotesAt (sample) - map.quarterNotesAt ((double) change) < c.settles)
+                    return 2.0 + tickSamples + rounding + c.lateAfterAChange;
+            return 2.0 + rounding;
+        };
+
+        // A range's first block starts on the first whole sample at or after where the host
+        // started, located or activated it: a quarter less than a sample before it may play on
+        // its first sample, as a host that rounds its position there says, or not, as an exact one.
+        std::vector<double> quarters, optional;
+        for (std::size_t i = 0; i < rolling.size();)
+        {
+            auto j = i + 1;
+            while (j < rolling.size() && rolling[j].transportSample == rolling[j - 1].transportSample + rolling[j - 1].numSamples)
+                ++j;
+
+            const auto from = (double) rolling[i].transportSample - 1.0;
+            const auto to = (double) (rolling[j - 1].transportSample + rolling[j - 1].numSamples) - 0.5;
+            for (auto quarter = std::ceil (map.quarterNotesAt (std::max (0.0, from))); map.sampleAt (quarter) < to; quarter += 1.0)
+                if (map.sampleAt (quarter) > from)
+                    (map.sampleAt (quarter) <= from + 0.5 ? optional : quarters).push_back (map.sampleAt (quarter));
+            i = j;
+        }
+
+        for (const auto note : { kickNote, snareNote })
+        {
+            std::vector<double> due;
+            for (const auto sample : quarters)
+                if (note == kickNote || std::llround (map.quarterNotesAt (sample)) % 2 == 1)
+                    due.push_back (sample);
+
+            std::vector<bool> met (due.size(), false);
+            std::vector<std::string> faults;
+            for (const auto& noteOn : noteOns)
+            {
+                if (noteOn.note != note)
+                    continue;
+
+                const auto sample = (double) noteOn.transportSample;
+                auto nearest = due.size();
+                for (std::size_t i = 0; i < due.size(); ++i)
+                    if (! met[i] && std::abs (due[i] - sample) <= boundAt (due[i]) && (nearest == due.size() || std::abs (due[i] - sample) < std::abs (due[nearest] - sample)))
+                        nearest = i;
+
+                const auto mayPlay = std::any_of (optional.begin(), optional.end(), [sample] (double s) { return std::abs (s - sample) <= 1.0; });
+                if (nearest == due.size() && ! mayPlay)
+                    faults.push_back ("stray at " + std::to_string (noteOn.transportSample));
+                else if (nearest < due.size())
+                    met[nearest] = true;
+            }
+            for (std::size_t i = 0; i < due.size(); ++i)
+                if (! met[i])
+                    faults.push_back ("missing at " + std::to_string (due[i]));
+
+            EXPECT_TRUE (faults.empty()) << c.host.host << ", " << c.playing.name << ": " << (note == kickNote ? "kicks: " : "snares: ")
+                                         << faults.size() << " of " << due.size() << " wrong, the first "
+                                         << (faults.empty() ? std::string() : faults.front());
+        }
+    }
+
+    /** Plays a case through the built plug-in as the wrapper's host would: each block's
+        time:Position objects as the host writes them, a stopped block where it locates through a
+        stop, an activation anew where the song says. */
+    void playDialectCase (const DialectCase& c)
+    {
+        const auto blocks = dialects::blocksOf (c.host, c.playing);
+        auto largest = 1;
+        for (const auto& block : blocks)
+            largest = std::max (largest, block.numSamples);
+
+        Program8 lv2 (largest);
+        ASSERT_TRUE (lv2.selected) << lv2.synced.plugin.getError();
+
+        auto host = std::make_unique<dialects::SimulatedHost> (c.host, c.playing.song, c.playing.frameOffset);
+        std::vector<NoteOn> noteOns;
+        std::vector<TempoMapHost::Block> rolling;
+        std::vector<std::int64_t> changes (c.playing.song.tempoMarkers);
+        std::int64_t played = 0;
+        std::size_t nextActivation = 0;
+        std::optional<std::int64_t> expected;
+
+        for (const auto& block : blocks)
+        {
+            const auto output = played;
+            played += block.stopped ? 0 : block.numSamples;
+            if (output < c.playing.startsAt)
+                continue;
+
+            if (nextActivation < c.playing.activatedAt.size() && output >= c.playing.activatedAt[nextActivation])
+            {
+                ++nextActivation;
+                lv2.synced.plugin.activateAnew();
+                host = std::make_unique<dialects::SimulatedHost> (c.host, c.playing.song, c.playing.frameOffset);
+                changes.push_back (block.transportSample);
+            }
+
+            if (expected != block.transportSample)
+                changes.push_back (block.transportSample);
+            expected = block.transportSample + (block.stopped ? 0 : block.numSamples);
+
+            std::vector<TimeObject> objects;
+            for (const auto& position : host->positionsFor (block.transportSample, block.numSamples, block.stopped))
+                objects.push_back (timeObjectOf (position));
+
+            lv2.synced.plugin.setInput ({}, objects);
+            lv2.synced.plugin.run (block.numSamples);
+
+            for (const auto& event : lv2.synced.plugin.getMidiOutput())
+                if (event.bytes.size() == 3 && event.bytes[0] == 0x99 && event.bytes[2] > 0)
+                    noteOns.push_back ({ block.transportSample + (block.stopped ? -1000000000 : event.position), event.bytes[1] });
+
+            if (! block.stopped)
+                rolling.push_back ({ block.transportSample, block.numSamples });
+        }
+
+        expectProgram8OnTheSongsQuarters (c, noteOns, rolling, changes);
+    }
+}
+
+// Every host of the table of dialects meeting a song it did not see from its start, fed exactly
+// what it writes (fields, atom types, frames, timing) into the built plug-in's run() on program
+// 8: a new instance after a tempo change (128 to 136 BPM at bar 2, from bar 3's last quarter),
+// a frame that counts from elsewhere (a sixteenth on), an activation anew after a tempo change
+// (120 to 150 BPM at bar 9, at bar 10's third quarter). Every quarter's kick and every other
+// quarter's snare plays once within 2 samples of its quarter, a rounding host's within its tick
+// for a quarter note after the change.
+TEST (Lv2Transport, EveryHostPlaysEveryQuarterOnItsSampleWhereverItMeetsTheSong)
+{
+    using namespace dialects::songs;
+
+    std::vector<DialectCase> cases;
+    for (const auto* host : dialects::everyHost)
+    {
+        const auto sizes = [host] { return host == &dialects::qtractor11 ? dialects::stridesOf (1024) : dialects::every (512); };
+
+        // A host that rounds down to a grid finer than MusE's shows it only where its frame counts
+        // the song from its start; elsewhere its readings are taken as rounded to the nearest.
+        const auto finerDown = host->ticksPerQuarterNote > 384 && host->rounding == dialects::Rounding::down;
+        cases.push_back ({ *host, newAfterATempoChange ("128 to 136 BPM at bar 2, a new instance at bar 3 + 3", steps (128.0, dialects::metre (4, 4), { { 2, 136.0 } }), 15.0, sizes()), 1.0, finerDown });
+        cases.push_back ({ *host, frameOffset ("4/4 at 120 BPM, the frame a sixteenth on", { dialects::constant (120.0), dialects::metre (4, 4) }, 6000, sizes()), 1.0, finerDown });
+        cases.push_back ({ *host, activatedAfterATempoChange (sizes()), 1.0, finerDown });
+    }
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::string (c.host.host) + ", " + c.playing.name);
+        playDialectCase (c);
+    }
+}
+
+// JUCE 7's own LV2 hosting (every JUCE-based host) writes time:beat and barBeat in quarter notes
+// whatever the metre, with and without a bar count; MusE through tempo steps on bar lines and
+// locates while rolling (each through a cycle stopped at the target); what hosts of the LV2 time
+// extension's words write through the same. Every quarter's kick and every other quarter's snare
+// once within 2 samples of its quarter (MusE's within its tick for a quarter note after a step or
+// a locate), the quarter located to included.
+TEST (Lv2Transport, JucesHostingMusesStepsAndLocatesPlayEveryQuarterOnItsSample)
+{
+    using namespace dialects::songs;
+    using dialects::metre;
+
+    std::vector<DialectCase> cases;
+    for (const auto* host : { &dialects::juce7, &dialects::juce7WithoutBars })
+    {
+        cases.push_back ({ *host, fourFour() });
+        cases.push_back ({ *host, at ("3/4 at 133 BPM, blocks of 480", 133.0, metre (3, 4), 480) });
+        cases.push_back ({ *host, twoTwo() });
+        cases.push_back ({ *host, threeEight() });
+        cases.push_back ({ *host, at ("5/8 at 110 BPM, blocks of 256", 110.0, metre (5, 8), 256) });
+        cases.push_back ({ *host, sixEight() });
+        cases.push_back ({ *host, sevenEight() });
+        cases.push_back ({ *host, at ("12/8 at 90 BPM, blocks of 1024", 90.0, metre (12, 8), 1024) });
+        cases.push_back ({ *host, ramp() });
+        cases.push_back ({ *host, tempoStepAtABlock() });
+    }
+
+    cases.push_back ({ dialects::muse, tempoSteps ("120, 150, 100, 160 BPM on bar lines, blocks of 1024", 1024) });
+    cases.push_back ({ dialects::muse, tempoSteps ("120, 150, 100, 160 BPM on bar lines, blocks of 512", 512) });
+    cases.push_back ({ dialects::muse, locatesWhileRolling ("4/4, blocks of 1024, locates onto quarters and between them", metre (4, 4), 1024) });
+    cases.push_back ({ dialects::muse, locatesWhileRolling ("7/8, blocks of 512, locates onto quarters and between them", metre (7, 8), 512) });
+    cases.push_back ({ dialects::extensionsWordsEveryBlock, tempoSteps ("120, 150, 100, 160 BPM on bar lines, blocks of 512", 512) });
+    cases.push_back ({ dialects::ardourEveryCycle, locatesWhileRolling ("4/4, blocks of 1024, locates onto quarters and between them", metre (4, 4), 1024) });
+    cases.push_back ({ dialects::carla, locatesWhileRolling ("6/8, blocks of 512, locates onto quarters and between them", metre (6, 8), 512) });
+    // Qtractor says that its transport ran a cycle further after a locate only at its next beat,
+    // whose kick is due by then: it plays at that cycle's start.
+    cases.push_back ({ dialects::qtractorLocating, locatesWhileRolling ("4/4, blocks of 1024, locates onto quarters and between them", metre (4, 4), 1024),
+                       1.5, false, 1024.0 });
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::string (c.host.host) + ", " + c.playing.name);
+        playDialectCase (c);
+    }
+}
+
+// Qtractor 0.9.31 across 4/4, 7/8 and 3/4 at 120 BPM, fed to the built plug-in as it was recorded
+// (its beats of 2^32 in the bars of 7/8, its beats past the bar in the bars of 3/4, at the
+// periods' starts as it sent them): every quarter's kick and every other quarter's snare once,
+// within 2 samples of its quarter.
+TEST (Lv2Transport, QtractorsImpossiblePositionsLeaveEveryQuarterOnItsSample)
+{
+    const auto& recorded = dialects::qtractorAcrossChangesOfMetre;
+    const DialectCase c { dialects::qtractor, { "4/4, 7/8 and 3/4 at 120 BPM, as recorded", { dialects::constant (120.0), dialects::metre (4, 4) },
+                                                dialects::every (1024), 0.0 } };
+    Program8 lv2 (1024);
+    ASSERT_TRUE (lv2.selected) << lv2.synced.plugin.getError();
+
+    std::vector<NoteOn> noteOns;
+    std::vector<TempoMapHost::Block> rolling;
+    std::size_t next = 0;
+
+    for (std::int64_t frame = 0; next < recorded.size();)
+    {
+        std::vector<TimeObject> objects;
+        auto stopped = rolling.empty();
+
+        if (recorded[next].frame == frame)
+        {
+            const auto& position = recorded[next++];
+            TimeObject object;
+            object.fields = { { LV2_TIME__frame, FieldType::Long, (double) position.frame, position.frame },
+                              { LV2_TIME__speed, FieldType::Float, position.speed },
+                              { LV2_TIME__bar, FieldType::Long, (double) position.bar, position.bar },
+                              { LV2_TIME__beat, FieldType::Double, position.beat },
+                              { LV2_TIME__barBeat, FieldType::Float, position.barBeat },
+                              { LV2_TIME__beatUnit, FieldType::Int, (double) position.beatUnit },
+                              { LV2_TIME__beatsPerBar, FieldType::Float, position.beatsPerBar },
+                              { LV2_TIME__beatsPerMinute, FieldType::Float, 120.0 } };
+            objects.push_back (object);
+            stopped = position.speed == 0.0;
+        }
+
+        lv2.synced.plugin.setInput ({}, objects);
+        lv2.synced.plugin.run (1024);
+
+        for (const auto& event : lv2.synced.plugin.getMidiOutput())
+            if (event.bytes.size() == 3 && event.bytes[0] == 0x99 && event.bytes[2] > 0)
+                noteOns.push_back ({ stopped ? -1000000000 : frame + event.position, event.bytes[1] });
+
+        if (! stopped)
+        {
+            rolling.push_back ({ frame, 1024 });
+            frame += 1024;
+        }
+    }
+
+    expectProgram8OnTheSongsQuarters (c, noteOns, rolling, {});
 }

@@ -160,13 +160,29 @@ std::optional<HostTransport::Reading> HostTransport::readMusicalPosition (const 
             else if (turned && tempoChanged && carriedPpq > read->ppq)
                 carriedPpq = read->ppq + (carriedPpq - read->ppq) * *tempo / *previousTempo;
 
+            // The host's frame says how far its transport moved beyond the samples played (a
+            // locate; Qtractor's frame runs a period further than it played after one): the
+            // transport carries on by it, at the tempo it moved at.
+            auto framesAhead = 0.0;
+            const auto carriedFrame = carried.getFrame();
+            const auto movingTempo = previousTempo.has_value() ? previousTempo : tempo;
+
+            if (position.frame.has_value() && carriedFrame.has_value() && movingTempo.has_value())
+            {
+                framesAhead = (double) *position.frame - *carriedFrame;
+                carriedPpq += framesAhead / sampleRate * *movingTempo / 60.0;
+            }
+
+            // A beat that turned since the host's last cycle turned within the frames it moved (a
+            // locate tells only the beat it landed in).
             std::optional<double> turnedWithin;
+            const auto locate = framesAhead < -0.5 || framesAhead > carried.getFramesMoved() + 0.5;
 
-            if (turned)
-                turnedWithin = carried.getFramesMoved() / sampleRate * std::max (tempo.value_or (0.0), previousTempo.value_or (0.0)) / 60.0;
+            if (turned && ! locate)
+                turnedWithin = std::max (0.0, carried.getFramesMoved() + framesAhead) / sampleRate
+                               * std::max (tempo.value_or (0.0), previousTempo.value_or (0.0)) / 60.0;
 
-            reading.ppq = WholeBeatPosition::read (read->ppq, 4.0 / (double) bars.beatUnit, turnedWithin, { carriedPpq, carried.getFrame() },
-                                                   position.frame, tempo, sampleRate);
+            reading.ppq = WholeBeatPosition::read (read->ppq, 4.0 / (double) bars.beatUnit, turnedWithin, carriedPpq);
         }
 
         reading.carriedWithinBeat = true;

@@ -83,7 +83,9 @@ namespace orbo::test::lv2
         bool positionsAtMarkers;        // one more position at each tempo or metre marker inside a cycle
         Rounding rounding = Rounding::nearest;
         bool frameThroughFloat = false; // time:frame passes through a 32-bit float on its way
-        bool locatesThroughAStop = false; // a locate while rolling: the target with speed 0, then rolling on from it
+        int locateStopCycles = 0;       // a locate while rolling: the target with speed 0 for this many cycles, then
+                                        // rolling on from it
+        bool skipsACycleAfterALocate = false; // after a locate, the transport runs on a cycle further than it played
     };
 
     // jalv 1.6, src/jack.c, jack_process_cb: the JACK timebase master's BBT, on change only.
@@ -125,6 +127,13 @@ namespace orbo::test::lv2
           { Key::beatsPerBar, AtomType::Float }, { Key::beatsPerMinute, AtomType::Float } },
         BarBeatCount::beatsBeforeBar, BeatCount::wholeInBarFromOne, 0, false };
 
+    // Seen in Debian's 0.9.31: after a locate while rolling, its transport runs a cycle further
+    // than the cycles played, from the cycle after the target's on, and says so at its next
+    // position (the next beat).
+    inline const HostDialect qtractorLocating {
+        "Qtractor 0.9.31, its transport a cycle on after a locate", qtractor.source, Sending::onBeatChange, false, qtractor.fields,
+        BarBeatCount::beatsBeforeBar, BeatCount::wholeInBarFromOne, 0, false, Rounding::nearest, false, 0, true };
+
     // Zrythm 1.x, src/plugins/lv2_plugin.c, lv2_plugin_process: jalv's shape and timing, its barBeat
     // without the whole sixteenths of the beat.
     inline const HostDialect zrythm {
@@ -144,13 +153,15 @@ namespace orbo::test::lv2
     // src/muse/pos.h, LargeIntRoundDown; bar, beat and tick from SigList::tickValues in
     // src/muse/sig.cpp): every cycle while rolling; the tick is the frame rounded down to 384 a
     // quarter note, barBeat the whole beat of the metre plus the ticks into it over 384 (in quarter
-    // notes), beat the bar times the metre's beats now plus that.
+    // notes), beat the bar times the metre's beats now plus that. Seen in Debian's 4.1: a locate
+    // while rolling sends the target with speed 0, then no position for about 21 cycles, then
+    // speed 1 at the same frame.
     inline const HostDialect muse {
         "MusE 4.1", "src/muse/lv2host.cpp, LV2Synth::lv2audio_SendTransport", Sending::everyCycle, false,
         { { Key::frame, AtomType::Long }, { Key::framesPerSecond, AtomType::Float }, { Key::speed, AtomType::Float },
           { Key::beatsPerMinute, AtomType::Float }, { Key::beatsPerBar, AtomType::Float }, { Key::beat, AtomType::Double },
           { Key::bar, AtomType::Long }, { Key::barBeat, AtomType::Float }, { Key::beatUnit, AtomType::Int } },
-        BarBeatCount::quarterNoteFractionInBar, BeatCount::barTimesMetrePlusBarBeat, 384, false, Rounding::down, false, true };
+        BarBeatCount::quarterNoteFractionInBar, BeatCount::barTimesMetrePlusBarBeat, 384, false, Rounding::down, false, 21 };
 
     // Qtractor 1.1 and later, src/qtractorAudioEngine.cpp, qtractorAudioEngine::updateTimeInfo (at the
     // start of every 64-frame stride the plug-ins run in; the tick is tickFromFrame's lroundf at 960 a

@@ -4,6 +4,7 @@
 // position in quarter notes, and its bar's start, where the transport is at the part's start.
 
 #include "core/lv2/HostSongs.h"
+#include "core/lv2/QtractorRecorded.h"
 
 #include "core/lv2/BlockParts.h"
 #include "core/lv2/HostTransport.h"
@@ -177,6 +178,7 @@ namespace orbo::test::lv2::hostDialectsTest
             { muse, locatesWhileRolling ("7/8, blocks of 512, locates onto quarters and between them", metre (7, 8), 512), samples (2.0, 125.0), false, Expect::songsQuarterNotes, 1.0 },
             { ardourEveryCycle, locatesWhileRolling ("4/4, blocks of 1024, locates onto quarters and between them", metre (4, 4), 1024) },
             { carla, locatesWhileRolling ("6/8, blocks of 512, locates onto quarters and between them", metre (6, 8), 512) },
+            { qtractorLocating, locatesWhileRolling ("4/4, blocks of 1024, locates onto quarters and between them", metre (4, 4), 1024) },
             { juce7, locatesWhileRolling ("6/8, blocks of 512, locates onto quarters and between them", metre (6, 8), 512) },
         };
     }
@@ -229,7 +231,8 @@ namespace orbo::test::lv2::hostDialectsTest
         juce::Optional<juce::AudioPlayHead::PositionInfo> position;
         bool stopped;
         double sinceChange;
-        bool continues;   // the transport moved on from the last part
+        bool continues;     // the transport moved on from the last part
+        bool unannounced;   // the host's transport moved otherwise than it played since its last position
     };
 
 
@@ -254,6 +257,7 @@ namespace orbo::test::lv2::hostDialectsTest
         std::size_t nextActivation = 0;
         std::optional<double> changedAt;
         std::optional<std::int64_t> expected;
+        auto unannounced = false;
 
         for (const auto& block : blocks)
         {
@@ -282,6 +286,13 @@ namespace orbo::test::lv2::hostDialectsTest
                     changedAt = playing.song.tempo.quarterNotesAt ((double) marker);
 
             const auto positions = host->positionsFor (block.transportSample, block.numSamples, block.stopped);
+
+            // A transport moved without a position (Qtractor's cycle on after a locate) tells
+            // nothing until the host's next position.
+            if (! positions.empty())
+                unannounced = false;
+            else if (! continues)
+                unannounced = true;
             expected = block.transportSample + (block.stopped ? 0 : (std::int64_t) std::llround (block.numSamples * playing.song.speed));
 
             parts.start ((std::uint32_t) block.numSamples);
@@ -297,7 +308,7 @@ namespace orbo::test::lv2::hostDialectsTest
 
                 const auto sample = (double) block.transportSample + (block.stopped ? 0.0 : parts[index].start * playing.song.speed);
                 seen.push_back ({ sample, transport.getPosition(), block.stopped,
-                                  playing.song.tempo.quarterNotesAt (sample) - changedAt.value_or (0.0), continues || index > 0 });
+                                  playing.song.tempo.quarterNotesAt (sample) - changedAt.value_or (0.0), continues || index > 0, unannounced });
             }
         }
         return seen;
@@ -334,7 +345,7 @@ TEST (HostDialects, EveryPartReadsTheSongsPositionAndItsBar)
 
         for (const auto& part : seen)
         {
-            if (part.stopped)
+            if (part.stopped || part.unannounced)
             {
                 hasLast = false;
                 continue;
@@ -397,4 +408,58 @@ TEST (HostDialects, EveryPartReadsTheSongsPositionAndItsBar)
         EXPECT_EQ (firstFault, "") << faults << " of " << seen.size() << " parts";
         EXPECT_LE (worst, row.tolerance + rounding);
     }
+}
+
+// Qtractor 0.9.31 across 4/4, 7/8 and 3/4 at 120 BPM, replayed as it was recorded: its beats of
+// 2^32 in the bars of 7/8 and its beats past the bar in the bars of 3/4 are left out, and the
+// transport carried on by the frames at the tempo: every part of every period reads the song's
+// position, as where the positions are sound.
+TEST (HostDialects, QtractorsImpossiblePositionsAreLeftOutAndTheTransportCarriedOn)
+{
+    using namespace orbo::test::lv2;
+
+    const orbo::test::TempoMap tempo (dialectsRate, { { 0.0, 120.0 } });
+    orbo::lv2::HostTransport transport (dialectsRate);
+    std::size_t next = 0, checked = 0;
+    std::string firstFault;
+
+    // A period at each frame, one position at most in each: the transport stands while stopped.
+    for (std::int64_t frame = 0; next < qtractorAcrossChangesOfMetre.size();)
+    {
+        transport.startPart (1024);
+        auto stopped = false;
+
+        if (qtractorAcrossChangesOfMetre[next].frame == frame)
+        {
+            const auto& recorded = qtractorAcrossChangesOfMetre[next++];
+            orbo::lv2::TimePosition position;
+            position.frame = recorded.frame;
+            position.speed = recorded.speed;
+            position.bar = recorded.bar;
+            position.beat = recorded.beat;
+            position.barBeat = (double) (float) recorded.barBeat;
+            position.beatUnit = recorded.beatUnit;
+            position.beatsPerBar = recorded.beatsPerBar;
+            position.beatsPerMinute = 120.0;
+            transport.read (position);
+            stopped = recorded.speed == 0.0;
+        }
+
+        const auto periodStart = frame;
+        if (! stopped)
+            frame += 1024;
+
+        const auto& read = transport.getPosition();
+        if (! read.hasValue() || ! read->getIsPlaying())
+            continue;
+
+        ++checked;
+        const auto due = tempo.quarterNotesAt ((double) periodStart);
+        const auto ppq = read->getPpqPosition().orFallback (-1.0);
+        if (std::abs (ppq - due) > 1.0e-6 && firstFault.empty())
+            firstFault = "at frame " + std::to_string (periodStart) + ": quarter " + std::to_string (ppq) + " where " + std::to_string (due) + " is due";
+    }
+
+    EXPECT_GT (checked, 1300u);
+    EXPECT_EQ (firstFault, "");
 }

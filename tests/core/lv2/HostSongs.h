@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <utility>
 #include <vector>
@@ -308,7 +309,7 @@ namespace orbo::test::lv2
         {
             Playing playing { name, { constant (125.0), std::move (metres) }, every (blockSize), 16.0 };
             auto at = 2.5;
-            for (const auto quarterNotes : { 5.0, 17.0, 2.0, 11.37, 30.0, 0.0 })
+            for (const auto quarterNotes : { 9.0, 17.0, 2.0, 11.37, 30.0, 0.0 })
             {
                 playing.moreLocates.push_back ({ (std::int64_t) (at * dialectsRate), playing.song.tempo.firstSampleAtOrAfter (quarterNotes) });
                 at += 2.5;
@@ -318,16 +319,40 @@ namespace orbo::test::lv2
     }
 
     /** The blocks a host plays: a host that locates through a stop plays the target's sample
-        stopped for a block first. */
+        stopped for some cycles first; one that skips a cycle after a locate moves its transport a
+        cycle further at the cycle after the target's. */
     inline std::vector<Block> blocksOf (const HostDialect& dialect, const Playing& playing)
     {
         std::vector<Block> blocks;
-        for (const auto& block : playing.blocks())
+        std::optional<std::int64_t> expected;
+        std::int64_t skipped = 0;
+        auto skipNext = false;
+
+        for (auto block : playing.blocks())
         {
-            const auto located = ! blocks.empty()
-                              && blocks.back().transportSample + (std::int64_t) std::llround (blocks.back().numSamples * playing.song.speed) != block.transportSample;
-            if (located && dialect.locatesThroughAStop)
-                blocks.push_back ({ block.transportSample, block.numSamples, true });
+            const auto located = expected.has_value() && *expected != block.transportSample;
+            expected = block.transportSample + (std::int64_t) std::llround (block.numSamples * playing.song.speed);
+
+            if (located)
+                skipped = 0;
+
+            block.transportSample += skipped;
+
+            if (skipNext)
+            {
+                skipped += block.numSamples;
+                block.transportSample += block.numSamples;
+                skipNext = false;
+            }
+
+            if (located)
+            {
+                for (auto cycle = 0; cycle < dialect.locateStopCycles; ++cycle)
+                    blocks.push_back ({ block.transportSample, block.numSamples, true });
+
+                skipNext = dialect.skipsACycleAfterALocate;
+            }
+
             blocks.push_back (block);
         }
         return blocks;
