@@ -105,9 +105,11 @@ namespace orbo::test::lv2
           { Key::beatsPerMinute, AtomType::Float } },
         BarBeatCount::quarterNoteFraction, BeatCount::none, 1920, true };
 
-    // The same host as 7.3 was seen playing: a position in every cycle.
+    // The same host as Debian's 7.3 was seen playing, exporting and rolling: a position in every
+    // cycle and none at a tempo or metre marker inside it (the new tempo comes with the next cycle);
+    // beside the fields, ardour.org/lv2/time#scale, which no reading uses.
     inline const HostDialect ardourEveryCycle { "Ardour 7.3, every cycle", ardour.source, Sending::everyCycle, false,
-                                                ardour.fields, ardour.barBeat, ardour.beat, ardour.ticksPerQuarterNote, true };
+                                                ardour.fields, ardour.barBeat, ardour.beat, ardour.ticksPerQuarterNote, false };
 
     // Carla 2.5, source/backend/plugin/CarlaPluginLV2.cpp, process(): whenever the engine's time
     // info changed (every cycle while rolling), as the deprecated atom:Blank.
