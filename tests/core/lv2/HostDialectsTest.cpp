@@ -173,6 +173,10 @@ namespace orbo::test::lv2::hostDialectsTest
             { ardourEveryCycle, tempoSteps ("120, 150, 100, 160 BPM on bar lines, blocks of 512", 512), samples (2.0, 160.0), false, Expect::songsQuarterNotes, 1.0 },
             { extensionsWordsEveryBlock, tempoSteps ("120, 150, 100, 160 BPM on bar lines, blocks of 512", 512), samples (2.0, 160.0), false, Expect::songsQuarterNotes, 1.0 },
 
+            // Qtractor through the same steps, each inside a period: its beats come up to a period
+            // late, a new tempo with them; the beats' turns place the transport again.
+            { qtractor, tempoSteps ("120, 150, 100, 160 BPM on bar lines, periods of 1024", 1024), samples (2.0, 160.0), true, Expect::songsQuarterNotes, 2.0 },
+
             // Locates while rolling (MusE's through a cycle stopped at the target).
             { muse, locatesWhileRolling ("4/4, blocks of 1024, locates onto quarters and between them", metre (4, 4), 1024), samples (2.0, 125.0), false, Expect::songsQuarterNotes, 1.0 },
             { muse, locatesWhileRolling ("7/8, blocks of 512, locates onto quarters and between them", metre (7, 8), 512), samples (2.0, 125.0), false, Expect::songsQuarterNotes, 1.0 },
