@@ -19,6 +19,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -330,27 +331,35 @@ TEST (Lv2Transport, APositionNoTransportHasIsCarriedOnHarmlessly)
 
 namespace
 {
+    /** The runs of blocks that continue one another: each run's first transport sample and the
+        sample after its last. */
+    std::vector<std::pair<std::int64_t, std::int64_t>> rangesOf (const std::vector<TempoMapHost::Block>& blocks)
+    {
+        std::vector<std::pair<std::int64_t, std::int64_t>> ranges;
+        for (const auto& block : blocks)
+        {
+            if (ranges.empty() || ranges.back().second != block.transportSample)
+                ranges.emplace_back (block.transportSample, block.transportSample);
+            ranges.back().second = block.transportSample + block.numSamples;
+        }
+        return ranges;
+    }
+
     /** The transport sample of each quarter note a block range plays, range by range: a range
         is a run of blocks that continue one another; the quarter notes of a count `offset` on
         from the song's. */
     std::vector<double> quartersPlayed (const TempoMap& map, const std::vector<TempoMapHost::Block>& blocks, double offset = 0.0)
     {
         std::vector<double> samples;
-        for (std::size_t i = 0; i < blocks.size();)
+        for (const auto& [first, end] : rangesOf (blocks))
         {
-            auto j = i + 1;
-            while (j < blocks.size() && blocks[j].transportSample == blocks[j - 1].transportSample + blocks[j - 1].numSamples)
-                ++j;
-
-            const auto from = (double) blocks[i].transportSample - 0.5;
-            const auto to = (double) (blocks[j - 1].transportSample + blocks[j - 1].numSamples) - 0.5;
+            const auto from = (double) first - 0.5;
+            const auto to = (double) end - 0.5;
             for (auto quarter = std::ceil (map.quarterNotesAt (std::max (0.0, from)) + offset); map.sampleAt (quarter - offset) < to; quarter += 1.0)
             {
                 if (quarter - offset >= 0.0 && map.sampleAt (quarter - offset) >= from)
                     samples.push_back (map.sampleAt (quarter - offset));
             }
-
-            i = j;
         }
         return samples;
     }
@@ -1549,18 +1558,12 @@ namespace
         // started, located or activated it: a quarter less than a sample before it may play on
         // its first sample, as a host that rounds its position there says, or not, as an exact one.
         std::vector<double> quarters, optional;
-        for (std::size_t i = 0; i < rolling.size();)
+        for (const auto& [first, end] : rangesOf (rolling))
         {
-            auto j = i + 1;
-            while (j < rolling.size() && rolling[j].transportSample == rolling[j - 1].transportSample + rolling[j - 1].numSamples)
-                ++j;
-
-            const auto from = (double) rolling[i].transportSample - 1.0;
-            const auto to = (double) (rolling[j - 1].transportSample + rolling[j - 1].numSamples) - 0.5;
-            for (auto quarter = std::ceil (map.quarterNotesAt (std::max (0.0, from))); map.sampleAt (quarter) < to; quarter += 1.0)
+            const auto from = (double) first - 1.0;
+            for (auto quarter = std::ceil (map.quarterNotesAt (std::max (0.0, from))); map.sampleAt (quarter) < (double) end - 0.5; quarter += 1.0)
                 if (map.sampleAt (quarter) > from)
                     (map.sampleAt (quarter) <= from + 0.5 ? optional : quarters).push_back (map.sampleAt (quarter));
-            i = j;
         }
 
         for (const auto note : { kickNote, snareNote })
