@@ -1723,7 +1723,7 @@ TEST (Lv2Transport, JucesHostingMusesStepsAndLocatesPlayEveryQuarterOnItsSample)
     cases.push_back ({ dialects::muse, locatesWhileRolling ("4/4, blocks of 1024, locates onto quarters and between them", metre (4, 4), 1024) });
     cases.push_back ({ dialects::muse, locatesWhileRolling ("7/8, blocks of 512, locates onto quarters and between them", metre (7, 8), 512) });
     cases.push_back ({ dialects::extensionsWordsEveryBlock, tempoSteps ("120, 150, 100, 160 BPM on bar lines, blocks of 512", 512) });
-    cases.push_back ({ dialects::qtractor, tempoSteps ("120, 150, 100, 160 BPM on bar lines, periods of 1024", 1024) });
+    cases.push_back ({ dialects::qtractor, tempoSteps ("120, 150, 100, 160 BPM on bar lines, a first period of 300, then 1024", 1024, 300) });
     cases.push_back ({ dialects::ardourEveryCycle, locatesWhileRolling ("4/4, blocks of 1024, locates onto quarters and between them", metre (4, 4), 1024) });
     cases.push_back ({ dialects::carla, locatesWhileRolling ("6/8, blocks of 512, locates onto quarters and between them", metre (6, 8), 512) });
     // Qtractor says that its transport ran a cycle further after a locate only at its next beat,

@@ -175,7 +175,7 @@ namespace orbo::test::lv2::hostDialectsTest
 
             // Qtractor through the same steps, each inside a period: its beats come up to a period
             // late, a new tempo with them; the beats' turns place the transport again.
-            { qtractor, tempoSteps ("120, 150, 100, 160 BPM on bar lines, periods of 1024", 1024), samples (2.0, 160.0), true, Expect::songsQuarterNotes, 2.0 },
+            { qtractor, tempoSteps ("120, 150, 100, 160 BPM on bar lines, a first period of 300, then 1024", 1024, 300), samples (2.0, 160.0), true, Expect::songsQuarterNotes, 2.0 },
 
             // Locates while rolling (MusE's through a cycle stopped at the target).
             { muse, locatesWhileRolling ("4/4, blocks of 1024, locates onto quarters and between them", metre (4, 4), 1024), samples (2.0, 125.0), false, Expect::songsQuarterNotes, 1.0 },

@@ -298,10 +298,13 @@ namespace orbo::test::lv2
                      frameOffset ("6/8 at 125 BPM, the frame 10,007 samples on", { constant (125.0), metre (6, 8) }, 10007, sizes) };
         }
 
-        /** MusE's tempo steps on bar lines: 120, 150, 100, 160 BPM. */
-        inline Playing tempoSteps (const char* name, int blockSize)
+        /** MusE's tempo steps on bar lines: 120, 150, 100, 160 BPM, the first block `firstBlock`
+            long (a first block of 300 puts every step inside a period of 1,024). */
+        inline Playing tempoSteps (const char* name, int blockSize, int firstBlock = 0)
         {
-            return { name, steps (120.0, metre (4, 4), { { 4, 150.0 }, { 8, 100.0 }, { 12, 160.0 } }), every (blockSize), 40.0 };
+            auto first = std::make_shared<bool> (firstBlock > 0);
+            return { name, steps (120.0, metre (4, 4), { { 4, 150.0 }, { 8, 100.0 }, { 12, 160.0 } }),
+                     [first, firstBlock, blockSize] { return std::exchange (*first, false) ? firstBlock : blockSize; }, 40.0 };
         }
 
         /** Locates while rolling, every 2.5 s, onto quarters and between them. */
