@@ -23,13 +23,18 @@ public:
     /** The grid's tick in quarter notes; 0 where the positions are exact. */
     double tick() const noexcept;
 
+    /** How many positions in a row have kept the tick where it is: a few positions on a fine grid
+        may lie on a coarser one by chance. */
+    int positionsSinceTheTickChanged() const noexcept { return steadyFor; }
+
     /** Forgets the positions. */
-    void reset() noexcept { onGrid.fill (true); }
+    void reset() noexcept;
 
 private:
     static constexpr std::array<int, 4> ticksPerQuarterNote { 384, 960, 1920, 3840 };
 
     std::array<bool, ticksPerQuarterNote.size()> onGrid { true, true, true, true };
+    int steadyFor = 0;
 };
 
 } // namespace orbo

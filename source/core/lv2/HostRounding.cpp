@@ -48,9 +48,12 @@ double HostRounding::read (double ppq, std::optional<std::int64_t> frame, std::o
     }
 
     // Where the readings show that the frame counts the song from its start at this tempo, its
-    // position is the transport's, within the host's tick of every reading.
+    // position is the transport's, within the host's tick of every reading. Elsewhere, once two
+    // readings at this tempo are in, where all of them put the transport together.
     if (learnFrame (ppq, *frame, quarterNotesPerFrame, continues))
         position = (double) *frame * quarterNotesPerFrame;
+    else if (const auto together = whereTheReadingsPutIt (*frame))
+        position = *together;
 
     last = Reading { position, *frame, quarterNotesPerFrame };
     return position;
@@ -92,11 +95,12 @@ bool HostRounding::learnFrame (double ppq, std::int64_t frame, double quarterNot
         return false;
 
     if (! continues || ! spread.has_value() || spread->quarterNotesPerFrame != quarterNotesPerFrame)
-        spread = Spread { frame, quarterNotesPerFrame, ppq, ppq };
+        spread = Spread { frame, quarterNotesPerFrame, ppq, ppq, 0 };
 
     const auto reading = ppq - (double) (frame - spread->frame) * quarterNotesPerFrame;
     spread->highest = std::max (spread->highest, reading);
     spread->lowest = std::min (spread->lowest, reading);
+    ++spread->readings;
 
     const auto fromTheStart = (double) spread->frame * quarterNotesPerFrame;
     const auto above = spread->highest - fromTheStart, below = fromTheStart - spread->lowest;
@@ -115,6 +119,31 @@ bool HostRounding::learnFrame (double ppq, std::int64_t frame, double quarterNot
     }
 
     return *shown == Direction::down ? fitsDown : fitsNearest;
+}
+
+/** Where every reading at this tempo puts the transport together, at `frame`: for a host that
+    rounds to the nearest, the middle of the ticks' overlap (a position moved on stays at the edge
+    of the last tick that moved it); for one that rounds down, the highest reading, which is the
+    transport's once a reading fell on a tick (a start on a bar line). None before two readings,
+    or where they put it nowhere. */
+std::optional<double> HostRounding::whereTheReadingsPutIt (std::int64_t frame) const noexcept
+{
+    // Until the grid has held for a while, the tick (and with it the way of rounding a grid
+    // suggests) may be a coarser grid's that a few readings lie on by chance.
+    constexpr auto gridHeld = 8;
+
+    if (! spread.has_value() || spread->readings < 2 || grid.positionsSinceTheTickChanged() < gridHeld)
+        return {};
+
+    const auto length = tick();
+    const auto down = direction() == Direction::down;
+    const auto low  = down ? spread->highest : spread->highest - 0.5 * length;
+    const auto high = down ? spread->lowest + length : spread->lowest + 0.5 * length;
+
+    if (length == 0.0 || low > high + floatSlack)
+        return {};
+
+    return (down ? low : 0.5 * (low + high)) + (double) (frame - spread->frame) * spread->quarterNotesPerFrame;
 }
 
 } // namespace orbo::lv2

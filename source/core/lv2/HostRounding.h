@@ -21,9 +21,12 @@ namespace orbo::lv2
     The grid is the coarsest of the hosts' grids (384, 960, 1,920 or 3,840 ticks a quarter note)
     that every reading so far lies on; a host whose readings lie on none is exact, and its
     readings stand. A reading whose tick holds the position the last one moved on to keeps that
-    position (the nearer end of the tick where it lies just outside); any other (the first, a
-    locate, a tempo change inside the last cycle that moved the transport further than a tick)
-    stands as read. Only the frames between readings place the transport, never a frame itself: a
+    position (the nearer end of the tick where it lies just outside), and once the grid is known
+    and two readings at one tempo are in, the transport is put where all of them put it together:
+    the middle of their ticks' overlap for a host that rounds to the nearest, the highest reading
+    for one that rounds down; any other
+    (the first, a locate, a tempo change inside the last cycle that moved the transport further
+    than a tick) stands as read. Only the frames between readings place the transport, never a frame itself: a
     host's frame need not count from the song's start, and a tempo change before the first reading
     changes nothing.
 
@@ -79,9 +82,11 @@ private:
         std::int64_t frame = 0;
         double quarterNotesPerFrame = 0.0;
         double highest = 0.0, lowest = 0.0;
+        int readings = 0;
     };
 
     bool learnFrame (double ppq, std::int64_t frame, double quarterNotesPerFrame, bool continues) noexcept;
+    std::optional<double> whereTheReadingsPutIt (std::int64_t frame) const noexcept;
 
     std::optional<Reading> last;
     std::optional<Spread> spread;
