@@ -16,6 +16,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 namespace
 {
     using namespace orbo::test::host;
@@ -103,6 +105,54 @@ namespace
         }
 
         state.counters["positions"] = count;
+    }
+
+    /** The built LV2's run() over blocks of `frames` samples with a time:Position on every frame,
+        each the truth at its frame, and `events` MIDI controllers spread over the block; where
+        `reversed`, the positions come last, from the block's end back to its start (a hostile
+        host's order). What a block in a part of one sample on every frame costs: the parts'
+        processing, the events' walk over the parts and the gathering of their output. */
+    void lv2RunEveryFrame (benchmark::State& state)
+    {
+        const auto frames = (int) state.range (0);
+        const auto count = (int) state.range (1);
+        const auto reversed = state.range (2) != 0;
+        Lv2Instance plugin (juce::File (VINTOR_LV2_BUNDLE), VINTOR_LV2_URI, floodSampleRate, frames);
+        if (plugin.getError().isNotEmpty())
+        {
+            state.SkipWithError (plugin.getError().toRawUTF8());
+            return;
+        }
+
+        plugin.setParameter (VINTOR_LV2_URI ":syncTransportWithHost", 1.0f);
+        std::vector<TimedMidi> events;
+        for (int i = 0; i < count; ++i)
+            events.push_back ({ (int) ((std::int64_t) i * frames / count), { 0xb9, (juce::uint8) (102 + i % 18), (juce::uint8) (i % 128) } });
+
+        std::int64_t transport = 0;
+
+        for (auto _ : state)
+        {
+            state.PauseTiming();
+            std::vector<TimeObject> positions;
+            for (int frame = 0; frame < frames; ++frame)
+            {
+                TimePosition position;
+                position.frame = transport + frame;
+                position.beat = (double) position.frame / (0.5 * floodSampleRate);
+                positions.push_back (timeObjectOf (position));
+                positions.back().frame = frame;
+            }
+            if (reversed)
+                std::reverse (positions.begin(), positions.end());
+            plugin.setInput (events, positions);
+            state.ResumeTiming();
+
+            plugin.run (frames);
+            transport += frames;
+        }
+
+        state.counters["audioMs"] = 1000.0 * frames / floodSampleRate;
     }
 
     /** The built VST3, loaded and prepared through JUCE's hosting, every output bus enabled. */
@@ -239,6 +289,7 @@ namespace
 
 BENCHMARK (lv2Run)->ArgName ("events")->Arg (512)->Arg (2048)->Arg (8192)->Arg (16384)->Unit (benchmark::kMillisecond);
 BENCHMARK (lv2RunPositions)->ArgName ("positions")->Arg (1)->Arg (8)->Arg (32)->Arg (64)->Unit (benchmark::kMicrosecond);
+BENCHMARK (lv2RunEveryFrame)->ArgNames ({ "frames", "events", "reversed" })->Args ({ 4096, 1, 0 })->Args ({ 8192, 8192, 0 })->Args ({ 8192, 8192, 1 })->Unit (benchmark::kMillisecond);
 BENCHMARK (vst3EventList)->ArgName ("events")->Arg (512)->Arg (2048)->Arg (8192)->Arg (16384)->Unit (benchmark::kMillisecond);
 BENCHMARK (vst3ControllerParameter)->ArgName ("events")->Arg (512)->Arg (2048)->Arg (8192)->Arg (16384)->Unit (benchmark::kMillisecond);
 BENCHMARK (vst3SeveralControllerParameters)->ArgName ("events")->Arg (512)->Arg (2048)->Arg (8192)->Arg (16384)->Unit (benchmark::kMillisecond);
