@@ -1791,3 +1791,67 @@ TEST (Lv2Transport, QtractorsImpossiblePositionsLeaveEveryQuarterOnItsSample)
 
     expectProgram8OnTheSongsQuarters (c, noteOns, rolling, {});
 }
+
+// The host's MIDI beside a time:Position on every frame (blocks of 64): each event is processed
+// once, in the part that holds its frame, whether a position lies on its frame or not (one before
+// the block in the first part, one after it in the last, each limited to the block). One the host
+// sent out of order, after an event of a later part, goes to the part the walk has reached, at its
+// start: a part's MIDI is in the order of frames, so it comes first there. Blocks in three parts
+// show each event's offset in its part; in a block in one part (a position at its start alone)
+// each keeps its frame. The positions are read as ever: every kick on its quarter.
+TEST (Lv2Transport, MidiBesidePositionsOnEveryFrameGoesToThePartOfItsFrame)
+{
+    const TempoMap steady (sampleRate, { { 0.0, 120.0 } });
+    constexpr int blockSize = 64;
+
+    // In the host's order, each a controller (3 on channel 16, which the plug-in does not send) whose value is its index.
+    const std::vector<int> frames { -3, 0, 5, 20, 40, 12, 63, 70, 30 };
+    std::vector<TimedMidi> sent;
+    for (std::size_t i = 0; i < frames.size(); ++i)
+        sent.push_back ({ frames[i], { 0xbf, 3, (juce::uint8) i } });
+
+    // What the block sends on, as (frame, value), in order.
+    using Sent = std::vector<std::pair<int, int>>;
+    const Sent split { { 0, 0 }, { 0, 1 }, { 5, 2 }, { 20, 3 }, { 40, 5 }, { 40, 4 }, { 63, 8 }, { 63, 6 }, { 63, 7 } };
+    const Sent threeParts { { 0, 0 }, { 0, 1 }, { 5, 2 }, { 16, 5 }, { 20, 3 }, { 40, 4 }, { 48, 8 }, { 63, 6 }, { 63, 7 } };
+    const Sent onePart { { 0, 0 }, { 0, 1 }, { 5, 2 }, { 12, 5 }, { 20, 3 }, { 30, 8 }, { 40, 4 }, { 63, 6 }, { 63, 7 } };
+
+    SyncedLv2 lv2 (blockSize);
+    ASSERT_TRUE (lv2.plugin.getError().isEmpty()) << lv2.plugin.getError();
+    const auto blocks = TempoMapHost (steady).blocks ((std::int64_t) (4.0 * sampleRate), BlockSizes { blockSize }.generator());
+    std::vector<NoteOn> noteOns;
+
+    for (std::size_t b = 0; b < blocks.size(); ++b)
+    {
+        const auto& block = blocks[b];
+        const auto kind = b % 5 == 0 ? "in one part" : b % 5 == 1 ? "in parts from 0, 16 and 48" : "a position on every frame";
+        std::vector<int> positionFrames { 0 };
+        if (b % 5 == 1)
+            positionFrames = { 0, 16, 48 };
+        for (auto frame = 1; b % 5 > 1 && frame < blockSize; ++frame)
+            positionFrames.push_back (frame);
+
+        std::vector<TimeObject> positions;
+        for (const auto frame : positionFrames)
+        {
+            positions.push_back (timeObjectOf (beatPosition (steady, block.transportSample + frame)));
+            positions.back().frame = frame;
+        }
+
+        lv2.plugin.setInput (sent, positions);
+        lv2.plugin.run (block.numSamples);
+
+        Sent controllers;
+        for (const auto& event : lv2.plugin.getMidiOutput())
+        {
+            if (event.bytes.size() == 3 && event.bytes[0] == 0xbf && event.bytes[1] == 3)
+                controllers.push_back ({ event.position, event.bytes[2] });
+            else if (event.bytes.size() == 3 && event.bytes[0] == 0x99 && event.bytes[2] > 0)
+                noteOns.push_back ({ block.transportSample + event.position, event.bytes[1] });
+        }
+
+        ASSERT_EQ (controllers, b % 5 == 0 ? onePart : b % 5 == 1 ? threeParts : split) << "block " << b << ", " << kind;
+    }
+
+    expectKicksAt (kicksOf (noteOns), quartersPlayed (steady, blocks), 0.5);
+}

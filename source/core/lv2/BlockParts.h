@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace orbo::lv2
@@ -17,12 +18,18 @@ namespace orbo::lv2
     the block's start opens no part; one before or after the block is no position of it and is
     read by no part.
 
-    A block of N samples has at most N parts: the table is sized for the longest block the host
-    announced (`prepare`). A host that runs a longer block may leave a position no room: it is
-    read at the start of the next part, late rather than early (after the last part's start, not
-    in this block).
+    Each position costs the same in any order (a host may send them backwards): one below the
+    prepared length marks its frame, and the first reading of the plan after it takes the marks in
+    order. A block of up to the prepared length thus has a part for every frame with a position,
+    up to one on every sample. A host that runs a longer block (it announced less) gets parts
+    beyond the prepared length for as many positions again, in the order it sent them (where they
+    run out, those sent twice make room, once a block). A position left without room is read at
+    the start of the next part, late rather than early (after the last part's start, not in this
+    block); it came after every position that got a later part, so a walk in the host's order
+    (`PartWalk`) finds it out of order.
 
-    Real-time safe: `start`, `addPosition` and the readings allocate nothing. */
+    Real-time safe: `start`, `addPosition` and the readings allocate nothing; a reading of a part
+    costs the logarithm of the number of parts. */
 class BlockParts
 {
 public:
@@ -44,31 +51,50 @@ public:
     void addPosition (std::int64_t frame) noexcept;
 
     /** The number of parts, at least 1. */
-    std::size_t size() const noexcept { return numEnds; }
+    std::size_t size() const noexcept
+    {
+        order();
+        return numEnds;
+    }
 
     /** The part at `index`, in the block's order. */
-    Part operator[] (std::size_t index) const noexcept;
-
-    /** Whether the part at `index` reads a time:Position at `frame` at its start: the first part
-        that starts at or after the frame, for a frame inside the block. */
-    bool readsPosition (std::size_t index, std::int64_t frame) const noexcept
+    Part operator[] (std::size_t index) const noexcept
     {
-        const auto start = index == 0 ? (std::int64_t) 0 : (std::int64_t) ends[index - 1];
-        const auto startBefore = index == 0 ? (std::int64_t) -1 : index == 1 ? (std::int64_t) 0 : (std::int64_t) ends[index - 2];
-        return frame >= 0 && frame < (std::int64_t) ends[numEnds - 1] && frame <= start && frame > startBefore;
+        order();
+        return { index == 0 ? 0u : ends[index - 1], ends[index] };
     }
 
-    /** Whether the part at `index` reads any other event at `frame`: the part that holds the
-        frame, the first for a frame before the block and the last for one after it. Each event
-        belongs to one part. */
-    bool holds (std::size_t index, std::int64_t frame) const noexcept
-    {
-        return (index == 0 || frame >= (std::int64_t) ends[index - 1]) && (index + 1 == numEnds || frame < (std::int64_t) ends[index]);
-    }
+    /** The part that reads a time:Position at `frame` at its start: the first that starts at or
+        after the frame; none for a frame outside the block or after the last part's start. */
+    std::optional<std::size_t> partReading (std::int64_t frame) const noexcept;
+
+    /** Whether the part at `index` reads a time:Position at `frame` (`partReading`). */
+    bool readsPosition (std::size_t index, std::int64_t frame) const noexcept { return partReading (frame) == index; }
+
+    /** The part that any other event at `frame` belongs to: the part that holds the frame, the
+        first for a frame before the block and the last for one after it. */
+    std::size_t partHolding (std::int64_t frame) const noexcept;
 
 private:
-    std::vector<std::uint32_t> ends = std::vector<std::uint32_t> (1, 0u);
-    std::size_t numEnds = 1;
+    /** Puts the parts of the positions taken since `start` in the block's order, once. */
+    void order() const noexcept
+    {
+        if (! ordered)
+            orderParts();
+    }
+
+    void orderParts() const noexcept;
+
+    std::uint32_t prepared = 1, blockLength = 0;
+    std::vector<std::uint64_t> marks = std::vector<std::uint64_t> (1, 0u); // a bit for each frame below `prepared`
+    std::vector<std::uint32_t> beyond = std::vector<std::uint32_t> (1, 0u); // the frames at or after it, in the host's order
+    std::size_t numBeyond = 0;
+    bool beyondInOrder = true, beyondCompacted = false;
+
+    // The plan in the block's order (each part's end, the block's last), made at its first reading.
+    mutable std::vector<std::uint32_t> ends = std::vector<std::uint32_t> (2, 0u);
+    mutable std::size_t numEnds = 1;
+    mutable bool ordered = true;
 };
 
 } // namespace orbo::lv2
