@@ -40,9 +40,9 @@ class PartWalk
 public:
     /** Starts the block's first part; every position of the block is in `parts`. */
     PartWalk (const BlockParts& partsToWalk, Visitor& visitorToTell) noexcept
-        : parts (partsToWalk), visitor (visitorToTell)
+        : parts (partsToWalk), visitor (visitorToTell), last (parts.size() - 1), part (parts[0])
     {
-        visitor.startPart (parts[0]);
+        visitor.startPart (part);
     }
 
     /** Hands on the block's next event in the host's order. */
@@ -62,31 +62,38 @@ public:
             return;
         }
 
-        moveTo (parts.partHolding (frame));
-        visitor.take (event, parts[current]);
+        // Most events lie in the current part (a host's events come in time order); one before
+        // it came out of order and stays in it.
+        if (frame >= (std::int64_t) part.end && current != last)
+            moveTo (parts.partHolding (frame));
+
+        visitor.take (event, part);
     }
 
     /** Ends the walk after the last event: every part left is processed. */
     void finish() noexcept
     {
-        moveTo (parts.size() - 1);
-        visitor.endPart (parts[current]);
+        moveTo (last);
+        visitor.endPart (part);
     }
 
 private:
     /** Ends the parts before `target` and starts it; none where it lies before the current one. */
     void moveTo (std::size_t target) noexcept
     {
-        for (; current < target; ++current)
+        while (current < target)
         {
-            visitor.endPart (parts[current]);
-            visitor.startPart (parts[current + 1]);
+            visitor.endPart (part);
+            part = parts[++current];
+            visitor.startPart (part);
         }
     }
 
     const BlockParts& parts;
     Visitor& visitor;
+    const std::size_t last;
     std::size_t current = 0;
+    BlockParts::Part part;   // the current one
 };
 
 } // namespace orbo::lv2
