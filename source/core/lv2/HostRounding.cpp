@@ -130,7 +130,7 @@ std::optional<double> HostRounding::whereTheReadingsPutIt (std::int64_t frame) c
 {
     // Until the grid has held for a while, the tick (and with it the way of rounding a grid
     // suggests) may be a coarser grid's that a few readings lie on by chance.
-    constexpr auto gridHeld = 8;
+    constexpr auto gridHeld = 3;
 
     if (! spread.has_value() || spread->readings < 2 || grid.positionsSinceTheTickChanged() < gridHeld)
         return {};
