@@ -25,14 +25,26 @@ namespace
     constexpr double floodSampleRate = 48000.0;
     constexpr int floodBlockSize = 512;
 
-    /** `count` controllers 102-119 on channel 10 in time order over the block. */
-    std::vector<TimedMidi> controllerFlood (int count)
+    /** `count` controllers 102-119 on channel 10 in time order over a block of `blockSize`. */
+    std::vector<TimedMidi> controllerFlood (int count, int blockSize = floodBlockSize)
     {
         std::vector<TimedMidi> events;
         for (int i = 0; i < count; ++i)
-            events.push_back ({ (int) ((std::int64_t) i * floodBlockSize / count),
+            events.push_back ({ (int) ((std::int64_t) i * blockSize / count),
                                 { 0xb9, (juce::uint8) (102 + i % 18), (juce::uint8) (i % 128) } });
         return events;
+    }
+
+    /** A time:Position at `frame` of a block that starts `transport` frames into a song at
+        120 BPM: the truth there. */
+    TimeObject truthAt (std::int64_t transport, int frame)
+    {
+        TimePosition position;
+        position.frame = transport + frame;
+        position.beat = (double) position.frame / (0.5 * floodSampleRate);
+        auto object = timeObjectOf (position);
+        object.frame = frame;
+        return object;
     }
 
     /** A controller as a VST3 host sends it in an event list. */
@@ -90,13 +102,7 @@ namespace
             state.PauseTiming();
             std::vector<TimeObject> positions;
             for (int i = 0; i < count; ++i)
-            {
-                TimePosition position;
-                position.frame = transport + i * blockSize / count;
-                position.beat = (double) position.frame / (0.5 * floodSampleRate);
-                positions.push_back (timeObjectOf (position));
-                positions.back().frame = i * blockSize / count;
-            }
+                positions.push_back (truthAt (transport, i * blockSize / count));
             plugin.setInput ({}, positions);
             state.ResumeTiming();
 
@@ -125,9 +131,7 @@ namespace
         }
 
         plugin.setParameter (VINTOR_LV2_URI ":syncTransportWithHost", 1.0f);
-        std::vector<TimedMidi> events;
-        for (int i = 0; i < count; ++i)
-            events.push_back ({ (int) ((std::int64_t) i * frames / count), { 0xb9, (juce::uint8) (102 + i % 18), (juce::uint8) (i % 128) } });
+        const auto events = controllerFlood (count, frames);
 
         std::int64_t transport = 0;
 
@@ -136,13 +140,7 @@ namespace
             state.PauseTiming();
             std::vector<TimeObject> positions;
             for (int frame = 0; frame < frames; ++frame)
-            {
-                TimePosition position;
-                position.frame = transport + frame;
-                position.beat = (double) position.frame / (0.5 * floodSampleRate);
-                positions.push_back (timeObjectOf (position));
-                positions.back().frame = frame;
-            }
+                positions.push_back (truthAt (transport, frame));
             if (reversed)
                 std::reverse (positions.begin(), positions.end());
             plugin.setInput (events, positions);
