@@ -68,8 +68,9 @@ void HostTransport::read (const TimePosition& position) noexcept
 
     if (reading.has_value())
     {
+        // A stopped transport does not move on with the frames: its position narrows no later one.
         const auto ppq = reading->carriedWithinBeat ? reading->ppq
-                                                    : rounding.read (reading->ppq, position.frame, tempo, sampleRate);
+                                                    : rounding.read (reading->ppq, position.frame, speed != 0.0 ? tempo : std::nullopt, sampleRate);
         auto ppqOfBarStart = reading->ppqOfBarStart;
 
         // The host's rounding may leave the transport just inside the next bar or the last.

@@ -1,4 +1,5 @@
-// HostTransport's table of host dialects is HostDialectsTest.cpp; here, what no host's transport has.
+// HostTransport's table of host dialects is HostDialectsTest.cpp; here, what no host's transport has,
+// and what a host sends beside its transport.
 
 #include "core/lv2/HostTransport.h"
 
@@ -52,4 +53,35 @@ TEST (HostTransport, APositionNoTransportHasIsReadHarmlessly)
     EXPECT_DOUBLE_EQ (*read.getPpqPosition(), 4.0);
     EXPECT_DOUBLE_EQ (*read.getPpqPositionOfLastBarStart(), 4.0);
     EXPECT_DOUBLE_EQ (*read.getBpm(), 120.0);
+}
+
+// A stopped host's position says where its transport stands, not where it will be moved on from:
+// Ardour 7.3 writes a stopped position 276 frames past its playhead, its bar and beat not quite
+// that frame's, and starts an export a cycle before its range. The first rolling position stands
+// as read, and the bar line comes on its frame (here the readings fall on Ardour's ticks).
+TEST (HostTransport, AStoppedPositionNarrowsNothingOnceTheTransportRolls)
+{
+    constexpr double rate = 48000.0;   // 90 BPM: 32,000 frames a quarter note
+    const auto at = [] (std::int64_t frame, double speed, std::int64_t bar, double barBeat)
+    {
+        orbo::lv2::TimePosition position;
+        position.frame = frame + 7777777;   // the frame tells nothing: it counts from elsewhere
+        position.speed = speed;
+        position.bar = bar;
+        position.barBeat = barBeat;
+        position.beatUnit = 4;
+        position.beatsPerBar = 4.0;
+        position.beatsPerMinute = 90.0;
+        return position;
+    };
+
+    orbo::lv2::HostTransport transport (rate);
+    transport.startPart (1024);
+    transport.read (at (640276, 0.0, 5, 16.0 / 1920.0));
+    transport.startPart (1000);
+    transport.read (at (639000, 1.0, 4, 3.96875));
+    transport.startPart (1000);
+    transport.read (at (640000, 1.0, 5, 0.0));
+
+    EXPECT_NEAR (*transport.getPosition()->getPpqPosition(), 20.0, 0.5 / 32000.0);
 }
