@@ -29,6 +29,10 @@ namespace
     using orbo::test::TempoMap;
     using orbo::test::TempoMapHost;
 
+    // Keys of hosts' own beside the LV2 time extension's.
+    constexpr auto carlasTicksPerBeat = "http://kxstudio.sf.net/ns/lv2ext/props#TimePositionTicksPerBeat";
+    constexpr auto ardoursScale = "http://ardour.org/lv2/time#scale";
+
     struct NoteOn
     {
         std::int64_t transportSample;
@@ -436,7 +440,7 @@ namespace
                           { LV2_TIME__beatUnit, FieldType::Int, (double) at.metre.beatUnit },
                           { LV2_TIME__beatsPerBar, FieldType::Float, (double) at.metre.beatsPerBar },
                           { LV2_TIME__beatsPerMinute, FieldType::Float, at.bpm },
-                          { "http://lv2plug.in/ns/ext/time#ticksPerBeat", FieldType::Double, 1920.0 } };
+                          { carlasTicksPerBeat, FieldType::Double, 1920.0 } };
         return object;
     }
 
@@ -1510,7 +1514,8 @@ namespace
                 case Key::beatUnit:        key = LV2_TIME__beatUnit; break;
                 case Key::beatsPerBar:     key = LV2_TIME__beatsPerBar; break;
                 case Key::beatsPerMinute:  key = LV2_TIME__beatsPerMinute; break;
-                case Key::ticksPerBeat:    key = "http://lv2plug.in/ns/ext/time#ticksPerBeat"; break;
+                case Key::ticksPerBeat:    key = carlasTicksPerBeat; break;
+                case Key::ardourScale:     key = ardoursScale; break;
             }
 
             switch (field.type)
@@ -1730,6 +1735,40 @@ TEST (Lv2Transport, JucesHostingMusesStepsAndLocatesPlayEveryQuarterOnItsSample)
     // whose kick is due by then: it plays at that cycle's start.
     cases.push_back ({ dialects::qtractorLocating, locatesWhileRolling ("4/4, blocks of 1024, locates onto quarters and between them", metre (4, 4), 1024),
                        1.5, false, 1024.0 });
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::string (c.host.host) + ", " + c.playing.name);
+        playDialectCase (c);
+    }
+}
+
+// A host's dialect is read from its first position, as its shape tells it: JUCE's hosting met
+// inside a tempo ramp in every metre, past a change of metre it never saw (a new instance, or a
+// locate from bar 1), and on a quarter inside a bar of eighths, with and without a bar count;
+// Ardour's export from the bar where the metre changed, the instance new while the transport
+// stood there. Every quarter's kick and every other quarter's snare once within 2 samples of its
+// quarter, where the VST3, told the same, plays them.
+TEST (Lv2Transport, EveryHostsDialectIsKnownFromItsFirstPosition)
+{
+    using namespace dialects::songs;
+
+    std::vector<DialectCase> cases;
+    for (const auto* host : { &dialects::juce7, &dialects::juce7WithoutBars })
+    {
+        auto songs = newInstancesInsideRamps();
+        for (auto& playing : newInsideBarsOfEighths())
+            songs.push_back (std::move (playing));
+        for (auto& playing : pastAnUnseenChangeOfMetre ("4/4, 3/4 from bar 4: a new instance at quarter 20", "4/4, 3/4 from bar 4: located from bar 1 to quarter 20", { 3, 4 }))
+            songs.push_back (std::move (playing));
+        for (auto& playing : pastAnUnseenChangeOfMetre ("4/4, 7/8 from bar 4: a new instance at quarter 20", "4/4, 7/8 from bar 4: located from bar 1 to quarter 20", { 7, 8 }))
+            songs.push_back (std::move (playing));
+
+        for (auto& playing : songs)
+            cases.push_back ({ *host, std::move (playing) });
+    }
+
+    cases.push_back ({ dialects::ardourEveryCycle, exportFromAChangeOfMetre() });
 
     for (const auto& c : cases)
     {

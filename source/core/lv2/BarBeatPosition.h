@@ -60,6 +60,13 @@ public:
     /** The position in quarter notes of `bar`'s start, through the changes of metre seen. */
     double startOfBar (std::int64_t bar) const noexcept { return metres.startOf (bar); }
 
+    /** Takes Ardour's count (whole beats of the metre, their fraction in quarter notes) as the
+        host's, as its messages tell it: kept from then on. */
+    void knowFractionsInQuarterNotes() noexcept { count = Count::quarterNotesInBeat; }
+
+    /** Takes the extension's count (beats of the metre and their fraction) as the host's. */
+    void knowFractionsInBeats() noexcept { count = Count::beatsOfMetre; }
+
     /** Forgets the positions and the changes of metre (the transport), keeping the count learnt. */
     void forgetPositions() noexcept;
 

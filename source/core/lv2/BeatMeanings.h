@@ -42,6 +42,9 @@ public:
         and a metre (else none), its `beatsPerBar` (0 without a metre) and its bar. */
     Meaning meaningOf (double beat, std::optional<double> barBeat, double beatsPerBar, std::int64_t bar) noexcept;
 
+    /** Takes the host's way as its messages tell it: kept from then on. */
+    void know (Meaning way) noexcept { hostsWay = way; }
+
     /** Forgets what the host's positions have shown. */
     void reset() noexcept { hostsWay = Meaning::absent; }
 

@@ -68,6 +68,12 @@ HostRounding::Direction HostRounding::direction() const noexcept
     return tick() == 1.0 / 384.0 ? Direction::down : Direction::nearest;
 }
 
+void HostRounding::know (int ticksPerQuarterNote, Direction way) noexcept
+{
+    toldTick = ticksPerQuarterNote > 0 ? 1.0 / ticksPerQuarterNote : 0.0;
+    shown = way;
+}
+
 void HostRounding::forgetPosition() noexcept
 {
     last.reset();
@@ -79,6 +85,7 @@ void HostRounding::reset() noexcept
     forgetPosition();
     grid.reset();
     shown.reset();
+    toldTick.reset();
 }
 
 /** Widens the spread of the readings at one tempo, and looks where the frame counted from the
@@ -132,7 +139,7 @@ std::optional<double> HostRounding::whereTheReadingsPutIt (std::int64_t frame) c
     // suggests) may be a coarser grid's that a few readings lie on by chance.
     constexpr auto gridHeld = 3;
 
-    if (! spread.has_value() || spread->readings < 2 || grid.positionsSinceTheTickChanged() < gridHeld)
+    if (! spread.has_value() || spread->readings < 2 || (! toldTick.has_value() && grid.positionsSinceTheTickChanged() < gridHeld))
         return {};
 
     const auto length = tick();

@@ -56,10 +56,14 @@ public:
 
     /** The length of the host's tick in quarter notes, as its readings so far show it; 0 for a
         host whose readings are exact. */
-    double tick() const noexcept { return grid.tick(); }
+    double tick() const noexcept { return toldTick.value_or (grid.tick()); }
 
     /** How the host rounds, as far as its readings have shown it (or the grid suggests). */
     Direction direction() const noexcept;
+
+    /** Takes the host's grid (`ticksPerQuarterNote`, 0 for an exact host) and way of rounding as
+        its messages tell them: kept from then on, whatever the readings show. */
+    void know (int ticksPerQuarterNote, Direction way) noexcept;
 
     /** Forgets the last reading (the transport), keeping what the readings showed of the host. */
     void forgetPosition() noexcept;
@@ -92,6 +96,7 @@ private:
     std::optional<Spread> spread;
     TickGrid grid;
     std::optional<Direction> shown;
+    std::optional<double> toldTick;   // the host's tick as its messages tell it
 };
 
 } // namespace orbo::lv2

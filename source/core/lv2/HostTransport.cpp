@@ -35,6 +35,9 @@ void HostTransport::read (const TimePosition& position) noexcept
 {
     using Meaning = BeatMeanings::Meaning;
 
+    if (host == KnownHost::unknown)
+        know (hostOfShape (position.shape));
+
     PositionInfo info;
     auto speed = position.speed.value_or (0.0);
 
@@ -56,6 +59,15 @@ void HostTransport::read (const TimePosition& position) noexcept
         info.setBpm (speed != 0.0 ? *tempo * std::abs (speed) : *tempo);
 
     info.setIsPlaying (speed != 0.0);
+
+    // Where a transport stood before it first rolled shows its own bar's metre, not the song's
+    // before it: the first roll (a pre-roll in the bar before, in another metre) tells those.
+    if (speed != 0.0 && ! rolled)
+    {
+        barBeats.forgetPositions();
+        songBeats.reset();
+        rolled = true;
+    }
 
     if (position.bar.has_value())
         info.setBarCount (*position.bar);
@@ -277,6 +289,38 @@ void HostTransport::carryOn (PositionInfo& info, const TimePosition& position) c
     info.setBarCount (last->getBarCount());
 }
 
+/** Takes what a host's shape tells of its dialect, for good. */
+void HostTransport::know (KnownHost knownHost) noexcept
+{
+    using Direction = HostRounding::Direction;
+    host = knownHost;
+
+    switch (host)
+    {
+        case KnownHost::jucesHosting:
+            beatMeanings.know (BeatMeanings::Meaning::songPosition);
+            songBeatUnit.know (SongBeatUnit::Count::quarterNotes);
+            rounding.know (0, Direction::nearest);
+            break;
+        case KnownHost::ardour:
+            barBeats.knowFractionsInQuarterNotes();
+            rounding.know (1920, Direction::nearest);
+            break;
+        case KnownHost::muse:
+            beatMeanings.know (BeatMeanings::Meaning::songPosition);
+            songBeatUnit.know (SongBeatUnit::Count::beatsOfUnit);
+            barBeats.knowFractionsInQuarterNotes();
+            rounding.know (384, Direction::down);
+            break;
+        case KnownHost::carla:
+            beatMeanings.know (BeatMeanings::Meaning::wholeBeatInBarFromZero);
+            barBeats.knowFractionsInBeats();
+            break;
+        case KnownHost::unknown:
+            break;
+    }
+}
+
 bool HostTransport::barsAgreeWithBeat (std::int64_t bar, double barBeat, double beat) noexcept
 {
     // The floats a host's barBeat comes in, beside its double beat.
@@ -289,6 +333,7 @@ bool HostTransport::barsAgreeWithBeat (std::int64_t bar, double barBeat, double 
 
 void HostTransport::reset() noexcept
 {
+    rolled = false;
     carried.reset();
     lastWholeBeat.reset();
     barBeats.forgetPositions();

@@ -4,6 +4,7 @@
 #include "core/lv2/BeatMeanings.h"
 #include "core/lv2/CarriedTransport.h"
 #include "core/lv2/HostRounding.h"
+#include "core/lv2/KnownHost.h"
 #include "core/lv2/MetreChanges.h"
 #include "core/lv2/SongBeatUnit.h"
 #include "core/lv2/TempoRamp.h"
@@ -42,6 +43,11 @@ namespace orbo::lv2
       (`MetreChanges` over the song's whole beats);
     - JUCE's own LV2 hosting: `time:beat` the song's position in quarter notes whatever the unit,
       `barBeat` quarter notes since the bar (`SongBeatUnit` tells it from the extension's).
+    Which of these a host speaks, where its positions' shape tells it (`KnownHost`: JUCE's hosting,
+    Ardour, MusE, Carla), is known from its first position and kept: what its `time:beat` and
+    `barBeat` count and how it rounds are never learnt from how its positions move. Only a host
+    whose shape others share (jalv, Zrythm, Qtractor, a host of the extension's words) is read in
+    the extension's words until its positions' numbers show otherwise.
     A host's rounding is resolved by the frames between its readings (`HostRounding`); a frame
     alone never moves a bar or a beat (a host's frame need not count from the song's start, nor
     its tempo have held since). Where the host's bars cannot tell the song's quarter notes (bars
@@ -89,13 +95,16 @@ private:
     std::optional<Reading> readMusicalPosition (const TimePosition& position, BeatMeanings::Meaning meaning, bool tempoRamps) noexcept;
     std::optional<Reading> readSongBeat (const TimePosition& position) noexcept;
     void carryOn (PositionInfo& info, const TimePosition& position) const noexcept;
+    void know (KnownHost knownHost) noexcept;
     static bool barsAgreeWithBeat (std::int64_t bar, double barBeat, double beat) noexcept;
 
     double sampleRate;
+    KnownHost host = KnownHost::unknown;
     BeatMeanings beatMeanings;
     SongBeatUnit songBeatUnit;
     BarBeatPosition barBeats;
     MetreChanges songBeats;   // the song's whole beats, through the changes of beat unit seen
+    bool rolled = false;   // since the last activation
     std::optional<std::pair<std::int64_t, double>> lastWholeBeat;   // the bar and beat of Qtractor's last position
     TempoRamp tempoRamp;
     HostRounding rounding;

@@ -44,6 +44,9 @@ public:
 
     Count count() const noexcept { return learnt; }
 
+    /** Takes the count as the host's messages tell it: kept from then on. */
+    void know (Count hostsCount) noexcept { learnt = hostsCount; }
+
     /** Forgets the position it compares with, keeping what it learnt (the host is the same). */
     void forgetPosition() noexcept { anchor.reset(); }
 

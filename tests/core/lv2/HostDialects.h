@@ -15,8 +15,9 @@
 
 namespace orbo::test::lv2
 {
-    /** The time:Position keys hosts write (ticksPerBeat is Carla's own). */
-    enum class Key { frame, framesPerSecond, speed, bar, beat, barBeat, beatUnit, beatsPerBar, beatsPerMinute, ticksPerBeat };
+    /** The time:Position keys hosts write (ticksPerBeat is Carla's and mod-host's own, kxstudio's
+        TimePositionTicksPerBeat; ardourScale is Ardour's ardour.org/lv2/time#scale). */
+    enum class Key { frame, framesPerSecond, speed, bar, beat, barBeat, beatUnit, beatsPerBar, beatsPerMinute, ticksPerBeat, ardourScale };
 
     /** The atom types on the wire: Int and Float 32-bit, Long and Double 64-bit. */
     enum class AtomType { Int, Long, Float, Double };
@@ -97,17 +98,17 @@ namespace orbo::test::lv2
         BarBeatCount::beatsOfMetre, BeatCount::none, 0, false };
 
     // Ardour 7, libs/ardour/lv2_plugin.cc, write_position and connect_and_run: barBeat =
-    // bbt.beats - 1 + bbt.ticks / 1920 (ticks of a quarter note), a second position at each marker.
+    // bbt.beats - 1 + bbt.ticks / 1920 (ticks of a quarter note), a second position at each marker;
+    // last, its own ardour.org/lv2/time#scale (its varispeed, a Float).
     inline const HostDialect ardour {
         "Ardour 7", "libs/ardour/lv2_plugin.cc, LV2Plugin::connect_and_run", Sending::ardour, false,
         { { Key::frame, AtomType::Long }, { Key::speed, AtomType::Float }, { Key::barBeat, AtomType::Float },
           { Key::bar, AtomType::Long }, { Key::beatUnit, AtomType::Int }, { Key::beatsPerBar, AtomType::Float },
-          { Key::beatsPerMinute, AtomType::Float } },
+          { Key::beatsPerMinute, AtomType::Float }, { Key::ardourScale, AtomType::Float } },
         BarBeatCount::quarterNoteFraction, BeatCount::none, 1920, true };
 
     // The same host as Debian's 7.3 was seen playing, exporting and rolling: a position in every
-    // cycle and none at a tempo or metre marker inside it (the new tempo comes with the next cycle);
-    // beside the fields, ardour.org/lv2/time#scale, which no reading uses.
+    // cycle and none at a tempo or metre marker inside it (the new tempo comes with the next cycle).
     inline const HostDialect ardourEveryCycle { "Ardour 7.3, every cycle", ardour.source, Sending::everyCycle, false,
                                                 ardour.fields, ardour.barBeat, ardour.beat, ardour.ticksPerQuarterNote, false };
 
@@ -415,6 +416,7 @@ namespace orbo::test::lv2
                     case Key::beatsPerBar:     value = r.metre.beatsPerBar; break;
                     case Key::beatsPerMinute:  value = song.tempo.bpmAt ((double) sample); break;
                     case Key::ticksPerBeat:    value = 1920.0; break;
+                    case Key::ardourScale:     value = speed.value_or (song.speed); break;
                 }
                 position.fields.push_back ({ field, value });
             }

@@ -17,18 +17,55 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <tuple>
 
 namespace orbo::test::lv2::hostDialectsTest
 {
 
 
-    /** A position's fields as the wrapper reads the atoms: the metre's beats and the tempo
+    orbo::lv2::PositionKey shapeKeyOf (Key key)
+    {
+        using K = orbo::lv2::PositionKey;
+        switch (key)
+        {
+            case Key::frame:           return K::frame;
+            case Key::framesPerSecond: return K::framesPerSecond;
+            case Key::speed:           return K::speed;
+            case Key::bar:             return K::bar;
+            case Key::beat:            return K::beat;
+            case Key::barBeat:         return K::barBeat;
+            case Key::beatUnit:        return K::beatUnit;
+            case Key::beatsPerBar:     return K::beatsPerBar;
+            case Key::beatsPerMinute:  return K::beatsPerMinute;
+            case Key::ticksPerBeat:    return K::ticksPerBeat;
+            case Key::ardourScale:     return K::ardourScale;
+        }
+        return K::other;
+    }
+
+    orbo::lv2::PositionAtom shapeAtomOf (AtomType type)
+    {
+        using A = orbo::lv2::PositionAtom;
+        switch (type)
+        {
+            case AtomType::Int:    return A::Int;
+            case AtomType::Long:   return A::Long;
+            case AtomType::Float:  return A::Float;
+            case AtomType::Double: return A::Double;
+        }
+        return A::other;
+    }
+
+    /** A position's fields and shape as the wrapper reads the atoms: the metre's beats and the tempo
         through a float, as JUCE's wrapper reads them. */
     orbo::lv2::TimePosition fieldsOf (const WrittenPosition& written)
     {
         orbo::lv2::TimePosition position;
+        position.shape.blank = written.blank;
         for (const auto& [field, writtenValue] : written.fields)
         {
+            position.shape.add (shapeKeyOf (field.key), shapeAtomOf (field.type));
+
             auto value = writtenValue;
             if (field.type == AtomType::Float)
                 value = (double) (float) value;
@@ -44,7 +81,8 @@ namespace orbo::test::lv2::hostDialectsTest
                 case Key::beatsPerBar:    position.beatsPerBar = (double) (float) value; break;
                 case Key::beatsPerMinute: position.beatsPerMinute = (double) (float) value; break;
                 case Key::framesPerSecond:
-                case Key::ticksPerBeat:   break;
+                case Key::ticksPerBeat:
+                case Key::ardourScale:    break;
             }
         }
         return position;
@@ -83,7 +121,7 @@ namespace orbo::test::lv2::hostDialectsTest
         // Ardour's frame at varispeed is a whole sample, where its transport lies between two.
         const auto halfASample = 0.5 / dialectsRate * 120.0 / 60.0 + 1.0e-5;
 
-        return {
+        std::vector<Row> all {
             // jalv sends nothing at a change of metre, and a first position past changes it never
             // showed cannot place its bar: its songs keep one metre.
             { jalv, fourFour() }, { jalv, sixEight() }, { jalv, sevenEight() }, { jalv, twoTwo() },
@@ -184,7 +222,31 @@ namespace orbo::test::lv2::hostDialectsTest
             { carla, locatesWhileRolling ("6/8, blocks of 512, locates onto quarters and between them", metre (6, 8), 512) },
             { qtractorLocating, locatesWhileRolling ("4/4, blocks of 1024, locates onto quarters and between them", metre (4, 4), 1024) },
             { juce7, locatesWhileRolling ("6/8, blocks of 512, locates onto quarters and between them", metre (6, 8), 512) },
+
+            // Ardour's export from the bar where the metre changed, its instance new while the
+            // transport stood there: the pre-roll shows the bar before in the old metre.
+            { ardourEveryCycle, exportFromAChangeOfMetre() }, { ardour, exportFromAChangeOfMetre() },
         };
+
+        // JUCE's hosting tells its song position in quarter notes from its first position on: met
+        // inside a ramp, past a change of metre it never saw, or inside a bar of eighths.
+        for (const auto* host : { &juce7, &juce7WithoutBars })
+        {
+            auto songs = newInstancesInsideRamps();
+            for (auto& playing : newInsideBarsOfEighths())
+                songs.push_back (std::move (playing));
+            for (const auto& [after, newName, locatedName] : { std::make_tuple (Metre { 3, 4 }, "4/4, 3/4 from bar 4: a new instance at quarter 20", "4/4, 3/4 from bar 4: located from bar 1 to quarter 20"),
+                                                               std::make_tuple (Metre { 5, 4 }, "4/4, 5/4 from bar 4: a new instance at quarter 20", "4/4, 5/4 from bar 4: located from bar 1 to quarter 20"),
+                                                               std::make_tuple (Metre { 7, 8 }, "4/4, 7/8 from bar 4: a new instance at quarter 20", "4/4, 7/8 from bar 4: located from bar 1 to quarter 20"),
+                                                               std::make_tuple (Metre { 2, 2 }, "4/4, 2/2 from bar 4: a new instance at quarter 20", "4/4, 2/2 from bar 4: located from bar 1 to quarter 20") })
+                for (auto& playing : pastAnUnseenChangeOfMetre (newName, locatedName, after))
+                    songs.push_back (std::move (playing));
+
+            for (auto& playing : songs)
+                all.push_back ({ *host, std::move (playing) });
+        }
+
+        return all;
     }
 
     /** Every host, each of its ways of meeting a song it did not see from its start: a first
@@ -211,11 +273,8 @@ namespace orbo::test::lv2::hostDialectsTest
                 rows.push_back ({ *host, std::move (playing), tolerance, onChangeWithTicks, Expect::songsQuarterNotes, 1.0 });
             };
 
-            // A first position of JUCE's hosting without a bar count, in a metre whose beat is no
-            // quarter note, reads as the extension's until the next tells them apart.
             for (auto& playing : newInstancesAfterATempoChange (sizes()))
-                if (host != &juce7WithoutBars || playing.song.metres.changes[0].metre.beatUnit == 4)
-                    add (std::move (playing));
+                add (std::move (playing));
 
             for (auto& playing : framesOffset (sizes()))
                 add (std::move (playing));

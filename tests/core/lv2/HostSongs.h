@@ -48,10 +48,11 @@ namespace orbo::test::lv2
         std::int64_t startsAt = 0;                  // the output sample of a new instance's first block
         std::vector<std::int64_t> activatedAt {};   // output samples where the plug-in is activated anew
         std::int64_t frameOffset = 0;               // the host's frame lies this far after the song's sample
+        std::vector<Block> leadIn {};               // blocks before the song's (a transport standing, a pre-roll)
 
         std::vector<Block> blocks() const
         {
-            std::vector<Block> result;
+            std::vector<Block> result = leadIn;
             auto transport = 0.0;
             auto located = false;
             std::size_t nextLocate = 0;
@@ -305,6 +306,65 @@ namespace orbo::test::lv2
             auto first = std::make_shared<bool> (firstBlock > 0);
             return { name, steps (120.0, metre (4, 4), { { 4, 150.0 }, { 8, 100.0 }, { 12, 160.0 } }),
                      [first, firstBlock, blockSize] { return std::exchange (*first, false) ? firstBlock : blockSize; }, 40.0 };
+        }
+
+        /** A new instance whose first block comes at `quarterNotes` inside a ramp from `from` to
+            `to` BPM over `rampQuarterNotes` (from the song's start), in blocks of `blockSize`. */
+        inline Playing newInsideARamp (const char* name, MetreMap metres, double from, double to, double rampQuarterNotes,
+                                       double quarterNotes, int blockSize)
+        {
+            // The ramp's end lies where a linear ramp reaches `rampQuarterNotes`: the mean tempo's time.
+            const auto rampSamples = rampQuarterNotes * 60.0 / (0.5 * (from + to)) * dialectsRate;
+            Song song { TempoMap (dialectsRate, { { 0.0, from, true }, { rampSamples, to } }), std::move (metres) };
+            auto playing = newAfterATempoChange (name, std::move (song), quarterNotes, every (blockSize));
+            playing.seconds = (double) playing.startsAt / dialectsRate + 10.0;
+            return playing;
+        }
+
+        /** Ramps met inside, in metres whose beat is no quarter note (and 3/4). A host gives a
+            block its starting tempo alone, so a fast ramp comes in short blocks, a slow one in long. */
+        inline std::vector<Playing> newInstancesInsideRamps()
+        {
+            return { newInsideARamp ("6/8, rising 0.025 BPM a quarter, a new instance at quarter 9.3, blocks of 512", metre (6, 8), 110.0, 113.2, 128.0, 9.3, 512),
+                     newInsideARamp ("3/8, 90 to 170 BPM over 32 quarters, a new instance at quarter 7.1, blocks of 64", metre (3, 8), 90.0, 170.0, 32.0, 7.1, 64),
+                     newInsideARamp ("5/8, 90 to 170 BPM over 32 quarters, a new instance at quarter 7.1, blocks of 256", metre (5, 8), 90.0, 170.0, 32.0, 7.1, 256),
+                     newInsideARamp ("7/8, 120 to 121 BPM over 32 quarters, a new instance at quarter 3.6, blocks of 4096", metre (7, 8), 120.0, 121.0, 32.0, 3.6, 4096),
+                     newInsideARamp ("12/8, 90 to 170 BPM over 32 quarters, a new instance at quarter 13, blocks of 333", metre (12, 8), 90.0, 170.0, 32.0, 13.0, 333),
+                     newInsideARamp ("2/2, 90 to 170 BPM over 32 quarters, a new instance at quarter 5.5, blocks of 512", metre (2, 2), 90.0, 170.0, 32.0, 5.5, 512),
+                     newInsideARamp ("3/4, 90 to 170 BPM over 32 quarters, a new instance at quarter 4.2, blocks of 512", metre (3, 4), 90.0, 170.0, 32.0, 4.2, 512) };
+        }
+
+        /** 4/4 for 4 bars, then `metre`: a new instance at quarter 20 (past the change it never
+            saw), and one that plays bar 1 and is located there. */
+        inline std::vector<Playing> pastAnUnseenChangeOfMetre (const char* newName, const char* locatedName, Metre after)
+        {
+            Song song { constant (120.0), { { { 0, { 4, 4 } }, { 4, after } } } };
+            auto located = Playing { locatedName, song, every (512), 8.0, (std::int64_t) (1.0 * dialectsRate), sampleAt (song, 20.0) };
+            return { newAfterATempoChange (newName, song, 20.0), located };
+        }
+
+        /** New instances that start on a quarter inside a bar of an x/8 metre, or half way into one. */
+        inline std::vector<Playing> newInsideBarsOfEighths()
+        {
+            return { newAfterATempoChange ("6/8 at 120 BPM, a new instance at quarter 1", { constant (120.0), metre (6, 8) }, 1.0),
+                     newAfterATempoChange ("6/8 at 120 BPM, a new instance at quarter 2", { constant (120.0), metre (6, 8) }, 2.0),
+                     newAfterATempoChange ("7/8 at 131 BPM, a new instance at quarter 9.5", { constant (131.0), metre (7, 8) }, 9.5),
+                     newAfterATempoChange ("5/8 at 110 BPM, a new instance at quarter 1", { constant (110.0), metre (5, 8) }, 1.0),
+                     newAfterATempoChange ("2/2 at 120 BPM, a new instance at quarter 5.5", { constant (120.0), metre (2, 2) }, 5.5) };
+        }
+
+        /** 7/8 from bar 0, 4/4 from bar 4, 120 BPM: a new instance standing at bar 4, then an
+            export from bar 4 as Ardour 7.3 runs it (a pre-roll of 1,020 frames before the range,
+            4 frames at its start, 272, then periods of 1,024). */
+        inline Playing exportFromAChangeOfMetre()
+        {
+            Song song { constant (120.0), { { { 0, { 7, 8 } }, { 4, { 4, 4 } } } } };
+            const auto start = sampleAt (song, song.metres.quarterNotesAtBar (4));
+            auto sizes = std::make_shared<int> (0);
+            Playing playing { "7/8, 4/4 from bar 4 at 120 BPM: a new instance standing at bar 4, an export from there", song,
+                              [sizes] { const auto n = *sizes == 0 ? 4 : *sizes == 1 ? 272 : 1024; ++*sizes; return n; }, 8.0, 0, start };
+            playing.leadIn = { { start, 1024, true }, { start, 1024, true }, { start - 1020, 1020 } };
+            return playing;
         }
 
         /** Locates while rolling, every 2.5 s, onto quarters and between them. */
