@@ -39,6 +39,8 @@ const juce::String VintorPluginProcessor::getName() const
 
 void VintorPluginProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
 {
+    // An LV2 host tells no loop points: its loops are jumps back that come unannounced.
+    sequencerProcessor.setLoopsUnannounced (wrapperType == wrapperType_LV2);
     sequencerProcessor.prepareToPlay (sampleRate, maximumBlockSize);
     synthProcessor.prepareToPlay (sampleRate, maximumBlockSize);
 

@@ -103,6 +103,12 @@ void SequencerProcessor::parameterChanged (const juce::String&, float newValue)
     }
 }
 
+void SequencerProcessor::setLoopsUnannounced (bool unannounced) noexcept
+{
+    for (auto& player : players)
+        player.setLoopsUnannounced (unannounced);
+}
+
 void SequencerProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     // A block without samples changes nothing: no pattern switch, no event, no step of the transport.

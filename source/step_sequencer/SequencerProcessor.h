@@ -43,6 +43,10 @@ public:
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using InternalProcessor::processBlock;
 
+    /** Whether the host's loops come unannounced (LV2): see `TrackPlayer::setLoopsUnannounced`.
+        Not while processing. */
+    void setLoopsUnannounced (bool unannounced) noexcept;
+
 private:
     void switchActivePattern() noexcept;
     void restartPassesAfterReplacement() noexcept;

@@ -199,8 +199,12 @@ void TrackPlayer::process (const juce::Optional<juce::AudioPlayHead::PositionInf
     // plays from the host's position, as from a new one.
     const auto jumped = block.movement == TransportContinuity::Movement::jumped && ! block.fellShort;
 
-    BlockWindow window { block.start, samplesPerPPQ, numSamples, 0.0, block.start + ((double) numSamples - edgeToSample) / samplesPerPPQ };
-    window.lower = continues ? playedUpTo : block.start - edgeToSample / samplesPerPPQ;
+    // Where loops come unannounced, the times after the last sample wait for the next block, and
+    // a jump takes the sample before its first (see setLoopsUnannounced).
+    const auto lastEdge = loopsUnannounced ? 1.0 - snapTolerance : edgeToSample;
+    const auto firstEdge = loopsUnannounced ? 1.0 - snapTolerance : edgeToSample;
+    BlockWindow window { block.start, samplesPerPPQ, numSamples, 0.0, block.start + ((double) numSamples - lastEdge) / samplesPerPPQ };
+    window.lower = continues ? playedUpTo : block.start - firstEdge / samplesPerPPQ;
 
     if (block.fellShort)
         window.lower = std::max (window.lower, playedUpTo);

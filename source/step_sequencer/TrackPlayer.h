@@ -86,6 +86,15 @@ public:
                   vintor::MidiEventList& events,
                   std::optional<double> patternBeatsPerMinute = std::nullopt) noexcept;
 
+    /** Whether the host's loops come unannounced: a loop is a jump back that no position tells
+        beforehand (LV2, whose time:Position carries no loop points). A block then owns no time
+        after its last sample: a step there plays at the next block's first sample where the
+        transport continues, and not at all where it jumps (the turn of a loop ends on the first
+        whole sample at or after the loop end, and the step at the loop end belongs to the next
+        turn). A jump owns the time from a sample before its first: a host whose clock runs in
+        whole samples lands up to a sample past the step at its loop start. Not while processing. */
+    void setLoopsUnannounced (bool unannounced) noexcept { loopsUnannounced = unannounced; }
+
     /** Restarts the pass count and forgets every cached condition result (after a state
         replacement). Any thread. */
     void resetPasses() noexcept;
@@ -175,6 +184,7 @@ private:
     bool countingPasses = false;    // a block has reached position 0 since the start
     bool reachedEndOfPass = false;  // the last block ended exactly where its pass ends
     bool lastBlockEndedTurn = false; // the last block ended on the host's loop end
+    bool loopsUnannounced = false;
     double playedUpTo = 0.0;        // the last block's `upper`: its times are played
     double lastLength = 0.0;
     std::int64_t passIndex = 0;

@@ -1777,6 +1777,103 @@ TEST (Lv2Transport, EveryHostsDialectIsKnownFromItsFirstPosition)
     }
 }
 
+namespace
+{
+    /** What JUCE 7's LV2 hosting writes for a play head's position (writeTimeInfoToPort): at frame
+        0, the speed, then what the play head gives of the frame, the bar, the quarter notes since
+        the bar, the position in quarter notes, the metre and the tempo. */
+    TimeObject jucesPositionOf (const juce::AudioPlayHead::PositionInfo& info)
+    {
+        using Type = TimeField::Type;
+        TimeObject object;
+        object.fields.push_back ({ LV2_TIME__speed, Type::Float, info.getIsPlaying() ? 1.0 : 0.0 });
+        if (const auto samples = info.getTimeInSamples())
+            object.fields.push_back ({ LV2_TIME__frame, Type::Long, (double) *samples, *samples });
+        if (const auto bar = info.getBarCount())
+            object.fields.push_back ({ LV2_TIME__bar, Type::Long, (double) *bar, *bar });
+        if (const auto beat = info.getPpqPosition())
+        {
+            if (const auto barStart = info.getPpqPositionOfLastBarStart())
+                object.fields.push_back ({ LV2_TIME__barBeat, Type::Float, *beat - *barStart });
+            object.fields.push_back ({ LV2_TIME__beat, Type::Double, *beat });
+        }
+        if (const auto metre = info.getTimeSignature())
+        {
+            object.fields.push_back ({ LV2_TIME__beatUnit, Type::Int, (double) metre->denominator });
+            object.fields.push_back ({ LV2_TIME__beatsPerBar, Type::Float, (double) metre->numerator });
+        }
+        if (const auto bpm = info.getBpm())
+            object.fields.push_back ({ LV2_TIME__beatsPerMinute, Type::Float, *bpm });
+        return object;
+    }
+}
+
+// A JUCE-based host's loop whose points fall between samples: it ends each turn on the first whole
+// sample at or after the loop end and starts the next at the loop start, saying so only by the
+// position it gives (LV2 carries no loop points), the loop start's own or that of the first whole
+// sample past it. Each turn plays the loop start's kick once, on the turn's first sample, and the
+// loop's other quarters; the loop end's quarter never.
+TEST (Lv2Transport, AJucesHostsLoopBetweenSamplesPlaysTheLoopStartOnceATurn)
+{
+    struct Case { double bpm, startPPQ, endPPQ; bool wholeSampleClock; };
+    std::vector<Case> cases;
+    for (const auto bpm : { 97.0, 101.0, 113.0, 133.0, 141.0, 157.0 })
+        for (const auto wholeSampleClock : { false, true })
+        {
+            cases.push_back ({ bpm, 4.0, 8.0, wholeSampleClock });
+            cases.push_back ({ bpm, 3.0, 10.0, wholeSampleClock });
+        }
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.bpm << " BPM, a loop from quarter " << c.startPPQ << " to " << c.endPPQ
+                                         << (c.wholeSampleClock ? ", the host's clock in whole samples" : ", the turn at the loop start's position"));
+        TempoMapHost host (TempoMap (sampleRate, { { 0.0, c.bpm } }));
+        host.loop = TempoMapHost::Loop { c.startPPQ, c.endPPQ };
+        const auto& map = host.map;
+
+        constexpr int turns = 12;
+        const auto loopStart = map.firstSampleAtOrAfter (c.startPPQ);
+        const auto turnSamples = map.firstSampleAtOrAfter (c.endPPQ) - loopStart;
+        const auto total = loopStart + turns * turnSamples;
+        const auto blocks = host.blocks (total, [] { return 512; });
+
+        // The turns after the first pass: each from the block that starts at the loop start.
+        Program8 lv2 (512);
+        ASSERT_TRUE (lv2.selected) << lv2.synced.plugin.getError();
+        std::vector<std::vector<double>> kicksOfTurn;
+        for (const auto& block : blocks)
+        {
+            host.setBlock (block);
+            auto info = *host.getPosition();
+            const auto startsTurn = block.transportSample == loopStart && ! (kicksOfTurn.empty() && block.transportSample == 0);
+            if (startsTurn && &block != &blocks.front())
+            {
+                kicksOfTurn.emplace_back();
+                if (! c.wholeSampleClock)
+                    info.setPpqPosition (c.startPPQ);
+            }
+
+            lv2.synced.plugin.setInput ({}, { jucesPositionOf (info) });
+            lv2.synced.plugin.run (block.numSamples);
+            for (const auto& event : lv2.synced.plugin.getMidiOutput())
+                if (event.bytes.size() == 3 && event.bytes[0] == 0x99 && event.bytes[2] > 0 && event.bytes[1] == kickNote && ! kicksOfTurn.empty())
+                    kicksOfTurn.back().push_back ((double) (block.transportSample + event.position));
+        }
+
+        EXPECT_EQ (kicksOfTurn.size(), (std::size_t) turns - 1);
+        const auto quartersATurn = (std::size_t) (c.endPPQ - c.startPPQ);
+        for (std::size_t turn = 0; turn < kicksOfTurn.size(); ++turn)
+        {
+            const auto& kicks = kicksOfTurn[turn];
+            EXPECT_EQ (kicks.size(), quartersATurn) << "turn " << turn + 1 << ", the first kick at quarter " << (kicks.empty() ? -1.0 : map.quarterNotesAt (kicks.front()))
+                                                    << ", the last at " << (kicks.empty() ? -1.0 : map.quarterNotesAt (kicks.back()));
+            for (std::size_t q = 0; q < quartersATurn && kicks.size() == quartersATurn; ++q)
+                EXPECT_LE (std::abs (map.sampleAt (c.startPPQ + (double) q) - kicks[q]), 1.0) << "turn " << turn + 1 << ", quarter " << c.startPPQ + (double) q;
+        }
+    }
+}
+
 // Qtractor 0.9.31 across 4/4, 7/8 and 3/4 at 120 BPM, fed to the built plug-in as it was recorded
 // (its beats of 2^32 in the bars of 7/8, its beats past the bar in the bars of 3/4, at the
 // periods' starts as it sent them): every quarter's kick and every other quarter's snare once,
