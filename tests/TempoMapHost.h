@@ -2,12 +2,15 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include "core/lv2/MetreMap.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace orbo::test
@@ -108,7 +111,8 @@ private:
     position of its first sample, or that position rounded to a tick grid (Ardour rounds to 1920
     ticks a quarter note) or off by some noise, the tempo there, the time in samples, and a loop
     that the host ends on the first whole sample at or after its end (the next block starts at the
-    loop start), or inside a block. */
+    loop start), or inside a block. With a song's metres, the metre, the bar's start and (if it
+    counts them) the bar where the position lies; without, 4/4 and no bar. */
 class TempoMapHost : public juce::AudioPlayHead
 {
 public:
@@ -158,7 +162,14 @@ public:
     void setBlock (const Block& block)
     {
         const auto sample = (double) block.transportSample;
-        auto ppq = map.quarterNotesAt (sample);
+
+        // A block that starts before the last one ended begins a turn of the loop. A host whose
+        // turn starts exactly on the loop start counts the turn's positions from there.
+        if (loop.has_value() && lastBlockEnd.has_value() && block.transportSample < *lastBlockEnd)
+            turnShift = turnStartsOnLoopStart ? map.quarterNotesAt ((double) map.firstSampleAtOrAfter (loop->startPPQ)) - loop->startPPQ : 0.0;
+        lastBlockEnd = block.transportSample + block.numSamples;
+
+        auto ppq = map.quarterNotesAt (sample) - turnShift;
         if (ticksPerQuarterNote > 0)
             ppq = std::round (ppq * ticksPerQuarterNote) / ticksPerQuarterNote;
         if (positionNoiseSamples > 0.0)
@@ -170,6 +181,17 @@ public:
         if (givesTempo)
             info.setBpm (map.bpmAt (sample));
         info.setTimeSignature (TimeSignature { 4, 4 });
+        if (metres.has_value())
+        {
+            std::int64_t bar = 0;
+            Metre metre {};
+            auto inBar = 0.0;
+            metres->locate (ppq, bar, metre, inBar);
+            info.setTimeSignature (TimeSignature { metre.beatsPerBar, metre.beatUnit });
+            info.setPpqPositionOfLastBarStart (metres->quarterNotesAtBar (bar));
+            if (givesBarCount)
+                info.setBarCount (bar);
+        }
         info.setTimeInSamples (block.transportSample);
         info.setTimeInSeconds (sample / map.sampleRate);
         info.setPpqPosition (ppq);
@@ -191,11 +213,31 @@ public:
     bool loopEndOnItsSample = false;    // the loop end given as the position of the sample that ends the turn
     bool splitsBlocksAtLoopEnd = true;  // as most hosts; otherwise a block runs over the loop end and the next starts as far into the loop
     bool givesTempo = true;             // false: the positions carry no tempo (VST3 without kTempoValid)
+    std::optional<MetreMap> metres;     // the song's metres: the metre, bar start and bar of each position
+    bool givesBarCount = true;          // with metres: the bar too (a play head may count none)
+    bool turnStartsOnLoopStart = false; // a turn's first position is the loop start itself, not that of the turn's
+                                        // first whole sample (the host's clock in whole samples)
 
 private:
     PositionInfo info;
+    std::optional<std::int64_t> lastBlockEnd;
+    double turnShift = 0.0;             // in quarter notes: the map's position less the host's in this turn
     std::mt19937 noiseSource { 11 };
 };
+
+/** The runs of blocks that continue one another: each run's first transport sample and the sample
+    after its last. */
+inline std::vector<std::pair<std::int64_t, std::int64_t>> rangesOf (const std::vector<TempoMapHost::Block>& blocks)
+{
+    std::vector<std::pair<std::int64_t, std::int64_t>> ranges;
+    for (const auto& block : blocks)
+    {
+        if (ranges.empty() || ranges.back().second != block.transportSample)
+            ranges.emplace_back (block.transportSample, block.transportSample);
+        ranges.back().second = block.transportSample + block.numSamples;
+    }
+    return ranges;
+}
 
 /** Checks the note-ons a plug-in played on a tempo map against a grid of steps that should each
     sound once: the n-th note-on belongs to the n-th step, so a step left out or played twice

@@ -27,20 +27,6 @@ namespace
         std::int64_t outputSample;
     };
 
-    /** The built plug-in on its default program, following the host's transport. */
-    std::unique_ptr<juce::AudioPluginInstance> loadSynced (PluginLoader& loader, const FormatUnderTest& format, int largestBlock)
-    {
-        auto instance = loader.load (format, largestBlock);
-        if (instance == nullptr)
-            return nullptr;
-
-        instance->prepareToPlay (sampleRate, largestBlock);
-        if (auto* sync = findParameter (*instance, "Master Host Sync"))
-            sync->setValueNotifyingHost (1.0f);
-        letMessagesRun();
-        return instance;
-    }
-
     /** Renders the blocks, each at its place on the host's transport; returns the kicks on the
         MIDI output. */
     std::vector<Kick> playKicks (juce::AudioPluginInstance& instance, TempoMapHost& host, const std::vector<TempoMapHost::Block>& blocks)
@@ -59,9 +45,8 @@ namespace
             midi.clear();
             instance.processBlock (view, midi);
 
-            for (const auto metadata : midi)
-                if (const auto message = metadata.getMessage(); message.isNoteOn() && message.getChannel() == 10 && message.getNoteNumber() == 36)
-                    kicks.push_back ({ block.transportSample + metadata.samplePosition, output + metadata.samplePosition });
+            for (const auto offset : drumNoteOns (midi, kickNote))
+                kicks.push_back ({ block.transportSample + offset, output + offset });
 
             output += block.numSamples;
         }
@@ -80,7 +65,7 @@ namespace
     class HostTime : public testing::TestWithParam<FormatUnderTest>
     {
     protected:
-        std::unique_ptr<juce::AudioPluginInstance> loadSynced (int largestBlock) { return ::loadSynced (loader, GetParam(), largestBlock); }
+        std::unique_ptr<juce::AudioPluginInstance> loadSynced (int largestBlock) { return orbo::test::host::loadSynced (loader, GetParam(), largestBlock); }
 
         PluginLoader loader;
     };

@@ -19,6 +19,11 @@ namespace orbo::test::host
     constexpr double sampleRate = 48000.0;
     constexpr int maximumBlockSize = 512;
 
+    /** The drums of the sequencer's MIDI output (channel 10): the default program plays a kick on
+        every quarter note, program 8 a kick on every quarter note and a snare on every other one. */
+    constexpr int kickNote = 36;
+    constexpr int snareNote = 40;
+
     struct FormatUnderTest
     {
         const char* name;
@@ -78,5 +83,32 @@ namespace orbo::test::host
                 return parameter;
 
         return nullptr;
+    }
+
+    /** A new instance of the built plug-in in this format, prepared, following the host's
+        transport ('Master Host Sync' on), or null when it does not load. */
+    inline std::unique_ptr<juce::AudioPluginInstance> loadSynced (PluginLoader& loader, const FormatUnderTest& format, int largestBlock,
+                                                                 double rate = sampleRate)
+    {
+        auto instance = loader.load (format, largestBlock, rate);
+        if (instance == nullptr)
+            return nullptr;
+
+        instance->prepareToPlay (rate, largestBlock);
+        if (auto* sync = findParameter (*instance, "Master Host Sync"))
+            sync->setValueNotifyingHost (1.0f);
+        letMessagesRun();
+        return instance;
+    }
+
+    /** The offsets of the note-ons of a drum on the sequencer's channel (10) in a block's MIDI
+        output, in its order. */
+    inline std::vector<int> drumNoteOns (const juce::MidiBuffer& midi, int note)
+    {
+        std::vector<int> offsets;
+        for (const auto metadata : midi)
+            if (const auto message = metadata.getMessage(); message.isNoteOn() && message.getChannel() == 10 && message.getNoteNumber() == note)
+                offsets.push_back (metadata.samplePosition);
+        return offsets;
     }
 }

@@ -26,6 +26,7 @@ namespace
 {
     using namespace orbo::test::host;
     using orbo::test::StepTally;
+    using orbo::test::rangesOf;
     using orbo::test::TempoMap;
     using orbo::test::TempoMapHost;
 
@@ -335,20 +336,6 @@ TEST (Lv2Transport, APositionNoTransportHasIsCarriedOnHarmlessly)
 
 namespace
 {
-    /** The runs of blocks that continue one another: each run's first transport sample and the
-        sample after its last. */
-    std::vector<std::pair<std::int64_t, std::int64_t>> rangesOf (const std::vector<TempoMapHost::Block>& blocks)
-    {
-        std::vector<std::pair<std::int64_t, std::int64_t>> ranges;
-        for (const auto& block : blocks)
-        {
-            if (ranges.empty() || ranges.back().second != block.transportSample)
-                ranges.emplace_back (block.transportSample, block.transportSample);
-            ranges.back().second = block.transportSample + block.numSamples;
-        }
-        return ranges;
-    }
-
     /** The transport sample of each quarter note a block range plays, range by range: a range
         is a run of blocks that continue one another; the quarter notes of a count `offset` on
         from the song's. */
@@ -1019,9 +1006,6 @@ TEST (Lv2Transport, ATransportThatStandsStillOrCreepsPlaysEachQuarterOnce)
 
 namespace
 {
-    constexpr int kickNote = 36;
-    constexpr int snareNote = 40;
-
     /** How the notes of one drum fell against the samples where they are due. */
     struct NoteTally
     {
