@@ -10,6 +10,7 @@
 #include "core/lv2/HostSongs.h"
 #include "core/lv2/MetreMap.h"
 #include "core/lv2/QtractorRecorded.h"
+#include "core/lv2/QtractorRecordedMetres.h"
 
 #include <algorithm>
 #include <cmath>
@@ -1858,58 +1859,94 @@ TEST (Lv2Transport, AJucesHostsLoopBetweenSamplesPlaysTheLoopStartOnceATurn)
     }
 }
 
-// Qtractor 0.9.31 across 4/4, 7/8 and 3/4 at 120 BPM, fed to the built plug-in as it was recorded
-// (its beats of 2^32 in the bars of 7/8, its beats past the bar in the bars of 3/4, at the
-// periods' starts as it sent them): every quarter's kick and every other quarter's snare once,
-// within 2 samples of its quarter.
-TEST (Lv2Transport, QtractorsImpossiblePositionsLeaveEveryQuarterOnItsSample)
+namespace
 {
-    const auto& recorded = dialects::qtractorAcrossChangesOfMetre;
-    const DialectCase c { dialects::qtractor, { "4/4, 7/8 and 3/4 at 120 BPM, as recorded", { dialects::constant (120.0), dialects::metre (4, 4) },
-                                                dialects::every (1024), 0.0 } };
-    Program8 lv2 (1024);
-    ASSERT_TRUE (lv2.selected) << lv2.synced.plugin.getError();
-
-    std::vector<NoteOn> noteOns;
-    std::vector<TempoMapHost::Block> rolling;
-    std::size_t next = 0;
-
-    for (std::int64_t frame = 0; next < recorded.size();)
+    /** A time:Position as Qtractor 0.9.31 writes it (qtractorLv2Plugin::updateTime). */
+    TimeObject qtractorsObject (const dialects::RecordedPosition& position, double bpm)
     {
-        std::vector<TimeObject> objects;
-        auto stopped = rolling.empty();
-
-        if (recorded[next].frame == frame)
-        {
-            const auto& position = recorded[next++];
-            TimeObject object;
-            object.fields = { { LV2_TIME__frame, FieldType::Long, (double) position.frame, position.frame },
-                              { LV2_TIME__speed, FieldType::Float, position.speed },
-                              { LV2_TIME__bar, FieldType::Long, (double) position.bar, position.bar },
-                              { LV2_TIME__beat, FieldType::Double, position.beat },
-                              { LV2_TIME__barBeat, FieldType::Float, position.barBeat },
-                              { LV2_TIME__beatUnit, FieldType::Int, (double) position.beatUnit },
-                              { LV2_TIME__beatsPerBar, FieldType::Float, position.beatsPerBar },
-                              { LV2_TIME__beatsPerMinute, FieldType::Float, 120.0 } };
-            objects.push_back (object);
-            stopped = position.speed == 0.0;
-        }
-
-        lv2.synced.plugin.setInput ({}, objects);
-        lv2.synced.plugin.run (1024);
-
-        for (const auto& event : lv2.synced.plugin.getMidiOutput())
-            if (event.bytes.size() == 3 && event.bytes[0] == 0x99 && event.bytes[2] > 0)
-                noteOns.push_back ({ stopped ? -1000000000 : frame + event.position, event.bytes[1] });
-
-        if (! stopped)
-        {
-            rolling.push_back ({ frame, 1024 });
-            frame += 1024;
-        }
+        TimeObject object;
+        object.fields = { { LV2_TIME__frame, FieldType::Long, (double) position.frame, position.frame },
+                          { LV2_TIME__speed, FieldType::Float, position.speed },
+                          { LV2_TIME__bar, FieldType::Long, (double) position.bar, position.bar },
+                          { LV2_TIME__beat, FieldType::Double, position.beat },
+                          { LV2_TIME__barBeat, FieldType::Float, position.barBeat },
+                          { LV2_TIME__beatUnit, FieldType::Int, (double) position.beatUnit },
+                          { LV2_TIME__beatsPerBar, FieldType::Float, position.beatsPerBar },
+                          { LV2_TIME__beatsPerMinute, FieldType::Float, bpm } };
+        return object;
     }
 
-    expectProgram8OnTheSongsQuarters (c, noteOns, rolling, {});
+    /** The cycle starts of a recording that starts stopped for a period, then rolls from its
+        first frame on without a jump. */
+    std::vector<std::int64_t> cyclesAfterAStoppedOne (const std::vector<dialects::RecordedPosition>& positions)
+    {
+        std::vector<std::int64_t> cycles { 0 };
+        for (std::size_t i = 1; i < positions.size(); ++i)
+            cycles.push_back (positions[i].frame + 1024);
+        return cycles;
+    }
+}
+
+// Qtractor 0.9.31 through changes of metre at 120 BPM, fed to the built plug-in period by period
+// as it was recorded (4/4 for 4 bars, 7/8 for 4, then 3/4; 4/4 for 2 bars then 7/8; then 5/4;
+// 4/4, 7/8 and 3/4): its beats of 2^32, its beats numbered after a change as though every bar had
+// the metre of now, at the periods' starts as it sent them. Every quarter's kick and every other
+// quarter's snare once, within 2 samples of its quarter.
+TEST (Lv2Transport, QtractorsChangesOfMetreLeaveEveryQuarterOnItsSample)
+{
+    struct Recording
+    {
+        const char* song;
+        const std::vector<dialects::RecordedPosition>& positions;
+        std::vector<std::int64_t> cycleStarts;
+    };
+
+    for (const auto& recording : { Recording { "4/4, 7/8 and 3/4 at 120 BPM, as recorded", dialects::qtractorAcrossChangesOfMetre,
+                                               cyclesAfterAStoppedOne (dialects::qtractorAcrossChangesOfMetre) },
+                                   Recording { "4/4, then 7/8 at 120 BPM, as recorded", dialects::qtractorFourFourThenSevenEight,
+                                               dialects::qtractorFourFourThenSevenEightCycleStarts },
+                                   Recording { "4/4, then 5/4 at 120 BPM, as recorded", dialects::qtractorFourFourThenFiveFour,
+                                               dialects::qtractorFourFourThenFiveFourCycleStarts },
+                                   Recording { "4/4, 7/8, then 3/4 at 120 BPM, as recorded", dialects::qtractorFourFourSevenEightThreeFour,
+                                               dialects::qtractorFourFourSevenEightThreeFourCycleStarts } })
+    {
+        const DialectCase c { dialects::qtractor, { recording.song, { dialects::constant (120.0), dialects::metre (4, 4) }, dialects::every (1024), 0.0 } };
+        Program8 lv2 (1024);
+        ASSERT_TRUE (lv2.selected) << lv2.synced.plugin.getError();
+
+        std::vector<NoteOn> noteOns;
+        std::vector<TempoMapHost::Block> rolling;
+        std::size_t next = 0;
+        std::int64_t frame = 0;   // the transport's
+        auto rolls = false;
+
+        for (auto cycle = recording.cycleStarts.front(); next < recording.positions.size(); cycle += 1024)
+        {
+            std::vector<TimeObject> objects;
+            if (recording.cycleStarts[next] == cycle)
+            {
+                const auto& position = recording.positions[next++];
+                objects.push_back (qtractorsObject (position, 120.0));
+                frame = position.frame;
+                rolls = position.speed != 0.0;
+            }
+
+            lv2.synced.plugin.setInput ({}, objects);
+            lv2.synced.plugin.run (1024);
+
+            for (const auto& event : lv2.synced.plugin.getMidiOutput())
+                if (event.bytes.size() == 3 && event.bytes[0] == 0x99 && event.bytes[2] > 0)
+                    noteOns.push_back ({ rolls ? frame + event.position : -1000000000, event.bytes[1] });
+
+            if (rolls)
+            {
+                rolling.push_back ({ frame, 1024 });
+                frame += 1024;
+            }
+        }
+
+        expectProgram8OnTheSongsQuarters (c, noteOns, rolling, {});
+    }
 }
 
 // The host's MIDI beside a time:Position on every frame (blocks of 64): each event is processed

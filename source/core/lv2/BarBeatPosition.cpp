@@ -65,6 +65,12 @@ std::optional<BarBeatPosition::Position> BarBeatPosition::read (const Reading& n
     return ppq < barStart ? Position { ppq, metres.startOf (now.bar - 1), now.bar - 1 } : Position { ppq, barStart, now.bar };
 }
 
+void BarBeatPosition::noteMetre (std::int64_t bar, double beatsPerBar, int beatUnit) noexcept
+{
+    if (beatsPerBar > 0.0 && std::isfinite (beatsPerBar) && beatUnit > 0 && std::abs ((double) bar) < 1.0e12)
+        metres.barStart (bar, beatsPerBar * 4.0 / (double) beatUnit);
+}
+
 void BarBeatPosition::forgetPositions() noexcept
 {
     anchor.reset();

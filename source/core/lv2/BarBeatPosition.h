@@ -57,6 +57,10 @@ public:
     /** Reads a position; none for a metre, beat or bar no transport has. */
     std::optional<Position> read (const Reading& now, double sampleRate) noexcept;
 
+    /** Takes the metre a position says `bar` has, where the position itself is left out (a host's
+        beat no transport has beside a sound bar and metre): the bars after it keep their place. */
+    void noteMetre (std::int64_t bar, double beatsPerBar, int beatUnit) noexcept;
+
     /** The position in quarter notes of `bar`'s start, through the changes of metre seen. */
     double startOfBar (std::int64_t bar) const noexcept { return metres.startOf (bar); }
 

@@ -42,6 +42,9 @@ public:
         and a metre (else none), its `beatsPerBar` (0 without a metre) and its bar. */
     Meaning meaningOf (double beat, std::optional<double> barBeat, double beatsPerBar, std::int64_t bar) noexcept;
 
+    /** The way the host has shown to be its own; absent until then. */
+    Meaning way() const noexcept { return hostsWay; }
+
     /** Takes the host's way as its messages tell it: kept from then on. */
     void know (Meaning way) noexcept { hostsWay = way; }
 

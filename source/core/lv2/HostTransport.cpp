@@ -31,12 +31,14 @@ void HostTransport::startPart (std::uint32_t numSamples) noexcept
     carried.startPart (numSamples);
 }
 
-void HostTransport::read (const TimePosition& position) noexcept
+void HostTransport::read (const TimePosition& written) noexcept
 {
     using Meaning = BeatMeanings::Meaning;
 
     if (host == KnownHost::unknown)
-        know (hostOfShape (position.shape));
+        know (hostOfShape (written.shape));
+
+    const auto position = withWholeBeatInItsBar (written);
 
     PositionInfo info;
     auto speed = position.speed.value_or (0.0);
@@ -66,6 +68,7 @@ void HostTransport::read (const TimePosition& position) noexcept
     {
         barBeats.forgetPositions();
         songBeats.reset();
+        wholeBeats.reset();
         rolled = true;
     }
 
@@ -76,6 +79,11 @@ void HostTransport::read (const TimePosition& position) noexcept
     const auto meaning = position.beat.has_value() ? beatMeanings.meaningOf (*position.beat, hasBarAndBeat ? position.barBeat : std::nullopt,
                                                                             metre ? *position.beatsPerBar : 0.0, position.bar.value_or (0))
                                                    : Meaning::absent;
+    // A position left out still tells its bar's metre (Qtractor's bars and metres are sound where
+    // its beats are not): the bars after it keep their place.
+    if (meaning == Meaning::impossible && position.bar.has_value() && metre)
+        barBeats.noteMetre (*position.bar, *position.beatsPerBar, *position.beatUnit);
+
     const auto reading = meaning == Meaning::impossible ? std::nullopt : readMusicalPosition (position, meaning, tempoRamps);
 
     if (reading.has_value())
@@ -281,12 +289,53 @@ void HostTransport::carryOn (PositionInfo& info, const TimePosition& position) c
             ppq += moved;
     }
 
+    // The position's bar, where its metre was noted and the transport lies in it (Qtractor's bars
+    // are sound where its beats are not; the frames' arithmetic may leave it a hair before the
+    // bar line); else the bar the transport carried on in.
+    if (position.bar.has_value() && hasMetre (position) && std::abs ((double) *position.bar) < largestPosition)
+    {
+        const auto barStart = barBeats.startOfBar (*position.bar);
+        constexpr auto hair = 1.0e-6;
+
+        if (ppq >= barStart - hair && ppq < barBeats.startOfBar (*position.bar + 1) - hair)
+        {
+            info.setPpqPosition (std::max (ppq, barStart));
+            info.setPpqPositionOfLastBarStart (barStart);
+            info.setBarCount (*position.bar);
+            return;
+        }
+    }
+
     info.setPpqPosition (ppq);
 
     if (const auto barStart = last->getPpqPositionOfLastBarStart(); barStart.hasValue() && std::abs (ppq - *barStart) < largestPosition)
         info.setPpqPositionOfLastBarStart (*barStart);
 
     info.setBarCount (last->getBarCount());
+}
+
+/** Qtractor 0.9.31 numbers a bar's whole beats as 1 + the beats since the song's start (each in
+    its own metre's unit) less its `barBeat`, which it sends as the bar times the metre of now:
+    after a change of metre every bar's beats are off by the beats the bars before had more or
+    less than the metre of now (in 7/8 after two bars of 4/4, the bar's seventh eighth comes as
+    beat 1; in 3/4 after 7/8, the first beat as 11). Its bar and metre are right: through the
+    metres seen, the beat within the bar is its number less what its `barBeat` lacks of the beats
+    before the bar (nothing, where a host counts them right). */
+TimePosition HostTransport::withWholeBeatInItsBar (const TimePosition& position) noexcept
+{
+    if (! (position.bar.has_value() && hasMetre (position) && std::abs ((double) *position.bar) < largestPosition))
+        return position;
+
+    const auto beatsBefore = wholeBeats.barStart (*position.bar, *position.beatsPerBar);
+
+    if (beatMeanings.way() != BeatMeanings::Meaning::wholeBeatInBarFromOne || ! position.beat.has_value()
+        || ! position.barBeat.has_value() || ! (std::abs (*position.barBeat) < largestPosition))
+        return position;
+
+    auto inItsBar = position;
+    *inItsBar.beat -= beatsBefore - *position.barBeat;
+    inItsBar.barBeat = beatsBefore;
+    return inItsBar;
 }
 
 /** Takes what a host's shape tells of its dialect, for good. */
@@ -338,6 +387,7 @@ void HostTransport::reset() noexcept
     lastWholeBeat.reset();
     barBeats.forgetPositions();
     songBeats.reset();
+    wholeBeats.reset();
     songBeatUnit.forgetPosition();
     tempoRamp.reset();
     rounding.forgetPosition();

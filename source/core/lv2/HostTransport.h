@@ -96,6 +96,7 @@ private:
     std::optional<Reading> readSongBeat (const TimePosition& position) noexcept;
     void carryOn (PositionInfo& info, const TimePosition& position) const noexcept;
     void know (KnownHost knownHost) noexcept;
+    TimePosition withWholeBeatInItsBar (const TimePosition& position) noexcept;
     static bool barsAgreeWithBeat (std::int64_t bar, double barBeat, double beat) noexcept;
 
     double sampleRate;
@@ -104,6 +105,7 @@ private:
     SongBeatUnit songBeatUnit;
     BarBeatPosition barBeats;
     MetreChanges songBeats;   // the song's whole beats, through the changes of beat unit seen
+    MetreChanges wholeBeats;  // the whole beats (of each bar's metre) before each bar, through the changes seen
     bool rolled = false;   // since the last activation
     std::optional<std::pair<std::int64_t, double>> lastWholeBeat;   // the bar and beat of Qtractor's last position
     TempoRamp tempoRamp;

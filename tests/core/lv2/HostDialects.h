@@ -35,7 +35,8 @@ namespace orbo::test::lv2
         quarterNoteFraction,   // whole beats of the metre, their fraction in quarter notes (in 6/8, 1.25 is half
                                // way through the second eighth), a count past the bar's last beat carried into
                                // the next bar (in 2/2 the last quarter of a bar comes as the next bar's beat 0)
-        beatsBeforeBar,        // the whole beats from the song's start to the bar's start
+        beatsBeforeBar,        // the bar times the metre's beats (Qtractor's: the whole beats from the song's start
+                               // to the bar's start while the song keeps one metre)
         wholeSixteenthsDropped,// the beat of the metre plus only the ticks within the current sixteenth
         quarterNoteFractionInBar,// as quarterNoteFraction, but never carried into the next bar (in 2/2 the
                                // second half's fraction runs up to 2, barBeat up to 3)
@@ -47,7 +48,8 @@ namespace orbo::test::lv2
     {
         none,
         wholeInBarFromZero,    // the whole beat within the bar, from 0
-        wholeInBarFromOne,     // the whole beat within the bar, from 1
+        wholeInBarFromOne,     // the whole beat within the bar, from 1 (Qtractor's, off by the beats the bars
+                               // before a change of metre had more or less than the metre of now)
         songBeatsOfUnit,       // the extension's: the beats of time:beatUnit from bar 0's downbeat
         barTimesMetrePlusBarBeat,// the bar times the metre's beats now, plus barBeat (it jumps where the metre
                                // changes, and its fraction is barBeat's)
@@ -374,7 +376,9 @@ namespace orbo::test::lv2
                     }
                     break;
                 case BarBeatCount::beatsBeforeBar:
-                    barBeat = song.metres.beatsBefore (r.bar);
+                    // The bar times the metre of now: the beats before the bar only while the song
+                    // kept one metre.
+                    barBeat = (double) r.bar * r.metre.beatsPerBar;
                     break;
                 case BarBeatCount::wholeSixteenthsDropped:
                     barBeat = r.wholeBeat + std::fmod (std::max (0.0, r.inBar - r.wholeBeat * beatLength), 0.25) / beatLength;
@@ -392,7 +396,17 @@ namespace orbo::test::lv2
             {
                 case BeatCount::none:               break;
                 case BeatCount::wholeInBarFromZero: beat = r.wholeBeat; break;
-                case BeatCount::wholeInBarFromOne:  beat = r.wholeBeat + 1.0; break;
+                case BeatCount::wholeInBarFromOne:
+                {
+                    // Qtractor's count: 1 + the whole beats since the song's start (each in its own
+                    // metre's unit) - the bar times the metre of now, 2^32 where that is negative,
+                    // and barBeat far below 0 where it is not positive (as Debian's 0.9.31 sent).
+                    const auto count = 1.0 + song.metres.beatsBefore (r.bar) + r.wholeBeat - (double) r.bar * r.metre.beatsPerBar;
+                    beat = count < 0.0 ? 4294967296.0 : count;
+                    if (count <= 0.0)
+                        barBeat = (double) (float) (barBeat + count - 4294967296.0);
+                    break;
+                }
                 case BeatCount::songBeatsOfUnit:    beat = song.metres.beatsBefore (r.bar) + r.beatInBar; break;
                 case BeatCount::barTimesMetrePlusBarBeat: beat = (double) bar * r.metre.beatsPerBar + barBeat; break;
                 case BeatCount::songQuarterNotes:   beat = r.quarterNotes; break;

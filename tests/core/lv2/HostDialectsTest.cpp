@@ -5,6 +5,7 @@
 
 #include "core/lv2/HostSongs.h"
 #include "core/lv2/QtractorRecorded.h"
+#include "core/lv2/QtractorRecordedMetres.h"
 
 #include "core/lv2/BlockParts.h"
 #include "core/lv2/HostTransport.h"
@@ -473,56 +474,100 @@ TEST (HostDialects, EveryPartReadsTheSongsPositionAndItsBar)
     }
 }
 
-// Qtractor 0.9.31 across 4/4, 7/8 and 3/4 at 120 BPM, replayed as it was recorded: its beats of
-// 2^32 in the bars of 7/8 and its beats past the bar in the bars of 3/4 are left out, and the
-// transport carried on by the frames at the tempo: every part of every period reads the song's
-// position, as where the positions are sound.
-TEST (HostDialects, QtractorsImpossiblePositionsAreLeftOutAndTheTransportCarriedOn)
+namespace orbo::test::lv2::hostDialectsTest
 {
-    using namespace orbo::test::lv2;
-
-    const orbo::test::TempoMap tempo (dialectsRate, { { 0.0, 120.0 } });
-    orbo::lv2::HostTransport transport (dialectsRate);
-    std::size_t next = 0, checked = 0;
-    std::string firstFault;
-
-    // A period at each frame, one position at most in each: the transport stands while stopped.
-    for (std::int64_t frame = 0; next < qtractorAcrossChangesOfMetre.size();)
+    /** What Debian 12's Qtractor 0.9.31 sent in a song rolled from its start at one tempo, each
+        position at the start of its period, and where those periods start in the plug-in's
+        stream of frames (periods of 1,024). */
+    struct QtractorRecording
     {
-        transport.startPart (1024);
-        auto stopped = false;
+        const char* song;
+        const std::vector<RecordedPosition>& positions;
+        std::vector<std::int64_t> cycleStarts;
+    };
 
-        if (qtractorAcrossChangesOfMetre[next].frame == frame)
-        {
-            const auto& recorded = qtractorAcrossChangesOfMetre[next++];
-            orbo::lv2::TimePosition position;
-            position.frame = recorded.frame;
-            position.speed = recorded.speed;
-            position.bar = recorded.bar;
-            position.beat = recorded.beat;
-            position.barBeat = (double) (float) recorded.barBeat;
-            position.beatUnit = recorded.beatUnit;
-            position.beatsPerBar = recorded.beatsPerBar;
-            position.beatsPerMinute = 120.0;
-            transport.read (position);
-            stopped = recorded.speed == 0.0;
-        }
-
-        const auto periodStart = frame;
-        if (! stopped)
-            frame += 1024;
-
-        const auto& read = transport.getPosition();
-        if (! read.hasValue() || ! read->getIsPlaying())
-            continue;
-
-        ++checked;
-        const auto due = tempo.quarterNotesAt ((double) periodStart);
-        const auto ppq = read->getPpqPosition().orFallback (-1.0);
-        if (std::abs (ppq - due) > 1.0e-6 && firstFault.empty())
-            firstFault = "at frame " + std::to_string (periodStart) + ": quarter " + std::to_string (ppq) + " where " + std::to_string (due) + " is due";
+    /** The cycle starts of a recording that starts stopped for a period, then rolls from its
+        first frame on without a jump. */
+    std::vector<std::int64_t> cyclesAfterAStoppedOne (const std::vector<RecordedPosition>& positions)
+    {
+        std::vector<std::int64_t> cycles { 0 };
+        for (std::size_t i = 1; i < positions.size(); ++i)
+            cycles.push_back (positions[i].frame + 1024);
+        return cycles;
     }
 
-    EXPECT_GT (checked, 1300u);
-    EXPECT_EQ (firstFault, "");
+    /** Replays a recording period by period: where the transport rolls, the reading at each
+        period's start against the song's position at its frame (the last position's frame moved
+        on by the periods since). The first fault, and how many periods were checked. */
+    std::pair<std::string, std::size_t> replayQtractor (const QtractorRecording& recording)
+    {
+        const orbo::test::TempoMap tempo (dialectsRate, { { 0.0, 120.0 } });
+        orbo::lv2::HostTransport transport (dialectsRate);
+        std::size_t next = 0, checked = 0;
+        std::string firstFault;
+        std::optional<std::pair<std::int64_t, std::int64_t>> last;   // the last rolling position's cycle start and frame
+
+        for (std::int64_t cycle = recording.cycleStarts.front(); next < recording.positions.size(); cycle += 1024)
+        {
+            transport.startPart (1024);
+
+            if (recording.cycleStarts[next] == cycle)
+            {
+                const auto& recorded = recording.positions[next++];
+                orbo::lv2::TimePosition position;
+                position.frame = recorded.frame;
+                position.speed = recorded.speed;
+                position.bar = recorded.bar;
+                position.beat = recorded.beat;
+                position.barBeat = (double) (float) recorded.barBeat;
+                position.beatUnit = recorded.beatUnit;
+                position.beatsPerBar = recorded.beatsPerBar;
+                position.beatsPerMinute = 120.0;
+                transport.read (position);
+                last.reset();
+                if (recorded.speed != 0.0)
+                    last = std::make_pair (cycle, recorded.frame);
+            }
+
+            const auto& read = transport.getPosition();
+            if (! last.has_value() || ! read.hasValue() || ! read->getIsPlaying())
+                continue;
+
+            ++checked;
+            const auto frame = last->second + (cycle - last->first);
+            const auto due = tempo.quarterNotesAt ((double) frame);
+            const auto ppq = read->getPpqPosition().orFallback (-1.0);
+            if (std::abs (ppq - due) > 1.0e-6 && firstFault.empty())
+                firstFault = "at frame " + std::to_string (frame) + ": quarter " + std::to_string (ppq) + " where " + std::to_string (due) + " is due";
+        }
+
+        return { firstFault, checked };
+    }
+}
+
+// Qtractor 0.9.31 through changes of metre at 120 BPM, replayed as it was recorded (4/4 for 4 bars,
+// 7/8 for 4, then 3/4; 4/4 for 2 bars then 7/8; then 5/4; 4/4, 7/8 and 3/4). After a change its
+// whole beats are numbered as though every bar had the metre of now (in 7/8 after two bars of 4/4,
+// the seventh eighth comes as beat 1, the first five as 2^32); the bars and metres it sends place
+// them, and the positions of no beat are left out and the transport carried on by the frames at
+// the tempo: every period reads the song's position, as where the positions are sound.
+TEST (HostDialects, QtractorsBeatsAfterAChangeOfMetreAreReadInTheirBar)
+{
+    using namespace orbo::test::lv2;
+    using namespace orbo::test::lv2::hostDialectsTest;
+
+    const std::vector<QtractorRecording> recordings {
+        { "4/4 for 4 bars, 7/8 for 4, then 3/4", qtractorAcrossChangesOfMetre, cyclesAfterAStoppedOne (qtractorAcrossChangesOfMetre) },
+        { "4/4 for 2 bars, then 7/8", qtractorFourFourThenSevenEight, qtractorFourFourThenSevenEightCycleStarts },
+        { "4/4 for 2 bars, then 5/4", qtractorFourFourThenFiveFour, qtractorFourFourThenFiveFourCycleStarts },
+        { "4/4 for 2 bars, 7/8 for 2, then 3/4", qtractorFourFourSevenEightThreeFour, qtractorFourFourSevenEightThreeFourCycleStarts },
+    };
+
+    for (const auto& recording : recordings)
+    {
+        SCOPED_TRACE (recording.song);
+        const auto [fault, checked] = replayQtractor (recording);
+        EXPECT_GT (checked, 700u);
+        EXPECT_EQ (fault, "");
+    }
 }
