@@ -2012,3 +2012,107 @@ TEST (Lv2Transport, MidiBesidePositionsOnEveryFrameGoesToThePartOfItsFrame)
 
     expectKicksAt (kicksOf (noteOns), quartersPlayed (steady, blocks), 0.5);
 }
+
+// Qtractor 0.9.31's loops, fed to the built plug-in period by period as it was recorded: a loop over
+// a change of metre and one ending in the middle of a beat, each wrap told a period late (its frame
+// already inside the loop). Each period's transport is where Qtractor's frames say (a period before
+// a jump is left out: where the transport wrapped inside it no message tells). Every quarter's kick
+// within 2 samples of it; the loop start's, which the wrap's frame lies less than a period past,
+// once, at the wrap's first sample (as late as Qtractor tells it); no kick where no quarter lies.
+TEST (Lv2Transport, QtractorsLateLoopWrapsPlayTheLoopStartOnce)
+{
+    struct Recording
+    {
+        const char* song;
+        const std::vector<dialects::RecordedPosition>& positions;
+        const std::vector<std::int64_t>& cycleStarts;
+        TempoMap tempo;
+    };
+
+    const std::vector<Recording> recordings {
+        { "a loop over bars 2 to 4, 4/4 then 7/8", dialects::qtractorLoopAcrossSevenEight, dialects::qtractorLoopAcrossSevenEightCycleStarts, TempoMap (sampleRate, { { 0.0, 120.0 } }) },
+        { "a loop from bar 2 to bar 3 beat 2.5", dialects::qtractorLoopEndingMidBeat, dialects::qtractorLoopEndingMidBeatCycleStarts, TempoMap (sampleRate, { { 0.0, 120.0 } }) },
+    };
+
+    for (const auto& recording : recordings)
+    {
+        SCOPED_TRACE (recording.song);
+        Program8 lv2 (1024);
+        ASSERT_TRUE (lv2.selected) << lv2.synced.plugin.getError();
+
+        struct Period
+        {
+            std::int64_t stream, frame;
+            bool rolls, told, certain = true;
+        };
+        std::vector<Period> periods;
+        std::vector<std::pair<std::int64_t, int>> noteOns;   // stream sample, note
+        std::size_t next = 0;
+
+        for (auto cycle = recording.cycleStarts.front(); next < recording.positions.size(); cycle += 1024)
+        {
+            std::vector<TimeObject> objects;
+            auto period = periods.empty() ? Period { cycle, 0, false, false } : Period { cycle, periods.back().frame + (periods.back().rolls ? 1024 : 0), periods.back().rolls, false };
+            if (recording.cycleStarts[next] == cycle)
+            {
+                const auto& position = recording.positions[next];
+                objects.push_back (qtractorsObject (position, 120.0));
+                ++next;
+                if (! periods.empty() && position.frame != period.frame)
+                    periods.back().certain = false;
+                period = { cycle, position.frame, position.speed != 0.0, true };
+            }
+
+            lv2.synced.plugin.setInput ({}, objects);
+            lv2.synced.plugin.run (1024);
+            for (const auto& event : lv2.synced.plugin.getMidiOutput())
+                if (event.bytes.size() == 3 && event.bytes[0] == 0x99 && event.bytes[2] > 0 && event.bytes[1] == kickNote)
+                    noteOns.push_back ({ cycle + event.position, event.bytes[1] });
+            periods.push_back (period);
+        }
+
+        // The kicks due: every quarter in a rolling period whose frames the next period continues;
+        // at a jump, a quarter its frame lies less than a period past, at its first sample.
+        std::vector<double> due;
+        for (std::size_t i = 0; i < periods.size(); ++i)
+        {
+            const auto& p = periods[i];
+            if (! p.rolls || ! p.certain)
+                continue;
+
+            const auto jumped = i > 0 && (! periods[i - 1].rolls || periods[i - 1].frame + 1024 != p.frame) && p.told;
+            const auto from = jumped && periods[i - 1].rolls ? (double) p.frame - 1024.0 : (double) p.frame - 0.5;
+            for (auto q = std::ceil (recording.tempo.quarterNotesAt (std::max (0.0, from))); recording.tempo.sampleAt (q) < (double) p.frame + 1024.0 - 0.5; q += 1.0)
+            {
+                const auto sample = recording.tempo.sampleAt (q);
+                if (sample > from)
+                    due.push_back ((double) p.stream + std::max (0.0, sample - (double) p.frame));
+            }
+        }
+
+        // The periods before a jump tell nothing: their kicks are neither due nor stray.
+        const auto uncertain = [&periods] (std::int64_t stream)
+        {
+            return std::any_of (periods.begin(), periods.end(), [stream] (const Period& p) { return ! p.certain && stream >= p.stream && stream < p.stream + 1024; });
+        };
+
+        std::vector<bool> met (due.size(), false);
+        std::vector<std::string> faults;
+        for (const auto& [stream, note] : noteOns)
+        {
+            auto nearest = due.size();
+            for (std::size_t i = 0; i < due.size(); ++i)
+                if (! met[i] && std::abs (due[i] - (double) stream) <= 2.0)
+                    nearest = i;
+            if (nearest < due.size())
+                met[nearest] = true;
+            else if (! uncertain (stream))
+                faults.push_back ("stray at " + std::to_string (stream));
+        }
+        for (std::size_t i = 0; i < due.size(); ++i)
+            if (! met[i])
+                faults.push_back ("missing at " + std::to_string (due[i]));
+
+        EXPECT_TRUE (faults.empty()) << faults.size() << " of " << due.size() << " kicks wrong, the first " << (faults.empty() ? std::string() : faults.front());
+    }
+}

@@ -27,6 +27,7 @@ HostTransport::HostTransport (double rate) noexcept
 
 void HostTransport::startPart (std::uint32_t numSamples) noexcept
 {
+    toldLate.reset();
     tempoRamp.startPart();
     carried.startPart (numSamples);
 }
@@ -116,6 +117,13 @@ void HostTransport::read (const TimePosition& written) noexcept
 
         if (ppqOfBarStart.has_value())
             info.setPpqPositionOfLastBarStart (*ppqOfBarStart);
+
+        // This part starts where the host's late word puts it; the transport carries on from where it is.
+        if (reading->toldLate.has_value())
+        {
+            toldLate = info;
+            toldLate->setPpqPosition (*reading->toldLate);
+        }
     }
     else if (position.beat.has_value() || position.barBeat.has_value())
     {
@@ -130,6 +138,9 @@ void HostTransport::read (const TimePosition& written) noexcept
     }
 
     carried.replace (info, speed, tempo);
+
+    if (! reading.has_value() || ! reading->toldLate.has_value())
+        toldLate.reset();
 }
 
 std::optional<HostTransport::Reading> HostTransport::readMusicalPosition (const TimePosition& position, BeatMeanings::Meaning meaning,
@@ -156,7 +167,7 @@ std::optional<HostTransport::Reading> HostTransport::readMusicalPosition (const 
     if (! read.has_value())
         return {};
 
-    Reading reading { read->ppq, read->ppqOfBarStart, read->bar, false };
+    Reading reading { read->ppq, read->ppqOfBarStart, read->bar, false, std::nullopt };
 
     if (meaning == Meaning::wholeBeatInBarFromOne)
     {
@@ -204,6 +215,13 @@ std::optional<HostTransport::Reading> HostTransport::readMusicalPosition (const 
                                * std::max (tempo.value_or (0.0), previousTempo.value_or (0.0)) / 60.0;
 
             reading.ppq = WholeBeatPosition::read (read->ppq, 4.0 / (double) bars.beatUnit, turnedWithin, carriedPpq);
+
+            // A jump that lands less than the host's last cycle past the beat's start (a loop's
+            // wrap, which Qtractor tells in the cycle after it) turned the beat within that cycle:
+            // the beat's start is due now, as late as the host told it.
+            const auto lastCycle = carried.getFramesMoved() / sampleRate * movingTempo.value_or (0.0) / 60.0;
+            if (turned && locate && reading.ppq > read->ppq && reading.ppq - read->ppq < lastCycle)
+                reading.toldLate = read->ppq;
         }
 
         reading.carriedWithinBeat = true;
@@ -228,7 +246,7 @@ std::optional<HostTransport::Reading> HostTransport::readSongBeat (const TimePos
 
     if (count == SongBeatUnit::Count::quarterNotes)
     {
-        Reading reading { beat, std::nullopt, std::nullopt, false };
+        Reading reading { beat, std::nullopt, std::nullopt, false, std::nullopt };
         const auto barLength = metre ? *position.beatsPerBar * 4.0 / (double) unit : 0.0;
 
         if (position.barBeat.has_value() && *position.barBeat >= 0.0 && *position.barBeat < barLength)
@@ -249,7 +267,7 @@ std::optional<HostTransport::Reading> HostTransport::readSongBeat (const TimePos
     // The beats of each unit seen map to quarter notes through the changes of unit seen.
     const auto beatLength = 4.0 / (double) unit;
     const auto whole = std::floor (beat);
-    Reading reading { songBeats.barStart ((std::int64_t) whole, beatLength) + (beat - whole) * beatLength, std::nullopt, std::nullopt, false };
+    Reading reading { songBeats.barStart ((std::int64_t) whole, beatLength) + (beat - whole) * beatLength, std::nullopt, std::nullopt, false, std::nullopt };
 
     // Until the host's count is known, a reading in quarter notes that continues the transport
     // where the beats of the unit do not is JUCE's (at a first bar of eighths, say).
@@ -383,6 +401,7 @@ bool HostTransport::barsAgreeWithBeat (std::int64_t bar, double barBeat, double 
 void HostTransport::reset() noexcept
 {
     rolled = false;
+    toldLate.reset();
     carried.reset();
     lastWholeBeat.reset();
     barBeats.forgetPositions();

@@ -80,7 +80,7 @@ public:
     void reset() noexcept;
 
     /** The transport at the start of the current part; none before the first position. */
-    const juce::Optional<PositionInfo>& getPosition() const noexcept { return carried.getPosition(); }
+    const juce::Optional<PositionInfo>& getPosition() const noexcept { return toldLate.hasValue() ? toldLate : carried.getPosition(); }
 
 private:
     /** A musical position as the host's fields tell it, before its rounding is resolved. */
@@ -90,6 +90,7 @@ private:
         std::optional<double> ppqOfBarStart;
         std::optional<std::int64_t> bar;   // the bar that starts there, where the bars are read through the metres seen
         bool carriedWithinBeat = false;   // Qtractor's: the position within the beat is the transport's own
+        std::optional<double> toldLate;   // where the part starts for a beat the host told a cycle late
     };
 
     std::optional<Reading> readMusicalPosition (const TimePosition& position, BeatMeanings::Meaning meaning, bool tempoRamps) noexcept;
@@ -111,6 +112,7 @@ private:
     TempoRamp tempoRamp;
     HostRounding rounding;
     CarriedTransport carried;
+    juce::Optional<PositionInfo> toldLate;   // the current part's start, where it differs from the transport's
 };
 
 } // namespace orbo::lv2

@@ -12,8 +12,7 @@
 // barBeat is bar x beatsPerBar, or, while that count is 0 or below, the float nearest bar x beatsPerBar +
 // count - 2^32. <name>CycleStarts holds where each position's period starts in the plug-in's own stream of
 // frames, counted from the first position here, so a replay knows how many periods lie between two positions
-// across loop wraps and relocations; <name>Tempos, where the tempo changes, holds the time:beatsPerMinute
-// each position carried.
+// across loop wraps.
 
 #include <cstdint>
 #include <vector>
@@ -346,60 +345,6 @@ namespace orbo::test::lv2
         827392, 839680, 851968, 911360, 923648, 935936, 959488, 984064, 1007616, 1031168,
         1091584, 1103872, 1115136, 1175552, 1187840, 1199104, 1223680, 1247232, 1271808, 1295360,
         1296384,
-    };
-
-    // A song of 4/4 at 120 BPM, 150 from bar 3 (frame 192000) and 100 from bar 5 (frame 345600): located while
-    // stopped to bar 6 beat 2 and a half (frame 504000) and started there, then located while rolling to bar 3
-    // beat 3 and a quarter (frame 235200), later to frame 600000 (bar 7, 0.8333 into beat 1): what Debian 12's
-    // Qtractor 0.9.31 sent, periods of 1,024 frames. The tempo each position carried is in
-    // qtractorTempoStepsStartAndLocateTempos. A relocation while rolling first repeats the last position in the
-    // period it is asked in, then sends the new place in the next; from then on each position's frame lies one
-    // period further past the new place than the periods (run() calls) since it.
-    inline const std::vector<RecordedPosition> qtractorTempoStepsStartAndLocate {
-        { 504000, 0, 5, 2.0, 20.0, 4, 4 },
-        { 504000, 1, 5, 2.0, 20.0, 4, 4 },
-        { 519360, 1, 5, 3.0, 20.0, 4, 4 },
-        { 548032, 1, 5, 4.0, 20.0, 4, 4 },
-        { 576704, 1, 6, 1.0, 24.0, 4, 4 },
-        { 605376, 1, 6, 2.0, 24.0, 4, 4 },
-        { 634048, 1, 6, 3.0, 24.0, 4, 4 },
-        { 662720, 1, 6, 4.0, 24.0, 4, 4 },
-        { 691392, 1, 7, 1.0, 28.0, 4, 4 },
-        { 720064, 1, 7, 2.0, 28.0, 4, 4 },
-        { 743616, 1, 7, 2.0, 28.0, 4, 4 },
-        { 235200, 1, 2, 3.0, 8.0, 4, 4 },
-        { 250560, 1, 2, 4.0, 8.0, 4, 4 },
-        { 268992, 1, 3, 1.0, 12.0, 4, 4 },
-        { 288448, 1, 3, 2.0, 12.0, 4, 4 },
-        { 307904, 1, 3, 3.0, 12.0, 4, 4 },
-        { 327360, 1, 3, 4.0, 12.0, 4, 4 },
-        { 345792, 1, 4, 1.0, 16.0, 4, 4 },
-        { 374464, 1, 4, 2.0, 16.0, 4, 4 },
-        { 404160, 1, 4, 3.0, 16.0, 4, 4 },
-        { 432832, 1, 4, 4.0, 16.0, 4, 4 },
-        { 461504, 1, 5, 1.0, 20.0, 4, 4 },
-        { 490176, 1, 5, 2.0, 20.0, 4, 4 },
-        { 518848, 1, 5, 3.0, 20.0, 4, 4 },
-        { 523968, 1, 5, 3.0, 20.0, 4, 4 },
-        { 600000, 1, 6, 1.0, 24.0, 4, 4 },
-        { 605120, 1, 6, 2.0, 24.0, 4, 4 },
-        { 633792, 1, 6, 3.0, 24.0, 4, 4 },
-        { 662464, 1, 6, 4.0, 24.0, 4, 4 },
-        { 692160, 1, 7, 1.0, 28.0, 4, 4 },
-        { 720832, 1, 7, 2.0, 28.0, 4, 4 },
-        { 745408, 0, 7, 2.0, 28.0, 4, 4 },
-    };
-    inline const std::vector<std::int64_t> qtractorTempoStepsStartAndLocateCycleStarts {
-        0, 70656, 86016, 114688, 143360, 172032, 200704, 229376, 258048, 286720,
-        310272, 311296, 325632, 344064, 363520, 382976, 402432, 420864, 449536, 479232,
-        507904, 536576, 565248, 593920, 599040, 600064, 604160, 632832, 661504, 691200,
-        719872, 744448,
-    };
-    inline const std::vector<double> qtractorTempoStepsStartAndLocateTempos {
-        100.0, 100.0, 100.0, 100.0, 100.0, 100.0, 100.0, 100.0, 100.0, 100.0,
-        100.0, 150.0, 150.0, 150.0, 150.0, 150.0, 150.0, 100.0, 100.0, 100.0,
-        100.0, 100.0, 100.0, 100.0, 100.0, 100.0, 100.0, 100.0, 100.0, 100.0,
-        100.0, 100.0,
     };
 
     // A song at 120 BPM in 4/4 with its loop from bar 2 (frame 96000) to bar 3 beat 2 and a half (frame 228000,
