@@ -11,6 +11,7 @@
 #include "core/lv2/MetreMap.h"
 #include "core/lv2/QtractorRecorded.h"
 #include "core/lv2/QtractorRecordedMetres.h"
+#include "core/lv2/ArdourRecorded.h"
 
 #include <algorithm>
 #include <cmath>
@@ -2114,5 +2115,68 @@ TEST (Lv2Transport, QtractorsLateLoopWrapsPlayTheLoopStartOnce)
                 faults.push_back ("missing at " + std::to_string (due[i]));
 
         EXPECT_TRUE (faults.empty()) << faults.size() << " of " << due.size() << " kicks wrong, the first " << (faults.empty() ? std::string() : faults.front());
+    }
+}
+
+// Debian's Ardour 7.3 exporting from the bar where the metre changes, and rolling across the change,
+// fed to the built plug-in run by run as it was recorded (at 48 and 96 kHz): a plug-in added while
+// the transport stood at or after the change hears no bar of the old metre, and plays in Ardour's
+// bars (from bar 5 of 4/4 after four of 7/8, its quarters and the song's fall on the same samples
+// here); one that rolls across the change hears its bar of 7/8 first. Every quarter's kick and every
+// other quarter's snare once within 2 samples of the song's quarter, none while the transport stands.
+TEST (Lv2Transport, ArdoursExportFromAChangeOfMetrePlaysOnItsBeats)
+{
+    for (const auto* recording : { &dialects::exportFromAChangeOfMetre, &dialects::exportFromAChangeOfMetreAt96k, &dialects::rollAcrossAChangeOfMetre })
+    {
+        const TempoMap tempo (recording->sampleRate, { { 0.0, recording->bpm } });
+        const DialectCase c { dialects::ardourEveryCycle, { "as recorded", { tempo, dialects::metre (4, 4) }, dialects::every (1024), 0.0 } };
+        SCOPED_TRACE (testing::Message() << recording->sampleRate << " Hz, " << recording->bpm << " BPM, from frame " << recording->rangeStart);
+
+        SyncedLv2 lv2 (1024, recording->sampleRate);
+        ASSERT_TRUE (lv2.plugin.getError().isEmpty() && lv2.plugin.setProgram (8)) << lv2.plugin.getError();
+
+        std::vector<NoteOn> noteOns;
+        std::vector<TempoMapHost::Block> rolling;
+        std::int64_t frame = 0;
+        auto rolls = false;
+
+        for (const auto& runs : recording->runs)
+        {
+            for (auto i = 0; i < runs.times; ++i)
+            {
+                std::vector<TimeObject> objects;
+                if (i == 0 && runs.reactivatedBefore)
+                    lv2.plugin.activateAnew();
+
+                if (i == 0 && runs.position.has_value())
+                {
+                    const auto& p = *runs.position;
+                    objects.push_back (TimeObject { { { LV2_TIME__frame, FieldType::Long, (double) p.frame, p.frame },
+                                                      { LV2_TIME__speed, FieldType::Float, p.speed },
+                                                      { LV2_TIME__barBeat, FieldType::Float, p.barBeat },
+                                                      { LV2_TIME__bar, FieldType::Long, (double) p.bar, p.bar },
+                                                      { LV2_TIME__beatUnit, FieldType::Int, (double) p.beatUnit },
+                                                      { LV2_TIME__beatsPerBar, FieldType::Float, p.beatsPerBar },
+                                                      { LV2_TIME__beatsPerMinute, FieldType::Float, p.beatsPerMinute },
+                                                      { ardoursScale, FieldType::Float, 1.0 } } });
+                    frame = p.frame;
+                    rolls = p.speed != 0.0f;
+                }
+
+                lv2.plugin.setInput ({}, objects);
+                lv2.plugin.run (runs.numFrames);
+                for (const auto& event : lv2.plugin.getMidiOutput())
+                    if (event.bytes.size() == 3 && event.bytes[0] == 0x99 && event.bytes[2] > 0)
+                        noteOns.push_back ({ rolls ? frame + event.position : -1000000000, event.bytes[1] });
+
+                if (rolls)
+                {
+                    rolling.push_back ({ frame, (int) runs.numFrames });
+                    frame += runs.numFrames;
+                }
+            }
+        }
+
+        expectProgram8OnTheSongsQuarters (c, noteOns, rolling, {});
     }
 }
