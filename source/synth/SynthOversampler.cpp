@@ -77,9 +77,12 @@ SynthOversampler::SynthOversampler (int exponentToUse, size_t channels, double s
 
     oversampling = makeOversampling (exponent, numChannels);
     oversampling->initProcessing ((size_t) hostBlockSize);
-    latency = (int) oversampling->getLatencyInSamples();
 
     downsampler.prepare (downsamplingStages (exponent), numChannels, (size_t) hostBlockSize, fractionalDelayOf (*oversampling));
+
+    // The voices render straight into the oversampled block, so only the way down delays them:
+    // the oversampler's own latency (up and down) would overstate it by the way up's share.
+    latency = (int) std::lround (downsampler.getDelay());
     restingImage.setSize ((int) numChannels, getRenderBlockSize());
     restingImage.clear();
 }

@@ -53,8 +53,12 @@ public:
     int getFactor() const noexcept { return 1 << exponent; }
     size_t getNumChannels() const noexcept { return numChannels; }
 
-    /** The whole-sample latency at the host rate (0 without oversampling). */
+    /** How late the sound comes out, to the nearest host sample: the way down's delay at low
+        frequencies, fraction included (0 without oversampling). What the host is told. */
     int getLatencySamples() const noexcept { return latency; }
+
+    /** The same delay, unrounded, in host samples. */
+    double getDelay() const noexcept { return downsampler.getDelay(); }
 
     /** The host's maximum block size that this oversampler was built for. */
     int getHostBlockSize() const noexcept { return hostBlockSize; }

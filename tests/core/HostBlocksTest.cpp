@@ -237,7 +237,7 @@ TEST (HostBlocks, SwitchesFromTheMessageThreadWhileTheAudioThreadRenders)
     running.store (false);
     audio.join();
     EXPECT_EQ (unhealthy.load(), 0);
-    EXPECT_EQ (plugin.processor.getLatencySamples(), 6);
+    EXPECT_EQ (plugin.processor.getLatencySamples(), 4);
 }
 
 // An export or freewheeling: JUCE's VST3 and LV2 wrappers set the offline flag before every block,

@@ -179,14 +179,14 @@ TEST (VintorPluginProcessor, ReportsTheSynthesisLatencyOffTheAudioThreadOnlyWhen
     LatencyListener listener;
     processor.addListener (&listener);
 
-    // Preparing reports the latency of the prepared setting (2x: 4 samples), before any block.
+    // Preparing reports the latency of the prepared setting (2x: 2 samples), before any block.
     processor.prepareToPlay (48000.0, 32);
-    EXPECT_EQ (processor.getLatencySamples(), 4);
+    EXPECT_EQ (processor.getLatencySamples(), 2);
     EXPECT_EQ (listener.latencyChanges, 1);
 
     // A change of the setting reports at once; a second preparation at the same setting does not.
     settings.oversamplingFactor = 2;
-    EXPECT_EQ (processor.getLatencySamples(), 6);
+    EXPECT_EQ (processor.getLatencySamples(), 4);
     EXPECT_EQ (listener.latencyChanges, 2);
     processor.prepareToPlay (48000.0, 32);
     EXPECT_EQ (listener.latencyChanges, 2);
@@ -195,7 +195,7 @@ TEST (VintorPluginProcessor, ReportsTheSynthesisLatencyOffTheAudioThreadOnlyWhen
     juce::MidiBuffer midi;
     for (int block = 0; block < 3; ++block)
         processor.processBlock (buffer, midi);
-    EXPECT_EQ (processor.getLatencySamples(), 6);
+    EXPECT_EQ (processor.getLatencySamples(), 4);
     EXPECT_EQ (listener.latencyChanges, 2);
 
     settings.oversamplingFactor = 0;

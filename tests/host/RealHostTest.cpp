@@ -324,7 +324,7 @@ namespace
         auto original = createInstance();
         ASSERT_NE (original, nullptr);
         runOneBlock (*original);
-        EXPECT_TRUE (latencyBecomes (*original, 6));
+        EXPECT_TRUE (latencyBecomes (*original, 4));
         juce::MemoryBlock state;
         original->getStateInformation (state);
 
@@ -332,7 +332,7 @@ namespace
         auto instance = createInstance();
         ASSERT_NE (instance, nullptr);
         runOneBlock (*instance);
-        EXPECT_TRUE (latencyBecomes (*instance, 4));
+        EXPECT_TRUE (latencyBecomes (*instance, 2));
 
         instance->setStateInformation (state.getData(), (int) state.getSize());
         juce::AudioBuffer<float> buffer (2, maximumBlockSize);
@@ -348,7 +348,7 @@ namespace
             letMessagesRun();
         }
 
-        EXPECT_TRUE (latencyBecomes (*instance, 6));
+        EXPECT_TRUE (latencyBecomes (*instance, 4));
         EXPECT_GT (peak, 0.01f);
         orbo::vintor::defaultSettingsFile.deleteFile();
     }

@@ -400,7 +400,7 @@ TEST_F (StateBlockFixture, ARestoredOversamplingSettingTakesEffect)
             output.insert (output.end(), block.getReadPointer (0), block.getReadPointer (0) + 512);
         }
 
-        EXPECT_EQ (processor->getLatencySamples(), 6);
+        EXPECT_EQ (processor->getLatencySamples(), 4);
     }
 
     EXPECT_GT (*std::max_element (outputs[0].begin(), outputs[0].end()), 0.05f);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -91,6 +92,27 @@ namespace
         return output;
     }
 
+    /** How many samples (with a fraction) channel 0 of `delayed` comes after that of `reference`
+        over `length` samples from `start`: the peak of their cross-correlation, between whole
+        lags by the parabola through the best lag and its neighbours. */
+    double measuredDelay (const juce::AudioBuffer<float>& reference, const juce::AudioBuffer<float>& delayed, int start, int length)
+    {
+        constexpr int maximumLag = 16;
+        std::vector<double> correlation;
+        for (int lag = -maximumLag; lag <= maximumLag; ++lag)
+        {
+            double sum = 0.0;
+            for (int i = start; i < start + length; ++i)
+                sum += (double) reference.getSample (0, i) * (double) delayed.getSample (0, i + lag);
+            correlation.push_back (sum);
+        }
+
+        const auto best = (size_t) std::clamp ((int) (std::max_element (correlation.begin(), correlation.end()) - correlation.begin()),
+                                               1, 2 * maximumLag - 1);
+        const auto before = correlation[best - 1], at = correlation[best], after = correlation[best + 1];
+        return (double) best - maximumLag + 0.5 * (before - after) / (before - 2.0 * at + after);
+    }
+
     std::vector<int> positionsOf (const juce::MidiBuffer& midi)
     {
         std::vector<int> positions;
@@ -150,7 +172,7 @@ TEST (SynthProcessor, MasterVolumeActsOnTheMainPairOnly)
         EXPECT_GT (peak (output, pair), 0.01f) << "direct pair " << pair;
 }
 
-TEST (SynthProcessor, ReportsTheOversamplersWholeSampleLatencyAndGivesUpOneBlockOnAChange)
+TEST (SynthProcessor, ReportsTheLatencyOfEachSettingAndGivesUpOneBlockOnAChange)
 {
     SynthHarness harness (1, 0);
     makeKitAudible (harness);
@@ -158,7 +180,7 @@ TEST (SynthProcessor, ReportsTheOversamplersWholeSampleLatencyAndGivesUpOneBlock
     EXPECT_EQ (synthProcessor.getLatencySamples(), 0);
 
     struct Step { int exponent; int latency; };
-    for (const auto [exponent, latency] : { Step { 1, 4 }, Step { 2, 6 }, Step { 0, 0 }, Step { 2, 6 } })
+    for (const auto [exponent, latency] : { Step { 1, 2 }, Step { 2, 4 }, Step { 0, 0 }, Step { 2, 4 } })
     {
         harness.setOversampling (exponent);
 
@@ -173,10 +195,36 @@ TEST (SynthProcessor, ReportsTheOversamplersWholeSampleLatencyAndGivesUpOneBlock
     }
 }
 
+TEST (SynthProcessor, TheReportedLatencyIsTheKicksMeasuredDelayToTheNearestSample)
+{
+    // The kick rendered oversampled against the same kick rendered without oversampling at the
+    // oversampled rate, every factor-th sample: the voices run at the same rate and start on the
+    // same sample in both, so how much later the first comes out (to a fraction of a sample, by
+    // cross-correlation) is the delay that oversampling adds, which a host must make up for.
+    constexpr int noteAt = 4096, kickLength = 24000;
+
+    for (const int exponent : { 0, 1, 2 })
+    {
+        const auto factor = 1 << exponent;
+        SynthHarness oversampled (1, exponent), reference (1, 0, SynthHarness::blockSize * factor, SynthHarness::sampleRate * factor);
+        const auto shifted = oversampled.render (noteAt + kickLength, { noteOn (noteAt, kick) });
+        const auto atTheRenderRate = reference.render ((noteAt + kickLength) * factor, { noteOn (noteAt * factor, kick) });
+        ASSERT_GT (peak (shifted, 0), 0.1f);
+
+        juce::AudioBuffer<float> unshifted (1, noteAt + kickLength);
+        for (int i = 0; i < unshifted.getNumSamples(); ++i)
+            unshifted.setSample (0, i, atTheRenderRate.getSample (0, i * factor));
+
+        const auto delay = measuredDelay (unshifted, shifted, noteAt, kickLength - 32);
+        EXPECT_EQ (oversampled.processor.getLatencySamples(), (int) std::lround (delay))
+            << "exponent " << exponent << ", measured delay " << delay;
+    }
+}
+
 TEST (SynthProcessor, OutOfRangeOversamplingSettingsAreReadClamped)
 {
     struct Case { int stored; int latency; };
-    for (const auto [stored, latency] : { Case { -5, 0 }, Case { 3, 6 }, Case { 1 << 30, 6 } })
+    for (const auto [stored, latency] : { Case { -5, 0 }, Case { 3, 4 }, Case { 1 << 30, 4 } })
     {
         SynthHarness harness (1, stored);
         EXPECT_EQ (harness.dependencies().synthProcessor.getLatencySamples(), latency) << "stored " << stored;

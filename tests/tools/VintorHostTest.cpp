@@ -69,7 +69,6 @@ TEST (VintorHost, InfoListsTheParametersInHostOrderWithTheirGroups)
 
     const auto info = juce::JSON::parse (result.output);
     EXPECT_EQ (info["name"].toString(), "Vintor");
-    EXPECT_EQ ((int) info["latency"], 0);
     EXPECT_EQ (info["programs"][0]["name"].toString(), "Init");
     EXPECT_EQ (info["buses"].size(), 5);
     EXPECT_TRUE ((bool) info["buses"][0]["enabled"]);
@@ -89,6 +88,18 @@ TEST (VintorHost, InfoListsTheParametersInHostOrderWithTheirGroups)
     EXPECT_EQ (parameters[0]["label"].toString(), "dB");
     EXPECT_EQ ((double) parameters[0]["minimum"], -100.0);
     EXPECT_EQ ((double) parameters[40]["default"], 22.0);
+}
+
+TEST (VintorHost, InfoPrintsTheLatencyAHostIsToldForTheOversamplingGiven)
+{
+    // The latency exists only once the instance is prepared, for the setting it was given.
+    struct Case { const char* setting; int latency; };
+    for (const auto [setting, latency] : { Case { "0", 0 }, Case { "1", 2 }, Case { "2", 4 } })
+    {
+        const auto result = runHost ({ "info", "--oversampling", setting });
+        ASSERT_EQ (result.exitCode, 0) << setting;
+        EXPECT_EQ ((int) juce::JSON::parse (result.output)["latency"], latency) << "--oversampling " << setting;
+    }
 }
 
 TEST (VintorHost, RendersAWavOfTheRightLengthForEveryOutputCountWithTheKickOnItsOwnOutputs)

@@ -113,10 +113,22 @@ namespace orbo::vintor::host
             return parameters;
         }
 
+        /** Prepares the instance for the options' rate and block size as a host does before it
+            plays, and lets what the preparation posted run. */
+        void prepare (juce::AudioProcessor& processor, const HostOptions& options)
+        {
+            processor.setRateAndBufferSizeDetails (options.sampleRate, options.blockSize);
+            processor.prepareToPlay (options.sampleRate, options.blockSize);
+            PluginInstance::deliverPendingMessages();
+        }
+
         int runInfo (const HostOptions& options)
         {
             PluginInstance instance (options);
             auto& processor = instance.getProcessor();
+
+            // What a host is told: the latency comes from the preparation, for the setup given.
+            prepare (processor, options);
 
             auto* info = new juce::DynamicObject();
             info->setProperty ("name", processor.getName());
@@ -125,6 +137,7 @@ namespace orbo::vintor::host
             info->setProperty ("programs", describePrograms (processor));
             info->setProperty ("currentProgram", processor.getCurrentProgram());
             info->setProperty ("parameters", describeParameters (processor));
+            processor.releaseResources();
 
             printToStandardOutput (juce::JSON::toString (juce::var (info)) + "\n");
             return 0;
@@ -190,9 +203,7 @@ namespace orbo::vintor::host
             HostPlayHead playHead (options.sampleRate, options.tempo, options.startPPQ, options.transportPlaying, options.loop);
             processor.setPlayHead (&playHead);
             processor.setNonRealtime (options.offline);
-            processor.setRateAndBufferSizeDetails (options.sampleRate, options.blockSize);
-            processor.prepareToPlay (options.sampleRate, options.blockSize);
-            PluginInstance::deliverPendingMessages();
+            prepare (processor, options);
 
             juce::AudioBuffer<float> buffer (numChannels, options.blockSize);
             juce::MidiBuffer midi;

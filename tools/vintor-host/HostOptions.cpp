@@ -462,7 +462,8 @@ Usage:
                        [--save-state FILE] [SETUP...]
   vintor-host --help
 
-info     prints JSON: name, latency, buses, programs, current program and the parameters in
+info     prints JSON: name, latency (what a host is told once it prepared the instance, at
+         48000 Hz and blocks of 512), buses, programs, current program and the parameters in
          host order (index, id, name, group, label, minimum, maximum, default, default text).
 render   renders the instance block by block into a 32-bit float WAV file.
 state    writes the state block of a new instance, or prints a state block's XML.

@@ -408,6 +408,32 @@ void HalfBandDownsampler::prepare (const std::vector<StageDesign>& designs, size
     supported = supported && (! delayed || delayInt == 0);
     fractionInput = linesOf (numGroups);
     fractionOutput = linesOf (numGroups);
+
+    delay = lowFrequencyDelay (stages) + (delayed ? (double) fractionalDelay : 0.0);
+}
+
+double HalfBandDownsampler::lowFrequencyDelay (const std::vector<Stage>& stagesToMeasure) noexcept
+{
+    // A section (a + z^-1) / (1 + a z^-1) at a stage's output rate delays 0 Hz by (1 - a) / (1 + a)
+    // of its samples. The delayed path adds one input sample, half an output sample, before its
+    // sections. Near 0 Hz both paths pass with unit gain, so their mean delays by the mean of
+    // their delays. Stage s puts out 2^s samples per host sample.
+    const auto sectionDelays = [] (const std::vector<float>& coefficients)
+    {
+        double sum = 0.0;
+        for (const auto a : coefficients)
+            sum += (1.0 - (double) a) / (1.0 + (double) a);
+        return sum;
+    };
+
+    double total = 0.0;
+    for (size_t s = 0; s < stagesToMeasure.size(); ++s)
+    {
+        const auto& stage = stagesToMeasure[s];
+        const auto stageDelay = 0.5 * (sectionDelays (stage.direct) + 0.5 + sectionDelays (stage.delayed));
+        total += stageDelay / (double) (1u << s);
+    }
+    return total;
 }
 
 bool HalfBandDownsampler::isAtRest() const noexcept

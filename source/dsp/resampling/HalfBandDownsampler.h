@@ -51,6 +51,11 @@ public:
         keeps to juce::dsp::Oversampling's own way down. */
     bool canProcess() const noexcept { return supported; }
 
+    /** How late the way down brings a low-frequency sound out, in output samples, fraction
+        included: its group delay near 0 Hz, as juce::dsp::Oversampling's way down has it too
+        (the same filters and fraction) whether or not canProcess(). 0 before prepare(). */
+    double getDelay() const noexcept { return delay; }
+
     /** Downsamples `input` (2^stages x the output's samples, at least the output's channels)
         into `output`. */
     void process (const juce::dsp::AudioBlock<float>& input, juce::dsp::AudioBlock<float>& output) noexcept;
@@ -79,6 +84,9 @@ private:
     ORBO_DECLARED_ALSO_BUILT_FOR (ORBO_AVX512, ORBO_AVX2)
     void processStage (size_t stage, const float* const* channelsIn, float* const* channelsOut, size_t numOutputSamples) noexcept;
 
+    /** The filters' part of getDelay(). */
+    static double lowFrequencyDelay (const std::vector<Stage>& stages) noexcept;
+
     /** True when every filter state is exactly zero. */
     bool isAtRest() const noexcept;
 
@@ -89,6 +97,7 @@ private:
     size_t numChannels = 0, numGroups = 0;
     size_t maximumBlockSize = 0;
     bool supported = false;
+    double delay = 0.0;
 
     bool delayed = false;
     float alpha = 0.0f;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <random>
 #include <vector>
@@ -116,6 +117,48 @@ TEST (HalfBandDownsampler, MatchesTheOversamplerWithPathsOfUnequalLength)
 
     for (const size_t numChannels : { 3, 10 })
         expectTheOversamplersWayDown ({ uneven, uneven }, numChannels);
+}
+
+TEST (HalfBandDownsampler, DelaysALowFrequencyByTheDelayItReports)
+{
+    // A 0.001-cycle sine (48 Hz at 48 kHz), oversampled exactly, comes out of the way down
+    // phase-shifted by the reported delay: its phase against the input's, found by correlating
+    // whole periods with a sine and a cosine, after the filters settled.
+    constexpr double frequency = 0.001;
+    constexpr size_t settle = 4000, measured = 4000, blockSize = 500;
+
+    for (const int numStages : { 1, 2 })
+    {
+        auto oversampling = oversamplingOf (vintor::SynthOversampler::downsamplingStages (numStages), 1);
+        oversampling->initProcessing (blockSize);
+        HalfBandDownsampler downsampler;
+        downsampler.prepare (vintor::SynthOversampler::downsamplingStages (numStages), 1, blockSize,
+                             vintor::SynthOversampler::fractionalDelayOf (*oversampling));
+
+        const auto factor = (size_t) 1 << numStages;
+        juce::AudioBuffer<float> oversampled (1, (int) (blockSize * factor)), output (1, (int) blockSize);
+        double inPhase = 0.0, quadrature = 0.0;
+
+        for (size_t start = 0; start < settle + measured; start += blockSize)
+        {
+            for (size_t i = 0; i < blockSize * factor; ++i)
+                oversampled.setSample (0, (int) i, (float) std::sin (juce::MathConstants<double>::twoPi * frequency
+                                                                     * ((double) start + (double) i / (double) factor)));
+            juce::dsp::AudioBlock<float> in (oversampled), out (output);
+            downsampler.process (in, out);
+
+            for (size_t i = 0; i < blockSize && start >= settle; ++i)
+            {
+                const auto angle = juce::MathConstants<double>::twoPi * frequency * (double) (start + i);
+                inPhase += output.getSample (0, (int) i) * std::sin (angle);
+                quadrature += output.getSample (0, (int) i) * std::cos (angle);
+            }
+        }
+
+        const auto delay = std::atan2 (-quadrature, inPhase) / (juce::MathConstants<double>::twoPi * frequency);
+        EXPECT_NEAR (downsampler.getDelay(), delay, 0.01) << numStages << " stages";
+        EXPECT_GT (downsampler.getDelay(), 1.0) << numStages << " stages";
+    }
 }
 
 } // namespace
