@@ -32,8 +32,10 @@ namespace orbo::lv2
       1/1920 quarter note, and a second position at a tempo marker inside its cycle;
     - Carla: `time:beat` the whole beat within the bar from 0, beside the bar and `barBeat`;
       Qtractor: `time:beat` the whole beat within the bar from 1 and `barBeat` the beats before the
-      bar, once a beat (`BeatMeanings` tells them apart, and leaves out positions impossible in the
-      host's way; Qtractor's position within the beat is the one the transport carried on to,
+      bar, once a beat, and after a change of metre numbers its beats as though every bar had the
+      metre of now (`BeatMeanings` tells them apart, and leaves out positions impossible in the
+      host's way; Qtractor's beat is read in its bar through the metres seen, and its position
+      within the beat is the one the transport carried on to,
       `WholeBeatPosition`, moved at the mean tempo where `TempoRamp` finds the tempo ramping);
     - MusE: every cycle, a bar and `barBeat` in Ardour's count, the position rounded down to its
       ticks of 1/384 quarter note, and a `time:beat` of the bar times the metre of now (it jumps
