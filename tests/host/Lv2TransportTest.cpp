@@ -1877,15 +1877,6 @@ namespace
         return object;
     }
 
-    /** The cycle starts of a recording that starts stopped for a period, then rolls from its
-        first frame on without a jump. */
-    std::vector<std::int64_t> cyclesAfterAStoppedOne (const std::vector<dialects::RecordedPosition>& positions)
-    {
-        std::vector<std::int64_t> cycles { 0 };
-        for (std::size_t i = 1; i < positions.size(); ++i)
-            cycles.push_back (positions[i].frame + 1024);
-        return cycles;
-    }
 }
 
 // Qtractor 0.9.31 through changes of metre at 120 BPM, fed to the built plug-in period by period
@@ -1903,7 +1894,7 @@ TEST (Lv2Transport, QtractorsChangesOfMetreLeaveEveryQuarterOnItsSample)
     };
 
     for (const auto& recording : { Recording { "4/4, 7/8 and 3/4 at 120 BPM, as recorded", dialects::qtractorAcrossChangesOfMetre,
-                                               cyclesAfterAStoppedOne (dialects::qtractorAcrossChangesOfMetre) },
+                                               dialects::cyclesAfterAStoppedOne (dialects::qtractorAcrossChangesOfMetre) },
                                    Recording { "4/4, then 7/8 at 120 BPM, as recorded", dialects::qtractorFourFourThenSevenEight,
                                                dialects::qtractorFourFourThenSevenEightCycleStarts },
                                    Recording { "4/4, then 5/4 at 120 BPM, as recorded", dialects::qtractorFourFourThenFiveFour,

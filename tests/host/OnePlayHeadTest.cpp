@@ -74,50 +74,50 @@ namespace
 
     constexpr double k44 = 44100.0, k48 = 48000.0, k96 = 96000.0;
 
-    /** (1) A new instance whose transport first plays inside a tempo ramp (not at its start), in
+    /** A new instance whose transport first plays inside a tempo ramp (not at its start), in
         x/8 metres, 2/2 and, as a control, 4/4. */
     std::vector<Row> rampRows()
     {
         return {
-            { "1: 6/8, 120 BPM rising 0.025 BPM a quarter over 60 quarters (30 s), from 4.7 quarters into the ramp, 48 kHz, blocks of 512",
+            { "6/8, 120 BPM rising 0.025 BPM a quarter over 60 quarters (30 s), from 4.7 quarters into the ramp, 48 kHz, blocks of 512",
               rampAfterASecond (k48, 120.0, 121.5, 60.0), metre (6, 8), 512, intoTheRamp (120.0, 4.7), 8.0 },
-            { "1: 3/8, 90 to 170 BPM over 32 quarters, from 3.3 quarters into the ramp, 44.1 kHz, blocks of 64",
+            { "3/8, 90 to 170 BPM over 32 quarters, from 3.3 quarters into the ramp, 44.1 kHz, blocks of 64",
               rampAfterASecond (k44, 90.0, 170.0, 32.0), metre (3, 8), 64, intoTheRamp (90.0, 3.3), 6.0 },
-            { "1: 5/8, 120 to 121 BPM over 32 quarters, from 2.45 quarters into the ramp, 48 kHz, blocks of 4096",
+            { "5/8, 120 to 121 BPM over 32 quarters, from 2.45 quarters into the ramp, 48 kHz, blocks of 4096",
               rampAfterASecond (k48, 120.0, 121.0, 32.0), metre (5, 8), 4096, intoTheRamp (120.0, 2.45), 6.0 },
-            { "1: 6/8, 90 to 170 BPM over 32 quarters, from 5.1 quarters into the ramp, 48 kHz, blocks of 1024",
+            { "6/8, 90 to 170 BPM over 32 quarters, from 5.1 quarters into the ramp, 48 kHz, blocks of 1024",
               rampAfterASecond (k48, 90.0, 170.0, 32.0), metre (6, 8), 1024, intoTheRamp (90.0, 5.1), 6.0 },
-            { "1: 7/8, 170 down to 90 BPM over 32 quarters, from 6.8 quarters into the ramp, 44.1 kHz, blocks of 1024",
+            { "7/8, 170 down to 90 BPM over 32 quarters, from 6.8 quarters into the ramp, 44.1 kHz, blocks of 1024",
               rampAfterASecond (k44, 170.0, 90.0, 32.0), metre (7, 8), 1024, intoTheRamp (170.0, 6.8), 6.0 },
-            { "1: 12/8, 90 to 170 BPM over 32 quarters, from 1.6 quarters into the ramp, 48 kHz, blocks of 256",
+            { "12/8, 90 to 170 BPM over 32 quarters, from 1.6 quarters into the ramp, 48 kHz, blocks of 256",
               rampAfterASecond (k48, 90.0, 170.0, 32.0), metre (12, 8), 256, intoTheRamp (90.0, 1.6), 6.0 },
-            { "1: 2/2, 90 to 170 BPM over 32 quarters, from 3.3 quarters into the ramp, 48 kHz, blocks of 512",
+            { "2/2, 90 to 170 BPM over 32 quarters, from 3.3 quarters into the ramp, 48 kHz, blocks of 512",
               rampAfterASecond (k48, 90.0, 170.0, 32.0), metre (2, 2), 512, intoTheRamp (90.0, 3.3), 6.0 },
-            { "1: 4/4 (control), 90 to 170 BPM over 32 quarters, from 3.3 quarters into the ramp, 44.1 kHz, blocks of 2048",
+            { "4/4 (control), 90 to 170 BPM over 32 quarters, from 3.3 quarters into the ramp, 44.1 kHz, blocks of 2048",
               rampAfterASecond (k44, 90.0, 170.0, 32.0), metre (4, 4), 2048, intoTheRamp (90.0, 3.3), 6.0 },
         };
     }
 
-    /** (2) A new instance located past a change of metre it has not played through: the song's
+    /** A new instance located past a change of metre it has not played through: the song's
         bars from its start tell where the snares go. */
     std::vector<Row> locateRows()
     {
         return {
 
-            { "2: 4/4 for 4 bars then 3/4, from quarter 20 (bar 5, its second beat), 120 BPM, 48 kHz, blocks of 512",
+            { "4/4 for 4 bars then 3/4, from quarter 20 (bar 5, its second beat), 120 BPM, 48 kHz, blocks of 512",
               constant (k48, 120.0), fourBarsOfFourFourThen (3, 4), 512, 20.0, 5.0 },
-            { "2: 4/4 for 4 bars then 5/4, from quarter 20 (bar 4, its last beat), 120 then 150 BPM from quarter 8, 48 kHz, blocks of 1024",
+            { "4/4 for 4 bars then 5/4, from quarter 20 (bar 4, its last beat), 120 then 150 BPM from quarter 8, 48 kHz, blocks of 1024",
               step (k48, 120.0, 150.0, 8.0), fourBarsOfFourFourThen (5, 4), 1024, 20.0, 5.0 },
-            { "2: 4/4 for 4 bars then 7/8, from quarter 20 (bar 5, its second eighth), 120 BPM, 44.1 kHz, blocks of 256",
+            { "4/4 for 4 bars then 7/8, from quarter 20 (bar 5, its second eighth), 120 BPM, 44.1 kHz, blocks of 256",
               constant (k44, 120.0), fourBarsOfFourFourThen (7, 8), 256, 20.0, 5.0 },
-            { "2: 4/4 for 4 bars then 6/8, from quarter 20 (bar 5, its third eighth), 120 BPM, 44.1 kHz, blocks of 4096",
+            { "4/4 for 4 bars then 6/8, from quarter 20 (bar 5, its third eighth), 120 BPM, 44.1 kHz, blocks of 4096",
               constant (k44, 120.0), fourBarsOfFourFourThen (6, 8), 4096, 20.0, 5.0 },
-            { "2: 4/4 for 4 bars then 2/2, from quarter 21 (bar 6, its second quarter), 120 BPM, 48 kHz, blocks of 128",
+            { "4/4 for 4 bars then 2/2, from quarter 21 (bar 6, its second quarter), 120 BPM, 48 kHz, blocks of 128",
               constant (k48, 120.0), fourBarsOfFourFourThen (2, 2), 128, 21.0, 5.0 },
         };
     }
 
-    /** (3) A loop whose points fall between samples, as hosts end it: each turn on the first whole
+    /** A loop whose points fall between samples, as hosts end it: each turn on the first whole
         sample at or after the loop end, the next turn from the loop start, the play head's first
         position in it the loop start itself, or that of the turn's first whole sample (the host's
         clock in whole samples). The loop start lies more than half a sample before that sample,
@@ -128,31 +128,31 @@ namespace
 
         return {
 
-            { "3: 4/4, 97 BPM, a loop of quarters 1 to 5, the turn's position the loop start, 44.1 kHz, blocks of 512",
+            { "4/4, 97 BPM, a loop of quarters 1 to 5, the turn's position the loop start, 44.1 kHz, blocks of 512",
               constant (k44, 97.0), metre (4, 4), 512, 0.0, 9.0, true, oneToFive, true },
-            { "3: 4/4, 97 BPM, a loop of quarters 1 to 5, the host's clock in whole samples, 44.1 kHz, blocks of 512",
+            { "4/4, 97 BPM, a loop of quarters 1 to 5, the host's clock in whole samples, 44.1 kHz, blocks of 512",
               constant (k44, 97.0), metre (4, 4), 512, 0.0, 9.0, true, oneToFive, false },
-            { "3: 4/4, 133 BPM, a loop of quarters 1 to 9, the turn's position the loop start, 96 kHz, blocks of 4096",
+            { "4/4, 133 BPM, a loop of quarters 1 to 9, the turn's position the loop start, 96 kHz, blocks of 4096",
               constant (k96, 133.0), metre (4, 4), 4096, 0.0, 11.5, true, oneToNine, true },
-            { "3: 4/4, 133 BPM, a loop of quarters 1 to 9, the host's clock in whole samples, 96 kHz, blocks of 4096",
+            { "4/4, 133 BPM, a loop of quarters 1 to 9, the host's clock in whole samples, 96 kHz, blocks of 4096",
               constant (k96, 133.0), metre (4, 4), 4096, 0.0, 11.5, true, oneToNine, false },
         };
     }
 
-    /** (4) A new instance started on a quarter inside a bar of an x/8 metre, and in 2/2 without a
+    /** A new instance started on a quarter inside a bar of an x/8 metre, and in 2/2 without a
         bar count between two quarters. */
     std::vector<Row> startRows()
     {
         return {
 
-            { "4: 6/8 from quarter 1, 120 BPM, 48 kHz, blocks of 512", constant (k48, 120.0), metre (6, 8), 512, 1.0, 4.0 },
-            { "4: 6/8 from quarter 2, 120 BPM, 48 kHz, blocks of 256", constant (k48, 120.0), metre (6, 8), 256, 2.0, 4.0 },
-            { "4: 6/8 from quarter 4, 120 BPM, 44.1 kHz, blocks of 1024", constant (k44, 120.0), metre (6, 8), 1024, 4.0, 4.0 },
-            { "4: 3/8 from quarter 4, 120 BPM, 48 kHz, blocks of 64", constant (k48, 120.0), metre (3, 8), 64, 4.0, 4.0 },
-            { "4: 5/8 from quarter 4, 120 BPM, 48 kHz, blocks of 512", constant (k48, 120.0), metre (5, 8), 512, 4.0, 4.0 },
-            { "4: 7/8 from quarter 2, 120 BPM, 44.1 kHz, blocks of 4096", constant (k44, 120.0), metre (7, 8), 4096, 2.0, 4.0 },
-            { "4: 12/8 from quarter 3, 120 BPM, 48 kHz, blocks of 2048", constant (k48, 120.0), metre (12, 8), 2048, 3.0, 4.0 },
-            { "4: 2/2 without a bar count, from quarter 5.5, 120 BPM, 48 kHz, blocks of 512",
+            { "6/8 from quarter 1, 120 BPM, 48 kHz, blocks of 512", constant (k48, 120.0), metre (6, 8), 512, 1.0, 4.0 },
+            { "6/8 from quarter 2, 120 BPM, 48 kHz, blocks of 256", constant (k48, 120.0), metre (6, 8), 256, 2.0, 4.0 },
+            { "6/8 from quarter 4, 120 BPM, 44.1 kHz, blocks of 1024", constant (k44, 120.0), metre (6, 8), 1024, 4.0, 4.0 },
+            { "3/8 from quarter 4, 120 BPM, 48 kHz, blocks of 64", constant (k48, 120.0), metre (3, 8), 64, 4.0, 4.0 },
+            { "5/8 from quarter 4, 120 BPM, 48 kHz, blocks of 512", constant (k48, 120.0), metre (5, 8), 512, 4.0, 4.0 },
+            { "7/8 from quarter 2, 120 BPM, 44.1 kHz, blocks of 4096", constant (k44, 120.0), metre (7, 8), 4096, 2.0, 4.0 },
+            { "12/8 from quarter 3, 120 BPM, 48 kHz, blocks of 2048", constant (k48, 120.0), metre (12, 8), 2048, 3.0, 4.0 },
+            { "2/2 without a bar count, from quarter 5.5, 120 BPM, 48 kHz, blocks of 512",
               constant (k48, 120.0), metre (2, 2), 512, 5.5, 4.0, false },
         };
     }

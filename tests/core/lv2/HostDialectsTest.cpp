@@ -486,15 +486,6 @@ namespace orbo::test::lv2::hostDialectsTest
         std::vector<std::int64_t> cycleStarts;
     };
 
-    /** The cycle starts of a recording that starts stopped for a period, then rolls from its
-        first frame on without a jump. */
-    std::vector<std::int64_t> cyclesAfterAStoppedOne (const std::vector<RecordedPosition>& positions)
-    {
-        std::vector<std::int64_t> cycles { 0 };
-        for (std::size_t i = 1; i < positions.size(); ++i)
-            cycles.push_back (positions[i].frame + 1024);
-        return cycles;
-    }
 
     /** Replays a recording period by period: where the transport rolls, the reading at each
         period's start against the song's position at its frame (the last position's frame moved

@@ -75,4 +75,14 @@ namespace orbo::test::lv2
         { 1392640, 1, 17, 22.0, 51.0, 4, 3 },
         { 1399808, 0, 17, 22.0, 51.0, 4, 3 },
     };
+
+    /** The starts of the periods (of 1,024 frames) in which a recording's positions came, for one
+        that stood for a period, then rolled from its first frame on without a jump. */
+    inline std::vector<std::int64_t> cyclesAfterAStoppedOne (const std::vector<RecordedPosition>& positions)
+    {
+        std::vector<std::int64_t> cycles { 0 };
+        for (std::size_t i = 1; i < positions.size(); ++i)
+            cycles.push_back (positions[i].frame + 1024);
+        return cycles;
+    }
 }
