@@ -123,6 +123,17 @@ namespace orbo::test::lv2
           { Key::beatsPerBar, AtomType::Float }, { Key::beatsPerMinute, AtomType::Float }, { Key::ticksPerBeat, AtomType::Double } },
         BarBeatCount::beatsOfMetre, BeatCount::wholeInBarFromZero, 0, false };
 
+    // mod-host, src/effects.c, ProcessPlugin: Carla's meanings from the JACK transport's BBT (bar and
+    // beat from 0, barBeat the beat and its ticks' fraction, beat the whole beat), as an atom:Object
+    // with the speed first and kxstudio's ticks per beat last, whenever the frame, the speed, the
+    // metre or the tempo changed (every cycle while rolling).
+    inline const HostDialect modHost {
+        "mod-host", "src/effects.c, ProcessPlugin", Sending::everyCycle, false,
+        { { Key::speed, AtomType::Float }, { Key::frame, AtomType::Long }, { Key::bar, AtomType::Long },
+          { Key::barBeat, AtomType::Float }, { Key::beat, AtomType::Double }, { Key::beatUnit, AtomType::Int },
+          { Key::beatsPerBar, AtomType::Float }, { Key::beatsPerMinute, AtomType::Float }, { Key::ticksPerBeat, AtomType::Double } },
+        BarBeatCount::beatsOfMetre, BeatCount::wholeInBarFromZero, 0, false };
+
     // Qtractor 0.9.31, src/qtractorLv2Plugin.cpp, qtractorLv2Plugin::updateTime: at a cycle's start
     // when the speed, bar, beat, metre or tempo changed (once a beat), no fraction anywhere.
     inline const HostDialect qtractor {
@@ -223,7 +234,7 @@ namespace orbo::test::lv2
     /** Every host of the table. */
     inline const std::vector<const HostDialect*> everyHost { &jalv, &ardour, &ardourEveryCycle, &carla, &qtractor, &zrythm, &extensionsWords,
                                                              &muse, &qtractor11, &extensionsWordsEveryBlock, &extensionsWordsEveryBlockFine,
-                                                             &extensionsBeatOnly, &extensionsBeatOnlyEveryBlock, &juce7, &juce7WithoutBars };
+                                                             &extensionsBeatOnly, &extensionsBeatOnlyEveryBlock, &juce7, &juce7WithoutBars, &modHost };
 
     /** A song: its tempo map, its metres, its transport's speed, and where a tempo marker lies (a
         sample where a host with markers writes a position of its own; the metres' changes are

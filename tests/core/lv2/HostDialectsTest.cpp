@@ -139,6 +139,7 @@ namespace orbo::test::lv2::hostDialectsTest
 
             { carla, fourFour() }, { carla, sixEight() }, { carla, sevenEight() }, { carla, threeEightInOnes() }, { carla, changes() },
             { carla, locateBackAcrossMetres() }, { carla, tempoMarker() }, { carla, locateBackAcrossATempoChange() },
+            { modHost, fourFour() }, { modHost, sixEight() }, { modHost, changes() },
 
             { qtractor, fourFour() }, { qtractor, sixEight() }, { qtractor, sevenEight() }, { qtractor, threeEightInOnes() },
             { qtractor, changes() }, { qtractor, locateBackAcrossMetres() }, { qtractor, tempoStepAtABlock() },
