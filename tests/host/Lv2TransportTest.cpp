@@ -2010,7 +2010,8 @@ TEST (Lv2Transport, MidiBesidePositionsOnEveryFrameGoesToThePartOfItsFrame)
 // already inside the loop). Each period's transport is where Qtractor's frames say (a period before
 // a jump is left out: where the transport wrapped inside it no message tells). Every quarter's kick
 // within 2 samples of it; the loop start's, which the wrap's frame lies less than a period past,
-// once, at the wrap's first sample (as late as Qtractor tells it); no kick where no quarter lies.
+// once: at the wrap's first sample (as late as Qtractor tells it), or where the loop ends on a beat,
+// on the beat the period before played on the loop start's sample; no kick where no quarter lies.
 TEST (Lv2Transport, QtractorsLateLoopWrapsPlayTheLoopStartOnce)
 {
     struct Recording
@@ -2063,26 +2064,32 @@ TEST (Lv2Transport, QtractorsLateLoopWrapsPlayTheLoopStartOnce)
             periods.push_back (period);
         }
 
-        // The kicks due: every quarter in a rolling period whose frames the next period continues;
-        // at a jump, a quarter its frame lies less than a period past, at its first sample.
-        std::vector<double> due;
+        // The kicks due, each between two stream samples: every quarter in a rolling period whose
+        // frames the next period continues, within 2 samples; at a jump, a quarter its frame lies
+        // less than a period past, once, from the period before (where the wrap may have put a
+        // step of the old turn on its sample) to the jump's first sample.
+        std::vector<std::pair<double, double>> due;
         for (std::size_t i = 0; i < periods.size(); ++i)
         {
             const auto& p = periods[i];
             if (! p.rolls || ! p.certain)
                 continue;
 
-            const auto jumped = i > 0 && (! periods[i - 1].rolls || periods[i - 1].frame + 1024 != p.frame) && p.told;
-            const auto from = jumped && periods[i - 1].rolls ? (double) p.frame - 1024.0 : (double) p.frame - 0.5;
+            const auto jumped = i > 0 && periods[i - 1].rolls && periods[i - 1].frame + 1024 != p.frame && p.told;
+            const auto from = jumped ? (double) p.frame - 1024.0 : (double) p.frame - 0.5;
             for (auto q = std::ceil (recording.tempo.quarterNotesAt (std::max (0.0, from))); recording.tempo.sampleAt (q) < (double) p.frame + 1024.0 - 0.5; q += 1.0)
             {
                 const auto sample = recording.tempo.sampleAt (q);
-                if (sample > from)
-                    due.push_back ((double) p.stream + std::max (0.0, sample - (double) p.frame));
+                if (sample <= from)
+                    continue;
+                if (sample < (double) p.frame)
+                    due.push_back ({ (double) p.stream - 1024.0, (double) p.stream + 2.0 });
+                else
+                    due.push_back ({ (double) p.stream + sample - (double) p.frame - 2.0, (double) p.stream + sample - (double) p.frame + 2.0 });
             }
         }
 
-        // The periods before a jump tell nothing: their kicks are neither due nor stray.
+        // The periods before a jump tell nothing: a kick there is no stray.
         const auto uncertain = [&periods] (std::int64_t stream)
         {
             return std::any_of (periods.begin(), periods.end(), [stream] (const Period& p) { return ! p.certain && stream >= p.stream && stream < p.stream + 1024; });
@@ -2092,18 +2099,18 @@ TEST (Lv2Transport, QtractorsLateLoopWrapsPlayTheLoopStartOnce)
         std::vector<std::string> faults;
         for (const auto& [stream, note] : noteOns)
         {
-            auto nearest = due.size();
-            for (std::size_t i = 0; i < due.size(); ++i)
-                if (! met[i] && std::abs (due[i] - (double) stream) <= 2.0)
-                    nearest = i;
-            if (nearest < due.size())
-                met[nearest] = true;
+            auto found = due.size();
+            for (std::size_t i = 0; i < due.size() && found == due.size(); ++i)
+                if (! met[i] && (double) stream >= due[i].first && (double) stream <= due[i].second)
+                    found = i;
+            if (found < due.size())
+                met[found] = true;
             else if (! uncertain (stream))
                 faults.push_back ("stray at " + std::to_string (stream));
         }
         for (std::size_t i = 0; i < due.size(); ++i)
             if (! met[i])
-                faults.push_back ("missing at " + std::to_string (due[i]));
+                faults.push_back ("missing from " + std::to_string (due[i].first));
 
         EXPECT_TRUE (faults.empty()) << faults.size() << " of " << due.size() << " kicks wrong, the first " << (faults.empty() ? std::string() : faults.front());
     }

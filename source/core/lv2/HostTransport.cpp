@@ -218,9 +218,12 @@ std::optional<HostTransport::Reading> HostTransport::readMusicalPosition (const 
 
             // A jump that lands less than the host's last cycle past the beat's start (a loop's
             // wrap, which Qtractor tells in the cycle after it) turned the beat within that cycle:
-            // the beat's start is due now, as late as the host told it.
+            // the beat's start is due now, as late as the host told it. Unless the transport as
+            // carried on reached a beat of its own at or after the wrap (a loop ending on a beat):
+            // that beat's step sounded on the loop start's sample already.
             const auto lastCycle = carried.getFramesMoved() / sampleRate * movingTempo.value_or (0.0) / 60.0;
-            if (turned && locate && reading.ppq > read->ppq && reading.ppq - read->ppq < lastCycle)
+            const auto intoTheBeat = reading.ppq - read->ppq;
+            if (turned && locate && intoTheBeat > 0.0 && intoTheBeat < lastCycle && ! reachedABeatSince (last->getPpqPosition().orFallback (0.0) - intoTheBeat))
                 reading.toldLate = read->ppq;
         }
 
@@ -228,6 +231,23 @@ std::optional<HostTransport::Reading> HostTransport::readMusicalPosition (const 
     }
 
     return reading;
+}
+
+/** Whether the transport as carried on to this part's start passed a beat of its metre since
+    `ppq` (at it or after it). */
+bool HostTransport::reachedABeatSince (double ppq) const noexcept
+{
+    const auto& now = carried.getPosition();
+
+    if (! now.hasValue() || ! now->getPpqPosition().hasValue())
+        return false;
+
+    const auto metre = now->getTimeSignature().orFallback (juce::AudioPlayHead::TimeSignature {});
+    const auto beat = metre.denominator > 0 ? 4.0 / (double) metre.denominator : 1.0;
+    const auto barStart = now->getPpqPositionOfLastBarStart().orFallback (0.0);
+    constexpr auto hair = 1.0e-6;
+
+    return std::floor ((*now->getPpqPosition() - hair - barStart) / beat) > std::floor ((ppq - hair - barStart) / beat);
 }
 
 /** The song's position in `time:beat`: quarter notes (JUCE's hosting) or beats of the unit (the

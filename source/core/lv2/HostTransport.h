@@ -99,6 +99,7 @@ private:
     std::optional<Reading> readSongBeat (const TimePosition& position) noexcept;
     void carryOn (PositionInfo& info, const TimePosition& position) const noexcept;
     void know (KnownHost knownHost) noexcept;
+    bool reachedABeatSince (double ppq) const noexcept;
     TimePosition withWholeBeatInItsBar (const TimePosition& position) noexcept;
     static bool barsAgreeWithBeat (std::int64_t bar, double barBeat, double beat) noexcept;
 
