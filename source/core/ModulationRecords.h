@@ -28,6 +28,14 @@ struct ModulationValue
         remainingSteps = 0;
     }
 
+    /** Stands at the latest input, no ramp running: for a start after a preparation, where a
+        value that came while nothing played is no change to ramp through. */
+    void startAtValue() noexcept
+    {
+        current = target = value;
+        remainingSteps = 0;
+    }
+
     /** Heads for x over `rampLength` samples, or jumps there when there is no ramp. */
     void startRamp (float x) noexcept
     {

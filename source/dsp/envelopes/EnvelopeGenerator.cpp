@@ -26,6 +26,12 @@ void EnvelopeGenerator::Parameters::resetSmoothing (double newSampleRate, double
     amount.resetRamp (length);
 }
 
+void EnvelopeGenerator::Parameters::startAtSettings() noexcept
+{
+    sustain.startAtNextSetting();
+    amount.startAtNextSetting();
+}
+
 EnvelopeGenerator::EnvelopeGenerator()
 {
     auto& p = parameters;

@@ -73,6 +73,7 @@ public:
     {
         Parameters();
         void resetSmoothing (double newSampleRate, double seconds) noexcept override;
+        void startAtSettings() noexcept override;
 
         SmoothedParameter attack { 0.0f };
         SmoothedParameter hold { 0.0f };

@@ -20,6 +20,14 @@ void VAFilter::Parameters::resetSmoothing (double newSampleRate, double seconds)
     third.resetRamp (length);
 }
 
+void VAFilter::Parameters::startAtSettings() noexcept
+{
+    gain.startAtNextSetting();
+    cutoff.startAtNextSetting();
+    resonance.startAtNextSetting();
+    third.startAtNextSetting();
+}
+
 namespace
 {
     template <typename Filter>

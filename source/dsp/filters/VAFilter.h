@@ -42,6 +42,7 @@ public:
     struct Parameters : ParameterSmoothing
     {
         void resetSmoothing (double newSampleRate, double seconds) noexcept override;
+        void startAtSettings() noexcept override;
 
         SmoothedParameter gain { 1.0f };
         GeometricSmoothedParameter cutoff { 20.0f };

@@ -14,6 +14,12 @@ void Amplifier::Parameters::resetSmoothing (double newSampleRate, double seconds
     pan.resetRamp (length);
 }
 
+void Amplifier::Parameters::startAtSettings() noexcept
+{
+    gain.startAtNextSetting();
+    pan.startAtNextSetting();
+}
+
 void Amplifier::prepare (const juce::dsp::ProcessSpec& spec) noexcept
 {
     const auto channels = (size_t) spec.numChannels;

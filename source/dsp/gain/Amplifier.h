@@ -29,6 +29,7 @@ public:
     struct Parameters : ParameterSmoothing
     {
         void resetSmoothing (double newSampleRate, double seconds) noexcept override;
+        void startAtSettings() noexcept override;
 
         SmoothedParameter gain { 0.0f };
         SmoothedParameter pan { 0.0f };

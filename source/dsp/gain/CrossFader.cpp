@@ -12,6 +12,11 @@ void CrossFader::Parameters::resetSmoothing (double newSampleRate, double second
     position.resetRamp (rampLengthFor (newSampleRate, seconds));
 }
 
+void CrossFader::Parameters::startAtSettings() noexcept
+{
+    position.startAtNextSetting();
+}
+
 CrossFader::BlockGains CrossFader::beginBlock (int count) noexcept
 {
     auto& position = parameters.position;

@@ -16,6 +16,7 @@ public:
     struct Parameters : ParameterSmoothing
     {
         void resetSmoothing (double newSampleRate, double seconds) noexcept override;
+        void startAtSettings() noexcept override;
 
         SmoothedParameter position { 0.0f };
     };

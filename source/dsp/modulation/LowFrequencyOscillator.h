@@ -23,6 +23,7 @@ public:
         {
             depth.resetRamp (rampLengthFor (newSampleRate, seconds));
         }
+        void startAtSettings() noexcept override { depth.startAtNextSetting(); }
 
         SmoothedParameter frequency { 0.02f };
         SmoothedParameter depth { 1.0f };
@@ -32,6 +33,13 @@ public:
     {
         parameters.prepareSmoothing (spec.sampleRate);
         core.setSampleRate (spec.sampleRate);
+    }
+
+    /** The next block starts the depth where it is set, and the core's settings. */
+    void startAtSettings() noexcept
+    {
+        parameters.startAtSettings();
+        core.startAtSettings();
     }
 
     void process (bool bypassed, size_t numSamples) noexcept

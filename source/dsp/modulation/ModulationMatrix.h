@@ -38,6 +38,19 @@ public:
                 destination->prepare (sampleRate);
     }
 
+    /** Puts every wired control-rate source and destination at its latest value, no ramp
+        running (ModulationValue::startAtValue): the next blocks start there. */
+    void startAtValues() noexcept
+    {
+        for (auto* source : controlSources)
+            if (source != nullptr)
+                source->startAtValue();
+
+        for (auto* destination : controlDestinations)
+            if (destination != nullptr)
+                destination->startAtValue();
+    }
+
     /** Fills every wired audio-rate destination for n samples: the sum of its enabled audio
         sources x weight, plus its enabled control sources x weight (ramped per sample for a
         per-sample source while its ramp runs, else constant over the block). */

@@ -8,6 +8,11 @@ void NoiseOscillator::Parameters::resetSmoothing (double newSampleRate, double s
     level.resetRamp (rampLengthFor (newSampleRate, seconds));
 }
 
+void NoiseOscillator::Parameters::startAtSettings() noexcept
+{
+    level.startAtNextSetting();
+}
+
 void NoiseOscillator::process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
 {
     auto block = context.getOutputBlock();

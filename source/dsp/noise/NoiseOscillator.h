@@ -25,6 +25,7 @@ public:
     struct Parameters : ParameterSmoothing
     {
         void resetSmoothing (double newSampleRate, double seconds) noexcept override;
+        void startAtSettings() noexcept override;
 
         IntegerParameter type { whiteNoise };
         SmoothedParameter level { 1.0f };

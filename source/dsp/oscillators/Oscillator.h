@@ -41,6 +41,7 @@ public:
         {
             level.resetRamp (rampLengthFor (newSampleRate, seconds));
         }
+        void startAtSettings() noexcept override { level.startAtNextSetting(); }
 
         BooleanParameter trackNote { false };
         SmoothedParameter detune { 0.0f };
@@ -65,6 +66,17 @@ public:
         core.setSampleRate (spec.sampleRate);
         inputAmplifier.prepare (spec);
         outputAmplifier.prepare (spec);
+    }
+
+    /** The next block starts every ramped setting where it is set (the level, the core's, the
+        noise layer's and the shape stage's gains); the blocks after it ramp. */
+    void startAtSettings() noexcept
+    {
+        parameters.startAtSettings();
+        core.startAtSettings();
+        noise.parameters.startAtSettings();
+        inputAmplifier.parameters.startAtSettings();
+        outputAmplifier.parameters.startAtSettings();
     }
 
     /** 440 x 2^((detune / 100 + note - 64) / 12) Hz when tracking the note, else the frequency

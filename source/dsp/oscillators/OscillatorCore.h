@@ -28,6 +28,9 @@ public:
     /** Called by the module once at the start of every block. */
     virtual void updateParameters() noexcept {}
 
+    /** The next updateParameters() takes each ramped setting as it is (ParameterSmoothing::startAtSettings). */
+    virtual void startAtSettings() noexcept {}
+
     virtual double nextSample() noexcept = 0;
 
     /** Cycles per sample for a frequency in Hz: (f + offset) x multiplier / fs. */

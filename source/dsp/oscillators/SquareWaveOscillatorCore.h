@@ -22,6 +22,7 @@ public:
         {
             pulseWidth.resetRamp (rampLengthFor (newSampleRate, seconds));
         }
+        void startAtSettings() noexcept override { pulseWidth.startAtNextSetting(); }
 
         SmoothedParameter pulseWidth { 0.5f };
     };
@@ -34,6 +35,7 @@ public:
     }
 
     void updateParameters() noexcept override { parameters.pulseWidth.updateUnit(); }
+    void startAtSettings() noexcept override { parameters.startAtSettings(); }
 
     /** One sample at the frequency set before: the kernel with a block of one. */
     double nextSample() noexcept override;

@@ -62,6 +62,12 @@ public:
     /** A new ramp length; a running ramp jumps to its target. */
     void resetRamp (int rampLength) noexcept { smoother.reset (rampLength); }
 
+    /** The next update jumps to the setting it reads, wherever the ramp was or was heading; the
+        updates after it ramp again. For a start after a preparation: a value set while nothing
+        played (a program, a state) is where the first block begins, not a ramp a note would be
+        heard through. */
+    void startAtNextSetting() noexcept { startsAtSetting = true; }
+
     /** Multiplies every channel of a block by the ramp: sample by sample while it runs, else
         by the constant (a unit constant leaves the block alone). */
     void applyGain (juce::dsp::AudioBlock<float> block) noexcept
@@ -124,6 +130,18 @@ private:
         value = read();
         const auto clamped = juce::jlimit (minimum, maximum, value);
 
+        if (startsAtSetting)
+        {
+            // Even a value equal to the target jumps: a ramp towards it may still run.
+            startsAtSetting = false;
+            const auto moved = ! (clamped == target || approximatelyEqual (clamped, target));
+            target = clamped;
+            smoother.setCurrentAndTargetValue (clamped);
+            if (moved)
+                changed.emit (target);
+            return;
+        }
+
         // The usual block: the setting is exactly where it was (equal values are always
         // approximately equal, so the full test would return here too).
         if (clamped == target || approximatelyEqual (clamped, target))
@@ -156,6 +174,8 @@ private:
     /** The raw value that the mapping last turned into `mapped`; none before the first call. */
     std::optional<float> mappedRaw;
     float mapped = 0.0f;
+    /** Set by startAtNextSetting(): the next update jumps. */
+    bool startsAtSetting = false;
 };
 
 /** A float setting with a linear ramp. */

@@ -101,6 +101,50 @@ TEST (SmoothedParameter, JumpsWithoutRampWhenAskedOrWhenTheLengthIsZero)
     EXPECT_FLOAT_EQ (unramped.nextValue(), 0.7f);
 }
 
+TEST (SmoothedParameter, StartsAtTheSettingAtTheUpdateAfterStartAtNextSettingAndRampsAfterIt)
+{
+    // The first update after startAtNextSetting() lands on the setting whether it changed while
+    // nothing ran or a ramp towards it was still under way; the change after it ramps again.
+    struct Case
+    {
+        const char* name;
+        bool rampRunningAtTheStart;
+    };
+    for (const auto [name, rampRunningAtTheStart] : { Case { "set while nothing ran", false }, Case { "a ramp under way", true } })
+    {
+        SmoothedParameter setting { 0.0f };
+        setting.resetRamp (4);
+        int announcements = 0;
+        auto connection = setting.changed.connect ([&] (float const&) { ++announcements; });
+
+        setting.value = 0.8f;
+        if (rampRunningAtTheStart)
+        {
+            setting.updateUnit();
+            setting.nextValue();
+        }
+
+        setting.startAtNextSetting();
+        setting.updateUnit();
+        EXPECT_FALSE (setting.isRamping()) << name;
+        EXPECT_FLOAT_EQ (setting.nextValue(), 0.8f) << name;
+        EXPECT_EQ (announcements, 1) << name;
+
+        setting.value = 0.4f;
+        setting.updateUnit();
+        EXPECT_TRUE (setting.isRamping()) << name;
+        EXPECT_FLOAT_EQ (setting.nextValue(), 0.7f) << name;
+    }
+
+    // A geometric ramp too: no glide from its initial value.
+    GeometricSmoothedParameter cutoff { 20.0f };
+    cutoff.resetRamp (100);
+    cutoff.value = 2000.0f;
+    cutoff.startAtNextSetting();
+    cutoff.updateNonNegative();
+    EXPECT_FLOAT_EQ (cutoff.nextValue(), 2000.0f);
+}
+
 TEST (SmoothedParameter, ApplyGainMultipliesEverySampleByTheRampOrTheConstant)
 {
     // A unit constant may leave the block alone only because x * 1 is x; a gain next to 1 must not.
