@@ -136,6 +136,18 @@ void CymbalVoice::prepareModules (int blockSize, const juce::dsp::ProcessSpec& m
     filterAmplifier.prepare (mono);
 }
 
+void CymbalVoice::startModulesAtSettings() noexcept
+{
+    tone1.startAtSettings();
+    tone2.startAtSettings();
+    strikeOscillator.startAtSettings();
+    noise.parameters.startAtSettings();
+    crossFader.parameters.startAtSettings();
+    filter.parameters.startAtSettings();
+    strikeAmplifier.parameters.startAtSettings();
+    filterAmplifier.parameters.startAtSettings();
+}
+
 void CymbalVoice::renderVoice (int startSample, int numSamples) noexcept
 {
     parameterMatrix.processAudioDestinations ((size_t) numSamples);

@@ -43,6 +43,7 @@ public:
 
 private:
     void prepareModules (int blockSize, const juce::dsp::ProcessSpec& mono) override;
+    void startModulesAtSettings() noexcept override;
     void renderVoice (int startSample, int numSamples) noexcept override;
     void reportVisualisation (int numSamples) noexcept override;
 

@@ -114,6 +114,13 @@ void DrumVoice::prepareModules (int blockSize, const juce::dsp::ProcessSpec& mon
     impulse.prepare (mono);
 }
 
+void DrumVoice::startModulesAtSettings() noexcept
+{
+    fmOscillator.startAtSettings();
+    oscillator.startAtSettings();
+    oscillatorAmplifier.parameters.startAtSettings();
+}
+
 void DrumVoice::renderVoice (int startSample, int numSamples) noexcept
 {
     parameterMatrix.processAudioDestinations ((size_t) numSamples);

@@ -34,6 +34,7 @@ public:
 
 private:
     void prepareModules (int blockSize, const juce::dsp::ProcessSpec& mono) override;
+    void startModulesAtSettings() noexcept override;
     /** A body at rest restarts carrier and modulator together; the click fires. */
     void startSound (float velocity) noexcept override;
     void renderVoice (int startSample, int numSamples) noexcept override;

@@ -125,6 +125,15 @@ void KickVoice::prepareModules (int blockSize, const juce::dsp::ProcessSpec& mon
     crossFader.parameters.prepareSmoothing (mono.sampleRate);
 }
 
+void KickVoice::startModulesAtSettings() noexcept
+{
+    oscillator.startAtSettings();
+    oscillatorAmplifier.parameters.startAtSettings();
+    noise.parameters.startAtSettings();
+    clickAmplifier.parameters.startAtSettings();
+    crossFader.parameters.startAtSettings();
+}
+
 void KickVoice::renderVoice (int startSample, int numSamples) noexcept
 {
     parameterMatrix.processAudioDestinations ((size_t) numSamples);

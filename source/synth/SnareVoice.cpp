@@ -144,6 +144,19 @@ void SnareVoice::prepareModules (int blockSize, const juce::dsp::ProcessSpec& mo
     noiseAmplifier.prepare (mono);
 }
 
+void SnareVoice::startModulesAtSettings() noexcept
+{
+    reverbNoise.parameters.startAtSettings();
+    noiseSource.parameters.startAtSettings();
+    reverbHighPass.parameters.startAtSettings();
+    reverbBandPass.parameters.startAtSettings();
+    noiseLowPass.parameters.startAtSettings();
+    bodyOscillator.startAtSettings();
+    reverbAmplifier.parameters.startAtSettings();
+    bodyAmplifier.parameters.startAtSettings();
+    noiseAmplifier.parameters.startAtSettings();
+}
+
 void SnareVoice::renderNoiseLayers (juce::dsp::AudioBlock<float> noiseBlock, juce::dsp::AudioBlock<float> reverbBlock, bool heard) noexcept
 {
     using Replacing = juce::dsp::ProcessContextReplacing<float>;

@@ -37,6 +37,7 @@ public:
 
 private:
     void prepareModules (int blockSize, const juce::dsp::ProcessSpec& mono) override;
+    void startModulesAtSettings() noexcept override;
     /** A body at rest restarts its phase. */
     void startSound (float velocity) noexcept override;
     void renderVoice (int startSample, int numSamples) noexcept override;

@@ -118,6 +118,9 @@ void SynthProcessor::prepareRendering (const SynthOversampler& oversampler)
     synthesiser.setCurrentPlaybackSampleRate (rate);
     synthesiser.prepare (largestBlock);
     masterAmplifier.prepare ({ rate, (juce::uint32) std::max (largestBlock, 0), 2 });
+
+    // Nothing played since the last block: the master volume starts where it is set now.
+    masterAmplifier.parameters.startAtSettings();
 }
 
 void SynthProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) noexcept

@@ -61,6 +61,14 @@ void SynthesiserVoiceBase::prepare (int blockSize)
 
     prepareModules (blockSize, mono);
     outputAmplifier.prepare ({ rate, (juce::uint32) blockSize, 2 });
+
+    // A preparation comes while nothing plays: what the settings became since (a program, a
+    // state, the host's values) is where the first block starts, so that a note on its first
+    // sample sounds as it would later. Later changes ramp.
+    for (size_t e = 0; e < numEnvelopes; ++e)
+        envelopes[e]->parameters.startAtSettings();
+    startModulesAtSettings();
+    outputAmplifier.parameters.startAtSettings();
 }
 
 void SynthesiserVoiceBase::startNote (int, float velocity, juce::SynthesiserSound*, int) noexcept

@@ -81,7 +81,8 @@ public:
     SynthesiserVoiceBase (const Context& context, const Layout& layout);
 
     /** Sizes the voice for blocks of up to blockSize samples at its current sample rate: the work
-        buffer, the envelopes, prepareModules(), the output stage. */
+        buffer, the envelopes, prepareModules(), the output stage; then starts every smoothed
+        setting and modulation at its value as it is now (the next block takes it without a ramp). */
     void prepare (int blockSize);
 
     bool canPlaySound (juce::SynthesiserSound* sound) noexcept final { return layout.isOwnSound (sound); }
@@ -111,6 +112,10 @@ public:
 protected:
     /** Everything of prepare() that is the voice's own: matrices and sound modules. */
     virtual void prepareModules (int blockSize, const juce::dsp::ProcessSpec& mono) = 0;
+    /** The end of prepare(): every sound module of the voice takes its settings at the next block
+        without a ramp (startAtSettings() of each, or of its parameters). The matrices, envelopes
+        and output stage are the base's. */
+    virtual void startModulesAtSettings() noexcept = 0;
     /** What a note-on restarts before the envelopes open: oscillator phases, the click. */
     virtual void startSound (float) noexcept {}
     /** The voice's own part of a render: parameter matrix, envelopes (processEnvelopes()),
@@ -180,8 +185,8 @@ protected:
     }
 
     /** Gives every wired audio-rate source and destination of a matrix a new cleared buffer of
-        blockSize samples and connects it, and prepares the ramps of its control-rate ports for
-        the voice's rate. */
+        blockSize samples and connects it, prepares the ramps of its control-rate ports for the
+        voice's rate and starts them at their values. */
     template <typename Matrix>
     void prepareMatrix (Matrix& matrix, int blockSize)
     {
@@ -204,6 +209,7 @@ protected:
         }
 
         matrix.prepare (getSampleRate());
+        matrix.startAtValues();
     }
 
     /** A route of weight `amount` through a matrix cell. */

@@ -58,6 +58,11 @@ void VintorSynthesiser::prepare (int blockSize)
 {
     modulationMatrix.prepare (getSampleRate());
 
+    // The lane sums as the first block would find them, published before the voices start
+    // their modulation ramps there.
+    hasAppliedLanes = false;
+    applyLanes (0);
+
     for (auto* voice : drumVoices)
         voice->prepare (blockSize);
 }
@@ -140,7 +145,7 @@ void VintorSynthesiser::publishModulation() noexcept
             parameter->modulationValue.value = parameter->modulationTarget.value;
 }
 
-void VintorSynthesiser::renderVoices (juce::AudioBuffer<float>& outputAudio, int startSample, int numSamples) noexcept
+void VintorSynthesiser::applyLanes (int numSamples) noexcept
 {
     // The lane sums depend on the lane settings and values alone (the matrix has no audio-rate
     // source): while those stay as they were, the sums, their announcements and the published
@@ -154,6 +159,11 @@ void VintorSynthesiser::renderVoices (juce::AudioBuffer<float>& outputAudio, int
         appliedLanes = lanes;
         hasAppliedLanes = true;
     }
+}
+
+void VintorSynthesiser::renderVoices (juce::AudioBuffer<float>& outputAudio, int startSample, int numSamples) noexcept
+{
+    applyLanes (numSamples);
 
     // Even when every voice is silent the output counts as written.
     outputAudio.setNotClear();

@@ -41,7 +41,9 @@ public:
     ~VintorSynthesiser() override;
 
     /** Prepares the modulation ramps for the current sample rate and every voice for blocks of up
-        to blockSize samples; call after setCurrentPlaybackSampleRate(), never while rendering. */
+        to blockSize samples, publishes the lane sums and starts every voice at its settings as
+        they are (no ramp from what they were before); call after setCurrentPlaybackSampleRate(),
+        never while rendering. */
     void prepare (int blockSize);
 
     /** Renders the first `numSamples` of `output` while playing `midi`, split at its events as
@@ -76,6 +78,9 @@ private:
     static constexpr int minimumSubBlockSize = 32;
 
     void publishModulation() noexcept;
+    /** Sums the lanes into the parameters' modulation and publishes it, unless nothing it depends
+        on changed since the last time. */
+    void applyLanes (int numSamples) noexcept;
 
     orbo::ParameterSource& parameterState;
     Parameters& parameters;

@@ -172,6 +172,58 @@ TEST (SynthProcessor, MasterVolumeActsOnTheMainPairOnly)
         EXPECT_GT (peak (output, pair), 0.01f) << "direct pair " << pair;
 }
 
+TEST (SynthProcessor, ANoteAtTheFirstSampleAfterAPreparationSoundsAsTheSameNoteASecondLater)
+{
+    // What was set while nothing played (parameters, a program, a lane's value, a ramp still
+    // running when the host stopped) is where every setting starts at the next preparation: the
+    // note on the render's first sample is the note a second later on the main pair, but for the
+    // Kick click's pink noise, which has moved on (up to about 0.007 apart).
+    struct Case
+    {
+        const char* name;
+        int note;
+        int exponent;
+        int program;
+        std::vector<TimedMessage> playedBefore;
+        std::vector<std::pair<const char*, float>> parameters;
+    };
+    const std::vector<Case> cases {
+        { "defaults", kick, 0, 0, {}, {} },
+        { "panned hard left", kick, 0, 0, {}, { { "kickPan", -1.0f } } },
+        { "panned, quieter, shaped, 2x", kick, 1, 0, {}, { { "kickPan", -1.0f }, { "kickVolume", -12.0f }, { "masterVolume", -6.0f }, { "kickShape", 0.7f } } },
+        { "a program, 4x", kick, 2, 5, {}, {} },
+        { "the Drum, panned and bent", drum, 0, 0, {}, { { "drumPan", 0.6f }, { "drumBend", 0.8f }, { "drumVolume", -3.0f } } },
+        { "changed after playing, prepared again at the same rate", kick, 1, 0, { noteOn (23000, kick) },
+          { { "kickPan", 0.8f }, { "kickBend", 0.2f }, { "kickVolume", -6.0f }, { "masterVolume", -3.0f } } },
+        { "a lane on the pan at a value sent before", kick, 0, 0, { controller (0, 102, 0) },
+          { { "kickMod1Destination", 7.0f }, { "kickMod1Intensity", 1.0f } } },
+    };
+    constexpr int later = 48000, length = 24000;
+
+    for (const auto& [name, note, exponent, program, playedBefore, parameters] : cases)
+    {
+        SynthHarness harness (1, exponent);
+        if (! playedBefore.empty())
+            harness.render (24000, playedBefore);
+        if (program != 0)
+            harness.processor.setCurrentProgram (program);
+        for (const auto& [id, value] : parameters)
+            harness.setParameter (id, value);
+        harness.processor.prepareToPlay (SynthHarness::sampleRate, SynthHarness::blockSize);
+
+        const auto output = harness.render (later + length, { noteOn (0, note), noteOn (later, note) });
+        ASSERT_GT (std::max (peak (output, 0, later, length), peak (output, 1, later, length)), 0.05f) << name;
+
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            float difference = 0.0f;
+            for (int i = 0; i < length; ++i)
+                difference = std::max (difference, std::abs (output.getSample (channel, i) - output.getSample (channel, later + i)));
+            EXPECT_LT (difference, 0.01f) << name << ", channel " << channel;
+        }
+    }
+}
+
 TEST (SynthProcessor, ReportsTheLatencyOfEachSettingAndGivesUpOneBlockOnAChange)
 {
     SynthHarness harness (1, 0);
