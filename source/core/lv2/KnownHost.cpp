@@ -1,7 +1,6 @@
 #include "core/lv2/KnownHost.h"
 
 #include <array>
-#include <utility>
 
 namespace orbo::lv2
 {
