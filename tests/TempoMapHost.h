@@ -188,13 +188,15 @@ public:
             auto inBar = 0.0;
             metres->locate (ppq, bar, metre, inBar);
             info.setTimeSignature (TimeSignature { metre.beatsPerBar, metre.beatUnit });
-            info.setPpqPositionOfLastBarStart (metres->quarterNotesAtBar (bar));
-            if (givesBarCount)
+            if (givesMusicalPosition)
+                info.setPpqPositionOfLastBarStart (metres->quarterNotesAtBar (bar));
+            if (givesBarCount && givesMusicalPosition)
                 info.setBarCount (bar);
         }
         info.setTimeInSamples (block.transportSample);
         info.setTimeInSeconds (sample / map.sampleRate);
-        info.setPpqPosition (ppq);
+        if (givesMusicalPosition)
+            info.setPpqPosition (ppq);
         info.setIsLooping (loop.has_value());
         if (loop.has_value())
         {
@@ -213,6 +215,8 @@ public:
     bool loopEndOnItsSample = false;    // the loop end given as the position of the sample that ends the turn
     bool splitsBlocksAtLoopEnd = true;  // as most hosts; otherwise a block runs over the loop end and the next starts as far into the loop
     bool givesTempo = true;             // false: the positions carry no tempo (VST3 without kTempoValid)
+    bool givesMusicalPosition = true;   // false: the time in samples alone places the song (VST3 without
+                                        // kProjectTimeMusicValid), negative before its start
     std::optional<MetreMap> metres;     // the song's metres: the metre, bar start and bar of each position
     bool givesBarCount = true;          // with metres: the bar too (a play head may count none)
     bool turnStartsOnLoopStart = false; // a turn's first position is the loop start itself, not that of the turn's

@@ -158,6 +158,34 @@ TEST_P (HostTime, APositionRoundedToATickGridPlaysEveryKickOnceOnItsBeat)
     }
 }
 
+// A count-in before the song's start, the host telling it in time alone (a negative time in
+// samples with the tempo and the metre, no musical position: VST3 without kProjectTimeMusicValid,
+// JUCE's LV2 hosting without a beat), and with its musical position too: no kick before the song's
+// start, quarter 0's on its sample, every later quarter's once on its sample.
+TEST_P (HostTime, ACountInPlaysNothingBeforeTheSongsStart)
+{
+    struct Case { double bpm, countInQuarters; int block; bool givesMusicalPosition; };
+    for (const auto& c : { Case { 120.0, 4.0, 512, false }, Case { 97.0, 2.5, 441, false }, Case { 141.0, 1.0, 1024, false },
+                           Case { 120.0, 4.0, 512, true } })
+    {
+        SCOPED_TRACE (testing::Message() << c.bpm << " bpm, a count-in of " << c.countInQuarters << " quarters, blocks of " << c.block
+                                         << (c.givesMusicalPosition ? ", with the musical position" : ", in time alone"));
+        auto instance = loadSynced (c.block);
+        ASSERT_NE (instance, nullptr);
+
+        TempoMapHost host (TempoMap (sampleRate, { { 0.0, c.bpm } }));
+        host.givesMusicalPosition = c.givesMusicalPosition;
+        const auto start = -(std::int64_t) std::llround (c.countInQuarters * 60.0 / c.bpm * sampleRate);
+        const auto kicks = playKicks (*instance, host, 8 * (std::int64_t) sampleRate - start, [&c] { return c.block; }, start);
+
+        ASSERT_FALSE (kicks.empty());
+        EXPECT_EQ (kicks.front().transportSample, 0) << "the first kick, " << kicks.front().outputSample << " samples into the count-in";
+        ASSERT_EQ (kicks.size(), (std::size_t) std::floor (host.map.quarterNotesAt (8.0 * sampleRate - 1.0)) + 1);
+        for (std::size_t beat = 0; beat < kicks.size(); ++beat)
+            EXPECT_LE (std::abs ((double) kicks[beat].transportSample - host.map.sampleAt ((double) beat)), 0.5001) << "beat " << beat;
+    }
+}
+
 // Ardour tells an LV2 plug-in its position as a bar and the beat within it (rounded to 1/1920 of
 // a quarter note), with no beat count, at the start of every block; the tempo map alternates 120
 // and 140 BPM, changing inside blocks. Every kick plays once, near its beat.
