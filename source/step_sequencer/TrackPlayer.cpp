@@ -182,7 +182,9 @@ void TrackPlayer::process (const juce::Optional<juce::AudioPlayHead::PositionInf
     // Without the host's tempo a start plays at the pattern's, until the host's positions tell theirs.
     const auto patternBeatsPerSecond = patternBeatsPerMinute.value_or (0.0) / 60.0;
     const auto startingBeatsPerSecond = isPlayable (patternBeatsPerSecond) ? patternBeatsPerSecond : defaultBeatsPerSecond;
-    const auto loop = activeLoop (*position);
+    // Where loops come unannounced, loop points tell a wrap that the host told late.
+    const auto loop = loopsUnannounced ? std::nullopt : activeLoop (*position);
+    const auto lateWrap = loopsUnannounced ? activeLoop (*position) : std::nullopt;
     auto block = continuity.follow (hostPosition, hostBeatsPerSecond, startingBeatsPerSecond, sampleRate, numSamples, hostSample);
 
     // A host that ended its last block on the loop end starts the next turn at the loop start,
@@ -210,6 +212,12 @@ void TrackPlayer::process (const juce::Optional<juce::AudioPlayHead::PositionInf
         window.lower = std::max (window.lower, playedUpTo);
 
     limitWindowToLoopTurn (loop, block, window);
+
+    // A wrap told late: the loop start's step plays on this block's first sample, but a note this
+    // track sounded on the wrap's sample (the loop end's, as the transport carried on) not twice.
+    noteOnsSoundedUpTo.reset();
+    if (jumped && lateWrap.has_value() && playedANoteOnNear (lateWrap->ppqEnd, block.tolerance))
+        noteOnsSoundedUpTo = lateWrap->ppqStart + block.tolerance;
 
     // A count-in or pre-roll: position 0 sounds after the block's first sample.
     const auto startsBeforeZero = window.sampleOf (0.0) > 0.0;
@@ -331,11 +339,13 @@ void TrackPlayer::playPass (std::int64_t pass, const BlockWindow& window, const 
             const auto plays = event->wrapsAround ? slotStates[event->slot % slotStates.size()].conditionResult.load()
                                                   : slotPlays ((std::size_t) event->slot, time, track);
 
-            // A full list leaves the note out, with its note-off.
-            if (! plays || ! events.hasRoomFor (2))
+            // A full list leaves the note out, with its note-off; so does a late wrap whose note
+            // sounded already.
+            if (! plays || ! events.hasRoomFor (2) || (noteOnsSoundedUpTo.has_value() && time <= *noteOnsSoundedUpTo))
                 continue;
 
             events.add (event->noteOn, offset);
+            rememberNoteOn (time);
 
             const auto dueTime = time + event->noteLengthPPQ;
 
@@ -392,8 +402,22 @@ double TrackPlayer::drawFor (double time) noexcept
     return deterministicRandom.nextDouble();
 }
 
+bool TrackPlayer::playedANoteOnNear (double time, double tolerance) const noexcept
+{
+    return std::any_of (recentNoteOns.begin(), recentNoteOns.begin() + (std::ptrdiff_t) numRecentNoteOns,
+                        [time, tolerance] (double played) { return std::abs (played - time) <= tolerance; });
+}
+
+void TrackPlayer::rememberNoteOn (double time) noexcept
+{
+    recentNoteOns[nextRecentNoteOn] = time;
+    nextRecentNoteOn = (nextRecentNoteOn + 1) % recentNoteOns.size();
+    numRecentNoteOns = std::min (numRecentNoteOns + 1, recentNoteOns.size());
+}
+
 void TrackPlayer::stop (TrackPlayHeadState& playHeadState, vintor::MidiEventList& events) noexcept
 {
+    numRecentNoteOns = 0;
     playHeadState.isPlaying.store (false);
     restartPasses();
     continuity.restart();

@@ -92,7 +92,13 @@ public:
         transport continues, and not at all where it jumps (the turn of a loop ends on the first
         whole sample at or after the loop end, and the step at the loop end belongs to the next
         turn). A jump owns the time from a sample before its first: a host whose clock runs in
-        whole samples lands up to a sample past the step at its loop start. Not while processing. */
+        whole samples lands up to a sample past the step at its loop start.
+        A position that gives loop points there tells a wrap the host told late (in the block
+        after it, already inside the loop): the loop start is where this block starts, the loop
+        end where the transport stood when it wrapped. The loop start's step plays on the block's
+        first sample, but a note of it that this track sounded on the wrap's sample already (the
+        loop end's step on this track, played by the transport as it carried on) does not sound
+        twice. Not while processing. */
     void setLoopsUnannounced (bool unannounced) noexcept { loopsUnannounced = unannounced; }
 
     /** Restarts the pass count and forgets every cached condition result (after a state
@@ -156,6 +162,10 @@ private:
     void limitWindowToLoopTurn (const std::optional<juce::AudioPlayHead::LoopPoints>& loop, const TransportContinuity::Block& block,
                                 BlockWindow& window) noexcept;
 
+    /** Whether this track played a note-on within `tolerance` quarter notes of `time` lately. */
+    bool playedANoteOnNear (double time, double tolerance) const noexcept;
+    void rememberNoteOn (double time) noexcept;
+
     void stop (TrackPlayHeadState& playHeadState, vintor::MidiEventList& events) noexcept;
     void restartPasses() noexcept;
     void sendDueNoteOffs (const BlockWindow& window, vintor::MidiEventList& events) noexcept;
@@ -186,6 +196,12 @@ private:
     bool lastBlockEndedTurn = false; // the last block ended on the host's loop end
     bool loopsUnannounced = false;
     double playedUpTo = 0.0;        // the last block's `upper`: its times are played
+    std::optional<double> noteOnsSoundedUpTo; // this block's note-ons up to here sounded at a late wrap
+
+    // The times of the last note-ons played (a host's cycle holds no more at any tempo played).
+    std::array<double, 16> recentNoteOns {};
+    std::size_t numRecentNoteOns = 0;
+    std::size_t nextRecentNoteOn = 0;
     double lastLength = 0.0;
     std::int64_t passIndex = 0;
 };

@@ -1071,3 +1071,84 @@ TEST (TrackPlayer, AStepPlaysOnceEachTimeTheTransportReachesIt)
 }
 
 } // namespace orbo::step_sequencer::test
+
+namespace orbo::step_sequencer::test
+{
+
+// Where loops come unannounced (LV2), a host may tell a wrap a cycle late (Qtractor): the block
+// that holds the wrap plays on past the loop end, so the loop end's step sounds on the wrap's
+// sample; the next block starts at the loop start with the loop it wrapped (to where the
+// transport stood when it wrapped); the blocks after continue from where the host's frames put
+// the transport, 480 samples into the loop. The loop start's kick plays once, on that block's
+// first sample, unless a kick sounded on the wrap's sample: only that one stands for it, not one
+// a step before. 120 BPM at 48 kHz, blocks of 1024: a quarter note is 24,000 samples.
+TEST (TrackPlayer, AWrapToldLatePlaysTheLoopStartsNoteOnceOnItsFirstSample)
+{
+    struct Case
+    {
+        const char* name;
+        double loopEnd;                    // in quarter notes; the loop starts at quarter 4
+        std::vector<int> steps;            // the kicks of a pass of four quarters, in sixteenths
+        std::vector<std::int64_t> expected;
+    };
+
+    const std::vector<Case> cases {
+        // The wrap at sample 276,000, in the block from 275,456; the loop start's block at 276,480.
+        { "a loop ending on an eighth where no step sounds", 11.5, { 0, 4, 8, 12 }, { 240000, 264000, 276480, 300000, 324000 } },
+        { "a loop ending on an eighth, a kick a step before it", 11.5, { 0, 4, 8, 12, 13 }, { 240000, 264000, 270000, 276480, 300000, 324000 } },
+        // The wrap at 288,000, in the block from 287,744; the loop start's block at 288,768.
+        { "a loop ending on a quarter, its kick on the wrap's sample", 12.0, { 0, 4, 8, 12 }, { 240000, 264000, 288000, 312000, 336000 } },
+        // The wrap at 312,000, in the block from 311,296; the loop start's block at 312,320.
+        { "a loop ending on a quarter where no step sounds", 13.0, { 0, 8, 12 }, { 240000, 264000, 288000, 312320, 360000 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto kicks = makeKickTrack();
+        kicks.controllerNumbers.clear();
+        for (const auto step : c.steps)
+            kicks.steps[(std::size_t) step].isEnabled = true;
+        const auto track = compileTrack (kicks);
+
+        TrackPlayer player (0);
+        player.setLoopsUnannounced (true);
+        TrackPlayHeadState state;
+        std::vector<std::int64_t> noteOns;
+
+        constexpr int block = 1024;
+        const auto wrap = (std::int64_t) (c.loopEnd * 24000.0);
+        const auto wrapBlockEnd = (wrap / block + 1) * block;
+        const auto intoTheLoop = (double) (wrapBlockEnd - wrap);
+
+        for (std::int64_t output = 216000 / block * block; output < wrapBlockEnd + 60 * block; output += block)
+        {
+            juce::AudioPlayHead::PositionInfo info;
+            info.setIsPlaying (true);
+            info.setBpm (120.0);
+
+            if (output < wrapBlockEnd)
+                info.setPpqPosition ((double) output / 24000.0);
+            else if (output == wrapBlockEnd)
+            {
+                info.setPpqPosition (4.0);
+                info.setIsLooping (true);
+                info.setLoopPoints (juce::AudioPlayHead::LoopPoints { 4.0, c.loopEnd });
+            }
+            else
+                info.setPpqPosition (4.0 + ((double) (output - wrapBlockEnd) + intoTheLoop) / 24000.0);
+
+            juce::MidiBuffer midi;
+            playBlock (player, info, 48000.0, block, track, state, true, midi);
+            for (const auto metadata : midi)
+                if (metadata.getMessage().isNoteOn() && output + metadata.samplePosition >= 240000)
+                    noteOns.push_back (output + metadata.samplePosition);
+        }
+
+        while (! noteOns.empty() && noteOns.back() > c.expected.back())
+            noteOns.pop_back();
+        EXPECT_EQ (noteOns, c.expected);
+    }
+}
+
+} // namespace orbo::step_sequencer::test

@@ -85,6 +85,9 @@ void HostTransport::read (const TimePosition& written) noexcept
     if (meaning == Meaning::impossible && position.bar.has_value() && metre)
         barBeats.noteMetre (*position.bar, *position.beatsPerBar, *position.beatUnit);
 
+    if (meaning == Meaning::impossible)
+        toldNoBeat = true;
+
     const auto reading = meaning == Meaning::impossible ? std::nullopt : readMusicalPosition (position, meaning, tempoRamps);
 
     if (reading.has_value())
@@ -118,11 +121,14 @@ void HostTransport::read (const TimePosition& written) noexcept
         if (ppqOfBarStart.has_value())
             info.setPpqPositionOfLastBarStart (*ppqOfBarStart);
 
-        // This part starts where the host's late word puts it; the transport carries on from where it is.
+        // This part starts where the host's late word puts it, the loop it wrapped given with it
+        // (the player knows what sounded at the wrap); the transport carries on from where it is.
         if (reading->toldLate.has_value())
         {
             toldLate = info;
-            toldLate->setPpqPosition (*reading->toldLate);
+            toldLate->setPpqPosition (reading->toldLate->loopStart);
+            toldLate->setIsLooping (true);
+            toldLate->setLoopPoints (juce::AudioPlayHead::LoopPoints { reading->toldLate->loopStart, reading->toldLate->wrappedAt });
         }
     }
     else if (position.beat.has_value() || position.barBeat.has_value())
@@ -174,12 +180,15 @@ std::optional<HostTransport::Reading> HostTransport::readMusicalPosition (const 
         // Qtractor tells the whole beat alone: where the transport carried on to lies within it.
         const auto& last = carried.getPosition();
         const auto wholeBeat = std::make_pair (*position.bar, *position.beat);
-        const auto turned = lastWholeBeat.has_value() && *lastWholeBeat != wholeBeat;
+        // After a position of no beat (which may have told this beat's turn) a new beat tells no turn.
+        const auto turned = lastWholeBeat.has_value() && *lastWholeBeat != wholeBeat && ! toldNoBeat;
         lastWholeBeat = wholeBeat;
+        toldNoBeat = false;
 
         if (last.hasValue() && last->getPpqPosition().hasValue())
         {
-            auto carriedPpq = *last->getPpqPosition();
+            const auto carriedPpqAtStart = *last->getPpqPosition();
+            auto carriedPpq = carriedPpqAtStart;
             const auto previousTempo = carried.getTempo();
             const auto tempo = position.beatsPerMinute;
             const auto tempoChanged = tempo.has_value() && previousTempo.has_value() && *tempo != *previousTempo && *previousTempo > 0.0;
@@ -218,36 +227,18 @@ std::optional<HostTransport::Reading> HostTransport::readMusicalPosition (const 
 
             // A jump that lands less than the host's last cycle past the beat's start (a loop's
             // wrap, which Qtractor tells in the cycle after it) turned the beat within that cycle:
-            // the beat's start is due now, as late as the host told it. Unless the transport as
-            // carried on reached a beat of its own at or after the wrap (a loop ending on a beat):
-            // that beat's step sounded on the loop start's sample already.
+            // the beat's start is due now, as late as the host told it. The transport as carried
+            // on played on past the wrap (the loop end's step sounded on the wrap's sample).
             const auto lastCycle = carried.getFramesMoved() / sampleRate * movingTempo.value_or (0.0) / 60.0;
             const auto intoTheBeat = reading.ppq - read->ppq;
-            if (turned && locate && intoTheBeat > 0.0 && intoTheBeat < lastCycle && ! reachedABeatSince (last->getPpqPosition().orFallback (0.0) - intoTheBeat))
-                reading.toldLate = read->ppq;
+            if (turned && locate && intoTheBeat > 0.0 && intoTheBeat < lastCycle)
+                reading.toldLate = LateWrap { read->ppq, carriedPpqAtStart - intoTheBeat };
         }
 
         reading.carriedWithinBeat = true;
     }
 
     return reading;
-}
-
-/** Whether the transport as carried on to this part's start passed a beat of its metre since
-    `ppq` (at it or after it). */
-bool HostTransport::reachedABeatSince (double ppq) const noexcept
-{
-    const auto& now = carried.getPosition();
-
-    if (! now.hasValue() || ! now->getPpqPosition().hasValue())
-        return false;
-
-    const auto metre = now->getTimeSignature().orFallback (juce::AudioPlayHead::TimeSignature {});
-    const auto beat = metre.denominator > 0 ? 4.0 / (double) metre.denominator : 1.0;
-    const auto barStart = now->getPpqPositionOfLastBarStart().orFallback (0.0);
-    constexpr auto hair = 1.0e-6;
-
-    return std::floor ((*now->getPpqPosition() - hair - barStart) / beat) > std::floor ((ppq - hair - barStart) / beat);
 }
 
 /** The song's position in `time:beat`: quarter notes (JUCE's hosting) or beats of the unit (the
@@ -356,24 +347,73 @@ void HostTransport::carryOn (PositionInfo& info, const TimePosition& position) c
     its own metre's unit) less its `barBeat`, which it sends as the bar times the metre of now:
     after a change of metre every bar's beats are off by the beats the bars before had more or
     less than the metre of now (in 7/8 after two bars of 4/4, the bar's seventh eighth comes as
-    beat 1; in 3/4 after 7/8, the first beat as 11). Its bar and metre are right: through the
-    metres seen, the beat within the bar is its number less what its `barBeat` lacks of the beats
-    before the bar (nothing, where a host counts them right). */
+    beat 1; in 3/4 after 7/8, the first beat as 11), and its bar itself is at times numbered as
+    though the song had had the metre of now from its start (in 5/4 after two bars of 4/4, the
+    first beat as bar 1, beat 4). Its beat and `barBeat` together still count the whole beats since
+    the song's start: through the metres seen, they name the bar and the beat within it. */
 TimePosition HostTransport::withWholeBeatInItsBar (const TimePosition& position) noexcept
 {
     if (! (position.bar.has_value() && hasMetre (position) && std::abs ((double) *position.bar) < largestPosition))
         return position;
 
-    const auto beatsBefore = wholeBeats.barStart (*position.bar, *position.beatsPerBar);
+    const auto named = *position.bar;
+    const auto beats = *position.beatsPerBar;
 
-    if (beatMeanings.way() != BeatMeanings::Meaning::wholeBeatInBarFromOne || ! position.beat.has_value()
-        || ! position.barBeat.has_value() || ! (std::abs (*position.barBeat) < largestPosition))
+    // Qtractor's beat of 2^32 (its count below 0) tells no beat, its bar and metre all the same.
+    constexpr auto noBeat = 4294967296.0;
+    const auto qtractors = beatMeanings.way() == BeatMeanings::Meaning::wholeBeatInBarFromOne && position.beat.has_value()
+                        && position.barBeat.has_value() && *position.beat >= 0.0 && *position.beat < noBeat
+                        && *position.beat == std::floor (*position.beat) && std::abs (*position.barBeat) < largestPosition;
+
+    if (! qtractors)
+    {
+        wholeBeats.barStart (named, beats);
+        return position;
+    }
+
+    // Its barBeat is the bar times the metre; below 0 (its beat 0) it comes 2^32 lower, in a float.
+    const auto beatsBeforeNamed = *position.barBeat >= 0.0 ? *position.barBeat : (double) named * beats;
+    const auto whole = *position.beat - 1.0 + beatsBeforeNamed;
+
+    if (whole < 0.0)
         return position;
 
+    // The first bar seen gives every bar its metre, until a change shows.
+    if (wholeBeats.lengthOf (named) == 0.0)
+        wholeBeats.barStart (named, beats);
+
+    const auto bar = barOfWholeBeat (whole, named, beats);
+    const auto beatsBefore = wholeBeats.barStart (bar, beats);
+
     auto inItsBar = position;
-    *inItsBar.beat -= beatsBefore - *position.barBeat;
+    inItsBar.bar = bar;
+    inItsBar.beat = whole - beatsBefore + 1.0;
     inItsBar.barBeat = beatsBefore;
     return inItsBar;
+}
+
+/** The bar that holds Qtractor's whole beat `whole` (since the song's start), of `beats` beats, in
+    a position that names bar `named`: that bar where it holds the beat in that metre through the
+    metres seen; else the bar of that metre that the metres seen put the beat in (Qtractor numbered
+    its bars in the metre of now); else, where the metre is new there, the bar named if it can
+    hold the beat and comes after the last bar read (the change of metre starts there), or the bar
+    the metres seen put the beat in. */
+std::int64_t HostTransport::barOfWholeBeat (double whole, std::int64_t named, double beats) const noexcept
+{
+    const auto holds = [&] (std::int64_t bar) { return whole >= wholeBeats.startOf (bar) && whole < wholeBeats.startOf (bar) + beats; };
+
+    if (wholeBeats.lengthOf (named) == beats && holds (named))
+        return named;
+
+    const auto placed = wholeBeats.barAt (whole);
+
+    if (placed != named && wholeBeats.lengthOf (placed) == beats)
+        return placed;
+
+    if (holds (named) && ! (lastWholeBeat.has_value() && named <= lastWholeBeat->first))
+        return named;
+
+    return placed;
 }
 
 /** Takes what a host's shape tells of its dialect, for good. */
@@ -424,6 +464,7 @@ void HostTransport::reset() noexcept
     toldLate.reset();
     carried.reset();
     lastWholeBeat.reset();
+    toldNoBeat = false;
     barBeats.forgetPositions();
     songBeats.reset();
     wholeBeats.reset();

@@ -81,10 +81,20 @@ public:
         keeping what they showed of the host's dialect: the host is the same. */
     void reset() noexcept;
 
-    /** The transport at the start of the current part; none before the first position. */
+    /** The transport at the start of the current part; none before the first position. A part
+        that starts a loop's turn the host told late (Qtractor's wrap, a cycle after it) starts at
+        the loop start and gives the loop it wrapped: from where the transport as carried on stood
+        at the wrap back to the loop start. */
     const juce::Optional<PositionInfo>& getPosition() const noexcept { return toldLate.hasValue() ? toldLate : carried.getPosition(); }
 
 private:
+    /** A loop's wrap that the host told a cycle late: where the transport wrapped to (the start
+        of the beat it names) and where the transport as carried on stood when it wrapped. */
+    struct LateWrap
+    {
+        double loopStart = 0.0, wrappedAt = 0.0;
+    };
+
     /** A musical position as the host's fields tell it, before its rounding is resolved. */
     struct Reading
     {
@@ -92,15 +102,15 @@ private:
         std::optional<double> ppqOfBarStart;
         std::optional<std::int64_t> bar;   // the bar that starts there, where the bars are read through the metres seen
         bool carriedWithinBeat = false;   // Qtractor's: the position within the beat is the transport's own
-        std::optional<double> toldLate;   // where the part starts for a beat the host told a cycle late
+        std::optional<LateWrap> toldLate;
     };
 
     std::optional<Reading> readMusicalPosition (const TimePosition& position, BeatMeanings::Meaning meaning, bool tempoRamps) noexcept;
     std::optional<Reading> readSongBeat (const TimePosition& position) noexcept;
     void carryOn (PositionInfo& info, const TimePosition& position) const noexcept;
     void know (KnownHost knownHost) noexcept;
-    bool reachedABeatSince (double ppq) const noexcept;
     TimePosition withWholeBeatInItsBar (const TimePosition& position) noexcept;
+    std::int64_t barOfWholeBeat (double whole, std::int64_t named, double beats) const noexcept;
     static bool barsAgreeWithBeat (std::int64_t bar, double barBeat, double beat) noexcept;
 
     double sampleRate;
@@ -112,6 +122,7 @@ private:
     MetreChanges wholeBeats;  // the whole beats (of each bar's metre) before each bar, through the changes seen
     bool rolled = false;   // since the last activation
     std::optional<std::pair<std::int64_t, double>> lastWholeBeat;   // the bar and beat of Qtractor's last position
+    bool toldNoBeat = false;   // a position of no beat came since
     TempoRamp tempoRamp;
     HostRounding rounding;
     CarriedTransport carried;

@@ -1,6 +1,7 @@
 #include "core/lv2/MetreChanges.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 namespace orbo::lv2
@@ -26,6 +27,24 @@ double MetreChanges::startOf (std::int64_t bar) const noexcept
 
     const auto& change = changes[changeOf (bar)];
     return change.ppq + (double) (bar - change.bar) * change.barLength;
+}
+
+double MetreChanges::lengthOf (std::int64_t bar) const noexcept
+{
+    return size == 0 ? 0.0 : changes[changeOf (bar)].barLength;
+}
+
+std::int64_t MetreChanges::barAt (double position) const noexcept
+{
+    if (size == 0)
+        return 0;
+
+    // The last change at or before the position (the first for positions before it): the changes'
+    // positions rise with their bars.
+    const auto after = std::upper_bound (changes.begin() + 1, changes.begin() + (std::ptrdiff_t) size, position,
+                                         [] (double p, const Change& change) { return p < change.ppq; });
+    const auto& change = *(after - 1);
+    return change.bar + (std::int64_t) std::floor ((position - change.ppq) / change.barLength);
 }
 
 void MetreChanges::reset() noexcept

@@ -36,6 +36,13 @@ public:
         any), without taking a length for it. */
     double startOf (std::int64_t bar) const noexcept;
 
+    /** The length of `bar` through the changes seen so far (0 before any). */
+    double lengthOf (std::int64_t bar) const noexcept;
+
+    /** The bar that holds `position` (starts at or before it, ends after it) through the changes
+        seen so far (0 before any). */
+    std::int64_t barAt (double position) const noexcept;
+
     /** Forgets every change. */
     void reset() noexcept;
 

@@ -89,6 +89,7 @@ namespace orbo::test::lv2
         int locateStopCycles = 0;       // a locate while rolling: the target with speed 0 for this many cycles, then
                                         // rolling on from it
         bool skipsACycleAfterALocate = false; // after a locate, the transport runs on a cycle further than it played
+        bool barsInMetreOfNow = false;  // Qtractor's bar, at times, counted as though every bar had the metre of now
     };
 
     // jalv 1.6, src/jack.c, jack_process_cb: the JACK timebase master's BBT, on change only.
@@ -149,6 +150,13 @@ namespace orbo::test::lv2
     inline const HostDialect qtractorLocating {
         "Qtractor 0.9.31, its transport a cycle on after a locate", qtractor.source, Sending::onBeatChange, false, qtractor.fields,
         BarBeatCount::beatsBeforeBar, BeatCount::wholeInBarFromOne, 0, false, Rounding::nearest, false, 0, true };
+
+    // Seen in Debian's 0.9.31 after a change of metre: its bar numbered as though the song had had
+    // the metre of now from its start (in 5/4 after two bars of 4/4, quarter 8 as bar 1, beat 4,
+    // barBeat 5), its beat and barBeat still the whole beats since the song's start less 1.
+    inline const HostDialect qtractorRenumbered {
+        "Qtractor 0.9.31, its bars in the metre of now", qtractor.source, Sending::onBeatChange, false, qtractor.fields,
+        BarBeatCount::beatsBeforeBar, BeatCount::wholeInBarFromOne, 0, false, Rounding::nearest, false, 0, false, true };
 
     // Zrythm 1.x, src/plugins/lv2_plugin.c, lv2_plugin_process: jalv's shape and timing, its barBeat
     // without the whole sixteenths of the beat.
@@ -412,7 +420,13 @@ namespace orbo::test::lv2
                     // Qtractor's count: 1 + the whole beats since the song's start (each in its own
                     // metre's unit) - the bar times the metre of now, 2^32 where that is negative,
                     // and barBeat far below 0 where it is not positive (as Debian's 0.9.31 sent).
-                    const auto count = 1.0 + song.metres.beatsBefore (r.bar) + r.wholeBeat - (double) r.bar * r.metre.beatsPerBar;
+                    const auto wholeBeats = song.metres.beatsBefore (r.bar) + r.wholeBeat;
+                    if (dialect.barsInMetreOfNow)
+                    {
+                        bar = (std::int64_t) std::floor (wholeBeats / r.metre.beatsPerBar);
+                        barBeat = (double) bar * r.metre.beatsPerBar;
+                    }
+                    const auto count = 1.0 + wholeBeats - (double) bar * r.metre.beatsPerBar;
                     beat = count < 0.0 ? 4294967296.0 : count;
                     if (count <= 0.0)
                         barBeat = (double) (float) (barBeat + count - 4294967296.0);

@@ -143,6 +143,8 @@ namespace orbo::test::lv2::hostDialectsTest
 
             { qtractor, fourFour() }, { qtractor, sixEight() }, { qtractor, sevenEight() }, { qtractor, threeEightInOnes() },
             { qtractor, changes() }, { qtractor, locateBackAcrossMetres() }, { qtractor, tempoStepAtABlock() },
+            // Qtractor's bars, at times, numbered in the metre of now after a change of metre.
+            { qtractorRenumbered, changes() }, { qtractorRenumbered, intoFiveFour() }, { qtractorRenumbered, locateBackAcrossMetres() },
             // A part moves at the tempo at its start; through a ramp the next position corrects the drift.
             { qtractor, ramp(), 4.0 / dialectsRate * 170.0 / 60.0 },
 

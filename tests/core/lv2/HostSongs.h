@@ -119,6 +119,8 @@ namespace orbo::test::lv2
         inline Playing twoTwo()    { return { "2/2 at 125 BPM, blocks of 1024", { constant (125.0), metre (2, 2) }, every (1024), 12.0 }; }
         inline Playing threeEightInOnes() { return { "3/8 at 97 BPM, blocks of 1", { constant (97.0), metre (3, 8) }, every (1), 2.5 }; }
         inline Playing changes()   { return { "4/4, 7/8, 3/4, 4/4 at 140 BPM, random blocks", { constant (140.0), changingMetres }, randomUpTo (2048), 20.0 }; }
+        inline Playing intoFiveFour() { return { "4/4, 5/4 from bar 3 at 120 BPM, blocks of 1024", { constant (120.0), { { { 0, { 4, 4 } }, { 2, { 5, 4 } } } } },
+                                                 every (1024), 20.0 }; }
 
         /** A song located at 12 s back to its bar 3. */
         inline Playing locateBack (const char* name, MetreMap metres)

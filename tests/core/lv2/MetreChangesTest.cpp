@@ -30,6 +30,14 @@ TEST (MetreChanges, ABarMapsThroughTheMetresSeenBeforeIt)
     for (const std::int64_t bar : { 3, 0, 7, 12, 1, 5, 13, 2, 6, 10 })
         EXPECT_DOUBLE_EQ (changes.barStart (bar, lengthOf (bar)), song.quarterNotesAtBar (bar)) << "bar " << bar;
 
+    // And back: each position lies in the bar that holds it, of that bar's length.
+    for (std::int64_t bar = 0; bar < 14; ++bar)
+    {
+        EXPECT_DOUBLE_EQ (changes.lengthOf (bar), lengthOf (bar)) << "bar " << bar;
+        for (const auto into : { 0.0, 0.5, 0.999 })
+            EXPECT_EQ (changes.barAt (song.quarterNotesAtBar (bar) + into * lengthOf (bar)), bar) << "bar " << bar << ", " << into << " into it";
+    }
+
     changes.reset();
     EXPECT_DOUBLE_EQ (changes.barStart (3, 3.5), 3 * 3.5);
 }
