@@ -1880,9 +1880,10 @@ namespace
 }
 
 // Qtractor 0.9.31 through changes of metre at 120 BPM, fed to the built plug-in period by period
-// as it was recorded (4/4 for 4 bars, 7/8 for 4, then 3/4; 4/4 for 2 bars then 7/8; then 5/4;
-// 4/4, 7/8 and 3/4): its beats of 2^32, its beats numbered after a change as though every bar had
-// the metre of now, at the periods' starts as it sent them. Every quarter's kick and every other
+// as it was recorded (4/4 for 4 bars, 7/8 for 4, then 3/4; 4/4 for 2 bars then 7/8; then 5/4,
+// in both shapes it sends; 4/4, 7/8 and 3/4): its beats of 2^32, its beats (and in some runs its
+// bars) numbered after a change as though every bar had the metre of now, at the periods' starts
+// as it sent them. Every quarter's kick and every other
 // quarter's snare once, within 2 samples of its quarter.
 TEST (Lv2Transport, QtractorsChangesOfMetreLeaveEveryQuarterOnItsSample)
 {
@@ -1900,7 +1901,9 @@ TEST (Lv2Transport, QtractorsChangesOfMetreLeaveEveryQuarterOnItsSample)
                                    Recording { "4/4, then 5/4 at 120 BPM, as recorded", dialects::qtractorFourFourThenFiveFour,
                                                dialects::qtractorFourFourThenFiveFourCycleStarts },
                                    Recording { "4/4, 7/8, then 3/4 at 120 BPM, as recorded", dialects::qtractorFourFourSevenEightThreeFour,
-                                               dialects::qtractorFourFourSevenEightThreeFourCycleStarts } })
+                                               dialects::qtractorFourFourSevenEightThreeFourCycleStarts },
+                                   Recording { "4/4, then 5/4 at 120 BPM, the bars renumbered in 5/4, as recorded", dialects::qtractorIntoFiveFourBarsRenumbered,
+                                               dialects::qtractorIntoFiveFourBarsRenumberedCycleStarts } })
     {
         const DialectCase c { dialects::qtractor, { recording.song, { dialects::constant (120.0), dialects::metre (4, 4) }, dialects::every (1024), 0.0 } };
         Program8 lv2 (1024);
@@ -2006,12 +2009,14 @@ TEST (Lv2Transport, MidiBesidePositionsOnEveryFrameGoesToThePartOfItsFrame)
 }
 
 // Qtractor 0.9.31's loops, fed to the built plug-in period by period as it was recorded: a loop over
-// a change of metre and one ending in the middle of a beat, each wrap told a period late (its frame
-// already inside the loop). Each period's transport is where Qtractor's frames say (a period before
-// a jump is left out: where the transport wrapped inside it no message tells). Every quarter's kick
-// within 2 samples of it; the loop start's, which the wrap's frame lies less than a period past,
-// once: at the wrap's first sample (as late as Qtractor tells it), or where the loop ends on a beat,
-// on the beat the period before played on the loop start's sample; no kick where no quarter lies.
+// a change of metre ending on a quarter, one ending in the middle of a beat, one ending on an
+// eighth of 7/8 where no step sounds, and a one-bar loop in 7/8, each wrap told a period late (its
+// frame already inside the loop). Each period's transport is where Qtractor's frames say (a period
+// before a jump is left out: where the transport wrapped inside it no message tells). Every
+// quarter's kick within 2 samples of it; the loop start's, which the wrap's frame lies less than a
+// period past, once: at the wrap's first sample (as late as Qtractor tells it), or where the loop
+// ends on a quarter, the kick the period before played on the wrap's sample; no kick where no
+// quarter lies.
 TEST (Lv2Transport, QtractorsLateLoopWrapsPlayTheLoopStartOnce)
 {
     struct Recording
@@ -2025,6 +2030,10 @@ TEST (Lv2Transport, QtractorsLateLoopWrapsPlayTheLoopStartOnce)
     const std::vector<Recording> recordings {
         { "a loop over bars 2 to 4, 4/4 then 7/8", dialects::qtractorLoopAcrossSevenEight, dialects::qtractorLoopAcrossSevenEightCycleStarts, TempoMap (sampleRate, { { 0.0, 120.0 } }) },
         { "a loop from bar 2 to bar 3 beat 2.5", dialects::qtractorLoopEndingMidBeat, dialects::qtractorLoopEndingMidBeatCycleStarts, TempoMap (sampleRate, { { 0.0, 120.0 } }) },
+        { "a loop from quarter 4 to 11.5, 4/4 then 7/8 (its end on an eighth)", dialects::qtractorLoopToAnEighthOfSevenEight,
+          dialects::qtractorLoopToAnEighthOfSevenEightCycleStarts, TempoMap (sampleRate, { { 0.0, 120.0 } }) },
+        { "a loop over the third bar of a song in 7/8", dialects::qtractorLoopOverABarOfSevenEight, dialects::qtractorLoopOverABarOfSevenEightCycleStarts,
+          TempoMap (sampleRate, { { 0.0, 120.0 } }) },
     };
 
     for (const auto& recording : recordings)

@@ -540,11 +540,12 @@ namespace orbo::test::lv2::hostDialectsTest
 }
 
 // Qtractor 0.9.31 through changes of metre at 120 BPM, replayed as it was recorded (4/4 for 4 bars,
-// 7/8 for 4, then 3/4; 4/4 for 2 bars then 7/8; then 5/4; 4/4, 7/8 and 3/4). After a change its
-// whole beats are numbered as though every bar had the metre of now (in 7/8 after two bars of 4/4,
-// the seventh eighth comes as beat 1, the first five as 2^32); the bars and metres it sends place
-// them, and the positions of no beat are left out and the transport carried on by the frames at
-// the tempo: every period reads the song's position, as where the positions are sound.
+// 7/8 for 4, then 3/4; 4/4 for 2 bars then 7/8; then 5/4, in both shapes Qtractor sends; 4/4, 7/8
+// and 3/4). After a change its whole beats are numbered as though every bar had the metre of now
+// (in 7/8 after two bars of 4/4, the seventh eighth comes as beat 1, the first five as 2^32), and
+// in some runs its bars too (in 5/4, quarter 8 as bar 1, beat 4); the metres it sends place them,
+// and the positions of no beat are left out and the transport carried on by the frames at the
+// tempo: every period reads the song's position, as where the positions are sound.
 TEST (HostDialects, QtractorsBeatsAfterAChangeOfMetreAreReadInTheirBar)
 {
     using namespace orbo::test::lv2;
@@ -555,6 +556,7 @@ TEST (HostDialects, QtractorsBeatsAfterAChangeOfMetreAreReadInTheirBar)
         { "4/4 for 2 bars, then 7/8", qtractorFourFourThenSevenEight, qtractorFourFourThenSevenEightCycleStarts },
         { "4/4 for 2 bars, then 5/4", qtractorFourFourThenFiveFour, qtractorFourFourThenFiveFourCycleStarts },
         { "4/4 for 2 bars, 7/8 for 2, then 3/4", qtractorFourFourSevenEightThreeFour, qtractorFourFourSevenEightThreeFourCycleStarts },
+        { "4/4 for 2 bars, then 5/4, the bars renumbered in 5/4", qtractorIntoFiveFourBarsRenumbered, qtractorIntoFiveFourBarsRenumberedCycleStarts },
     };
 
     for (const auto& recording : recordings)
