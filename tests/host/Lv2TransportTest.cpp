@@ -12,6 +12,7 @@
 #include "core/lv2/QtractorRecorded.h"
 #include "core/lv2/QtractorRecordedMetres.h"
 #include "core/lv2/ArdourRecorded.h"
+#include "core/lv2/ArdourRecordedTempoSteps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -2009,8 +2010,9 @@ TEST (Lv2Transport, MidiBesidePositionsOnEveryFrameGoesToThePartOfItsFrame)
 }
 
 // Qtractor 0.9.31's loops, fed to the built plug-in period by period as it was recorded: a loop over
-// a change of metre ending on a quarter, one ending in the middle of a beat, one ending on an
-// eighth of 7/8 where no step sounds, and a one-bar loop in 7/8, each wrap told a period late (its
+// a change of metre ending on a quarter (once with Qtractor rewriting its map in 7/8 on the way),
+// one ending in the middle of a beat, one ending on an eighth of 7/8 where no step sounds, and a
+// one-bar loop in 7/8, each wrap told a period late (its
 // frame already inside the loop). Each period's transport is where Qtractor's frames say (a period
 // before a jump is left out: where the transport wrapped inside it no message tells). Every
 // quarter's kick within 2 samples of it; the loop start's, which the wrap's frame lies less than a
@@ -2034,6 +2036,8 @@ TEST (Lv2Transport, QtractorsLateLoopWrapsPlayTheLoopStartOnce)
           dialects::qtractorLoopToAnEighthOfSevenEightCycleStarts, TempoMap (sampleRate, { { 0.0, 120.0 } }) },
         { "a loop over the third bar of a song in 7/8", dialects::qtractorLoopOverABarOfSevenEight, dialects::qtractorLoopOverABarOfSevenEightCycleStarts,
           TempoMap (sampleRate, { { 0.0, 120.0 } }) },
+        { "a loop over bars 2 to 4, 4/4 then 7/8, the map rewritten in 7/8 in the third pass", dialects::qtractorLoopAcrossSevenEightItsMapRewritten,
+          dialects::qtractorLoopAcrossSevenEightItsMapRewrittenCycleStarts, TempoMap (sampleRate, { { 0.0, 120.0 } }) },
     };
 
     for (const auto& recording : recordings)
@@ -2185,5 +2189,83 @@ TEST (Lv2Transport, ArdoursExportFromAChangeOfMetrePlaysOnItsBeats)
         }
 
         expectProgram8OnTheSongsQuarters (c, noteOns, rolling, {});
+    }
+}
+
+// Debian's Ardour 7.3 at 96 kHz in periods of 256 through steps of its tempo from 133.33 down to 97.5
+// BPM, fed to the built plug-in run by run as it was recorded (a new instance 4 quarters before the
+// step). Before the step a position comes every cycle: every kick within 2 samples of Ardour's
+// quarter. After it one comes about once a beat, rounded to the nearest 1/1920 of a quarter: the
+// transport lies no further from Ardour's beats than that rounding lets a position lie (half a
+// tick, 15.4 samples), wherever the step fell in its cycle. Every quarter's kick once, and a snare
+// on every other quarter.
+TEST (Lv2Transport, ArdoursStepsDownOfTheTempoLeaveEveryKickWithinItsRounding)
+{
+    for (const auto& step : dialects::ardourTempoStepsDown)
+    {
+        SCOPED_TRACE (step.name);
+        SyncedLv2 lv2 (256, step.sampleRate);
+        ASSERT_TRUE (lv2.plugin.getError().isEmpty() && lv2.plugin.setProgram (8)) << lv2.plugin.getError();
+
+        std::vector<NoteOn> noteOns;
+        std::int64_t frame = 0;
+
+        for (const auto& runs : step.runs)
+        {
+            for (auto i = 0; i < runs.times; ++i)
+            {
+                std::vector<TimeObject> objects;
+                if (i == 0 && runs.position.has_value())
+                {
+                    const auto& p = *runs.position;
+                    objects.push_back (TimeObject { { { LV2_TIME__frame, FieldType::Long, (double) p.frame, p.frame },
+                                                      { LV2_TIME__speed, FieldType::Float, p.speed },
+                                                      { LV2_TIME__barBeat, FieldType::Float, p.barBeat },
+                                                      { LV2_TIME__bar, FieldType::Long, (double) p.bar, p.bar },
+                                                      { LV2_TIME__beatUnit, FieldType::Int, (double) p.beatUnit },
+                                                      { LV2_TIME__beatsPerBar, FieldType::Float, p.beatsPerBar },
+                                                      { LV2_TIME__beatsPerMinute, FieldType::Float, p.beatsPerMinute },
+                                                      { ardoursScale, FieldType::Float, 1.0 } } });
+                    frame = p.frame;
+                }
+
+                lv2.plugin.setInput ({}, objects);
+                lv2.plugin.run (runs.numFrames);
+                for (const auto& event : lv2.plugin.getMidiOutput())
+                    if (event.bytes.size() == 3 && event.bytes[0] == 0x99 && event.bytes[2] > 0)
+                        noteOns.push_back ({ frame + event.position, event.bytes[1] });
+                frame += runs.numFrames;
+            }
+        }
+
+        // Each kick and snare against the quarter nearest it; each quarter due once (snares on the odd ones).
+        const auto halfATick = step.sampleRate * 60.0 / 97.5 / 1920.0 / 2.0;
+        const auto& quarters = step.quarterSamples;
+        std::vector<int> kicks (quarters.size()), snares (quarters.size());
+        for (const auto& noteOn : noteOns)
+        {
+            if (noteOn.note != kickNote && noteOn.note != snareNote)
+                continue;
+            const auto nearest = std::min_element (quarters.begin(), quarters.end(), [&noteOn] (std::int64_t a, std::int64_t b)
+                                                   { return std::abs (a - noteOn.transportSample) < std::abs (b - noteOn.transportSample); });
+            const auto q = (std::size_t) (nearest - quarters.begin());
+            // The new instance's first quarter rests on one reading, rounded as the others.
+            const auto bound = *nearest > step.stepSample || q == 0 ? halfATick : 2.0;
+            EXPECT_LE ((double) std::abs (noteOn.transportSample - *nearest), bound)
+                << (noteOn.note == kickNote ? "kick" : "snare") << " of quarter " << step.firstQuarter + (std::int64_t) q << " at " << noteOn.transportSample
+                << ", " << noteOn.transportSample - *nearest << " samples from Ardour's";
+            ++(noteOn.note == kickNote ? kicks : snares)[q];
+        }
+
+        // A new instance past changes of metre it never saw plays in Ardour's bars: its snares on
+        // every other quarter, whichever.
+        for (std::size_t q = 0; q < quarters.size(); ++q)
+        {
+            EXPECT_EQ (kicks[q], 1) << "quarter " << step.firstQuarter + (std::int64_t) q;
+            if (q > 0)
+            {
+                EXPECT_EQ (snares[q] + snares[q - 1], 1) << "quarters " << step.firstQuarter + (std::int64_t) q - 1 << " and " << step.firstQuarter + (std::int64_t) q;
+            }
+        }
     }
 }

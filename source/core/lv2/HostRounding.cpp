@@ -33,18 +33,30 @@ double HostRounding::read (double ppq, std::optional<std::int64_t> frame, std::o
     // An exact host's reading stands as it is.
     if (last.has_value() && length > 0.0)
     {
-        const auto movedOn = last->ppq + (double) (*frame - last->frame) * last->quarterNotesPerFrame;
+        // The frames moved the transport on at the last reading's tempo, or, where the tempo
+        // changed since (a step somewhere among the frames, a ramp), at tempi between the two.
+        const auto frames = (double) (*frame - last->frame);
+        const auto atLastTempo = last->ppq + frames * last->quarterNotesPerFrame;
+        const auto atThisTempo = last->ppq + frames * quarterNotesPerFrame;
+        const auto slowest = std::min (atLastTempo, atThisTempo), fastest = std::max (atLastTempo, atThisTempo);
         const auto down = direction() == Direction::down;
         const auto low  = (down ? ppq : ppq - 0.5 * length) - floatSlack;
         const auto high = (down ? ppq + length : ppq + 0.5 * length) + floatSlack;
 
         // Within a tick of the reading's own, the transport moved on, rounded by the host (further
-        // is a locate, or a tempo change that moved it further than a tick). A reading the frames
-        // confirm stands as read (their arithmetic may put it a hair before the bar line it starts).
-        continues = movedOn >= low - length && movedOn <= high + length;
+        // is a locate, or a tempo change that moved it further than a tick).
+        continues = fastest >= low - length && slowest <= high + length;
 
-        if (continues && std::abs (movedOn - ppq) > 1.0e-6)
-            position = std::clamp (movedOn, low, high);
+        // It lies where the frames could have moved it within the reading's tick, as near the
+        // reading as that lets it (the nearer end of the tick where they moved it just outside):
+        // at one tempo, where the frames moved it; where they could have moved it to the reading
+        // itself (a step of the tempo), the reading stands as read, and so does one the frames
+        // confirm (their arithmetic may put it a hair before the bar line it starts).
+        const auto from = std::max (slowest, low), to = std::min (fastest, high);
+        const auto placed = from <= to ? std::clamp (ppq, from, to) : std::clamp (atLastTempo, low, high);
+
+        if (continues && std::abs (placed - ppq) > 1.0e-6)
+            position = placed;
     }
 
     // Where the readings show that the frame counts the song from its start at this tempo, its

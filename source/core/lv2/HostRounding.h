@@ -21,7 +21,12 @@ namespace orbo::lv2
     The grid is the coarsest of the hosts' grids (384, 960, 1,920 or 3,840 ticks a quarter note)
     that every reading so far lies on; a host whose readings lie on none is exact, and its
     readings stand. A reading whose tick holds the position the last one moved on to keeps that
-    position (the nearer end of the tick where it lies just outside), and once the grid is known
+    position (the nearer end of the tick where it lies just outside). Where the tempo changed
+    between two readings, the frames moved the transport at tempi between the two (a step
+    somewhere among them, a ramp): it lies where they could have moved it within the reading's
+    tick, as near the reading as that lets it, so a step leaves the reading as read and the
+    transport no further from the host's own position than its rounding lets a reading lie.
+    Once the grid is known
     and two readings at one tempo are in, the transport is put where all of them put it together:
     the middle of their ticks' overlap for a host that rounds to the nearest, the highest reading
     for one that rounds down; any other

@@ -347,10 +347,11 @@ void HostTransport::carryOn (PositionInfo& info, const TimePosition& position) c
     its own metre's unit) less its `barBeat`, which it sends as the bar times the metre of now:
     after a change of metre every bar's beats are off by the beats the bars before had more or
     less than the metre of now (in 7/8 after two bars of 4/4, the bar's seventh eighth comes as
-    beat 1; in 3/4 after 7/8, the first beat as 11), and its bar itself is at times numbered as
-    though the song had had the metre of now from its start (in 5/4 after two bars of 4/4, the
-    first beat as bar 1, beat 4). Its beat and `barBeat` together still count the whole beats since
-    the song's start: through the metres seen, they name the bar and the beat within it. */
+    beat 1; in 3/4 after 7/8, the first beat as 11). Its beat and `barBeat` together count the
+    whole beats since the song's start: through the metres seen, they name the bar and the beat
+    within it. At times it rewrites its map as though the song had had the metre of now from its
+    start, numbering its bars and beats so (in 5/4 after two bars of 4/4, quarter 8 as bar 1, beat
+    4; in 7/8, as bar 2, beat 3): where the transport shows it, the song has that one metre. */
 TimePosition HostTransport::withWholeBeatInItsBar (const TimePosition& position) noexcept
 {
     if (! (position.bar.has_value() && hasMetre (position) && std::abs ((double) *position.bar) < largestPosition))
@@ -382,6 +383,17 @@ TimePosition HostTransport::withWholeBeatInItsBar (const TimePosition& position)
     if (wholeBeats.lengthOf (named) == 0.0)
         wholeBeats.barStart (named, beats);
 
+    // Qtractor at times rewrites its map as though the song had had the metre of now from its
+    // start, and counts its beats so: where the transport, as the frames carried it on, lies in the
+    // beat that count names and not in the one the metres seen give, the song has one metre now.
+    if (countsInTheMetreOfNow (whole, named, beats, position))
+    {
+        wholeBeats.reset();
+        wholeBeats.barStart (named, beats);
+        barBeats.forgetPositions();
+        toldNoBeat = true;
+    }
+
     const auto bar = barOfWholeBeat (whole, named, beats);
     const auto beatsBefore = wholeBeats.barStart (bar, beats);
 
@@ -390,6 +402,36 @@ TimePosition HostTransport::withWholeBeatInItsBar (const TimePosition& position)
     inItsBar.beat = whole - beatsBefore + 1.0;
     inItsBar.barBeat = beatsBefore;
     return inItsBar;
+}
+
+/** Whether Qtractor's whole beat `whole` (since the song's start) in a position that names bar
+    `named` of `beats` beats counts the song's beats as though it had been in the position's metre
+    from its start: where the frames continue the transport (no locate) and the transport, moved on
+    by them, lies in the beat that count names (give or take a quarter of a beat) and not in the beat
+    the metres seen give it (the two lie apart where a change of metre changed the beat's unit). */
+bool HostTransport::countsInTheMetreOfNow (double whole, std::int64_t named, double beats, const TimePosition& position) const noexcept
+{
+    const auto& last = carried.getPosition();
+    const auto frame = carried.getFrame();
+    const auto tempo = position.beatsPerMinute.has_value() ? position.beatsPerMinute : carried.getTempo();
+
+    if (! (last.hasValue() && last->getPpqPosition().hasValue() && frame.has_value() && position.frame.has_value() && tempo.has_value()
+           && position.beatUnit.has_value() && std::isfinite (*tempo)))
+        return false;
+
+    const auto framesAhead = (double) *position.frame - *frame;
+
+    if (framesAhead < -0.5 || framesAhead > carried.getFramesMoved() + 0.5)
+        return false;
+
+    const auto beatLength = 4.0 / (double) *position.beatUnit;
+    const auto carriedOn = *last->getPpqPosition() + framesAhead / sampleRate * *tempo / 60.0;
+    const auto bar = barOfWholeBeat (whole, named, beats);
+    const auto throughTheMetres = barBeats.startOfBar (bar) + (whole - wholeBeats.startOf (bar)) * beatLength;
+    const auto inTheMetreOfNow = whole * beatLength;
+    const auto holds = [&] (double beatStart) { return carriedOn >= beatStart - 0.25 * beatLength && carriedOn < beatStart + 1.25 * beatLength; };
+
+    return std::abs (inTheMetreOfNow - throughTheMetres) >= 0.5 * beatLength && holds (inTheMetreOfNow) && ! holds (throughTheMetres);
 }
 
 /** The bar that holds Qtractor's whole beat `whole` (since the song's start), of `beats` beats, in

@@ -111,6 +111,7 @@ private:
     void know (KnownHost knownHost) noexcept;
     TimePosition withWholeBeatInItsBar (const TimePosition& position) noexcept;
     std::int64_t barOfWholeBeat (double whole, std::int64_t named, double beats) const noexcept;
+    bool countsInTheMetreOfNow (double whole, std::int64_t named, double beats, const TimePosition& position) const noexcept;
     static bool barsAgreeWithBeat (std::int64_t bar, double barBeat, double beat) noexcept;
 
     double sampleRate;

@@ -89,7 +89,8 @@ namespace orbo::test::lv2
         int locateStopCycles = 0;       // a locate while rolling: the target with speed 0 for this many cycles, then
                                         // rolling on from it
         bool skipsACycleAfterALocate = false; // after a locate, the transport runs on a cycle further than it played
-        bool barsInMetreOfNow = false;  // Qtractor's bar, at times, counted as though every bar had the metre of now
+        bool mapInMetreOfNow = false;   // Qtractor's map, at times, rewritten as though the song had had the metre of
+                                        // now from its start: its bars and beats counted so
     };
 
     // jalv 1.6, src/jack.c, jack_process_cb: the JACK timebase master's BBT, on change only.
@@ -151,11 +152,11 @@ namespace orbo::test::lv2
         "Qtractor 0.9.31, its transport a cycle on after a locate", qtractor.source, Sending::onBeatChange, false, qtractor.fields,
         BarBeatCount::beatsBeforeBar, BeatCount::wholeInBarFromOne, 0, false, Rounding::nearest, false, 0, true };
 
-    // Seen in Debian's 0.9.31 after a change of metre: its bar numbered as though the song had had
-    // the metre of now from its start (in 5/4 after two bars of 4/4, quarter 8 as bar 1, beat 4,
-    // barBeat 5), its beat and barBeat still the whole beats since the song's start less 1.
-    inline const HostDialect qtractorRenumbered {
-        "Qtractor 0.9.31, its bars in the metre of now", qtractor.source, Sending::onBeatChange, false, qtractor.fields,
+    // Seen in Debian's 0.9.31 after a change of metre: its map rewritten as though the song had had
+    // the metre of now from its start, its bars and beats counted so (in 5/4 after two bars of 4/4,
+    // quarter 8 as bar 1, beat 4, barBeat 5; in 7/8, as bar 2, beat 3, barBeat 14).
+    inline const HostDialect qtractorRewritten {
+        "Qtractor 0.9.31, its map rewritten in the metre of now", qtractor.source, Sending::onBeatChange, false, qtractor.fields,
         BarBeatCount::beatsBeforeBar, BeatCount::wholeInBarFromOne, 0, false, Rounding::nearest, false, 0, false, true };
 
     // Zrythm 1.x, src/plugins/lv2_plugin.c, lv2_plugin_process: jalv's shape and timing, its barBeat
@@ -285,6 +286,14 @@ namespace orbo::test::lv2
         {
             std::vector<WrittenPosition> positions;
             const auto bpm = song.tempo.bpmAt ((double) transportSample);
+
+            // Past the song's first change of metre such a host's map has the new metre from the
+            // song's start, for good.
+            if (dialect.mapInMetreOfNow && ! rewrittenTo.has_value())
+                if (const auto metre = readingAt (transportSample).metre; metre.beatsPerBar != song.metres.changes.front().metre.beatsPerBar
+                                                                           || metre.beatUnit != song.metres.changes.front().metre.beatUnit)
+                    rewrittenTo = metre;
+
             const auto here = readingAt (transportSample);
 
             if (stopped)
@@ -324,6 +333,7 @@ namespace orbo::test::lv2
             double quarterNotes = 0.0, inBar = 0.0, beatInBar = 0.0, wholeBeat = 0.0;
             std::int64_t bar = 0;
             Metre metre {};
+            double beatsBeforeBar = 0.0;   // the whole beats before the bar, each in its own metre's unit
             double ardourBeat = 0.0;   // Ardour's beat position: bars of the metre's beats, its beats, quarter-note ticks
 
             bool sameBeat (const Reading& other) const
@@ -343,7 +353,19 @@ namespace orbo::test::lv2
                 r.quarterNotes = (dialect.rounding == Rounding::down ? std::floor (ticks + 1.0e-9) : std::round (ticks)) / dialect.ticksPerQuarterNote;
             }
 
-            song.metres.locate (r.quarterNotes, r.bar, r.metre, r.inBar);
+            if (rewrittenTo.has_value())
+            {
+                r.metre = *rewrittenTo;
+                r.bar = (std::int64_t) std::floor (r.quarterNotes / r.metre.quarterNotesPerBar() + 1.0e-9);
+                r.inBar = r.quarterNotes - (double) r.bar * r.metre.quarterNotesPerBar();
+                r.beatsBeforeBar = (double) r.bar * r.metre.beatsPerBar;
+            }
+            else
+            {
+                song.metres.locate (r.quarterNotes, r.bar, r.metre, r.inBar);
+                r.beatsBeforeBar = song.metres.beatsBefore (r.bar);
+            }
+
             r.beatInBar = r.inBar / r.metre.quarterNotesPerBeat();
             r.wholeBeat = std::floor (r.beatInBar + 1.0e-9);
             r.ardourBeat = (double) r.bar * r.metre.beatsPerBar + r.wholeBeat + std::max (0.0, r.inBar - r.wholeBeat * r.metre.quarterNotesPerBeat());
@@ -420,19 +442,13 @@ namespace orbo::test::lv2
                     // Qtractor's count: 1 + the whole beats since the song's start (each in its own
                     // metre's unit) - the bar times the metre of now, 2^32 where that is negative,
                     // and barBeat far below 0 where it is not positive (as Debian's 0.9.31 sent).
-                    const auto wholeBeats = song.metres.beatsBefore (r.bar) + r.wholeBeat;
-                    if (dialect.barsInMetreOfNow)
-                    {
-                        bar = (std::int64_t) std::floor (wholeBeats / r.metre.beatsPerBar);
-                        barBeat = (double) bar * r.metre.beatsPerBar;
-                    }
-                    const auto count = 1.0 + wholeBeats - (double) bar * r.metre.beatsPerBar;
+                    const auto count = 1.0 + r.beatsBeforeBar + r.wholeBeat - (double) r.bar * r.metre.beatsPerBar;
                     beat = count < 0.0 ? 4294967296.0 : count;
                     if (count <= 0.0)
                         barBeat = (double) (float) (barBeat + count - 4294967296.0);
                     break;
                 }
-                case BeatCount::songBeatsOfUnit:    beat = song.metres.beatsBefore (r.bar) + r.beatInBar; break;
+                case BeatCount::songBeatsOfUnit:    beat = r.beatsBeforeBar + r.beatInBar; break;
                 case BeatCount::barTimesMetrePlusBarBeat: beat = (double) bar * r.metre.beatsPerBar + barBeat; break;
                 case BeatCount::songQuarterNotes:   beat = r.quarterNotes; break;
             }
@@ -470,5 +486,6 @@ namespace orbo::test::lv2
         std::optional<double> lastBpm;
         std::optional<Reading> lastBeat;
         double predictedBeat = 0.0;
+        std::optional<Metre> rewrittenTo;   // the one metre of a map rewritten in the metre of now
     };
 }

@@ -94,6 +94,7 @@ namespace orbo::test::lv2::hostDialectsTest
     enum class Expect
     {
         songsQuarterNotes,   // the song's position in quarter notes, and the start of its bar
+        songsQuarterNotesInHostsBars, // the song's position in quarter notes, in bars the host's rewritten map tells
         hostsBars            // the host's bar lines and beats: the position within the host's bar, moving on as
                              // the song does (where the host's bars cannot tell the song's quarter notes)
     };
@@ -143,8 +144,10 @@ namespace orbo::test::lv2::hostDialectsTest
 
             { qtractor, fourFour() }, { qtractor, sixEight() }, { qtractor, sevenEight() }, { qtractor, threeEightInOnes() },
             { qtractor, changes() }, { qtractor, locateBackAcrossMetres() }, { qtractor, tempoStepAtABlock() },
-            // Qtractor's bars, at times, numbered in the metre of now after a change of metre.
-            { qtractorRenumbered, changes() }, { qtractorRenumbered, intoFiveFour() }, { qtractorRenumbered, locateBackAcrossMetres() },
+            // Qtractor's map, at times, rewritten in the metre of now after a change of metre.
+            { qtractorRewritten, changes(), 1.0e-5, true, Expect::songsQuarterNotesInHostsBars },
+            { qtractorRewritten, intoFiveFour(), 1.0e-5, true, Expect::songsQuarterNotesInHostsBars },
+            { qtractorRewritten, locateBackAcrossMetres(), 1.0e-5, true, Expect::songsQuarterNotesInHostsBars },
             // A part moves at the tempo at its start; through a ramp the next position corrects the drift.
             { qtractor, ramp(), 4.0 / dialectsRate * 170.0 / 60.0 },
 
@@ -464,7 +467,7 @@ TEST (HostDialects, EveryPartReadsTheSongsPositionAndItsBar)
                     fault << "quarter " << ppq << " where " << due << " is due";
                 else if (tellsBars && ! barStart.hasValue())
                     fault << "no bar start";
-                else if (barStart.hasValue() && std::abs (*barStart - (ppq - inBar)) > 1.0e-6)
+                else if (row.expect == Expect::songsQuarterNotes && barStart.hasValue() && std::abs (*barStart - (ppq - inBar)) > 1.0e-6)
                     fault << "bar start " << *barStart << " where " << ppq - inBar << " is due";
             }
 

@@ -101,3 +101,43 @@ TEST (HostRounding, AReadingTheFramesDoNotContinueStandsAsRead)
     }
     EXPECT_EQ (exact.tick(), 0.0);
 }
+
+// Ardour's readings every cycle (1,920 ticks a quarter note, to the nearest) at 96 kHz in cycles
+// of 256, its tempo stepping inside a cycle; the next reading brings the new tempo. The frames
+// between the two readings moved the transport at tempi between the two, wherever the step fell:
+// the transport read there, and every reading after it at the new tempo, lies no further from the
+// host's position than half a tick (what the reading's own rounding allows), in either direction.
+TEST (HostRounding, AStepOfTheTempoAmongTheFramesLeavesTheTransportWithinTheReadingsRounding)
+{
+    constexpr double rate = 96000.0;
+    constexpr int cycle = 256;
+
+    for (const auto& [from, to] : { std::pair { 133.33, 97.5 }, std::pair { 97.5, 133.33 }, std::pair { 120.0, 60.0 } })
+    {
+        for (const auto stepInCycle : { 1, 60, 128, 173, 255 })
+        {
+            SCOPED_TRACE (testing::Message() << from << " to " << to << " BPM, " << stepInCycle << " frames into a cycle");
+            orbo::lv2::HostRounding rounding;
+            rounding.know (1920, orbo::lv2::HostRounding::Direction::nearest);
+
+            const auto stepFrame = (std::int64_t) 200 * cycle + stepInCycle;
+            const auto dueAt = [&] (std::int64_t frame)
+            {
+                const auto before = (double) std::min (frame, stepFrame) * from / 60.0 / rate;
+                return 1.0 + before + (double) std::max<std::int64_t> (0, frame - stepFrame) * to / 60.0 / rate;
+            };
+
+            for (int c = 0; c < 400; ++c)
+            {
+                const auto frame = (std::int64_t) c * cycle;
+                const auto bpm = frame <= stepFrame ? from : to;
+                const auto due = dueAt (frame);
+                const auto read = rounding.read (rounded (due, 1920, false), frame, bpm, rate);
+                if (frame > stepFrame)
+                {
+                    EXPECT_LE (std::abs (read - due), 0.5 / 1920.0 + 1.0e-9) << "cycle " << c << ", " << (read - due) * 1920.0 << " ticks off";
+                }
+            }
+        }
+    }
+}
