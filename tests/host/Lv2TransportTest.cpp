@@ -2129,6 +2129,65 @@ TEST (Lv2Transport, QtractorsLateLoopWrapsPlayTheLoopStartOnce)
     }
 }
 
+namespace
+{
+    /** What the built plug-in plays through Ardour 7.3's recorded runs, each position as Ardour
+        writes it (its own scale key last): the note-ons on the sequencer's channel at their
+        transport samples (far before the song's start while the transport stands), and the blocks
+        that rolled. */
+    struct ArdourReplay
+    {
+        std::vector<NoteOn> noteOns;
+        std::vector<TempoMapHost::Block> rolling;
+    };
+
+    ArdourReplay replayArdour (Lv2Instance& plugin, const std::vector<dialects::ArdourRuns>& recorded)
+    {
+        ArdourReplay replay;
+        std::int64_t frame = 0;
+        auto rolls = false;
+
+        for (const auto& runs : recorded)
+        {
+            for (auto i = 0; i < runs.times; ++i)
+            {
+                std::vector<TimeObject> objects;
+                if (i == 0 && runs.reactivatedBefore)
+                    plugin.activateAnew();
+
+                if (i == 0 && runs.position.has_value())
+                {
+                    const auto& p = *runs.position;
+                    objects.push_back (TimeObject { { { LV2_TIME__frame, FieldType::Long, (double) p.frame, p.frame },
+                                                      { LV2_TIME__speed, FieldType::Float, p.speed },
+                                                      { LV2_TIME__barBeat, FieldType::Float, p.barBeat },
+                                                      { LV2_TIME__bar, FieldType::Long, (double) p.bar, p.bar },
+                                                      { LV2_TIME__beatUnit, FieldType::Int, (double) p.beatUnit },
+                                                      { LV2_TIME__beatsPerBar, FieldType::Float, p.beatsPerBar },
+                                                      { LV2_TIME__beatsPerMinute, FieldType::Float, p.beatsPerMinute },
+                                                      { ardoursScale, FieldType::Float, 1.0 } } });
+                    frame = p.frame;
+                    rolls = p.speed != 0.0f;
+                }
+
+                plugin.setInput ({}, objects);
+                plugin.run (runs.numFrames);
+                for (const auto& event : plugin.getMidiOutput())
+                    if (event.bytes.size() == 3 && event.bytes[0] == 0x99 && event.bytes[2] > 0)
+                        replay.noteOns.push_back ({ rolls ? frame + event.position : -1000000000, event.bytes[1] });
+
+                if (rolls)
+                {
+                    replay.rolling.push_back ({ frame, (int) runs.numFrames });
+                    frame += runs.numFrames;
+                }
+            }
+        }
+
+        return replay;
+    }
+}
+
 // Debian's Ardour 7.3 exporting from the bar where the metre changes, and rolling across the change,
 // fed to the built plug-in run by run as it was recorded (at 48 and 96 kHz): a plug-in added while
 // the transport stood at or after the change hears no bar of the old metre, and plays in Ardour's
@@ -2146,49 +2205,8 @@ TEST (Lv2Transport, ArdoursExportFromAChangeOfMetrePlaysOnItsBeats)
         SyncedLv2 lv2 (1024, recording->sampleRate);
         ASSERT_TRUE (lv2.plugin.getError().isEmpty() && lv2.plugin.setProgram (8)) << lv2.plugin.getError();
 
-        std::vector<NoteOn> noteOns;
-        std::vector<TempoMapHost::Block> rolling;
-        std::int64_t frame = 0;
-        auto rolls = false;
-
-        for (const auto& runs : recording->runs)
-        {
-            for (auto i = 0; i < runs.times; ++i)
-            {
-                std::vector<TimeObject> objects;
-                if (i == 0 && runs.reactivatedBefore)
-                    lv2.plugin.activateAnew();
-
-                if (i == 0 && runs.position.has_value())
-                {
-                    const auto& p = *runs.position;
-                    objects.push_back (TimeObject { { { LV2_TIME__frame, FieldType::Long, (double) p.frame, p.frame },
-                                                      { LV2_TIME__speed, FieldType::Float, p.speed },
-                                                      { LV2_TIME__barBeat, FieldType::Float, p.barBeat },
-                                                      { LV2_TIME__bar, FieldType::Long, (double) p.bar, p.bar },
-                                                      { LV2_TIME__beatUnit, FieldType::Int, (double) p.beatUnit },
-                                                      { LV2_TIME__beatsPerBar, FieldType::Float, p.beatsPerBar },
-                                                      { LV2_TIME__beatsPerMinute, FieldType::Float, p.beatsPerMinute },
-                                                      { ardoursScale, FieldType::Float, 1.0 } } });
-                    frame = p.frame;
-                    rolls = p.speed != 0.0f;
-                }
-
-                lv2.plugin.setInput ({}, objects);
-                lv2.plugin.run (runs.numFrames);
-                for (const auto& event : lv2.plugin.getMidiOutput())
-                    if (event.bytes.size() == 3 && event.bytes[0] == 0x99 && event.bytes[2] > 0)
-                        noteOns.push_back ({ rolls ? frame + event.position : -1000000000, event.bytes[1] });
-
-                if (rolls)
-                {
-                    rolling.push_back ({ frame, (int) runs.numFrames });
-                    frame += runs.numFrames;
-                }
-            }
-        }
-
-        expectProgram8OnTheSongsQuarters (c, noteOns, rolling, {});
+        const auto replay = replayArdour (lv2.plugin, recording->runs);
+        expectProgram8OnTheSongsQuarters (c, replay.noteOns, replay.rolling, {});
     }
 }
 
@@ -2207,36 +2225,7 @@ TEST (Lv2Transport, ArdoursStepsDownOfTheTempoLeaveEveryKickWithinItsRounding)
         SyncedLv2 lv2 (256, step.sampleRate);
         ASSERT_TRUE (lv2.plugin.getError().isEmpty() && lv2.plugin.setProgram (8)) << lv2.plugin.getError();
 
-        std::vector<NoteOn> noteOns;
-        std::int64_t frame = 0;
-
-        for (const auto& runs : step.runs)
-        {
-            for (auto i = 0; i < runs.times; ++i)
-            {
-                std::vector<TimeObject> objects;
-                if (i == 0 && runs.position.has_value())
-                {
-                    const auto& p = *runs.position;
-                    objects.push_back (TimeObject { { { LV2_TIME__frame, FieldType::Long, (double) p.frame, p.frame },
-                                                      { LV2_TIME__speed, FieldType::Float, p.speed },
-                                                      { LV2_TIME__barBeat, FieldType::Float, p.barBeat },
-                                                      { LV2_TIME__bar, FieldType::Long, (double) p.bar, p.bar },
-                                                      { LV2_TIME__beatUnit, FieldType::Int, (double) p.beatUnit },
-                                                      { LV2_TIME__beatsPerBar, FieldType::Float, p.beatsPerBar },
-                                                      { LV2_TIME__beatsPerMinute, FieldType::Float, p.beatsPerMinute },
-                                                      { ardoursScale, FieldType::Float, 1.0 } } });
-                    frame = p.frame;
-                }
-
-                lv2.plugin.setInput ({}, objects);
-                lv2.plugin.run (runs.numFrames);
-                for (const auto& event : lv2.plugin.getMidiOutput())
-                    if (event.bytes.size() == 3 && event.bytes[0] == 0x99 && event.bytes[2] > 0)
-                        noteOns.push_back ({ frame + event.position, event.bytes[1] });
-                frame += runs.numFrames;
-            }
-        }
+        const auto noteOns = replayArdour (lv2.plugin, step.runs).noteOns;
 
         // Each kick and snare against the quarter nearest it; each quarter due once (snares on the odd ones).
         const auto halfATick = step.sampleRate * 60.0 / 97.5 / 1920.0 / 2.0;
