@@ -217,6 +217,12 @@ namespace orbo::test::lv2::hostDialectsTest
             { ardour, tempoSteps ("120, 150, 100, 160 BPM on bar lines, blocks of 1024", 1024), samples (2.0, 160.0), false, Expect::songsQuarterNotes, 1.0 },
             { ardourEveryCycle, tempoSteps ("120, 150, 100, 160 BPM on bar lines, blocks of 512", 512), samples (2.0, 160.0), false, Expect::songsQuarterNotes, 1.0 },
             { extensionsWordsEveryBlock, tempoSteps ("120, 150, 100, 160 BPM on bar lines, blocks of 512", 512), samples (2.0, 160.0), false, Expect::songsQuarterNotes, 1.0 },
+            // Ardour after a step of its tempo sends its position rarely (at 97.5 BPM in x/4 about
+            // once a beat): no part lies further from the song's position than its rounding lets a
+            // position lie.
+            { ardour, stepsDownTo97 ("120, 133.33, 97.5 BPM on bar lines in 3/4, blocks of 256", 256) },
+            { ardour, stepsDownTo97 ("120, 133.33, 97.5 BPM on bar lines in 3/4, blocks of 1024", 1024) },
+            { ardourEveryCycle, stepsDownTo97 ("120, 133.33, 97.5 BPM on bar lines in 3/4, blocks of 256", 256) },
 
             // Qtractor through the same steps, each inside a period: its beats come up to a period
             // late, a new tempo with them; the beats' turns place the transport again.
