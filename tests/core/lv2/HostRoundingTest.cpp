@@ -112,8 +112,9 @@ TEST (HostRounding, AStepOfTheTempoAmongTheFramesLeavesTheTransportWithinTheRead
     constexpr double rate = 96000.0;
     constexpr int cycle = 256;
 
-    for (const auto& [from, to] : { std::pair { 133.33, 97.5 }, std::pair { 97.5, 133.33 }, std::pair { 120.0, 60.0 } })
+    for (const auto& tempi : { std::pair { 133.33, 97.5 }, std::pair { 97.5, 133.33 }, std::pair { 120.0, 60.0 } })
     {
+        const auto from = tempi.first, to = tempi.second;
         for (const auto stepInCycle : { 1, 60, 128, 173, 255 })
         {
             SCOPED_TRACE (testing::Message() << from << " to " << to << " BPM, " << stepInCycle << " frames into a cycle");
