@@ -217,7 +217,7 @@ std::optional<HostTransport::Reading> HostTransport::readMusicalPosition (const 
             // A beat that turned since the host's last cycle turned within the frames it moved (a
             // locate tells only the beat it landed in).
             std::optional<double> turnedWithin;
-            const auto locate = framesAhead < -0.5 || framesAhead > carried.getFramesMoved() + 0.5;
+            const auto locate = isLocate (framesAhead);
 
             if (turned && ! locate)
                 turnedWithin = std::max (0.0, carried.getFramesMoved() + framesAhead) / sampleRate
@@ -297,6 +297,29 @@ std::optional<HostTransport::Reading> HostTransport::readSongBeat (const TimePos
     return reading;
 }
 
+/** Where the transport the last part carried on to lies at the position's frame, moved by the
+    frames since at the position's tempo (else the host's last): none without a frame or a tempo. */
+std::optional<double> HostTransport::carriedOnTo (const TimePosition& position) const noexcept
+{
+    const auto& last = carried.getPosition();
+    const auto tempo = position.beatsPerMinute.has_value() ? position.beatsPerMinute : carried.getTempo();
+    const auto frame = carried.getFrame();
+
+    if (! (last.hasValue() && last->getPpqPosition().hasValue() && position.frame.has_value() && frame.has_value() && tempo.has_value()
+           && std::isfinite (*tempo)))
+        return {};
+
+    const auto moved = ((double) *position.frame - *frame) / sampleRate * *tempo / 60.0;
+    return std::abs (moved) < largestPosition ? std::optional (*last->getPpqPosition() + moved) : std::nullopt;
+}
+
+/** Whether a position `framesAhead` frames past the transport as carried on is a locate: its frame
+    lies before the transport or further than the last part moved it. */
+bool HostTransport::isLocate (double framesAhead) const noexcept
+{
+    return framesAhead < -0.5 || framesAhead > carried.getFramesMoved() + 0.5;
+}
+
 /** The transport the last part carried on to, moved by the frames the host's position says it
     moved since (none while it rolls on). */
 void HostTransport::carryOn (PositionInfo& info, const TimePosition& position) const noexcept
@@ -306,17 +329,7 @@ void HostTransport::carryOn (PositionInfo& info, const TimePosition& position) c
     if (! last.hasValue() || ! last->getPpqPosition().hasValue())
         return;
 
-    auto ppq = *last->getPpqPosition();
-    const auto tempo = position.beatsPerMinute.has_value() ? position.beatsPerMinute : carried.getTempo();
-    const auto frame = carried.getFrame();
-
-    if (position.frame.has_value() && frame.has_value() && tempo.has_value() && std::isfinite (*tempo))
-    {
-        const auto moved = ((double) *position.frame - *frame) / sampleRate * *tempo / 60.0;
-
-        if (std::abs (moved) < largestPosition)
-            ppq += moved;
-    }
+    const auto ppq = carriedOnTo (position).value_or (*last->getPpqPosition());
 
     // The position's bar, where its metre was noted and the transport lies in it (Qtractor's bars
     // are sound where its beats are not; the frames' arithmetic may leave it a hair before the
@@ -411,25 +424,16 @@ TimePosition HostTransport::withWholeBeatInItsBar (const TimePosition& position)
     the metres seen give it (the two lie apart where a change of metre changed the beat's unit). */
 bool HostTransport::countsInTheMetreOfNow (double whole, std::int64_t named, double beats, const TimePosition& position) const noexcept
 {
-    const auto& last = carried.getPosition();
-    const auto frame = carried.getFrame();
-    const auto tempo = position.beatsPerMinute.has_value() ? position.beatsPerMinute : carried.getTempo();
+    const auto carriedOn = carriedOnTo (position);
 
-    if (! (last.hasValue() && last->getPpqPosition().hasValue() && frame.has_value() && position.frame.has_value() && tempo.has_value()
-           && position.beatUnit.has_value() && std::isfinite (*tempo)))
-        return false;
-
-    const auto framesAhead = (double) *position.frame - *frame;
-
-    if (framesAhead < -0.5 || framesAhead > carried.getFramesMoved() + 0.5)
+    if (! (carriedOn.has_value() && position.beatUnit.has_value() && ! isLocate ((double) *position.frame - *carried.getFrame())))
         return false;
 
     const auto beatLength = 4.0 / (double) *position.beatUnit;
-    const auto carriedOn = *last->getPpqPosition() + framesAhead / sampleRate * *tempo / 60.0;
     const auto bar = barOfWholeBeat (whole, named, beats);
     const auto throughTheMetres = barBeats.startOfBar (bar) + (whole - wholeBeats.startOf (bar)) * beatLength;
     const auto inTheMetreOfNow = whole * beatLength;
-    const auto holds = [&] (double beatStart) { return carriedOn >= beatStart - 0.25 * beatLength && carriedOn < beatStart + 1.25 * beatLength; };
+    const auto holds = [&] (double beatStart) { return *carriedOn >= beatStart - 0.25 * beatLength && *carriedOn < beatStart + 1.25 * beatLength; };
 
     return std::abs (inTheMetreOfNow - throughTheMetres) >= 0.5 * beatLength && holds (inTheMetreOfNow) && ! holds (throughTheMetres);
 }

@@ -107,6 +107,8 @@ private:
 
     std::optional<Reading> readMusicalPosition (const TimePosition& position, BeatMeanings::Meaning meaning, bool tempoRamps) noexcept;
     std::optional<Reading> readSongBeat (const TimePosition& position) noexcept;
+    std::optional<double> carriedOnTo (const TimePosition& position) const noexcept;
+    bool isLocate (double framesAhead) const noexcept;
     void carryOn (PositionInfo& info, const TimePosition& position) const noexcept;
     void know (KnownHost knownHost) noexcept;
     TimePosition withWholeBeatInItsBar (const TimePosition& position) noexcept;
