@@ -301,14 +301,14 @@ namespace orbo::test::lv2
                      frameOffset ("6/8 at 125 BPM, the frame 10,007 samples on", { constant (125.0), metre (6, 8) }, 10007, sizes) };
         }
 
-        /** MusE's tempo steps on bar lines: 120, 150, 100, 160 BPM, the first block `firstBlock`
-            long (a first block of 300 puts every step inside a period of 1,024). */
         /** Ardour's export: 120, 133.33 and 97.5 BPM in turn, in 3/4, each step on a bar line. */
         inline Playing stepsDownTo97 (const char* name, int blockSize)
         {
             return { name, steps (120.0, metre (3, 4), { { 3, 133.33 }, { 7, 97.5 }, { 11, 120.0 }, { 14, 133.33 }, { 18, 97.5 } }), every (blockSize), 40.0 };
         }
 
+        /** MusE's tempo steps on bar lines: 120, 150, 100, 160 BPM, the first block `firstBlock`
+            long (a first block of 300 puts every step inside a period of 1,024). */
         inline Playing tempoSteps (const char* name, int blockSize, int firstBlock = 0)
         {
             auto first = std::make_shared<bool> (firstBlock > 0);
